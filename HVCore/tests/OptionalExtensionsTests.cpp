@@ -21,6 +21,8 @@ TEST(OptionalExtensions, Descriptions)
     EXPECT_EQ(descriptionWithDefaultValue(std::optional<double>(2.0), QString()), QStringLiteral("2.0"));
     EXPECT_EQ(descriptionWithDefaultValue(std::optional<double>(0.1), QString()), QStringLiteral("0.1"));
     EXPECT_EQ(descriptionWithDefaultValue(std::optional<bool>(true), QString()), QStringLiteral("true"));
+    EXPECT_FALSE(descriptionWithDefaultValue(std::optional<QStringList>(QStringList{QStringLiteral("a")}), QString())
+                     .isEmpty());
 
     EXPECT_EQ(detailedDescription(std::optional<int>()), QStringLiteral("nil"));
     EXPECT_EQ(detailedDescription(std::optional<int>(42)), QStringLiteral("Optional(42)"));
