@@ -79,9 +79,14 @@ double TimeUtilities::round(double time, RoundingDirection direction, qint64 rou
 
 double TimeUtilities::time(const QString& text)
 {
-    static const QRegularExpression expression(
-        QStringLiteral(R"(^(((?P<H>\d+):)?((?P<M>\d+):))?(?P<S>\d+)(\.(?P<MS>\d+))?$)"),
-        QRegularExpression::CaseInsensitiveOption);
+    // Compiled once, before any thread can match with it.
+    static const QRegularExpression expression = [] {
+        QRegularExpression compiled(
+            QStringLiteral(R"(^(((?P<H>\d+):)?((?P<M>\d+):))?(?P<S>\d+)(\.(?P<MS>\d+))?$)"),
+            QRegularExpression::CaseInsensitiveOption);
+        compiled.optimize();
+        return compiled;
+    }();
     const QRegularExpressionMatch match = expression.match(text);
     if (!match.hasMatch())
         return 0;
