@@ -2,6 +2,8 @@
 
 #include "HVCore/HTTPSupport.h"
 #include "HVCore/HVLog.h"
+#include "HVCore/StringExtensions.h"
+#include "HVCore/TextEncodingConversion.h"
 
 #include <QMutexLocker>
 #include <QPointer>
@@ -166,9 +168,9 @@ QCoro::Task<QString> DataLoader::webPageSource(QUrl url, std::optional<QString> 
     const QByteArray body =
         co_await downloadData(std::move(url), QStringLiteral("webPageSource(at:preferredEncoding:requestModifier:)"),
                               URLRequest::ContentType::defaultBrowser(), std::move(requestModifier));
-    if (std::optional<QString> text = HV::HTTPSupport::decode(body, encoding))
+    if (std::optional<QString> text = HV::Internal::decodeStrictly(body, encoding.toLatin1().constData()))
         co_return *text;
-    if (std::optional<QString> text = HV::HTTPSupport::stringFromData(body))
+    if (std::optional<QString> text = HV::String::fromData(body))
         co_return *text;
     throw LoadError(LoadError::stringDecodingError);
 }
