@@ -1,31 +1,46 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-
-#include <gtest/gtest.h>
+#include <QTemporaryFile>
 
 #include <cstdio>
+#include <unistd.h>
 
-// Collects what the logging call writes while it lives. The console log
-// goes to standard output.
+// Collects what the process writes to standard output (where log entries go)
+// while it lives.
 class LogCapture final
 {
 public:
-    LogCapture() { testing::internal::CaptureStdout(); }
+    LogCapture()
+    {
+        m_file.open();
+        std::fflush(stdout);
+        m_savedOutput = dup(STDOUT_FILENO);
+        dup2(m_file.handle(), STDOUT_FILENO);
+    }
     ~LogCapture()
     {
-        if (!m_taken)
-            testing::internal::GetCapturedStdout();
+        std::fflush(stdout);
+        dup2(m_savedOutput, STDOUT_FILENO);
+        close(m_savedOutput);
     }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
 
-    // Everything logged so far; ends the capture.
+    // Everything written so far.
     QString text()
     {
         std::fflush(stdout);
-        m_taken = true;
-        return QString::fromStdString(testing::internal::GetCapturedStdout());
+        QFile reader(m_file.fileName());
+        reader.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(reader.readAll());
     }
 
+    // How often the text occurs in what was written so far.
+    qsizetype count(const QString& needle) { return text().count(needle); }
+
 private:
-    bool m_taken = false;
+    QTemporaryFile m_file;
+    int m_savedOutput = -1;
 };
