@@ -3,7 +3,7 @@
 #include "HVCore/DictionaryExtensions.h"
 #include "HVCore/HVFatalError.h"
 #include "HVCore/HVLog.h"
-#include "HVCore/String+Regex.h"
+#include "HVCore/String+Markup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,43 +38,6 @@ void logWithStacktrace(const QString& message)
         }
         return message + QStringLiteral(": ") + lines.join(QLatin1Char('\n'));
     });
-}
-
-// Private stand-in for the shared query reader of the URL-text helpers
-// (String urlQueryDictionary) until it lands: name/value pairs of the query
-// pattern, percent-decoded when both decode, raw otherwise; "+" stays.
-std::optional<QString> percentDecoded(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    for (qsizetype index = 0; index < bytes.size(); ++index) {
-        if (bytes[index] != '%')
-            continue;
-        if (index + 2 >= bytes.size() || !std::isxdigit(uchar(bytes[index + 1]))
-            || !std::isxdigit(uchar(bytes[index + 2])))
-            return std::nullopt;
-    }
-    const QByteArray decoded = QByteArray::fromPercentEncoding(bytes);
-    const QString result = QString::fromUtf8(decoded);
-    if (result.toUtf8() != decoded)
-        return std::nullopt; // not UTF-8
-    return result;
-}
-
-QHash<QString, QString> urlQueryDictionary(const QString& query)
-{
-    static const QRegularExpression pattern =
-        Regex::make(QStringLiteral("&?(?P<VARNAME>[^=]+)=(?P<VARVALUE>[^&]+|)&?"), String::RegexOption::caseless);
-    QHash<QString, QString> result;
-    const QHash<QString, QString> pairs = String::allVariablePairs(query, pattern);
-    for (auto pair = pairs.constBegin(); pair != pairs.constEnd(); ++pair) {
-        const auto name = percentDecoded(pair.key());
-        const auto value = percentDecoded(pair.value());
-        if (name && value)
-            result.insert(*name, *value);
-        else
-            result.insert(pair.key(), pair.value());
-    }
-    return result;
 }
 
 std::optional<QString> localPath(const QUrl& url)
@@ -257,12 +220,12 @@ QUrl updatingQuery(const QUrl& url, const QVariantMap& query)
     return result;
 }
 
-QHash<QString, QString> queryDictionary(const QUrl& url)
+QMap<QString, QString> queryDictionary(const QUrl& url)
 {
-    return urlQueryDictionary(url.query(QUrl::FullyEncoded));
+    return HV::String::urlQueryDictionary(url.query(QUrl::FullyEncoded));
 }
 
-void setQueryDictionary(QUrl& url, const QHash<QString, QString>& query)
+void setQueryDictionary(QUrl& url, const QMap<QString, QString>& query)
 {
     QVariantMap values;
     for (auto entry = query.constBegin(); entry != query.constEnd(); ++entry)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDateTime>
-#include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -47,9 +47,9 @@ QUrl deletingQuery(const QUrl& url);
 // text; an empty dictionary gives a present, empty query.
 QUrl updatingQuery(const QUrl& url, const QVariantMap& query);
 // The query read as name/value pairs (percent escapes decoded, "+" kept).
-QHash<QString, QString> queryDictionary(const QUrl& url);
+QMap<QString, QString> queryDictionary(const QUrl& url);
 // Replaces the URL by updatingQuery() of the pairs.
-void setQueryDictionary(QUrl& url, const QHash<QString, QString>& query);
+void setQueryDictionary(QUrl& url, const QMap<QString, QString>& query);
 
 // The size of the file's contents in bytes; 0 for a folder, 0 with a log
 // entry when it cannot be read.

@@ -76,14 +76,14 @@ TEST(URLExtensions, QueriesAreReplacedWholeAndEscaped)
         EXPECT_TRUE(updated.hasQuery());
     }
     EXPECT_EQ(HV::URL::queryDictionary(HV::URL::updatingQuery(base, {{"q", "a&b=c"}, {"n", "é"}})),
-              (QHash<QString, QString> {{"q", "a&b=c"}, {"n", "é"}}));
+              (QMap<QString, QString> {{"q", "a&b=c"}, {"n", "é"}}));
 
     QUrl changed = base;
     HV::URL::setQueryDictionary(changed, {{"k", "v w"}});
     EXPECT_EQ(changed.toString(QUrl::FullyEncoded), QStringLiteral("talvo://convert?k=v%20w#part"));
     EXPECT_TRUE(HV::URL::queryDictionary(QUrl("file:///a")).isEmpty());
     EXPECT_EQ(HV::URL::queryDictionary(QUrl("http://x/?a=%zz&b=1+2")),
-              (QHash<QString, QString> {{"a", "%zz"}, {"b", "1+2"}}));
+              (QMap<QString, QString> {{"a", "%zz"}, {"b", "1+2"}}));
 }
 
 TEST(URLExtensions, DeletingQueryAndFragment)
