@@ -1,6 +1,8 @@
 #include "HVCore/HVLocalizationCenter.h"
 #include "HVCore/Localized.h"
 
+#include "LogCapture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -170,7 +172,13 @@ TEST(HVLocalizationCenter, TablesMergeAndBadTablesAreSkipped)
     for (const char* name : {"Broken", "AboutWindow", "Missing", "WrongShape", "AnArray", "AboutWindow"})
         center.registerTableName(QString::fromUtf8(name), bundle);
     const std::optional<QString> german = QStringLiteral("de");
+    LogCapture capture;
     EXPECT_EQ(center.localizedString(QStringLiteral("Save"), german, bundle), QStringLiteral("Speichern"));
+    const QString logged = capture.text();
+    EXPECT_EQ(capture.count(QStringLiteral("Failed to read 'de' localizable strings")), 1) << logged.toStdString();
+    EXPECT_EQ(capture.count(QStringLiteral("No 'de' localizable strings for table 'Missing' in bundle")), 1);
+    EXPECT_EQ(capture.count(QStringLiteral("Invalid localization loaded - 'de' Object")), 1);
+    EXPECT_EQ(capture.count(QStringLiteral("Invalid localization loaded - 'de' Array")), 1);
     EXPECT_EQ(center.localizedString(QStringLiteral("Open"), german, bundle), QStringLiteral("Öffnen"));
     EXPECT_EQ(center.localizedString(QStringLiteral("Close"), german, bundle), QStringLiteral("Close"));
 }
