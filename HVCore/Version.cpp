@@ -1,5 +1,7 @@
 #include "HVCore/Version.h"
 
+#include "HVCore/StringProtocol+Numbers.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QSysInfo>
@@ -7,35 +9,16 @@
 
 #include <limits>
 
-namespace {
-
-// TODO(text): use the library's lenient integer reading once it has landed.
-// The whole text as a signed decimal integer; else its leading run of
-// digits; 0 when there is none or it does not fit.
-qint64 lenientInteger(const QString& text)
-{
-    bool ok = false;
-    const qint64 whole = text.toLongLong(&ok, 10);
-    if (ok && !text.at(0).isSpace())
-        return whole;
-    qsizetype length = 0;
-    while (length < text.size() && text.at(length) >= QLatin1Char('0') && text.at(length) <= QLatin1Char('9'))
-        ++length;
-    const qint64 leading = text.left(length).toLongLong(&ok, 10);
-    return ok ? leading : 0;
-}
-
-} // namespace
 
 Version::Version(const QString& versionString)
 {
     const QStringList components = versionString.split(QLatin1Char('.'));
     if (!components.isEmpty())
-        m_major = lenientInteger(components.at(0));
+        m_major = HV::StringProtocol::integerValue(components.at(0));
     if (components.size() > 1)
-        m_minor = lenientInteger(components.at(1));
+        m_minor = HV::StringProtocol::integerValue(components.at(1));
     if (components.size() > 2)
-        m_patch = lenientInteger(components.at(2));
+        m_patch = HV::StringProtocol::integerValue(components.at(2));
 }
 
 QString Version::versionString() const
