@@ -1,6 +1,7 @@
 #include "Spawnery/TaskOutput.h"
 
 #include "HVCore/HVLog.h"
+#include "HVCore/StringProtocol+Numbers.h"
 
 #include <QStringList>
 
@@ -15,25 +16,6 @@ namespace {
 QString localizedText(const char* key)
 {
     return QString::fromUtf8(key);
-}
-
-// Stand-in until HVCore's number scanner lands: digits with at most one
-// point, read from the start of the text; 0 when there are none.
-double leadingDecimalValue(const QString& text)
-{
-    qsizetype end = 0;
-    bool point = false;
-    while (end < text.size()) {
-        const QChar character = text.at(end);
-        if (character == QLatin1Char('.') && !point)
-            point = true;
-        else if (!(character >= QLatin1Char('0') && character <= QLatin1Char('9')))
-            break;
-        ++end;
-    }
-    bool ok = false;
-    const double value = text.left(end).toDouble(&ok);
-    return ok ? value : 0;
 }
 
 } // namespace
@@ -54,7 +36,7 @@ std::optional<double> TaskOutput::duration(const QString& timeText)
         HVLog([&] { return QStringLiteral("Found duration, but probably invalid time string (") + timeText + QLatin1Char(')'); });
         return std::nullopt;
     }
-    return (leadingDecimalValue(parts[0]) * 3600 + leadingDecimalValue(parts[1]) * 60) + leadingDecimalValue(parts[2]);
+    return (HV::StringProtocol::doubleValue(parts[0]) * 3600 + HV::StringProtocol::doubleValue(parts[1]) * 60) + HV::StringProtocol::doubleValue(parts[2]);
 }
 
 std::optional<QString> TaskOutput::customErrorMessage(const QString& line)
