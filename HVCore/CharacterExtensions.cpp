@@ -36,14 +36,14 @@ const QString& null()
     return character;
 }
 
-bool isMember(const QString& character, const std::function<bool(char32_t)>& characterSet)
+bool isMember(const QString& character, const HV::CharacterSet& characterSet)
 {
     if (character.isEmpty())
         return false;
     const QChar first = character.front();
     if (first.isSurrogate())
         return false;
-    return characterSet(char32_t(first.unicode()));
+    return characterSet.contains(char32_t(first.unicode()));
 }
 
 QString randomCharacter(qint64 lower, qint64 upper)

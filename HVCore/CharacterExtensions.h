@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "HVCore/Platform/CharacterSet.h"
 
-#include <functional>
+#include <QString>
 
 // Additions to characters. A character is one user-perceived character held
 // as a text; characters are identified by Unicode scalar values.
@@ -16,7 +16,7 @@ const QString& null();
 
 // Whether the set holds the character. Only the first scalar decides, and a
 // character beyond U+FFFF is a member of no set.
-bool isMember(const QString& character, const std::function<bool(char32_t)>& characterSet);
+bool isMember(const QString& character, const HV::CharacterSet& characterSet);
 
 // A character drawn uniformly from the scalar values lower ..< upper, from
 // the system's secure random source. The range must be non-empty and hold

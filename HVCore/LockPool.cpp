@@ -2,20 +2,9 @@
 
 #include "HVCore/HVFatalError.h"
 
+#include <mutex>
+
 namespace {
-
-// The pool's lock: forwards to the mutex made for its slot.
-class PoolLock final : public LockPool::Lock
-{
-public:
-    explicit PoolLock(std::unique_ptr<LockPool::Lock> lock) : m_lock(std::move(lock)) {}
-
-    void runLocked(const std::function<void()>& body) override { m_lock->runLocked(body); }
-    QString description() const override { return QStringLiteral("__Lock ") + m_lock->description(); }
-
-private:
-    std::unique_ptr<LockPool::Lock> m_lock;
-};
 
 // Spreads object addresses, which share their low bits through alignment,
 // evenly over the slots.
@@ -33,7 +22,7 @@ qint64 identityHash(const void* object)
 } // namespace
 
 LockPool::LockPool(qint64 poolSize, QString name, bool recursive)
-    : m_lockCreatingLockName(name + QStringLiteral("_lock_creation")),
+    : m_lockCreatingLock(name + QStringLiteral("_lock_creation")),
       m_isRecursive(recursive),
       m_name(std::move(name)),
       m_poolSize(poolSize)
@@ -48,19 +37,27 @@ LockPool& LockPool::shared()
     return pool;
 }
 
-std::shared_ptr<LockPool::Lock> LockPool::lock(const void* object)
+QString LockPool::PoolLock::description() const
+{
+    const bool isRecursive = dynamic_cast<const RecursiveMutexLock*>(m_lock.get()) != nullptr;
+    return QStringLiteral("__Lock <%1>{name = %2}")
+        .arg(isRecursive ? QStringLiteral("RecursiveMutexLock") : QStringLiteral("MutexLock"),
+             m_lock->name().value_or(QStringLiteral("(null)")));
+}
+
+std::shared_ptr<LockPool::PoolLock> LockPool::lock(const void* object)
 {
     const qint64 hash = identityHash(object);
     const std::lock_guard guard(m_lockCreatingLock);
     const qint64 index = std::abs(hash % m_poolSize);
-    std::shared_ptr<Lock>& slot = m_locks[index];
+    std::shared_ptr<PoolLock>& slot = m_locks[index];
     if (!slot) {
         const QString lockName = m_name + u'_' + QString::number(index);
-        std::unique_ptr<Lock> platformLock;
+        std::unique_ptr<NamedLock> platformLock;
         if (m_isRecursive)
-            platformLock = std::make_unique<HVLockStandIn::NamedMutex<QRecursiveMutex>>(lockName);
+            platformLock = std::make_unique<RecursiveMutexLock>(lockName);
         else
-            platformLock = std::make_unique<HVLockStandIn::NamedMutex<QMutex>>(lockName);
+            platformLock = std::make_unique<MutexLock>(lockName);
         slot = std::make_shared<PoolLock>(std::move(platformLock));
     }
     return slot;

@@ -1,6 +1,7 @@
 #include "HVCore/XMLAdditions.h"
 
 #include "HVCore/HVFatalError.h"
+#include "HVCore/StringProtocol+Numbers.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -16,26 +17,6 @@
 #include <memory>
 
 namespace {
-
-// Stands in for the library's lenient integer reading until that lands: the
-// whole text as a signed decimal integer, else its leading run of decimal
-// digits, else 0.
-qint64 scannedInteger(const QString& text)
-{
-    bool isWhole = false;
-    const qint64 whole = text.toLongLong(&isWhole, 10);
-    if (isWhole)
-        return whole;
-    qint64 value = 0;
-    for (const QChar character : text) {
-        if (character < u'0' || character > u'9')
-            break;
-        if (value > (std::numeric_limits<qint64>::max() - 9) / 10)
-            break;
-        value = value * 10 + (character.unicode() - u'0');
-    }
-    return value;
-}
 
 // A date formatter with only its pattern set: the user's locale and the
 // time zone in force at the call.
@@ -221,13 +202,13 @@ qint64 integerValueOfFirstNode(const ::XMLNode& node, const QString& xpath)
 qint64 integerValueOfFirstNode(const ::XMLNode& node, const QStringList& xpaths)
 {
     const auto text = stringValueOfFirstNode(node, xpaths);
-    return text ? scannedInteger(*text) : 0;
+    return text ? HV::StringProtocol::integerValue(*text) : 0;
 }
 
 qint64 integerValue(const ::XMLNode& node)
 {
     const auto text = node.stringValue();
-    return text ? scannedInteger(*text) : 0;
+    return text ? HV::StringProtocol::integerValue(*text) : 0;
 }
 
 std::optional<QString> stringValueOfAttribute(const ::XMLNode& node, const QString& name)
@@ -242,7 +223,7 @@ std::optional<QString> stringValueOfAttribute(const ::XMLNode& node, const QStri
 qint64 integerValueOfAttribute(const ::XMLNode& node, const QString& name)
 {
     const auto text = stringValueOfAttribute(node, name);
-    return text ? scannedInteger(*text) : 0;
+    return text ? HV::StringProtocol::integerValue(*text) : 0;
 }
 
 } // namespace HV::XMLNode

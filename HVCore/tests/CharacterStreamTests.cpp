@@ -39,13 +39,13 @@ TEST(CharacterExtensions, BytesNullAndMembership)
     EXPECT_EQ(HV::Character::null().size(), 1);
     EXPECT_EQ(HV::Character::null().front().unicode(), 0);
 
-    const auto letters = [](char32_t scalar) { return QChar::isLetter(scalar); };
-    const auto everything = [](char32_t) { return true; };
+    const HV::CharacterSet letters = HV::CharacterSet::letters();
+    const HV::CharacterSet everything = HV::CharacterSet::letters().inverted().united(HV::CharacterSet::letters());
     EXPECT_TRUE(HV::Character::isMember(QStringLiteral("k"), letters));
     EXPECT_FALSE(HV::Character::isMember(QStringLiteral("7"), letters));
     EXPECT_FALSE(HV::Character::isMember(QStringLiteral("\U0001F600"), everything));
     // An e with a combining accent is tested as the plain e.
-    EXPECT_TRUE(HV::Character::isMember(QStringLiteral("e\u0301"), [](char32_t scalar) { return scalar == U'e'; }));
+    EXPECT_TRUE(HV::Character::isMember(QStringLiteral("e\u0301"), HV::CharacterSet::characters(QStringLiteral("e"))));
     EXPECT_FALSE(HV::Character::isMember(QString(), everything));
 }
 

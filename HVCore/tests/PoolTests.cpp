@@ -36,6 +36,7 @@ TEST(LockPool, SameObjectSameLockAndNames)
 
     EXPECT_EQ(LockPool::shared().name(), QStringLiteral("ZQLockPool.shared"));
     EXPECT_EQ(LockPool::shared().poolSize(), 16);
+    EXPECT_EQ(LockPool::shared().lockCreatingLockName(), QStringLiteral("ZQLockPool.shared_lock_creation"));
     EXPECT_FALSE(LockPool::shared().isRecursive());
     EXPECT_EQ(&LockPool::shared(), &LockPool::shared());
 }
@@ -44,7 +45,7 @@ TEST(LockPool, SpreadsObjectsOverTheSlots)
 {
     LockPool pool(16, QStringLiteral("spread"), false);
     std::vector<std::unique_ptr<int>> objects;
-    std::set<LockPool::Lock*> distinct;
+    std::set<Lock*> distinct;
     for (int index = 0; index < 200; ++index) {
         objects.push_back(std::make_unique<int>(index));
         distinct.insert(pool.lock(objects.back().get()).get());
