@@ -4,7 +4,6 @@
 #include "HVCore/StringProtocol+Numbers.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QMetaType>
 
 #include <unicode/locid.h>
@@ -18,8 +17,9 @@
 
 namespace {
 
-// A date formatter with only its pattern set: the user's locale and the
-// time zone in force at the call.
+// A date formatter for a fixed pattern: the "en_US_POSIX" locale and the
+// Gregorian calendar, so that the text does not change with the user's
+// locale, and the time zone in force at the call.
 class DateFormatter final
 {
 public:
@@ -27,7 +27,7 @@ public:
     {
         UErrorCode status = U_ZERO_ERROR;
         const icu::UnicodeString icuPattern(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
-        const icu::Locale locale(QLocale::system().name().toUtf8().constData());
+        const icu::Locale locale("en_US_POSIX@calendar=gregorian");
         m_formatter = std::make_unique<icu::SimpleDateFormat>(icuPattern, locale, status);
         if (U_FAILURE(status)) {
             m_formatter.reset();

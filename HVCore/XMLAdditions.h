@@ -59,8 +59,8 @@ namespace HV::Dictionary {
 // An element named `name` with one child per entry, named after the key:
 // texts as they are; numbers as integers, or with four decimals ("%0.4f")
 // when they have a fraction or are not finite; dates in the pattern
-// `dateFormat` (ICU date pattern letters, in the user's locale and the time
-// zone in force); a nested dictionary as one child element and a list of
+// `dateFormat` (ICU date pattern letters, "en_US_POSIX" locale, Gregorian
+// calendar, the time zone in force); a nested dictionary as one child element and a list of
 // dictionaries as one child per dictionary, both with dates in
 // "YYYY-MM-dd HH:mm:ss". Empty dictionaries and lists give no child. A value
 // of any other kind is a programming error and stops the process.

@@ -208,6 +208,10 @@ TEST(XMLAdditions, NestedDictionariesListsAndDatePatterns)
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(HV::XMLNode::stringValueOfFirstNode(entries[0], QStringLiteral("name")), QStringLiteral("one"));
     EXPECT_TRUE(entries[1].children().isEmpty());
+
+    // Month names do not follow the process locale.
+    const XMLElement named = HV::Dictionary::xmlElement({{"when", date}}, QStringLiteral("e"), QStringLiteral("d MMMM yyyy"));
+    EXPECT_EQ(HV::XMLNode::stringValueOfFirstNode(named, QStringLiteral("when")), QStringLiteral("30 December 2024"));
     qunsetenv("TZ");
     tzset();
 }
