@@ -1,4 +1,5 @@
 #include "HVCore/HVAnalytics.h"
+#include "HVCore/HVPrivacyPolicyRule.h"
 #include "HVCore/WebService.h"
 
 #include <QCoreApplication>
