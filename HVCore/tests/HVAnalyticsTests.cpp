@@ -1,4 +1,5 @@
 #include "HVCore/HVAnalytics.h"
+#include "HVCore/HVPrivacyPolicyRule.h"
 #include "HVCore/WebService.h"
 
 #include <QCoreApplication>
@@ -149,4 +150,21 @@ TEST(HVAnalytics, NothingIsSentWithoutAWebService)
     HVAnalytics::shared().reportEvent(QStringLiteral("talvo.4.launched"));
     runEventsFor(200);
     EXPECT_EQ(server.connections, 0);
+}
+
+TEST(HVPrivacyPolicyRule, SwitchLogic)
+{
+    HVPrivacyPolicyRule plain{QStringLiteral("Send usage events"), {QStringLiteral("YRAnalyticsEnabled"), true},
+                              std::nullopt, false};
+    HVPrivacyPolicyRule reversed = plain;
+    reversed.reversePreferencesLogic = true;
+    EXPECT_TRUE(plain.isSwitchOn(true));
+    EXPECT_FALSE(reversed.isSwitchOn(true));
+    EXPECT_TRUE(reversed.isSwitchOn(false));
+    EXPECT_FALSE(reversed.storedValueForSwitch(true));
+    EXPECT_TRUE(plain.storedValueForSwitch(true));
+
+    HVPrivacyPoliciesProvider::privacyPolicies().append(plain);
+    EXPECT_EQ(HVPrivacyPoliciesProvider::privacyPolicies().size(), 1);
+    HVPrivacyPoliciesProvider::privacyPolicies().clear();
 }
