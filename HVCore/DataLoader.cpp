@@ -4,6 +4,7 @@
 #include "HVCore/HVLog.h"
 #include "HVCore/StringExtensions.h"
 #include "HVCore/TextEncodingConversion.h"
+#include "HVCore/XMLParsingError.h"
 
 #include <QMutexLocker>
 #include <QPointer>
@@ -173,6 +174,21 @@ QCoro::Task<QString> DataLoader::webPageSource(QUrl url, std::optional<QString> 
     if (std::optional<QString> text = HV::String::fromData(body))
         co_return *text;
     throw LoadError(LoadError::stringDecodingError);
+}
+
+QCoro::Task<XMLDocument> DataLoader::xmlDocument(QUrl url, RequestModifier requestModifier)
+{
+    const QPointer<DataLoader> guard(this);
+    const QString identifier = m_identifier;
+    const QString text = co_await webPageSource(std::move(url), std::nullopt, std::move(requestModifier));
+    if (std::optional<XMLDocument> document = XMLDocument::parse(text, XMLDocument::Option::tidyXML))
+        co_return std::move(*document);
+    if (guard && m_logTraffic) {
+        logAs(QStringLiteral("xmlDocument(at:requestModifier:)"), [&] {
+            return QLatin1Char('[') + identifier + QStringLiteral("] - failed to parse XML document ") + text;
+        });
+    }
+    throw XMLParsingError();
 }
 
 QCoro::Task<HTTPURLResponse> DataLoader::response(QUrl url, RequestModifier requestModifier)

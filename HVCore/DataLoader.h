@@ -7,6 +7,7 @@
 #include "HVCore/URLError.h"
 #include "HVCore/URLRequest.h"
 #include "HVCore/URLSession.h"
+#include "HVCore/Platform/XMLDocument.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -146,6 +147,10 @@ public:
     // nothing decodes it.
     QCoro::Task<QString> webPageSource(QUrl url, std::optional<QString> preferredEncoding = std::nullopt,
                                        RequestModifier requestModifier = {});
+
+    // GET of page text parsed as XML, malformed markup repaired where it can
+    // be; throws XMLParsingError when even that gives no document.
+    QCoro::Task<XMLDocument> xmlDocument(QUrl url, RequestModifier requestModifier = {});
 
     // HEAD; any HTTP status is a response. Imports the response's cookies.
     // Throws LoadError::nonHTTPResponse for an answer that is not HTTP.
