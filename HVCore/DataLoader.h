@@ -198,13 +198,15 @@ private:
 template<typename T>
 QCoro::Task<T> DataLoader::json(QUrl url, RequestModifier requestModifier)
 {
-    const QByteArray body = co_await downloadData(
-        url, QStringLiteral("json(ofType:at:requestModifier:)"), URLRequest::ContentType::defaultBrowser(),
-        [requestModifier](URLRequest& request) {
-            request.setHeaderField(QStringLiteral("Accept"), URLRequest::ContentType::json().rawValue());
-            if (requestModifier)
-                requestModifier(request);
-        });
+    RequestModifier acceptJSON = [requestModifier](URLRequest& request) {
+        request.setHeaderField(QStringLiteral("Accept"), URLRequest::ContentType::json().rawValue());
+        if (requestModifier)
+            requestModifier(request);
+    };
+    // A named task: g++ 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<QByteArray> fetch = downloadData(std::move(url), QStringLiteral("json(ofType:at:requestModifier:)"),
+                                                 URLRequest::ContentType::defaultBrowser(), std::move(acceptJSON));
+    const QByteArray body = co_await fetch;
     std::optional<T> value = JSONHelper::object<T>(body);
     if (!value)
         throw LoadError(LoadError::invalidJSONResponse);

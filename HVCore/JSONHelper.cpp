@@ -246,9 +246,13 @@ std::optional<QString> JSONHelper::jsonString(const QVariant& value)
 QString JSONHelper::sender(const std::vector<void*>& frames)
 {
     QStringList lines = HV::HTTPSupport::callStackSymbols(frames);
-    // Leave out the frame of the stack capture itself.
-    while (!lines.isEmpty() && lines.first().contains(QLatin1String("captureCallStack")))
-        lines.removeFirst();
+    // Leave out the frames of the stack capture itself.
+    for (qsizetype index = lines.size() - 1; index >= 0; --index) {
+        if (lines.at(index).contains(QLatin1String("captureCallStack"))) {
+            lines.remove(0, index + 1);
+            break;
+        }
+    }
     // Frames that carry no function name (local symbols) cannot be told
     // apart and are passed over.
     for (const QString& line : lines) {
