@@ -4,6 +4,7 @@
 
 #include "HVCore/HVFatalError.h"
 #include "HVCore/HVLog.h"
+#include "HVCore/Localized.h"
 #include "HVCore/TimeUtilities.h"
 
 #include <QCoreApplication>
@@ -44,13 +45,6 @@ template<typename Enum>
 QString caseName(Enum value)
 {
     return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
-}
-
-// Stand-in until HVCore's localization center lands: the core texts in
-// English. Replace with Localized(key, {}, coreBundle).
-QString localizedCoreText(const char* key)
-{
-    return QString::fromUtf8(key);
 }
 
 // The shortest text that reads back as the same number, with at least one
@@ -376,8 +370,8 @@ QString Spawnery::estimatedTimeRemainingString() const
     if (const auto remaining = estimatedTimeRemaining())
         return TimeUtilities::timeString(*remaining, true, false, 100);
     if (!m_launchDate)
-        return localizedCoreText("Waiting to start.");
-    return localizedCoreText("Estimating...");
+        return Localized(QStringLiteral("Waiting to start."));
+    return Localized(QStringLiteral("Estimating..."));
 }
 
 // MARK: Collected output

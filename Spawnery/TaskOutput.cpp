@@ -1,6 +1,7 @@
 #include "Spawnery/TaskOutput.h"
 
 #include "HVCore/HVLog.h"
+#include "HVCore/Localized.h"
 #include "HVCore/StringProtocol+Numbers.h"
 
 #include <QStringList>
@@ -9,16 +10,6 @@
 #include <numeric>
 #include <vector>
 
-namespace {
-
-// Stand-in until HVCore's localization center lands: the runner's texts in
-// English. Replace with Localized(key, {}, the kit's bundle).
-QString localizedText(const char* key)
-{
-    return QString::fromUtf8(key);
-}
-
-} // namespace
 
 TaskOutput::TaskOutput()
     : m_durationRegex(QStringLiteral("Duration:\\s*(?P<duration>[0-9:\\.]+)"),
@@ -55,7 +46,7 @@ std::optional<QString> TaskOutput::customErrorMessage(const QString& line)
     };
     for (const Known& entry : known) {
         if (line.contains(QLatin1String(entry.text)))
-            return localizedText(entry.message);
+            return Localized(QString::fromUtf8(entry.message));
     }
     return std::nullopt;
 }
