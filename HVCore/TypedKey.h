@@ -55,6 +55,13 @@ public:
     using HVError::HVError;
 };
 
+// Thrown where a value to store cannot be encoded as a property list.
+class PropertyListEncodingError final : public HVError
+{
+public:
+    using HVError::HVError;
+};
+
 // A value stored as encoded property-list data. The encoded form is any
 // property-list value (usually a dictionary); decoding throws
 // PropertyListDecodingError when the form does not hold the value.
