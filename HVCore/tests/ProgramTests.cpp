@@ -173,6 +173,23 @@ TEST(Program, ClearingTheLogWhileOffKeepsOutputOnALiveFile)
     EXPECT_TRUE(log.endsWith(QStringLiteral(".main: Written after switching on\n"))) << log.toStdString();
 }
 
+// Switching logging on in a run that started with it off opens the file with
+// one header, tells the notifier of each change and stores the setting.
+TEST(Program, SwitchingLoggingOnWritesOneHeader)
+{
+    ChildProgram program;
+    ASSERT_EQ(program.run({QStringLiteral("switch-on")}).exitCode, 0);
+    const QString log = program.readLog();
+    EXPECT_EQ(log.count(QStringLiteral("Starting a new session")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(".main: On\n")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Not written")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral(".main: Notifications: 3\n"))) << log.toStdString();
+    QFile file(program.settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(HV::PropertyList::value(file.readAll()).value_or(QVariant()).toMap().value(QStringLiteral("HVLoggingEnabled")),
+              QVariant(true));
+}
+
 // A write to a read-only store is dropped and logged.
 TEST(Program, WriteToAReadOnlyStoreIsLogged)
 {

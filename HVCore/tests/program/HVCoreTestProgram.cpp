@@ -81,6 +81,21 @@ int main(int argc, char** argv)
         HVLog("First entry");
         HVLog("a\nb", std::nullopt, 1);
         HVLogAt(QStringLiteral("Located"), HVLogLocation{QStringLiteral("Tool::run"), QStringLiteral("Tools/Tool.cpp"), 12});
+    } else if (mode == QLatin1String("switch-on")) {
+        // Started with the setting off: switching on opens the file with one
+        // header; off and on again writes no second one.
+        start();
+        int notifications = 0;
+        QObject::connect(&HVDebugLog::notifier(), &HVDebugLogNotifier::debugLoggingStatusDidChange, [&] { ++notifications; });
+        HVDebugLog::setLoggingEnabled(true);
+        HVLog("On");
+        HVDebugLog::setLoggingEnabled(false);
+        HVLog("Not written");
+        HVDebugLog::setLoggingEnabled(true);
+        HVDebugLog::setLoggingEnabled(true);
+        QCoreApplication::processEvents();
+        HVLog([&] { return QStringLiteral("Notifications: %1").arg(notifications); });
+        HVDebugLog::flushLog();
     } else if (mode == QLatin1String("implicit")) {
         print(ApplicationSetup::shared().applicationIdentifier());
         print(AppSetup().applicationVersionNumber());
