@@ -73,9 +73,18 @@ TEST(HVLogFormat, MethodNamesAreShortAndReadable)
               QStringLiteral("{anonymous}::HVLogFormat_MethodNamesAreShortAndReadable_Test::TestBody"));
 }
 
-// The test program's settings leave logging off: the message is never built.
+// Switches logging off for one test (the tests run with it on).
+class LoggingOff final
+{
+public:
+    LoggingOff() { HVDebugLog::setLoggingEnabled(false); }
+    ~LoggingOff() { HVDebugLog::setLoggingEnabled(true); }
+};
+
+// With logging off the message is never built.
 TEST(HVLog, OffLoggingNeverBuildsTheMessage)
 {
+    const LoggingOff off;
     ASSERT_TRUE(HVDebugLog::isLoggingDecided());
     ASSERT_FALSE(HVDebugLog::isLoggingEnabled());
     int built = 0;
@@ -93,6 +102,7 @@ TEST(HVLog, OffLoggingNeverBuildsTheMessage)
 // Forced entries are written while logging is off and leave it off.
 TEST(HVLog, ForcedEntryIsWrittenWhileOff)
 {
+    const LoggingOff off;
     testing::internal::CaptureStdout();
     HVForceLogAt(QStringLiteral("forced"), HVLogLocation{QStringLiteral("Tool::run"), QStringLiteral("X/Tool.cpp"), 3});
     const std::string printed = testing::internal::GetCapturedStdout();
@@ -112,8 +122,14 @@ TEST(HVLog, StacktraceHoldsOneDemangledFrameALine)
 
 TEST(HVDebugLog, LogFileLivesInTheApplicationDataFolder)
 {
+    const std::shared_ptr<HVDebugLogProxy> proxy = HVDebugLog::logProxy();
+    EXPECT_EQ(HVDebugLog::logFileURL(), proxy->logFileURL());
+    HVDebugLog::setLogProxy(nullptr);
     EXPECT_EQ(HVDebugLog::logFileURL(), qEnvironmentVariable("XDG_DATA_HOME")
                                             + QStringLiteral("/com.halvard.HVCoreTests/Logs/com.halvard.HVCoreTests.log"));
+    EXPECT_FALSE(HVDebugLog::isLoggingEnabled());
+    HVDebugLog::setLogProxy(proxy);
+    EXPECT_TRUE(HVDebugLog::isLoggingEnabled());
     EXPECT_EQ(HVDebugLog::debugLoggingStatusDidChangeNotification(), QStringLiteral("HVLoggingStatusChangedNotification"));
 }
 

@@ -1,3 +1,5 @@
+#include "ConsoleLog.h"
+
 #include "HVCore/HVCore.h"
 
 #include <QCoreApplication>
@@ -7,7 +9,8 @@
 
 // Tests run under a core application so that timers, queued calls and
 // coroutines have an event loop to return to. Settings and logs go to a
-// folder of the run's own, and the library is started as a program starts it.
+// folder of the run's own, the library is started as a program starts it,
+// and log entries stay on standard output.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -16,6 +19,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     QCoreApplication application(argc, argv);
+    ConsoleLog::install();
     HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
     return RUN_ALL_TESTS();
 }
