@@ -1,10 +1,10 @@
 #include "HVCore/DictionaryExtensions.h"
 
 #include "HVCore/HVLog.h"
+#include "HVCore/String+Markup.h"
 
 #include <QDebug>
 #include <QTextBoundaryFinder>
-#include <QUrl>
 
 #include <clocale>
 #include <cmath>
@@ -269,19 +269,13 @@ std::optional<QVariant> walk(const QVariant& root, const QString& keyPath)
     return current;
 }
 
-// Characters kept as they are in query strings: the unreserved ones and
-// !$'()*,;=?@.
-const QByteArray& queryKeptCharacters()
-{
-    static const QByteArray kept = QByteArrayLiteral("!$'()*,;=?@");
-    return kept;
-}
-
+// Percent-encoded for a query string: letters, digits and -._~!$'()*,;=?@
+// stay. Text that cannot be encoded (broken UTF-16) is used unchanged.
 QString percentEncoded(const QString& text)
 {
     if (!QStringView(text).isValidUtf16())
         return text;
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, queryKeptCharacters()));
+    return HV::String::encodingIllegalURLCharacters(text);
 }
 
 bool hasTextForm(const QVariant& value)

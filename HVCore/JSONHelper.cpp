@@ -248,8 +248,11 @@ QString JSONHelper::sender(const std::vector<void*>& frames)
     // Leave out the frame of the stack capture itself.
     while (!lines.isEmpty() && lines.first().contains(QLatin1String("captureCallStack")))
         lines.removeFirst();
+    // Frames that carry no function name (local symbols) cannot be told
+    // apart and are passed over.
     for (const QString& line : lines) {
-        if (!line.contains(QLatin1String("JSONHelper"), Qt::CaseInsensitive))
+        if (!line.contains(QLatin1String("JSONHelper"), Qt::CaseInsensitive)
+            && !line.contains(QLatin1String("(+0x")))
             return line;
     }
     return QStringLiteral("unknown");

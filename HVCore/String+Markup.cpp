@@ -1,6 +1,7 @@
 #include "HVCore/String+Markup.h"
 
 #include "HVCore/HTMLNamedReferences.h"
+#include "HVCore/StringProtocol+Numbers.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -60,36 +61,6 @@ int hexDigitValue(QChar character)
     return -1;
 }
 
-// The library's lenient hex reading: leading "0", "x" and "X" are skipped,
-// the scan stops at the first character that is no hex digit.
-qint64 lenientHexValue(QStringView text)
-{
-    qsizetype index = 0;
-    while (index < text.size()
-           && (text[index] == u'0' || text[index] == u'x' || text[index] == u'X'))
-        ++index;
-    qint64 value = 0;
-    for (; index < text.size(); ++index) {
-        const int digit = hexDigitValue(text[index]);
-        if (digit < 0 || value > (qint64(1) << 56))
-            break;
-        value = value * 16 + digit;
-    }
-    return value;
-}
-
-// The leading run of decimal digits (numeric references carry no sign).
-qint64 leadingDecimalValue(QStringView text)
-{
-    qint64 value = 0;
-    for (const QChar character : text) {
-        if (character.unicode() < u'0' || character.unicode() > u'9' || value > (qint64(1) << 56))
-            break;
-        value = value * 10 + (character.unicode() - u'0');
-    }
-    return value;
-}
-
 bool isUnicodeScalarValue(qint64 value)
 {
     return value >= 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
@@ -118,7 +89,7 @@ std::optional<std::pair<char32_t, qsizetype>> numericReference(const QString& te
         return std::nullopt;
     const QStringView capture = match.capturedView(u"char");
     const bool isHex = capture.startsWith(u'x', Qt::CaseInsensitive);
-    const qint64 value = isHex ? lenientHexValue(capture.mid(1)) : leadingDecimalValue(capture);
+    const qint64 value = isHex ? HV::StringProtocol::hexValue(capture.mid(1)) : HV::StringProtocol::integerValue(capture);
     if (!isUnicodeScalarValue(value))
         return std::nullopt;
     return std::make_pair(char32_t(value), match.capturedLength());
@@ -239,7 +210,7 @@ QString jsonDecodedString(const QString& text)
         const QStringView digits = QStringView(text).mid(position + 2, 4);
         if (digits.contains(u'\\'))
             return std::nullopt;
-        return char16_t(lenientHexValue(digits));
+        return char16_t(HV::StringProtocol::hexValue(digits));
     };
 
     qsizetype index = 0;

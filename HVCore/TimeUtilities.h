@@ -32,4 +32,9 @@ public:
     // Seconds from "S", "M:S" or "H:M:S", each optionally followed by "." and
     // the digits of a fraction of a second; 0 when the text is not a time.
     static double time(const QString& text);
+
+    // The duration spelled out in the core library's language: "2 hours 5
+    // minutes", "1 minute 1 second"; the empty text below one second.
+    // Negative, non-finite and huge (2^63 s and more) values give "1 second".
+    static QString localizedTimeString(double seconds);
 };

@@ -4,6 +4,8 @@
 
 #include "HVCore/HVFatalError.h"
 #include "HVCore/HVLog.h"
+#include "HVCore/Localized.h"
+#include "HVCore/TimeUtilities.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,28 +45,6 @@ template<typename Enum>
 QString caseName(Enum value)
 {
     return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
-}
-
-// Stand-in until HVCore's localization center lands: the core texts in
-// English. Replace with Localized(key, {}, coreBundle).
-QString localizedCoreText(const char* key)
-{
-    return QString::fromUtf8(key);
-}
-
-// Stand-in until HVCore's TimeUtilities lands: its timeString() with hours
-// skipped when zero and no milliseconds.
-QString remainingTimeText(double seconds)
-{
-    if (!std::isfinite(seconds) || seconds < 0 || seconds >= 9223372036854775808.0)
-        return QStringLiteral("00:00");
-    const auto whole = qint64(seconds);
-    const qint64 hours = whole / 3600;
-    const qint64 minutes = (whole / 60) % 60;
-    const qint64 rest = whole % 60;
-    if (hours == 0)
-        return QString::asprintf("%02lli:%02lli", minutes, rest);
-    return QString::asprintf("%02lli:%02lli:%02lli", hours, minutes, rest);
 }
 
 // The shortest text that reads back as the same number, with at least one
@@ -388,10 +368,10 @@ std::optional<double> Spawnery::estimatedTimeRemaining() const
 QString Spawnery::estimatedTimeRemainingString() const
 {
     if (const auto remaining = estimatedTimeRemaining())
-        return remainingTimeText(*remaining);
+        return TimeUtilities::timeString(*remaining, true, false, 100);
     if (!m_launchDate)
-        return localizedCoreText("Waiting to start.");
-    return localizedCoreText("Estimating...");
+        return Localized(QStringLiteral("Waiting to start."));
+    return Localized(QStringLiteral("Estimating..."));
 }
 
 // MARK: Collected output

@@ -1,6 +1,8 @@
 #include "HVCore/DiskSpaceChecker.h"
 #include "HVCore/TemporaryDirectoryManager.h"
 
+#include "LogCapture.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -163,9 +165,12 @@ TEST(DiskSpaceChecker, ProviderChoice)
     // With no provider at all the check still reports, and the mark is set.
     DiskSpaceChecker::setDefaultUIWarningProvider(nullptr);
     DiskSpaceChecker unwatched(nullptr, volumes.source());
+    LogCapture capture;
     EXPECT_EQ(unwatched.checkDiskSpaceForItem(url("/v"), QStringLiteral("none")),
               DiskSpaceChecker::CheckingResult::dwindlingFreeSpace);
+    EXPECT_EQ(capture.count(QStringLiteral("No warning provider is set.")), 0);
     QCoreApplication::processEvents();
+    EXPECT_EQ(capture.count(QStringLiteral("No warning provider is set.")), 1);
     EXPECT_EQ(unwatched.lastNotification().value(9), gigabytes / 2);
 }
 
@@ -179,8 +184,14 @@ TEST(DiskSpaceChecker, RealFileSystem)
 
     QTemporaryDir folder;
     const QString missing = folder.filePath(QStringLiteral("not/there"));
+    LogCapture capture;
     EXPECT_EQ(checker.checkDiskSpaceForItem(QUrl::fromLocalFile(missing), QStringLiteral("missing")),
               DiskSpaceChecker::CheckingResult::failure);
     EXPECT_EQ(checker.volumeInfo().size(), 1);
+    const QString logged = capture.text();
+    EXPECT_EQ(logged.count(QLatin1Char('\n')), 1) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Can't check info for file system at file://") + missing
+                                + QStringLiteral(" - No such file or directory")))
+        << logged.toStdString();
     QCoreApplication::processEvents();
 }

@@ -6,6 +6,8 @@
 #include <QDBusVirtualObject>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QThread>
 #include <QStringList>
 
@@ -41,8 +43,23 @@ public:
 
     FakeLoginService()
     {
+        // A configuration of its own: the machine need not have the session
+        // bus's.
+        if (!m_folder.isValid())
+            return;
+        const QString configuration = m_folder.filePath(QStringLiteral("bus.conf"));
+        QFile file(configuration);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:tmpdir=" + QFile::encodeName(m_folder.path()) +
+                   "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                   "<allow own=\"*\"/></policy></busconfig>\n");
+        file.close();
         m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-        m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
+        m_daemon.setArguments({QStringLiteral("--config-file=") + configuration, QStringLiteral("--nofork"),
                                QStringLiteral("--print-address=1")});
         m_daemon.start();
         if (!m_daemon.waitForStarted(10000))
@@ -133,6 +150,7 @@ private:
         FakeLoginService& m_service;
     };
 
+    QTemporaryDir m_folder;
     QProcess m_daemon;
     QThread m_managerThread;
     QString m_address;

@@ -19,11 +19,15 @@ public:
         m_savedOutput = dup(STDOUT_FILENO);
         dup2(m_file.handle(), STDOUT_FILENO);
     }
+    // Hands what was written on to the real standard output, so that test
+    // failure messages printed meanwhile are not lost.
     ~LogCapture()
     {
-        std::fflush(stdout);
+        const QByteArray written = text().toUtf8();
         dup2(m_savedOutput, STDOUT_FILENO);
         close(m_savedOutput);
+        std::fwrite(written.constData(), 1, size_t(written.size()), stdout);
+        std::fflush(stdout);
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;

@@ -35,10 +35,12 @@ TEST(PowerAssertion, TakenAtCreationAndReleasedAtStop)
         const PowerAssertion copy = *assertion;
         EXPECT_TRUE(copy == *assertion);
     }
+    // Time for the service to let go of its own copy of the lock.
+    QTest::qWait(200);
     EXPECT_FALSE(inhibitions[0].released());
 
     assertion->stop();
-    EXPECT_TRUE(inhibitions[0].released());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitions[0].released(); }, 5000));
     assertion->stop(); // harmless
     QDBusConnection::disconnectFromBus(QStringLiteral("assertion test"));
 }

@@ -329,7 +329,7 @@ TEST_F(RunTests, ARunningChildHoldsAPowerAssertionUntilItEnds)
     EXPECT_EQ(inhibitions[0].arguments.value(1), task->identification());
     EXPECT_FALSE(inhibitions[0].released());
     EXPECT_TRUE(run.wait());
-    EXPECT_TRUE(inhibitions[0].released());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitions[0].released(); }, 5000));
     qunsetenv("HV_LOGIN_BUS_ADDRESS");
 }
 
