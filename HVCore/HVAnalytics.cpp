@@ -1,0 +1,107 @@
+#include "HVCore/HVAnalytics.h"
+
+#include "HVCore/DictionaryExtensions.h"
+#include "HVCore/Platform/CoreFactsStandIn.h"
+#include "HVCore/Version.h"
+#include "HVCore/WebService.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace {
+
+QNetworkAccessManager& networkAccessManager()
+{
+    static QNetworkAccessManager* manager = [] {
+        auto* created = new QNetworkAccessManager(QCoreApplication::instance());
+        return created;
+    }();
+    return *manager;
+}
+
+} // namespace
+
+HVAnalytics& HVAnalytics::shared()
+{
+    static HVAnalytics analytics;
+    return analytics;
+}
+
+QString HVAnalytics::appName(const QString& processName, qint64 majorVersion)
+{
+    QStringList words;
+    for (const QString& word : processName.toLower().split(QLatin1Char(' '))) {
+        const bool onlyNumbers = std::all_of(word.begin(), word.end(), [](QChar c) { return c.isNumber(); });
+        if (!word.isEmpty() && !onlyNumbers)
+            words.append(word);
+    }
+    return words.join(QLatin1Char('.')) + QLatin1Char('.') + QString::number(majorVersion);
+}
+
+QString HVAnalytics::appName()
+{
+    static const QString name = appName(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                                        Version::current().major());
+    return name;
+}
+
+bool HVAnalytics::areAnalyticsEnabled(const QVariant& stored, const QString& buildType)
+{
+    switch (stored.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return stored.toDouble() != 0;
+    default:
+        return buildType != QStringLiteral("AppStore");
+    }
+}
+
+QByteArray HVAnalytics::requestBody(const QString& name)
+{
+    return HV::Dictionary::urlQueryString(QVariantMap{{QStringLiteral("event"), name}}).toUtf8();
+}
+
+QCoro::Task<void> HVAnalytics::send(QString name, QUrl baseURL)
+{
+    const std::optional<QUrl> endpoint = WebService::endpointURL(baseURL, QStringLiteral("/analytics/event/"));
+    if (!endpoint)
+        co_return;
+    QNetworkRequest request(*endpoint);
+    request.setTransferTimeout(60'000);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    QPointer<QNetworkReply> reply = networkAccessManager().post(request, requestBody(name));
+    co_await qCoro(reply.data()).waitForFinished();
+    if (reply)
+        reply->deleteLater();
+}
+
+void HVAnalytics::reportEvent(const QString& name)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [name] {
+            // TODO(core1): SettingsManager::shared() with the key
+            // "YRAnalyticsEnabled" and AppSetup().buildType().
+            const QVariant stored = HV::CoreFactsStandIn::storedObject(QStringLiteral("YRAnalyticsEnabled"));
+            if (!areAnalyticsEnabled(stored, HV::CoreFactsStandIn::buildTypeRawValue()))
+                return;
+            const std::optional<QUrl> base = WebService::baseURL();
+            if (!base)
+                return;
+            send(name, *base);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,128 @@
+#include "HVCore/HardwareInformation.h"
+
+#include "HVCore/HVLog.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QStringDecoder>
+#include <QSysInfo>
+#include <QUuid>
+
+namespace {
+
+const QString serialNumberKey = QStringLiteral("_ZQGeneratedSerialNumber");
+
+// The machine's model as the firmware names it: DMI on PCs, the device tree
+// on ARM boards. Both files are readable by every user.
+QString readDeviceModel()
+{
+    const char* const sources[] = {"/sys/devices/virtual/dmi/id/product_name", "/sys/firmware/devicetree/base/model"};
+    for (const char* source : sources) {
+        QFile file(QString::fromLatin1(source));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        if (const auto model = HardwareInformation::Internals::modelText(file.read(4096)))
+            return *model;
+    }
+    return QStringLiteral("unknown");
+}
+
+// Translation shows as a build for one of our architectures running on a
+// kernel of the other.
+bool readRunsNatively()
+{
+    const QString build = QSysInfo::buildCpuArchitecture();
+    const QString current = QSysInfo::currentCpuArchitecture();
+    const QStringList known = {QStringLiteral("x86_64"), QStringLiteral("arm64")};
+    return !(known.contains(build) && known.contains(current) && build != current);
+}
+
+// TODO(core1): keep the identifier in SettingsManager::shared() under
+// "_ZQGeneratedSerialNumber" once the settings store has landed; until then
+// it is made anew in every process.
+std::optional<QString> readStoredSerialNumber()
+{
+    return std::nullopt;
+}
+
+void storeSerialNumber(const QString&) {}
+
+} // namespace
+
+HardwareInformation::Architecture HardwareInformation::Architecture::ofBuild()
+{
+#if defined(__aarch64__)
+    return Case::arm64;
+#elif defined(__x86_64__)
+    return Case::x64;
+#else
+    return Case::unknown;
+#endif
+}
+
+std::optional<HardwareInformation::Architecture> HardwareInformation::Architecture::fromRawValue(const QString& rawValue)
+{
+    for (const Case value : {Case::arm64, Case::x64, Case::unknown}) {
+        if (Architecture(value).rawValue() == rawValue)
+            return Architecture(value);
+    }
+    return std::nullopt;
+}
+
+QString HardwareInformation::Architecture::rawValue() const
+{
+    switch (m_value) {
+    case Case::arm64:
+        return QStringLiteral("ARM64");
+    case Case::x64:
+        return QStringLiteral("x86-64");
+    case Case::unknown:
+        break;
+    }
+    return QStringLiteral("Unknown");
+}
+
+std::optional<QString> HardwareInformation::Internals::modelText(const QByteArray& contents)
+{
+    QByteArray bytes = contents;
+    if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0)
+        bytes.truncate(zero);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text.at(start).isSpace() || text.at(start).category() == QChar::Other_Control))
+        ++start;
+    while (end > start && (text.at(end - 1).isSpace() || text.at(end - 1).category() == QChar::Other_Control))
+        --end;
+    if (start == end)
+        return std::nullopt;
+    return text.mid(start, end - start);
+}
+
+QString HardwareInformation::Internals::generatedSerialNumber(const std::function<std::optional<QString>()>& read,
+                                                              const std::function<void(const QString&)>& write)
+{
+    if (const auto stored = read())
+        return *stored;
+    const QByteArray uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toUtf8();
+    const QString identifier = QStringLiteral("ZQGeneratedSerialNumber_")
+                               + QString::fromLatin1(QCryptographicHash::hash(uuid, QCryptographicHash::Md5).toHex());
+    write(identifier);
+    return identifier;
+}
+
+HardwareInformation::HardwareInformation()
+    : m_deviceModelIdentifier(readDeviceModel()),
+      m_runsNatively(readRunsNatively()),
+      m_serialNumber(Internals::generatedSerialNumber(readStoredSerialNumber, storeSerialNumber))
+{
+}
+
+const HardwareInformation& HardwareInformation::shared()
+{
+    static const HardwareInformation information;
+    return information;
+}

@@ -1,0 +1,104 @@
+#include "HVCore/Platform/XMLElement.h"
+
+#include "HVCore/Platform/XMLTree.h"
+
+namespace {
+
+QByteArray toXMLText(const QString& text)
+{
+    return text.toUtf8();
+}
+
+const xmlChar* xmlText(const QByteArray& bytes)
+{
+    return reinterpret_cast<const xmlChar*>(bytes.constData());
+}
+
+QString qualifiedName(xmlNodePtr node)
+{
+    const QString localName = QString::fromUtf8(reinterpret_cast<const char*>(node->name));
+    if (node->ns && node->ns->prefix)
+        return QString::fromUtf8(reinterpret_cast<const char*>(node->ns->prefix)) + u':' + localName;
+    return localName;
+}
+
+} // namespace
+
+XMLElement::XMLElement(const QString& name)
+{
+    HVXMLInternal::initializeLibrary();
+    xmlDocPtr document = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    auto tree = std::make_shared<HVXMLInternal::Tree>(document);
+    tree->isStandaloneElement = true;
+    const QByteArray elementName = toXMLText(name);
+    xmlNodePtr node = xmlNewDocNode(document, nullptr, xmlText(elementName), nullptr);
+    xmlDocSetRootElement(document, node);
+    m_tree = std::move(tree);
+    m_node = node;
+}
+
+std::optional<XMLNode> XMLElement::attributeForName(const QString& name) const
+{
+    for (xmlAttrPtr attribute = m_node->properties; attribute; attribute = attribute->next) {
+        const auto* node = reinterpret_cast<xmlNodePtr>(attribute);
+        if (qualifiedName(const_cast<xmlNodePtr>(node)) == name)
+            return XMLNode(m_tree, reinterpret_cast<xmlNodePtr>(attribute));
+    }
+    return std::nullopt;
+}
+
+QList<XMLNode> XMLElement::attributes() const
+{
+    QList<XMLNode> nodes;
+    for (xmlAttrPtr attribute = m_node->properties; attribute; attribute = attribute->next)
+        nodes.append(XMLNode(m_tree, reinterpret_cast<xmlNodePtr>(attribute)));
+    return nodes;
+}
+
+void XMLElement::setAttributes(const QMap<QString, QString>& attributes)
+{
+    while (m_node->properties)
+        xmlRemoveProp(m_node->properties);
+    for (auto attribute = attributes.cbegin(); attribute != attributes.cend(); ++attribute) {
+        const QByteArray name = toXMLText(attribute.key());
+        const QByteArray value = toXMLText(attribute.value());
+        xmlSetProp(m_node, xmlText(name), xmlText(value));
+    }
+}
+
+XMLNode XMLElement::addAttribute(const QString& name, const QString& value)
+{
+    if (auto existing = attributeForName(name))
+        return *existing;
+    const QByteArray attributeName = toXMLText(name);
+    const QByteArray attributeValue = toXMLText(value);
+    xmlAttrPtr attribute = xmlNewProp(m_node, xmlText(attributeName), xmlText(attributeValue));
+    return XMLNode(m_tree, reinterpret_cast<xmlNodePtr>(attribute));
+}
+
+void XMLElement::addChild(const XMLElement& child)
+{
+    const auto& childTree = child.m_tree;
+    const bool isOwnTreesRoot = childTree != m_tree && childTree->isStandaloneElement && !childTree->adoptedBy
+                                && xmlDocGetRootElement(childTree->document) == child.m_node;
+    if (isOwnTreesRoot) {
+        xmlUnlinkNode(child.m_node);
+        xmlAddChild(m_node, child.m_node);
+        // The child's old tree is empty now; its handles keep this one alive.
+        childTree->adoptedBy = m_tree;
+        return;
+    }
+    xmlNodePtr copy = xmlDocCopyNode(child.m_node, m_node->doc, 1);
+    if (copy)
+        xmlAddChild(m_node, copy);
+}
+
+QList<XMLElement> XMLElement::elementsForName(const QString& name) const
+{
+    QList<XMLElement> elements;
+    for (xmlNodePtr node = m_node->children; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE && qualifiedName(node) == name)
+            elements.append(XMLElement(m_tree, node));
+    }
+    return elements;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <memory>
+
+// Ownership of a libxml2 tree shared by all node handles of it. Internal to
+// the XML layer.
+namespace HVXMLInternal {
+
+struct Tree final
+{
+    explicit Tree(xmlDocPtr document) : document(document) {}
+    ~Tree()
+    {
+        if (document)
+            xmlFreeDoc(document);
+    }
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    // Freed with this tree. After its root moved into another tree the
+    // document is empty and `adoptedBy` keeps that other tree alive.
+    xmlDocPtr document = nullptr;
+    // Set for a tree made for one new element, whose root that element is.
+    bool isStandaloneElement = false;
+    std::shared_ptr<Tree> adoptedBy;
+};
+
+// Prepares libxml2 once per process.
+void initializeLibrary();
+
+} // namespace HVXMLInternal

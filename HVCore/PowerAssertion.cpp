@@ -1,0 +1,121 @@
+#include "HVCore/PowerAssertion.h"
+
+#include "HVCore/HVLog.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QTimer>
+
+#include <mutex>
+
+#include <unistd.h>
+
+namespace {
+
+const QString loginService = QStringLiteral("org.freedesktop.login1");
+const QString loginPath = QStringLiteral("/org/freedesktop/login1");
+const QString loginInterface = QStringLiteral("org.freedesktop.login1.Manager");
+// A login manager that does not answer within this time counts as absent.
+constexpr int callTimeoutMilliseconds = 5000;
+
+QDBusConnection defaultLoginBus()
+{
+    const QString address = qEnvironmentVariable("HV_LOGIN_BUS_ADDRESS");
+    if (address.isEmpty())
+        return QDBusConnection::systemBus();
+    return QDBusConnection::connectToBus(address, QStringLiteral("HVPowerAssertion ") + address);
+}
+
+} // namespace
+
+// The open file descriptor that keeps logind's inhibitor alive.
+struct PowerAssertion::Inhibitor
+{
+    std::mutex lock;
+    int fileDescriptor = -1;
+
+    void release()
+    {
+        const std::lock_guard guard(lock);
+        if (fileDescriptor >= 0) {
+            ::close(fileDescriptor);
+            fileDescriptor = -1;
+        }
+    }
+};
+
+std::optional<PowerAssertion::AssertionType> PowerAssertion::assertionType(const QString& rawValue)
+{
+    if (rawValue == QLatin1String("systemSleep"))
+        return AssertionType::systemSleep;
+    if (rawValue == QLatin1String("displaySleep"))
+        return AssertionType::displaySleep;
+    return std::nullopt;
+}
+
+QString PowerAssertion::rawValue(AssertionType type)
+{
+    return type == AssertionType::systemSleep ? QStringLiteral("systemSleep") : QStringLiteral("displaySleep");
+}
+
+PowerAssertion::PowerAssertion(QString name, AssertionType type, double timeout, std::shared_ptr<Inhibitor> inhibitor)
+    : m_inhibitor(std::move(inhibitor)), m_name(std::move(name)), m_timeout(timeout), m_type(type)
+{
+}
+
+std::optional<PowerAssertion> PowerAssertion::create(const QString& name, AssertionType type, double timeout)
+{
+    return create(name, type, timeout, defaultLoginBus());
+}
+
+std::optional<PowerAssertion> PowerAssertion::create(const QString& name, AssertionType type, double timeout,
+                                                     const QDBusConnection& bus)
+{
+    const auto fail = [&]() -> std::optional<PowerAssertion> {
+        HVLog([&] { return QStringLiteral("Failed to create power assertion ") + name; });
+        return std::nullopt;
+    };
+    if (!bus.isConnected())
+        return fail();
+
+    // logind has one "idle" lock for both: it covers idle sleep of the system
+    // and the blanking of the display.
+    QDBusMessage call = QDBusMessage::createMethodCall(loginService, loginPath, loginInterface,
+                                                       QStringLiteral("Inhibit"));
+    call << QStringLiteral("idle") << name << QStringLiteral("Keeping the computer awake while work runs")
+         << QStringLiteral("block");
+    const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMilliseconds);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return fail();
+    const auto descriptor = qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
+    if (!descriptor.isValid())
+        return fail();
+
+    auto inhibitor = std::make_shared<Inhibitor>();
+    // The reply's descriptor is closed with the reply; keep a copy of our own.
+    inhibitor->fileDescriptor = ::dup(descriptor.fileDescriptor());
+    if (inhibitor->fileDescriptor < 0)
+        return fail();
+
+    if (timeout != 0 && QCoreApplication::instance()) {
+        const std::weak_ptr<Inhibitor> weakInhibitor = inhibitor;
+        const auto milliseconds = std::chrono::milliseconds(qint64(timeout * 1000));
+        QTimer::singleShot(milliseconds, QCoreApplication::instance(), [weakInhibitor] {
+            if (const auto held = weakInhibitor.lock())
+                held->release();
+        });
+    }
+    return PowerAssertion(name, type, timeout, std::move(inhibitor));
+}
+
+void PowerAssertion::stop()
+{
+    if (m_inhibitor)
+        m_inhibitor->release();
+}
+
+bool PowerAssertion::operator==(const PowerAssertion& other) const
+{
+    return m_inhibitor == other.m_inhibitor && m_context.data() == other.m_context.data() && m_name == other.m_name;
+}

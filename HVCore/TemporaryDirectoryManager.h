@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The process's private scratch folder and unique file names inside it.
+//
+// The folder is $XDG_RUNTIME_DIR/<application identifier> when the runtime
+// folder is set, else <system temp folder>/<application identifier>-<uid>;
+// it is made with mode 0700 and only used when it is a real folder of the
+// user's own. Its first use creates it and makes it the process's current
+// working directory. Cleaning empties this folder only, never the system
+// temp folder, and never follows symbolic links.
+class TemporaryDirectoryManager final
+{
+public:
+    TemporaryDirectoryManager() = delete;
+
+    // The folder as a file URL; the first access of any member creates it.
+    static QUrl temporaryDirectoryURL();
+    // The folder's path.
+    static QString temporaryDirectoryPath();
+    // A fresh file URL directly inside the folder: an upper-case UUID with
+    // the given extension. Nothing is created on disk.
+    static QUrl temporaryFileURL(const QString& extension);
+    // Deletes everything inside the folder. Entries that cannot be deleted
+    // are skipped silently.
+    static void cleanTemporaryDirectory();
+
+    // The steps behind the members, open for tests.
+    struct Internals final
+    {
+        // Where the folder belongs for the given runtime folder (empty or
+        // relative: not set), system temp folder, user and identifier.
+        static QString folderLocation(const QString& runtimeDirectory, const QString& systemTemporaryDirectory,
+                                      unsigned int userId, const QString& applicationIdentifier);
+        // Makes `path` a private folder of the user's own (0700). A path that
+        // is taken by something else (a symbolic link, a file, a folder of
+        // another user) is left alone and a fresh private folder is made
+        // next to it. Gives the folder used, or nothing when none could be
+        // made.
+        static std::optional<QString> preparePrivateFolder(const QString& path);
+        // Deletes the entries inside `path`, not following symbolic links.
+        static void removeContents(const QString& path);
+    };
+};

@@ -1,0 +1,5 @@
+#include "HVCore/UIResponseProcessor.h"
+
+UIResponseProcessor::UIResponseProcessor(QObject* parent) : QObject(parent) {}
+
+UIResponseProcessor::~UIResponseProcessor() = default;

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVirtualObject>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QThread>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+// A private message bus with a stand-in login manager on it, for tests that
+// take power assertions without a system bus. The bus daemon is a child of
+// the test and ends with this object.
+class FakeLoginService final
+{
+public:
+    struct Inhibition
+    {
+        QStringList arguments; // what, who, why, mode
+        int readEnd = -1;      // sees end of file once every copy of the lock is closed
+
+        // Whether the holder has let the inhibitor go.
+        bool released() const
+        {
+            pollfd entry{readEnd, POLLIN, 0};
+            if (::poll(&entry, 1, 0) <= 0)
+                return false;
+            char byte = 0;
+            return ::read(readEnd, &byte, 1) == 0;
+        }
+    };
+
+    FakeLoginService()
+    {
+        // A configuration of its own: the machine need not have the session
+        // bus's.
+        if (!m_folder.isValid())
+            return;
+        const QString configuration = m_folder.filePath(QStringLiteral("bus.conf"));
+        QFile file(configuration);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:tmpdir=" + QFile::encodeName(m_folder.path()) +
+                   "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                   "<allow own=\"*\"/></policy></busconfig>\n");
+        file.close();
+        m_daemon.setProgram(QStringLiteral("dbus-daemon"));
+        m_daemon.setArguments({QStringLiteral("--config-file=") + configuration, QStringLiteral("--nofork"),
+                               QStringLiteral("--print-address=1")});
+        m_daemon.start();
+        if (!m_daemon.waitForStarted(10000))
+            return;
+        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {
+        }
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        if (m_address.isEmpty())
+            return;
+        m_connectionName = QStringLiteral("FakeLoginService ") + m_address;
+        QDBusConnection connection = QDBusConnection::connectToBus(m_address, m_connectionName);
+        // The manager answers on a thread of its own, so that a test may call it
+        // with a blocking call from the main thread.
+        m_manager = std::make_unique<Manager>(*this);
+        m_managerThread.start();
+        m_manager->moveToThread(&m_managerThread);
+        if (!connection.isConnected()
+            || !connection.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), m_manager.get())
+            || !connection.registerService(QStringLiteral("org.freedesktop.login1")))
+            m_address.clear();
+    }
+
+    ~FakeLoginService()
+    {
+        if (!m_connectionName.isEmpty()) {
+            QDBusConnection connection(m_connectionName);
+            connection.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
+            QDBusConnection::disconnectFromBus(m_connectionName);
+        }
+        m_managerThread.quit();
+        m_managerThread.wait();
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(5000))
+            m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+        for (const auto& inhibition : m_inhibitions)
+            ::close(inhibition.readEnd);
+    }
+
+    FakeLoginService(const FakeLoginService&) = delete;
+    FakeLoginService& operator=(const FakeLoginService&) = delete;
+
+    // The bus address, empty when the bus could not be started.
+    QString address() const { return m_address; }
+
+    std::vector<Inhibition> inhibitions() const
+    {
+        const std::lock_guard guard(m_lock);
+        return m_inhibitions;
+    }
+
+private:
+    class Manager final : public QDBusVirtualObject
+    {
+    public:
+        explicit Manager(FakeLoginService& service) : m_service(service) {}
+
+        QString introspect(const QString&) const override
+        {
+            return QStringLiteral("<interface name=\"org.freedesktop.login1.Manager\"><method name=\"Inhibit\">"
+                                  "<arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
+                                  "<arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
+                                  "<arg type=\"h\" direction=\"out\"/></method></interface>");
+        }
+
+        bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+        {
+            if (message.member() != QLatin1String("Inhibit"))
+                return false;
+            int ends[2] = {-1, -1};
+            if (::pipe2(ends, O_CLOEXEC) != 0)
+                return false;
+            Inhibition inhibition;
+            for (const QVariant& argument : message.arguments())
+                inhibition.arguments.append(argument.toString());
+            inhibition.readEnd = ends[0];
+            {
+                const std::lock_guard guard(m_service.m_lock);
+                m_service.m_inhibitions.push_back(inhibition);
+            }
+            const QDBusUnixFileDescriptor descriptor(ends[1]); // keeps a copy of its own
+            ::close(ends[1]);
+            connection.send(message.createReply(QVariantList{QVariant::fromValue(descriptor)}));
+            return true;
+        }
+
+    private:
+        FakeLoginService& m_service;
+    };
+
+    QTemporaryDir m_folder;
+    QProcess m_daemon;
+    QThread m_managerThread;
+    QString m_address;
+    QString m_connectionName;
+    std::unique_ptr<Manager> m_manager;
+    mutable std::mutex m_lock;
+    std::vector<Inhibition> m_inhibitions;
+};

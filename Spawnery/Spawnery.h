@@ -1,0 +1,288 @@
+#pragma once
+
+#include "HVCore/HVError.h"
+#include "HVCore/PowerAssertion.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+// One run of one outside program. A task holds what is to run (program,
+// arguments, environment, working directory), which outputs are handled,
+// and the observable state, progress and errors of the run. It waits for a
+// slot in its queue, launches the child in a process group of its own, reads
+// both outputs line by line, keeps the computer awake while the child runs,
+// and can be paused, resumed and cancelled. A task runs once.
+//
+// Specialised tasks override processLine() to interpret the program's
+// output. Everything here is used on the main thread.
+class Spawnery : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("Module", "Spawnery")
+
+public:
+    class Queue;
+
+    enum class State { idle, queued, running, paused, cancelled, finished };
+    Q_ENUM(State)
+
+    // How a run failed; recorded in error().
+    enum class ExecutionError {
+        generic,         // the child exited with a status other than 0
+        failureToLaunch, // the program could not be started or waited for
+        userCancelled,   // the run was cancelled
+        crashed,         // the child was ended by a signal that the task did not send
+    };
+    Q_ENUM(ExecutionError)
+
+    enum class Output { standard = 0, error = 1 };
+    Q_ENUM(Output)
+    static std::optional<Output> output(int rawValue);
+
+    struct OutputSet
+    {
+        int rawValue = 0;
+        static const OutputSet standard;
+        static const OutputSet error;
+        static const OutputSet all;
+        constexpr bool contains(Output output) const { return rawValue & (output == Output::standard ? 1 : 2); }
+        constexpr OutputSet operator|(OutputSet other) const { return {rawValue | other.rawValue}; }
+        constexpr bool operator==(const OutputSet&) const = default;
+    };
+
+    // What opens each line of the formatted collected output.
+    struct OutputFormattingOptions
+    {
+        int rawValue = 0;
+        static const OutputFormattingOptions includeTimestamp;
+        static const OutputFormattingOptions includeOutputName;
+        static const OutputFormattingOptions includeIdentification;
+        static const OutputFormattingOptions all;
+        constexpr bool contains(OutputFormattingOptions option) const
+        {
+            return (rawValue & option.rawValue) == option.rawValue;
+        }
+        constexpr OutputFormattingOptions operator|(OutputFormattingOptions other) const
+        {
+            return {rawValue | other.rawValue};
+        }
+        constexpr bool operator==(const OutputFormattingOptions&) const = default;
+    };
+
+    struct TaskResult
+    {
+        int terminationStatus = 0;
+        QString output; // the collected lines, formatted
+    };
+
+    // A short sentence for the user that stands for the program's raw output.
+    struct CustomError
+    {
+        explicit CustomError(QString text) : message(std::move(text)) {}
+        QString message;
+        bool operator==(const CustomError&) const = default;
+    };
+
+    // Where a tool that comes with the application lies.
+    enum class BinaryLocation {
+        executableFolder, // beside the application's own executable
+        libexecFolder,    // the application's libexec folder
+    };
+
+    // Thrown by run() when the program could not be launched or crashed.
+    class RunError final : public HVError
+    {
+    public:
+        RunError(ExecutionError kind, QString description) : HVError(std::move(description)), m_kind(kind) {}
+        ExecutionError kind() const { return m_kind; }
+
+    private:
+        ExecutionError m_kind;
+    };
+
+    // Thrown by run() when the task was cancelled, whether it waited, had not
+    // launched yet or was running.
+    class CancellationError final : public HVError
+    {
+    public:
+        CancellationError();
+    };
+
+    // The program at the given file URL.
+    Spawnery(QUrl executableURL, QStringList arguments, OutputSet collectedOutputs,
+             std::optional<int> preferredBufferSize, QObject* parent = nullptr);
+    // A tool of the application, by file name, in the given folder of the
+    // application whose executable lies in applicationFolder. An empty
+    // applicationFolder is a programming error that stops the process.
+    Spawnery(const QString& executable, BinaryLocation location, const QString& applicationFolder,
+             QStringList arguments, OutputSet collectedOutputs, std::optional<int> preferredBufferSize,
+             QObject* parent = nullptr);
+    // Leaves its queue; sends no signal and stops no power assertion.
+    ~Spawnery() override;
+
+    // The folder of a tool of the application (see BinaryLocation).
+    static QString folder(BinaryLocation location, const QString& applicationFolder);
+
+    // Constants.
+    QUuid id() const { return m_id; }
+    QString idText() const; // upper-case hyphenated form
+    QUrl executableURL() const { return m_executableURL; }
+    QStringList arguments() const { return m_arguments; }
+    OutputSet collectedOutputs() const { return m_collectedOutputs; }
+    std::optional<int> preferredBufferSize() const { return m_preferredBufferSize; }
+
+    // The module-qualified class name ("Spawnery.FFmpegTask").
+    QString description() const;
+    // The class name, "_" and the id: names the power assertion and opens lines.
+    QString identification() const;
+
+    // Configuration before the start. Setting either of these once the task
+    // has left idle stops the process.
+    std::optional<QMap<QString, QString>> environment() const { return m_environment; }
+    void setEnvironment(std::optional<QMap<QString, QString>> environment);
+    std::optional<QUrl> currentWorkingDirectoryURL() const { return m_currentWorkingDirectoryURL; }
+    void setCurrentWorkingDirectoryURL(std::optional<QUrl> url);
+
+    std::optional<QString> name() const { return m_name; }
+    void setName(std::optional<QString> name);
+    // The queue the run registers with; null means the run never waits. Not to
+    // be changed while the task is registered.
+    std::shared_ptr<Queue> queue() const { return m_queue; }
+    void setQueue(std::shared_ptr<Queue> queue);
+    bool suppressLogging() const { return m_suppressLogging; }
+    void setSuppressLogging(bool suppressLogging);
+
+    State state() const { return m_state; }
+    std::optional<ExecutionError> error() const { return m_error; }
+    std::optional<CustomError> customError() const { return m_customError; }
+    void setCustomError(std::optional<CustomError> customError);
+
+    // Fraction done, 0 to 1; must be finite. Every assignment of a named task
+    // is logged unless logging is suppressed.
+    double progress() const { return m_progress; }
+    void setProgress(double progress);
+
+    // Seconds left, from the progress and the running time without pauses;
+    // nothing before launch or while the progress is 0.
+    virtual std::optional<double> estimatedTimeRemaining() const;
+    virtual QString estimatedTimeRemainingString() const;
+
+    // Read-only views of the run's bookkeeping.
+    std::optional<QDateTime> launchDate() const { return m_launchDate; }
+    std::optional<QDateTime> pauseDate() const { return m_pauseDate; }
+    double pauseTime() const { return m_pauseTime; }
+    // The running child's process id (also its process group), while it runs.
+    std::optional<qint64> processIdentifier() const { return m_execution; }
+
+    void clearCollectedOutput();
+
+    // Runs the task in the background with all formatting options; logs a
+    // thrown error. Refuses a task that has been started before.
+    void start();
+    // Runs the task to its end: waits for a queue slot, launches, reads the
+    // outputs, and returns the exit status with the collected output. A
+    // non-zero exit status is returned (error() becomes generic). Throws
+    // CancellationError when the task was cancelled, RunError(failureToLaunch)
+    // when the program could not be launched, RunError(crashed) when a signal
+    // the task did not send ended it. Call it once.
+    QCoro::Task<TaskResult> run(OutputFormattingOptions formattingOptions);
+    // The collected lines of the given outputs, formatted, joined with "\n".
+    QString collectedOutput(OutputSet outputs, OutputFormattingOptions options) const;
+
+    // Signal the child's process group. Each refuses a request that does not
+    // fit the state, logging the state, and returns at once.
+    bool pause();
+    bool resume();
+    void cancel();
+
+Q_SIGNALS:
+    // Each is emitted on the main thread when its value changed.
+    void stateChanged(Spawnery::State state);
+    void progressChanged(double progress);
+    void errorChanged();
+    // Emitted on every setCustomError(), also with an unchanged value.
+    void customErrorChanged();
+    void nameChanged();
+    void queueChanged();
+    void suppressLoggingChanged();
+    void environmentChanged();
+    void currentWorkingDirectoryURLChanged();
+    // A line was collected, or the lines were cleared.
+    void collectedLinesChanged();
+    void launchDateChanged();
+    void pauseDateChanged();
+    void pauseTimeChanged();
+
+protected:
+    // Called on the main thread for every line of a collected output, in
+    // reading order, with its trailing line breaks removed and after it was
+    // collected. The reader does not wait for it. Does nothing here.
+    virtual QCoro::Task<> processLine(QString line, Output output);
+
+private:
+    struct CollectedLine
+    {
+        Output output;
+        QString line;
+        double timestamp; // seconds since 1 January 2001 UTC
+        bool operator==(const CollectedLine&) const = default;
+    };
+    struct RunChannels;
+
+    void setState(State state);
+    void setError(std::optional<ExecutionError> error);
+    double pureRunningTime() const;
+    QString linePrefix(Output output, double timestamp, double startTime, OutputFormattingOptions options) const;
+    void handleLine(Output output, const QByteArray& bytes, bool suppressLogging);
+    void noticeOutputDoneProcessing(Output output);
+    void endExecution();
+    [[noreturn]] void failRun(const HVError& error, ExecutionError kind, bool suppressLogging);
+    [[noreturn]] void failCancelled();
+    QCoro::Task<> waitForOutputs();
+
+    bool m_cancelled = false;
+    QList<CollectedLine> m_collectedLines;
+    OutputSet m_collectedOutputsDone;
+    std::optional<QDateTime> m_launchDate;
+    std::optional<QDateTime> m_pauseDate;
+    double m_pauseTime = 0;
+    std::optional<PowerAssertion> m_powerAssertion;
+    std::optional<qint64> m_execution;
+
+    const QStringList m_arguments;
+    const OutputSet m_collectedOutputs;
+    std::optional<QUrl> m_currentWorkingDirectoryURL;
+    std::optional<CustomError> m_customError;
+    std::optional<QMap<QString, QString>> m_environment;
+    std::optional<ExecutionError> m_error;
+    const QUrl m_executableURL;
+    const QUuid m_id;
+    std::optional<QString> m_name;
+    const std::optional<int> m_preferredBufferSize;
+    double m_progress = 0;
+    std::shared_ptr<Queue> m_queue;
+    State m_state = State::idle;
+    bool m_suppressLogging = false;
+
+    bool m_startRequested = false; // start() was called: a second start is refused
+    bool m_runStarted = false;     // run() has begun: it runs once
+};
+
+inline constexpr Spawnery::OutputSet Spawnery::OutputSet::standard{1};
+inline constexpr Spawnery::OutputSet Spawnery::OutputSet::error{2};
+inline constexpr Spawnery::OutputSet Spawnery::OutputSet::all{3};
+inline constexpr Spawnery::OutputFormattingOptions Spawnery::OutputFormattingOptions::includeTimestamp{1};
+inline constexpr Spawnery::OutputFormattingOptions Spawnery::OutputFormattingOptions::includeOutputName{2};
+inline constexpr Spawnery::OutputFormattingOptions Spawnery::OutputFormattingOptions::includeIdentification{4};
+inline constexpr Spawnery::OutputFormattingOptions Spawnery::OutputFormattingOptions::all{7};

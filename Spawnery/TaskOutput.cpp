@@ -1,0 +1,120 @@
+#include "Spawnery/TaskOutput.h"
+
+#include "HVCore/HVLog.h"
+#include "HVCore/Localized.h"
+#include "HVCore/StringProtocol+Numbers.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+
+TaskOutput::TaskOutput()
+    : m_durationRegex(QStringLiteral("Duration:\\s*(?P<duration>[0-9:\\.]+)"),
+                      QRegularExpression::CaseInsensitiveOption),
+      m_fpsRegex(QStringLiteral("Stream\\s+#\\d+:\\d+:\\s+Video:.*[^\\d.](?P<fps>[\\d\\.]+)\\s*fps")),
+      m_progressRegex(QStringLiteral("(frame=(?P<frame>\\d+).*fps=.*q=.*)?size=.*time=(?P<time>(?:[0-9:\\.]+|N\\/A))"),
+                      QRegularExpression::CaseInsensitiveOption)
+{
+}
+
+std::optional<double> TaskOutput::duration(const QString& timeText)
+{
+    const QStringList parts = timeText.split(QLatin1Char(':'));
+    if (parts.size() != 3) {
+        HVLog([&] { return QStringLiteral("Found duration, but probably invalid time string (") + timeText + QLatin1Char(')'); });
+        return std::nullopt;
+    }
+    return (HV::StringProtocol::doubleValue(parts[0]) * 3600 + HV::StringProtocol::doubleValue(parts[1]) * 60) + HV::StringProtocol::doubleValue(parts[2]);
+}
+
+std::optional<QString> TaskOutput::customErrorMessage(const QString& line)
+{
+    struct Known
+    {
+        const char* text;
+        const char* message;
+    };
+    static const Known known[] = {
+        {"No space left on device", "No free disk space."},
+        {"Operation not permitted", "File moved or denied access."},
+        {"file not found", "File moved or denied access."},
+        {"No such file or directory", "File moved or denied access."},
+        {"File too large", "File too large for destination volume."},
+    };
+    for (const Known& entry : known) {
+        if (line.contains(QLatin1String(entry.text)))
+            return Localized(QString::fromUtf8(entry.message));
+    }
+    return std::nullopt;
+}
+
+TaskOutput::InputFileInformation TaskOutput::computeFileInformation() const
+{
+    const QString inputHeading = QStringLiteral("Input #");
+    const QStringList pieces = m_extendedOutputString.split(inputHeading, Qt::SkipEmptyParts);
+    QString inputText;
+    for (qsizetype index = 0; index < pieces.size(); ++index) {
+        if (index == 0) {
+            inputText += pieces[index];
+            continue;
+        }
+        // Metadata files given as inputs (chapters) add no duration.
+        if (pieces[index].contains(QLatin1String("ffmetadata")))
+            continue;
+        inputText += inputHeading + pieces[index];
+    }
+
+    std::vector<double> durations;
+    for (auto matches = m_durationRegex.globalMatch(inputText); matches.hasNext();) {
+        if (const auto value = duration(matches.next().captured(QStringLiteral("duration"))))
+            durations.push_back(*value);
+    }
+    InputFileInformation information;
+    information.duration = std::accumulate(durations.begin(), durations.end(), 0.0);
+    for (auto matches = m_fpsRegex.globalMatch(inputText); matches.hasNext();) {
+        bool ok = false;
+        const double fps = matches.next().captured(QStringLiteral("fps")).toDouble(&ok);
+        if (ok)
+            information.fps = std::max(information.fps.value_or(fps), fps);
+    }
+    return information;
+}
+
+std::optional<double> TaskOutput::progress(const QString& line)
+{
+    QRegularExpressionMatch last;
+    for (auto matches = m_progressRegex.globalMatch(line); matches.hasNext();)
+        last = matches.next();
+    if (!last.hasMatch()) {
+        if (!m_fileInformation)
+            m_extendedOutputString += QLatin1Char('\n') + line;
+        return std::nullopt;
+    }
+    if (!m_fileInformation)
+        m_fileInformation = computeFileInformation();
+    const double totalDuration = m_fileInformation->duration;
+    if (!(totalDuration > 0))
+        return std::nullopt;
+
+    const QString time = last.captured(QStringLiteral("time"));
+    if (time != QLatin1String("N/A")) {
+        if (const auto reached = duration(time))
+            return *reached / totalDuration;
+    }
+    const std::optional<double> fps = m_fileInformation->fps;
+    if (!fps || !(*fps > 0))
+        return std::nullopt;
+    const QString frameText = last.captured(QStringLiteral("frame"));
+    if (frameText.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 frame = frameText.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    const double expectedFrames = *fps * totalDuration;
+    const double fraction = double(frame) / expectedFrames;
+    return fraction * totalDuration / totalDuration;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <optional>
+
+// Reads FFmpeg's standard-error text line by line: the input descriptions
+// until the first status line fix the total input duration and the highest
+// frame rate, and every status line after that gives the progress (time
+// reached over total duration, or frames over the expected frame count when
+// the time is "N/A"). Pure: no process, no task, no main thread needed.
+class TaskOutput final
+{
+public:
+    struct InputFileInformation
+    {
+        double duration = 0;       // seconds, all counted inputs together
+        std::optional<double> fps; // the highest video frame rate found
+    };
+
+    TaskOutput();
+
+    // Takes one line; gives the progress it shows, if any. Not clamped: a
+    // time beyond the counted duration gives more than 1.
+    std::optional<double> progress(const QString& line);
+
+    // Fixed at the first status line, and never again.
+    std::optional<InputFileInformation> fileInformation() const { return m_fileInformation; }
+    // The input text kept so far. It stops growing once the file information
+    // is fixed, since nothing reads it after that.
+    qsizetype extendedOutputSize() const { return m_extendedOutputString.size(); }
+
+    // "hh:mm:ss.ss" in seconds; any text that does not have three parts is
+    // logged and gives nothing.
+    static std::optional<double> duration(const QString& timeText);
+
+    // The user-facing sentence for a well-known failure that the line reports.
+    static std::optional<QString> customErrorMessage(const QString& line);
+
+private:
+    InputFileInformation computeFileInformation() const;
+
+    QRegularExpression m_durationRegex;
+    QRegularExpression m_fpsRegex;
+    QRegularExpression m_progressRegex;
+    QString m_extendedOutputString;
+    std::optional<InputFileInformation> m_fileInformation;
+};

@@ -1,0 +1,259 @@
+#include "Spawnery/tests/SpawneryTestSupport.h"
+
+#include <algorithm>
+
+using namespace SpawneryTesting;
+
+namespace {
+
+using ControlTests = SpawneryTest;
+using QueueTests = SpawneryTest;
+
+bool waitForState(const Spawnery& task, Spawnery::State state)
+{
+    return QTest::qWaitFor([&] { return task.state() == state; }, 20000);
+}
+
+// The first line of standard output, once it has arrived.
+QString firstLine(const Spawnery& task)
+{
+    (void)QTest::qWaitFor([&] { return !task.collectedOutput(Spawnery::OutputSet::standard, {}).isEmpty(); }, 20000);
+    return task.collectedOutput(Spawnery::OutputSet::standard, {}).section(QLatin1Char('\n'), 0, 0);
+}
+
+} // namespace
+
+TEST_F(ControlTests, RequestsThatDoNotFitTheStateAreRefusedNamingTheState)
+{
+    Spawnery task(shell(), {QStringLiteral("-c"), QStringLiteral("true")}, Spawnery::OutputSet::all, std::nullopt);
+    task.setQueue(nullptr);
+    LogCapture log;
+    EXPECT_FALSE(task.pause());
+    EXPECT_FALSE(task.resume());
+    task.cancel();
+    ASSERT_TRUE(runToEnd(task).result.has_value());
+    EXPECT_FALSE(task.pause());
+    task.cancel();
+    const QString text = log.text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Attempt to pause Spawnery.Spawnery while not running (current state: idle).")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Attempt to resume Spawnery.Spawnery while not paused (current state: idle).")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Attempt to cancel Spawnery.Spawnery while in invalid state (current state: idle).")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Attempt to pause Spawnery.Spawnery while not running (current state: finished).")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Attempt to cancel Spawnery.Spawnery while in invalid state (current state: finished).")));
+    EXPECT_EQ(task.state(), Spawnery::State::finished);
+}
+
+TEST_F(ControlTests, PauseStopsTheChildAndResumeContinuesIt)
+{
+    // Counts while it runs, so a stop shows as a gap in the count.
+    auto task = shellTask(QStringLiteral("echo $$; i=0; while [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done"));
+    PendingRun run;
+    run.start(*task);
+    ASSERT_TRUE(waitForState(*task, Spawnery::State::running));
+    const qint64 pid = *task->processIdentifier();
+    EXPECT_EQ(firstLine(*task).toLongLong(), pid);
+    EXPECT_EQ(task->estimatedTimeRemainingString(), QStringLiteral("Estimating..."));
+    QTest::qWait(500);
+
+    LogCapture log;
+    ASSERT_TRUE(task->pause());
+    EXPECT_EQ(task->state(), Spawnery::State::paused);
+    EXPECT_TRUE(task->pauseDate().has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processState(pid) == 'T'; }, 5000));
+    EXPECT_FALSE(task->pause());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("Attempt to pause Spawnery.Spawnery while not running (current state: paused).")));
+    QTest::qWait(1000);
+    EXPECT_EQ(processState(pid), 'T');
+
+    ASSERT_TRUE(task->resume());
+    EXPECT_EQ(task->state(), Spawnery::State::running);
+    EXPECT_FALSE(task->pauseDate().has_value());
+    EXPECT_GE(task->pauseTime(), 0.9);
+    EXPECT_LT(task->pauseTime(), 3.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processState(pid) != 'T'; }, 5000));
+    EXPECT_FALSE(task->resume());
+
+    // The estimate leaves the pause out: at half way after t seconds of pure
+    // running time, about t seconds remain.
+    task->setProgress(0.5);
+    const double runningSinceLaunch = double(task->launchDate()->msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0;
+    const double remaining = task->estimatedTimeRemaining().value_or(-1);
+    EXPECT_NEAR(remaining, runningSinceLaunch - task->pauseTime(), 0.2);
+    EXPECT_LT(remaining, runningSinceLaunch - 0.8);
+    EXPECT_TRUE(task->estimatedTimeRemainingString().startsWith(QStringLiteral("00:0")));
+
+    task->cancel();
+    ASSERT_TRUE(run.wait());
+    EXPECT_TRUE(run.outcome.error<Spawnery::CancellationError>().has_value());
+    EXPECT_EQ(task->state(), Spawnery::State::cancelled);
+    EXPECT_EQ(task->error(), Spawnery::ExecutionError::userCancelled);
+    EXPECT_EQ(task->progress(), 1);
+    EXPECT_TRUE(processGone(pid));
+}
+
+TEST_F(ControlTests, CancelOfARunningOrPausedTaskEndsItsWholeProcessGroup)
+{
+    for (const bool pauseFirst : {false, true}) {
+        // The child starts a grandchild of its own and waits for it.
+        auto task = shellTask(QStringLiteral("sleep 60 & echo $!; wait"));
+        PendingRun run;
+        run.start(*task);
+        ASSERT_TRUE(waitForState(*task, Spawnery::State::running));
+        const qint64 child = *task->processIdentifier();
+        const qint64 grandchild = firstLine(*task).toLongLong();
+        ASSERT_GT(grandchild, 0);
+        EXPECT_FALSE(processGone(grandchild));
+        if (pauseFirst) {
+            ASSERT_TRUE(task->pause());
+            // The whole group stops, the grandchild too.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return processState(grandchild) == 'T'; }, 5000));
+        }
+        task->cancel();
+        EXPECT_EQ(task->state(), Spawnery::State::cancelled);
+        ASSERT_TRUE(run.wait());
+        EXPECT_TRUE(run.outcome.error<Spawnery::CancellationError>().has_value()) << pauseFirst;
+        EXPECT_EQ(task->state(), Spawnery::State::cancelled);
+        EXPECT_EQ(task->error(), Spawnery::ExecutionError::userCancelled);
+        EXPECT_FALSE(task->processIdentifier().has_value());
+        EXPECT_TRUE(processGone(child));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(grandchild); }, 5000)) << pauseFirst;
+        LogCapture log;
+        task->cancel();
+        EXPECT_TRUE(log.text().contains(QStringLiteral("while in invalid state (current state: cancelled).")));
+    }
+}
+
+TEST_F(ControlTests, ACancelBetweenStartAndLaunchIsHonoured)
+{
+    auto task = shellTask(QStringLiteral("echo ran"));
+    task->start();
+    task->cancel();
+    EXPECT_EQ(task->state(), Spawnery::State::cancelled);
+    QTest::qWait(300);
+    EXPECT_EQ(task->state(), Spawnery::State::cancelled);
+    EXPECT_FALSE(task->launchDate().has_value());
+    EXPECT_EQ(task->collectedOutput(Spawnery::OutputSet::all, {}), QString());
+}
+
+TEST_F(QueueTests, ALimitBelowOneIsRefused)
+{
+    EXPECT_THROW(Spawnery::Queue(0), HVError);
+    EXPECT_THROW(Spawnery::Queue(-3), HVError);
+    EXPECT_EQ(Spawnery::Queue(2).maximumNumberOfConcurrentTasks(), 2);
+}
+
+TEST_F(QueueTests, FourTasksOnAQueueOfTwoRunTwoAtATimeFirstComeFirstServed)
+{
+    auto queue = std::make_shared<Spawnery::Queue>(2);
+    std::vector<std::unique_ptr<Spawnery>> tasks;
+    std::vector<int> launchOrder;
+    std::vector<bool> wasQueued(4, false);
+    int running = 0;
+    int mostRunning = 0;
+    for (int index = 0; index < 4; ++index) {
+        auto task = shellTask(QStringLiteral("sleep 0.4"));
+        task->setQueue(queue);
+        QObject::connect(task.get(), &Spawnery::stateChanged, [&, index](Spawnery::State state) {
+            if (state == Spawnery::State::queued)
+                wasQueued[index] = true;
+            if (state == Spawnery::State::running) {
+                launchOrder.push_back(index);
+                mostRunning = std::max(mostRunning, ++running);
+            }
+            if (state == Spawnery::State::finished)
+                --running;
+        });
+        tasks.push_back(std::move(task));
+    }
+    std::vector<PendingRun> runs(4);
+    for (int index = 0; index < 4; ++index)
+        runs[index].start(*tasks[index]);
+    EXPECT_EQ(tasks[2]->state(), Spawnery::State::queued);
+    EXPECT_EQ(tasks[3]->state(), Spawnery::State::queued);
+    for (auto& run : runs)
+        ASSERT_TRUE(run.wait());
+    EXPECT_EQ(mostRunning, 2);
+    EXPECT_EQ(launchOrder, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(wasQueued, (std::vector<bool>{false, false, true, true}));
+    for (const auto& task : tasks)
+        EXPECT_EQ(task->state(), Spawnery::State::finished);
+}
+
+TEST_F(QueueTests, ATaskCancelledWhileQueuedLeavesTheQueueAndNeverLaunches)
+{
+    auto queue = std::make_shared<Spawnery::Queue>(1);
+    auto first = shellTask(QStringLiteral("sleep 30"));
+    auto second = shellTask(QStringLiteral("echo should not run"));
+    auto third = shellTask(QStringLiteral("echo third"));
+    for (auto* task : {first.get(), second.get(), third.get()})
+        task->setQueue(queue);
+    PendingRun firstRun, secondRun, thirdRun;
+    firstRun.start(*first);
+    secondRun.start(*second);
+    thirdRun.start(*third);
+    ASSERT_TRUE(waitForState(*first, Spawnery::State::running));
+    EXPECT_EQ(second->state(), Spawnery::State::queued);
+
+    LogCapture log;
+    second->cancel();
+    EXPECT_EQ(second->state(), Spawnery::State::cancelled);
+    ASSERT_TRUE(secondRun.wait());
+    EXPECT_TRUE(secondRun.outcome.error<Spawnery::CancellationError>().has_value());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("Task ") + second->idText()
+                                    + QStringLiteral(" got cancelled before it was started.")));
+    EXPECT_FALSE(second->launchDate().has_value());
+    // Its leaving admits nobody while the first still runs.
+    QTest::qWait(200);
+    EXPECT_EQ(third->state(), Spawnery::State::queued);
+
+    first->cancel();
+    ASSERT_TRUE(firstRun.wait());
+    ASSERT_TRUE(thirdRun.wait());
+    EXPECT_EQ(third->collectedOutput(Spawnery::OutputSet::all, {}), QStringLiteral("third"));
+    EXPECT_EQ(second->collectedOutput(Spawnery::OutputSet::all, {}), QString());
+}
+
+TEST_F(QueueTests, AnAdmittedTaskCancelledBeforeItContinuesLeaksNoSlot)
+{
+    auto queue = std::make_shared<Spawnery::Queue>(1);
+    auto first = shellTask(QStringLiteral("true"));
+    auto second = shellTask(QStringLiteral("echo should not run"));
+    first->setQueue(queue);
+    second->setQueue(queue);
+    // As soon as the first finishes (and so admits the second), but before
+    // the second's registration continues, cancel the second.
+    QObject::connect(first.get(), &Spawnery::stateChanged, [&](Spawnery::State state) {
+        if (state == Spawnery::State::finished)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { second->cancel(); }, Qt::QueuedConnection);
+    });
+    PendingRun firstRun, secondRun;
+    firstRun.start(*first);
+    secondRun.start(*second);
+    ASSERT_TRUE(firstRun.wait());
+    ASSERT_TRUE(secondRun.wait());
+    EXPECT_TRUE(secondRun.outcome.error<Spawnery::CancellationError>().has_value());
+    EXPECT_FALSE(second->launchDate().has_value());
+
+    // The queue is empty again: the next task is admitted at once.
+    auto third = shellTask(QStringLiteral("echo third"));
+    third->setQueue(queue);
+    bool thirdQueued = false;
+    QObject::connect(third.get(), &Spawnery::stateChanged,
+                     [&](Spawnery::State state) { thirdQueued = thirdQueued || state == Spawnery::State::queued; });
+    ASSERT_TRUE(runToEnd(*third).result.has_value());
+    EXPECT_FALSE(thirdQueued);
+}
+
+TEST_F(QueueTests, ATaskWithoutAQueueNeverWaits)
+{
+    auto queue = std::make_shared<Spawnery::Queue>(1);
+    auto holder = shellTask(QStringLiteral("sleep 30"));
+    holder->setQueue(queue);
+    PendingRun holderRun;
+    holderRun.start(*holder);
+    ASSERT_TRUE(waitForState(*holder, Spawnery::State::running));
+    auto free = shellTask(QStringLiteral("echo free"));
+    ASSERT_TRUE(runToEnd(*free).result.has_value());
+    holder->cancel();
+    ASSERT_TRUE(holderRun.wait());
+}
