@@ -50,7 +50,14 @@ Resolution svgResolution(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const std::optional<XMLDocument> document = XMLDocument::parse(QString::fromUtf8(file.readAll()));
+    return PictureFile::viewBoxResolution(QString::fromUtf8(file.readAll()));
+}
+
+} // namespace
+
+Resolution PictureFile::viewBoxResolution(const QString& svgText)
+{
+    const std::optional<XMLDocument> document = XMLDocument::parse(svgText);
     if (!document)
         return {};
     // The root element by its local name, so that the SVG namespace does
@@ -68,6 +75,8 @@ Resolution svgResolution(const QString& path)
     };
     return Resolution{integer(pieces.at(3)), integer(pieces.at(2))};
 }
+
+namespace {
 
 Resolution bitmapResolution(const QString& path, bool forcePixelResolution)
 {
@@ -158,7 +167,8 @@ QCoro::Task<MediaFile::ThumbnailResult> PictureFile::loadThumbnail()
     HVLog([&] { return fileURL.fileName() + QStringLiteral(" - generating thumbnail."); });
     if (std::optional<QImage> image = co_await createSystemThumbnail(fileURL))
         co_return ThumbnailResult::success(std::move(*image));
-    QImage image = co_await runInBackground([path = fileURL.toLocalFile()] { return QImage(path); });
+    QCoro::Task<QImage> work = runInBackground([path = fileURL.toLocalFile()] { return QImage(path); });
+    QImage image = co_await std::move(work);
     if (image.isNull())
         co_return ThumbnailResult::failure(std::make_exception_ptr(GenericImageGenerationError()));
     co_return ThumbnailResult::success(std::move(image));

@@ -181,7 +181,12 @@ QStringList VideoFile::humanReadableDescriptionElements() const
         if (std::isfinite(fps) && fps == std::trunc(fps) && std::fabs(fps) < 1e15)
             elements << Localized(QStringLiteral("%i fps"), {qint64(fps)}, TalvoKitBundle::bundle());
         else
-            elements << Localized(QStringLiteral("%0.2f fps"), {fps}, TalvoKitBundle::bundle());
+        {
+            // The shared formatter knows "%.2f" but not the zero flag of this
+            // key, so the number goes in here.
+            QString text = Localized(QStringLiteral("%0.2f fps"), TalvoKitBundle::bundle());
+            elements << text.replace(QStringLiteral("%0.2f"), QString::number(fps, 'f', 2));
+        }
     }
     return elements + AudioFile::humanReadableDescriptionElements();
 }
