@@ -36,7 +36,7 @@ int integerDimension(double value)
 
 Resolution resolution(QSizeF size)
 {
-    return Resolution{integerDimension(size.height()), integerDimension(size.width())};
+    return Resolution(integerDimension(size.width()), integerDimension(size.height()));
 }
 
 Resolution svgResolution(const QString& path)
@@ -73,7 +73,7 @@ Resolution PictureFile::viewBoxResolution(const QString& svgText)
         const qint64 value = HV::StringProtocol::integerValue(text);
         return std::in_range<int>(value) ? int(value) : 0;
     };
-    return Resolution{integer(pieces.at(3)), integer(pieces.at(2))};
+    return Resolution(integer(pieces.at(2)), integer(pieces.at(3)));
 }
 
 namespace {
@@ -137,8 +137,8 @@ void PictureFile::setCrop(std::optional<Crop> crop)
 QStringList PictureFile::humanReadableDescriptionElements() const
 {
     QStringList elements = baseHumanReadableDescriptionElements();
-    if (m_resolution.width != 0 || m_resolution.height != 0)
-        elements << QStringLiteral("%1x%2").arg(m_resolution.width).arg(m_resolution.height);
+    if (m_resolution.width() != 0 || m_resolution.height() != 0)
+        elements << QStringLiteral("%1x%2").arg(m_resolution.width()).arg(m_resolution.height());
     elements << QFileInfo(url().path()).suffix().toUpper();
     return elements;
 }

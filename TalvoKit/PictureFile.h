@@ -4,7 +4,10 @@
 
 #include <QColor>
 
-#include "TalvoKit/KitValuesStandIn.h"
+#include "TalvoKit/Crop.h"
+#include "TalvoKit/Language.h"
+#include "TalvoKit/Resolution.h"
+#include "TalvoKit/TimeRange.h"
 
 // STAND-IN for the image filters' colour replacement: a colour to swap and a
 // tolerance.

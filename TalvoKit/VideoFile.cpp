@@ -148,8 +148,8 @@ QStringList VideoFile::basicDescriptionElements() const
         if (const qint64 size = HV::URL::fileSize(url()); size != 0)
             elements << MediaText::fileSizeText(size);
     }
-    if (track.resolution().width != 0 || track.resolution().height != 0)
-        elements << QStringLiteral("%1x%2").arg(track.resolution().width).arg(track.resolution().height);
+    if (track.resolution().width() != 0 || track.resolution().height() != 0)
+        elements << QStringLiteral("%1x%2").arg(track.resolution().width()).arg(track.resolution().height());
     elements << MediaText::firstWord(track.humanReadableFormat());
     if (track.bitrate() != 0)
         elements << QString::number(track.bitrate()) + QStringLiteral(" kbps");
@@ -170,8 +170,8 @@ QStringList VideoFile::humanReadableDescriptionElements() const
 {
     QStringList elements;
     const VideoTrack& track = m_selectedVideoTrack;
-    if (track.resolution().width != 0 || track.resolution().height != 0)
-        elements << QStringLiteral("%1x%2").arg(track.resolution().width).arg(track.resolution().height);
+    if (track.resolution().width() != 0 || track.resolution().height() != 0)
+        elements << QStringLiteral("%1x%2").arg(track.resolution().width()).arg(track.resolution().height());
     if (duration() > 0)
         elements << durationText();
     elements << MediaText::firstWord(track.humanReadableFormat());

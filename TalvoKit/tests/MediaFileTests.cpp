@@ -47,7 +47,7 @@ VideoTrack video(const QString& format, int width, int height, double fps = 25)
     values.format = format;
     values.humanReadableFormat = format;
     values.framesPerSecond = fps;
-    values.resolution = Resolution{height, width};
+    values.resolution = Resolution(width, height);
     return VideoTrack(values);
 }
 
@@ -229,9 +229,9 @@ TEST(AudioFileTests, sourcesDescriptionsAndCopy)
     EXPECT_EQ(single.enabledAudioSources().size(), 2);
     EXPECT_TRUE(single.enabledAudioSources().first().isFile());
     EXPECT_EQ(single.audioSources().first().audioTrack().bitrate(), 256);
-    single.setTimeRange(TimeRange{1, 2});
+    single.setTimeRange(TimeRange(1, 2));
     QSignalSpy rangeSpy(&single, &AudioFile::timeRangeChanged);
-    single.setTimeRange(TimeRange{1, 2});
+    single.setTimeRange(TimeRange(1, 2));
     EXPECT_EQ(rangeSpy.count(), 0);
     EXPECT_TRUE(single.description().contains(QStringLiteral("\n\tDuration: 12.5\n\tTrim: TimeRange(start: 1.0, duration: 2.0)")));
     EXPECT_TRUE(single.description().contains(QStringLiteral("\n\t\tFile: {url: file:///nowhere/side.wav}")));
@@ -284,9 +284,9 @@ TEST(VideoFileTests, selectionOfTheVideoTrack)
     EXPECT_EQ(equalArea->selectedVideoTrack().framesPerSecond(), 50);
     const auto pictureLargest = videoFile({video(QStringLiteral("h264"), 10, 10), video(QStringLiteral("png"), 400, 400),
                                            video(QStringLiteral("h264"), 20, 20)});
-    EXPECT_EQ(pictureLargest->selectedVideoTrack().resolution().width, 10);
+    EXPECT_EQ(pictureLargest->selectedVideoTrack().resolution().width(), 10);
     pictureLargest->selectMaximumVideoTrack();
-    EXPECT_EQ(pictureLargest->selectedVideoTrack().resolution().width, 20);
+    EXPECT_EQ(pictureLargest->selectedVideoTrack().resolution().width(), 20);
 }
 
 TEST(VideoFileTests, descriptionsAndSubtitles)
@@ -362,8 +362,8 @@ TEST(VideoFileTests, descriptionsAndSubtitles)
 
 TEST(SubtitleSourceTests, burnInFontsAndDebugTexts)
 {
-    const Language japanese = Language::allLanguagesCodeMap().value(QStringLiteral("ja"));
-    const Language french = Language::allLanguagesCodeMap().value(QStringLiteral("fr"));
+    const Language japanese = *Language::allLanguagesCodeMap().constFind(QStringLiteral("ja"));
+    const Language french = *Language::allLanguagesCodeMap().constFind(QStringLiteral("fr"));
     const struct
     {
         const char* name;
@@ -374,8 +374,8 @@ TEST(SubtitleSourceTests, burnInFontsAndDebugTexts)
         {"a.ass", std::nullopt, std::nullopt, std::nullopt},
         {"a.ass", std::nullopt, QStringLiteral("Noto Serif"), QStringLiteral("Noto Serif")},
         {"a.SRT", japanese, std::nullopt, QStringLiteral("Noto Sans CJK JP")},
-        {"a.srt", Language::allLanguagesCodeMap().value(QStringLiteral("zh")), std::nullopt, QStringLiteral("Noto Sans CJK SC")},
-        {"a.srt", Language::allLanguagesCodeMap().value(QStringLiteral("ko")), std::nullopt, QStringLiteral("Noto Sans CJK KR")},
+        {"a.srt", *Language::allLanguagesCodeMap().constFind(QStringLiteral("zh")), std::nullopt, QStringLiteral("Noto Sans CJK SC")},
+        {"a.srt", *Language::allLanguagesCodeMap().constFind(QStringLiteral("ko")), std::nullopt, QStringLiteral("Noto Sans CJK KR")},
         {"a.srt", french, std::nullopt, QStringLiteral("DejaVu Sans")},
         {"a.vtt", japanese, std::nullopt, QStringLiteral("Noto Sans CJK JP")},
         {"a.srt", std::nullopt, std::nullopt, QStringLiteral("DejaVu Sans")},
@@ -394,7 +394,7 @@ TEST(SubtitleSourceTests, burnInFontsAndDebugTexts)
               QStringLiteral("/m/My%20Movie.srt"));
     QSignalSpy languageSpy(&file, &SourceFile::languageChanged);
     file.setLanguage(french);
-    file.setLanguage(Language::allLanguagesCodeMap().value(QStringLiteral("fre")));
+    file.setLanguage(*Language::allLanguagesCodeMap().constFind(QStringLiteral("fre")));
     EXPECT_EQ(languageSpy.count(), 1);
 }
 
@@ -402,8 +402,8 @@ TEST(PictureFileTests, sizesAndDescriptions)
 {
     const QString png = MediaFixtures::path(QStringLiteral("picture.png"));
     const QString svg = MediaFixtures::path(QStringLiteral("drawing.svg"));
-    EXPECT_EQ(PictureFile(fileURL(png), true).resolution(), (Resolution{48, 64}));
-    EXPECT_EQ(PictureFile(fileURL(svg), true).resolution(), (Resolution{80, 120}));
+    EXPECT_EQ(PictureFile(fileURL(png), true).resolution(), (Resolution(64, 48)));
+    EXPECT_EQ(PictureFile(fileURL(svg), true).resolution(), (Resolution(120, 80)));
 
     QTemporaryDir folder;
     const auto write = [&](const QString& name, const QByteArray& contents) {
@@ -418,8 +418,8 @@ TEST(PictureFileTests, sizesAndDescriptions)
         QByteArray contents;
         Resolution expected;
     } svgCases[] = {
-        {"viewbox.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 640 480\"></svg>", Resolution{480, 640}},
-        {"broken.svg", "<svg viewBox=\"0 0 640 480\"", Resolution{0, 0}},
+        {"viewbox.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 640 480\"></svg>", Resolution(640, 480)},
+        {"broken.svg", "<svg viewBox=\"0 0 640 480\"", Resolution(0, 0)},
     };
     for (const auto& testCase : svgCases)
         EXPECT_EQ(PictureFile::measure(write(QString::fromLatin1(testCase.name), testCase.contents), true), testCase.expected)
@@ -430,19 +430,19 @@ TEST(PictureFileTests, sizesAndDescriptions)
         const char* text;
         Resolution expected;
     } viewBoxCases[] = {
-        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 640 480\"/>", Resolution{480, 640}},
-        {"<svg viewBox=\"10 10 640 480\"/>", Resolution{480, 640}},
-        {"<svg viewBox=\"0,0,640,480\"/>", Resolution{0, 0}},
-        {"<svg viewBox=\"0 0  640 480\"/>", Resolution{0, 0}},
-        {"<svg width=\"5\"/>", Resolution{0, 0}},
-        {"<svg viewBox=\"0 0 640 480\"", Resolution{0, 0}},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 640 480\"/>", Resolution(640, 480)},
+        {"<svg viewBox=\"10 10 640 480\"/>", Resolution(640, 480)},
+        {"<svg viewBox=\"0,0,640,480\"/>", Resolution(0, 0)},
+        {"<svg viewBox=\"0 0  640 480\"/>", Resolution(0, 0)},
+        {"<svg width=\"5\"/>", Resolution(0, 0)},
+        {"<svg viewBox=\"0 0 640 480\"", Resolution(0, 0)},
     };
     for (const auto& testCase : viewBoxCases)
         EXPECT_EQ(PictureFile::viewBoxResolution(QString::fromLatin1(testCase.text)), testCase.expected) << testCase.text;
 
     const QString unreadable = write(QStringLiteral("noise.jpg"), "not a picture");
     PictureFile broken(fileURL(unreadable), true);
-    EXPECT_EQ(broken.resolution(), (Resolution{0, 0}));
+    EXPECT_EQ(broken.resolution(), (Resolution(0, 0)));
     QSignalSpy sizeSpy(&broken, &MediaFile::cachedFileSizeChanged);
     broken.humanReadableDescriptionElements();
     ASSERT_TRUE(sizeSpy.wait(5000));
