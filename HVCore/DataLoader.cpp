@@ -2,6 +2,9 @@
 
 #include "HVCore/HTTPSupport.h"
 #include "HVCore/HVLog.h"
+#include "HVCore/StringExtensions.h"
+#include "HVCore/TextEncodingConversion.h"
+#include "HVCore/XMLParsingError.h"
 
 #include <QMutexLocker>
 #include <QPointer>
@@ -128,7 +131,12 @@ QCoro::Task<QByteArray> DataLoader::downloadData(QUrl url, std::optional<QString
     const bool logTraffic = m_logTraffic;
     const std::shared_ptr<URLSession> session = m_session;
     try {
-        auto [body, response] = co_await session->data(request);
+        // Every co_await here stands in a statement of its own over a named
+        // task: g++ 12 destroys temporaries of a co_await expression twice.
+        QCoro::Task<std::pair<QByteArray, URLResponse>> transfer = session->data(request);
+        std::pair<QByteArray, URLResponse> result = co_await transfer;
+        const QByteArray& body = result.first;
+        const URLResponse& response = result.second;
         if (guard)
             setLastHTTPURLResponse(response.httpResponse());
         if (logTraffic) {
@@ -156,21 +164,40 @@ QCoro::Task<QByteArray> DataLoader::downloadData(QUrl url, std::optional<QString
 
 QCoro::Task<QVariantMap> DataLoader::dictionary(QUrl url, RequestModifier requestModifier)
 {
-    co_return co_await json<QVariantMap>(std::move(url), std::move(requestModifier));
+    QCoro::Task<QVariantMap> fetch = json<QVariantMap>(std::move(url), std::move(requestModifier));
+    QVariantMap dictionary = co_await fetch;
+    co_return dictionary;
 }
 
 QCoro::Task<QString> DataLoader::webPageSource(QUrl url, std::optional<QString> preferredEncoding,
                                                RequestModifier requestModifier)
 {
     const QString encoding = preferredEncoding.value_or(m_defaultStringEncoding);
-    const QByteArray body =
-        co_await downloadData(std::move(url), QStringLiteral("webPageSource(at:preferredEncoding:requestModifier:)"),
-                              URLRequest::ContentType::defaultBrowser(), std::move(requestModifier));
-    if (std::optional<QString> text = HV::HTTPSupport::decode(body, encoding))
+    QCoro::Task<QByteArray> fetch =
+        downloadData(std::move(url), QStringLiteral("webPageSource(at:preferredEncoding:requestModifier:)"),
+                     URLRequest::ContentType::defaultBrowser(), std::move(requestModifier));
+    const QByteArray body = co_await fetch;
+    if (std::optional<QString> text = HV::Internal::decodeStrictly(body, encoding.toLatin1().constData()))
         co_return *text;
-    if (std::optional<QString> text = HV::HTTPSupport::stringFromData(body))
+    if (std::optional<QString> text = HV::String::fromData(body))
         co_return *text;
     throw LoadError(LoadError::stringDecodingError);
+}
+
+QCoro::Task<XMLDocument> DataLoader::xmlDocument(QUrl url, RequestModifier requestModifier)
+{
+    const QPointer<DataLoader> guard(this);
+    const QString identifier = m_identifier;
+    QCoro::Task<QString> fetch = webPageSource(std::move(url), std::nullopt, std::move(requestModifier));
+    const QString text = co_await fetch;
+    if (std::optional<XMLDocument> document = XMLDocument::parse(text, XMLDocument::Option::tidyXML))
+        co_return std::move(*document);
+    if (guard && m_logTraffic) {
+        logAs(QStringLiteral("xmlDocument(at:requestModifier:)"), [&] {
+            return QLatin1Char('[') + identifier + QStringLiteral("] - failed to parse XML document ") + text;
+        });
+    }
+    throw XMLParsingError();
 }
 
 QCoro::Task<HTTPURLResponse> DataLoader::response(QUrl url, RequestModifier requestModifier)
@@ -191,7 +218,9 @@ QCoro::Task<HTTPURLResponse> DataLoader::response(QUrl url, RequestModifier requ
     const bool logTraffic = m_logTraffic;
     const std::shared_ptr<URLSession> session = m_session;
     try {
-        const auto [body, response] = co_await session->data(request);
+        QCoro::Task<std::pair<QByteArray, URLResponse>> transfer = session->data(request);
+        const std::pair<QByteArray, URLResponse> result = co_await transfer;
+        const URLResponse& response = result.second;
         const std::optional<HTTPURLResponse>& httpResponse = response.httpResponse();
         if (!httpResponse) {
             if (logTraffic) {
@@ -226,7 +255,8 @@ QCoro::Task<HTTPURLResponse> DataLoader::response(QUrl url, RequestModifier requ
 
 QCoro::Task<int> DataLoader::statusCode(QUrl url)
 {
-    const HTTPURLResponse httpResponse = co_await response(std::move(url));
+    QCoro::Task<HTTPURLResponse> probe = response(std::move(url));
+    const HTTPURLResponse httpResponse = co_await probe;
     co_return httpResponse.statusCode();
 }
 

@@ -7,6 +7,7 @@
 #include "HVCore/URLError.h"
 #include "HVCore/URLRequest.h"
 #include "HVCore/URLSession.h"
+#include "HVCore/Platform/XMLDocument.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -147,6 +148,10 @@ public:
     QCoro::Task<QString> webPageSource(QUrl url, std::optional<QString> preferredEncoding = std::nullopt,
                                        RequestModifier requestModifier = {});
 
+    // GET of page text parsed as XML, malformed markup repaired where it can
+    // be; throws XMLParsingError when even that gives no document.
+    QCoro::Task<XMLDocument> xmlDocument(QUrl url, RequestModifier requestModifier = {});
+
     // HEAD; any HTTP status is a response. Imports the response's cookies.
     // Throws LoadError::nonHTTPResponse for an answer that is not HTTP.
     QCoro::Task<HTTPURLResponse> response(QUrl url, RequestModifier requestModifier = {});
@@ -193,13 +198,15 @@ private:
 template<typename T>
 QCoro::Task<T> DataLoader::json(QUrl url, RequestModifier requestModifier)
 {
-    const QByteArray body = co_await downloadData(
-        url, QStringLiteral("json(ofType:at:requestModifier:)"), URLRequest::ContentType::defaultBrowser(),
-        [requestModifier](URLRequest& request) {
-            request.setHeaderField(QStringLiteral("Accept"), URLRequest::ContentType::json().rawValue());
-            if (requestModifier)
-                requestModifier(request);
-        });
+    RequestModifier acceptJSON = [requestModifier](URLRequest& request) {
+        request.setHeaderField(QStringLiteral("Accept"), URLRequest::ContentType::json().rawValue());
+        if (requestModifier)
+            requestModifier(request);
+    };
+    // A named task: g++ 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<QByteArray> fetch = downloadData(std::move(url), QStringLiteral("json(ofType:at:requestModifier:)"),
+                                                 URLRequest::ContentType::defaultBrowser(), std::move(acceptJSON));
+    const QByteArray body = co_await fetch;
     std::optional<T> value = JSONHelper::object<T>(body);
     if (!value)
         throw LoadError(LoadError::invalidJSONResponse);

@@ -2,9 +2,6 @@
 
 #include <QUrl>
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_err.h>
-
 #include <cxxabi.h>
 #include <execinfo.h>
 
@@ -13,53 +10,6 @@
 #include <memory>
 
 namespace HV::HTTPSupport {
-
-std::optional<QString> decode(const QByteArray& data, const QString& encodingName)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const QByteArray name = encodingName.toLatin1();
-    std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(name.constData(), &status), &ucnv_close);
-    if (U_FAILURE(status) || !converter)
-        return std::nullopt;
-    // Stop at the first invalid or unmapped sequence instead of substituting.
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    if (data.isEmpty())
-        return QString();
-    const int capacity = int(data.size()) * 2 + 16;
-    QString result(capacity, Qt::Uninitialized);
-    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(result.data()), capacity,
-                                         data.constData(), int32_t(data.size()), &status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    result.truncate(length);
-    return result;
-}
-
-std::optional<QString> stringFromData(const QByteArray& data)
-{
-    static const QStringList encodings = {QStringLiteral("UTF-8"), QStringLiteral("US-ASCII"),
-                                          QStringLiteral("windows-1252"), QStringLiteral("ISO-8859-1")};
-    for (const QString& encoding : encodings) {
-        if (std::optional<QString> text = decode(data, encoding))
-            return text;
-    }
-    return std::nullopt;
-}
-
-QString urlQueryString(const QList<QPair<QString, QString>>& pairs)
-{
-    // Unreserved characters stay as they are anyway; these are the other
-    // characters of a URL path or query that need no escaping here.
-    static const QByteArray keep = QByteArrayLiteral("!$'()*,;=?@");
-    QStringList parts;
-    for (const auto& [key, value] : pairs) {
-        parts.append(QString::fromLatin1(QUrl::toPercentEncoding(key, keep)) + QLatin1Char('=')
-                     + QString::fromLatin1(QUrl::toPercentEncoding(value, keep)));
-    }
-    return parts.join(QLatin1Char('&'));
-}
 
 QString maskedCookieList(const QString& cookies)
 {

@@ -13,22 +13,6 @@
 // share. Not part of the library's interface for other deliverables.
 namespace HV::HTTPSupport {
 
-// Bytes as text: UTF-8, then ASCII, then the other encodings the platform
-// offers, first success wins; nothing when none decodes.
-// Stand-in until the foundation's own bytes-to-text decoding lands; replace
-// the body with a call to it.
-std::optional<QString> stringFromData(const QByteArray& data);
-
-// Bytes decoded strictly in the named encoding (an IANA or ICU name);
-// nothing when the name is unknown or a byte sequence is invalid.
-std::optional<QString> decode(const QByteArray& data, const QString& encodingName);
-
-// key=value pairs joined with "&", each key and value percent-escaped except
-// for the characters allowed in a URL path or query other than "/", ":", "&"
-// and "+".
-// Stand-in until the foundation's dictionary query string lands.
-QString urlQueryString(const QList<QPair<QString, QString>>& pairs);
-
 // The text written in a log entry in place of a secret.
 inline constexpr const char* maskText = "<masked>";
 

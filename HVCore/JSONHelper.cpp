@@ -2,6 +2,7 @@
 
 #include "HVCore/HTTPSupport.h"
 #include "HVCore/HVLog.h"
+#include "HVCore/StringExtensions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -171,7 +172,7 @@ std::optional<QVariant> JSONHelper::parse(const QByteArray& data)
     if (!utf8 || error.error != QJsonParseError::NoError || document.isNull()) {
         const std::vector<void*> frames = HV::HTTPSupport::captureCallStack();
         logAs("object(ofType:from:)", [&] {
-            const std::optional<QString> text = HV::HTTPSupport::stringFromData(data);
+            const std::optional<QString> text = HV::String::fromData(data);
             return QStringLiteral("Failed to parse JSON. Sender: ") + sender(frames) + QStringLiteral(", value: ")
                    + text.value_or(QStringLiteral("nil"));
         });
@@ -239,15 +240,19 @@ std::optional<QString> JSONHelper::jsonString(const QVariant& value)
         });
         return std::nullopt;
     }
-    return HV::HTTPSupport::stringFromData(*result.data);
+    return HV::String::fromData(*result.data);
 }
 
 QString JSONHelper::sender(const std::vector<void*>& frames)
 {
     QStringList lines = HV::HTTPSupport::callStackSymbols(frames);
-    // Leave out the frame of the stack capture itself.
-    while (!lines.isEmpty() && lines.first().contains(QLatin1String("captureCallStack")))
-        lines.removeFirst();
+    // Leave out the frames of the stack capture itself.
+    for (qsizetype index = lines.size() - 1; index >= 0; --index) {
+        if (lines.at(index).contains(QLatin1String("captureCallStack"))) {
+            lines.remove(0, index + 1);
+            break;
+        }
+    }
     // Frames that carry no function name (local symbols) cannot be told
     // apart and are passed over.
     for (const QString& line : lines) {

@@ -48,7 +48,10 @@ public:
     // UIResponseCancelledError once `stopToken` is stopped before the answer.
     QCoro::Task<Result> requestUserInput(Payload payload, std::stop_token stopToken = {})
     {
-        co_return co_await Asking{this, std::move(payload), std::move(stopToken), nullptr};
+        // A named awaiter: g++ 12 destroys a temporary awaiter of a co_await
+        // expression twice, which would drop the stop state one time too many.
+        Asking asking{this, std::move(payload), std::move(stopToken), nullptr};
+        co_return co_await asking;
     }
 
     // Puts a request into the queue: it becomes current when nothing is

@@ -1,6 +1,6 @@
 #include "HVCore/URLRequest.h"
 
-#include "HVCore/HTTPSupport.h"
+#include "HVCore/DictionaryExtensions.h"
 #include "HVCore/JSONHelper.h"
 
 URLRequest::URLRequest(QUrl url, CachePolicy cachePolicy, std::chrono::milliseconds timeoutInterval)
@@ -34,10 +34,7 @@ void URLRequest::setHeaderField(const QString& name, const std::optional<QString
 
 void URLRequest::setFormBody(const QMap<QString, QString>& form)
 {
-    QList<QPair<QString, QString>> pairs;
-    for (auto it = form.cbegin(); it != form.cend(); ++it)
-        pairs.append({it.key(), it.value()});
-    m_httpBody = HV::HTTPSupport::urlQueryString(pairs).toUtf8();
+    m_httpBody = HV::Dictionary::urlQueryString(form).toUtf8();
 }
 
 void URLRequest::setJSONBody(const QVariant& value)

@@ -17,9 +17,15 @@ std::optional<XMLDocument> XMLDocument::parse(const QString& text, Option option
     int parseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     if (options != Option::preserveWhitespace)
         parseOptions |= XML_PARSE_NOBLANKS;
+    if (options == Option::tidyXML)
+        parseOptions |= XML_PARSE_RECOVER;
     xmlDocPtr document = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", parseOptions);
     if (!document)
         return std::nullopt;
+    if (options == Option::tidyXML && !xmlDocGetRootElement(document)) {
+        xmlFreeDoc(document);
+        return std::nullopt;
+    }
     auto tree = std::make_shared<HVXMLInternal::Tree>(document);
     return XMLDocument(std::move(tree), reinterpret_cast<xmlNodePtr>(document));
 }

@@ -14,6 +14,10 @@ public:
         standard = 0,
         // Keeps text nodes that hold only white space between elements.
         preserveWhitespace = 1,
+        // Repairs malformed markup where it can (unclosed or mismatched
+        // elements, stray characters); text that yields no root element even
+        // so gives no document. Still never reaches the network.
+        tidyXML = 2,
     };
 
     // The document of the XML text, or absent when the text is not

@@ -1,5 +1,6 @@
 #include "HVCore/DataLoader.h"
 #include "HVCore/HTTPCookieStorage.h"
+#include "HVCore/XMLParsingError.h"
 
 #include "AwaitTask.h"
 #include "LogCapture.h"
@@ -262,4 +263,27 @@ TEST_F(DataLoaderTest, TrafficLogMasksSecretsAndShowsBodyLength)
     loader.setLogTraffic(false);
     ASSERT_TRUE(awaitTask(loader.downloadData(server.url(QStringLiteral("/login")))).value);
     EXPECT_EQ(quiet.count(QStringLiteral("[Traffic]")), 2);
+}
+
+TEST_F(DataLoaderTest, XMLDocumentsAreRepairedOrRejected)
+{
+    DataLoader loader(QStringLiteral("XML"));
+    server.setResponse("/broken", TestHTTPServer::answer(200, "<rss><channel><item>one</channel>"));
+    server.setResponse("/garbage", TestHTTPServer::answer(200, "this is no markup at all"));
+    server.setResponse("/entity", TestHTTPServer::answer(200, "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>"));
+
+    const auto repaired = awaitTask(loader.xmlDocument(server.url(QStringLiteral("/broken"))));
+    ASSERT_TRUE(repaired.value);
+    EXPECT_TRUE(repaired.value->nodesForXPath(QStringLiteral("rss/channel/item"))->size() == 1);
+
+    LogCapture log;
+    const auto rejected = awaitTask(loader.xmlDocument(server.url(QStringLiteral("/garbage"))));
+    EXPECT_TRUE(rejected.errorAs<XMLParsingError>());
+    EXPECT_EQ(log.count(QStringLiteral("[XML] - failed to parse XML document this is no markup at all")), 1);
+
+    // Outside entities stay unexpanded.
+    const auto entity = awaitTask(loader.xmlDocument(server.url(QStringLiteral("/entity"))));
+    if (entity.value) {
+        EXPECT_FALSE(entity.value->stringValue().value_or(QString()).contains(QStringLiteral("root:")));
+    }
 }
