@@ -1,6 +1,6 @@
 #include "TalvoKit/H264Format.h"
 
-#include "TalvoKit/LowPowerSettingStandIn.h"
+#include "TalvoKit/LowPowerSetting.h"
 #include "TalvoKit/Platform/HardwareEncoderCheck.h"
 
 #include "HVCore/HVLog.h"

@@ -1,6 +1,6 @@
 #include "TalvoKit/HEVCFormat.h"
 
-#include "TalvoKit/LowPowerSettingStandIn.h"
+#include "TalvoKit/LowPowerSetting.h"
 #include "TalvoKit/Platform/HardwareEncoderCheck.h"
 
 #include <QFileInfo>
