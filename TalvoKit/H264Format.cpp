@@ -101,7 +101,7 @@ int H264Format::hardwareMultiplier(const VideoArgumentsContext& context) const
     const VideoTrack* track = context.mainVideoTrack();
     if (!track)
         return 1;
-    const qint64 height = outputResolution(track->resolution, context).height;
+    const qint64 height = outputResolution(track->resolution, context).height();
     if (height < 721)
         return 1;
     if (height <= 2000)

@@ -24,7 +24,7 @@ public:
         return QStringList{QStringLiteral("-g"), QStringLiteral("300"), QStringLiteral("-q"), QStringLiteral("1")}
                + m_additionalArguments;
     }
-    std::optional<Resolution> maximumResolution() const override { return Resolution::make(1920, 1080); }
+    std::optional<Resolution> maximumResolution() const override { return Resolution(1920, 1080); }
     bool canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const override
     {
         return VideoFormat::canBeCopied(track, context) && track.format == QLatin1String("mpeg4");

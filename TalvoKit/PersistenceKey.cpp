@@ -1,10 +1,13 @@
 #include "TalvoKit/PersistenceKey.h"
 
+#include "TalvoKit/CodingError.h"
+
 #include "HVCore/HVLog.h"
 
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 
 namespace {
@@ -134,6 +137,26 @@ std::optional<QVariantMap> decodeFields(const QByteArray& bytes, QString& error)
     }
     std::free(iterator);
     return fields;
+}
+
+QString typeName(const std::type_info& type)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    QString name = QString::fromUtf8(status == 0 && demangled ? demangled : type.name());
+    std::free(demangled);
+    return name.section(QStringLiteral("::"), -1);
+}
+
+bool runDecoding(const std::function<void()>& decode, QString& error)
+{
+    try {
+        decode();
+        return true;
+    } catch (const CodingError& failure) {
+        error = failure.debugDescription();
+        return false;
+    }
 }
 
 void logEncodingFailure(const QString& typeName, const QString& key, const QString& error)

@@ -69,7 +69,7 @@ protected:
         track.format = QStringLiteral("ffv1");
         track.colorspace = QStringLiteral("yuv420p");
         track.framesPerSecond = 25;
-        track.resolution = Resolution::make(320, 240);
+        track.resolution = Resolution(320, 240);
         return track;
     }
 
@@ -102,7 +102,7 @@ protected:
             arguments << "-pix_fmt" << *pixelFormat;
         const Resolution frame = format.outputResolution(context);
         if (frame != source.resolution)
-            arguments << "-s" << QStringLiteral("%1x%2").arg(frame.width).arg(frame.height);
+            arguments << "-s" << QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height());
         if (const std::optional<QString> framerate = format.framerateArguments())
             arguments << "-r" << *framerate;
         if (const std::optional<QString> tag = format.codecTag(container, source, codec))

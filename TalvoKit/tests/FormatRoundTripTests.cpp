@@ -76,7 +76,7 @@ void changeSettings(Format& format)
     if (auto* dnxhd = dynamic_cast<DNXHDFormat*>(&format)) {
         dnxhd->setForcedBitrate({365});
         dnxhd->setProfile(DNXHDFormat::Profile::availableProfiles().at(3));
-        dnxhd->setResolution(Resolution::make(1920, 1080));
+        dnxhd->setResolution(Resolution(1920, 1080));
     }
 }
 

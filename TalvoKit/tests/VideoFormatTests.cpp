@@ -24,7 +24,7 @@ VideoTrack videoTrack(const char* format, qint64 width, qint64 height, const cha
 {
     VideoTrack track;
     track.format = QString::fromUtf8(format);
-    track.resolution = Resolution::make(width, height);
+    track.resolution = Resolution(width, height);
     if (colorspace)
         track.colorspace = QString::fromUtf8(colorspace);
     track.framesPerSecond = fps;
@@ -69,28 +69,28 @@ TEST(VideoFormat, estimatesBitratesByFrameSizeAndSizesTheOutput)
             << row.width << "x" << row.height;
 
     VideoArgumentsContext context = contextFor(videoTrack("h264", 1920, 1080));
-    format.setResolutionRestriction(Resolution::make(1920, 720));
-    context.customizations.scaling = Scaling::resolution({1280, 1080, {}, ResolutionScaling::ScaleOptions::scaleDownToFit});
-    EXPECT_EQ(format.effectiveResolutionRestriction(Resolution::make(1920, 1080), context.customizations),
-              Resolution::make(1280, 720));
+    format.setResolutionRestriction(Resolution(1920, 720));
+    context.customizations.scaling = Scaling::resolution(ResolutionScaling(1280, 1080, ResolutionScaling::ScaleOptions::scaleDownToFit));
+    EXPECT_EQ(format.effectiveResolutionRestriction(Resolution(1920, 1080), context.customizations),
+              Resolution(1280, 720));
     format.setResolutionRestriction(std::nullopt);
-    context.customizations.scaling = Scaling::resolution({1280, 1280, {}, ResolutionScaling::ScaleOptions::fixed});
-    EXPECT_EQ(format.outputResolution(context), Resolution::make(1280, 1280));
+    context.customizations.scaling = Scaling::resolution(ResolutionScaling(1280, 1280, ResolutionScaling::ScaleOptions::fixed));
+    EXPECT_EQ(format.outputResolution(context), Resolution(1280, 1280));
     context.customizations.scaling = Scaling::percentual(100);
-    EXPECT_EQ(format.outputResolution(contextFor(videoTrack("h264", 1001, 1001))), Resolution::make(1000, 1000));
+    EXPECT_EQ(format.outputResolution(contextFor(videoTrack("h264", 1001, 1001))), Resolution(1000, 1000));
 
     // No video track: a defined answer, never a crash.
     VideoArgumentsContext empty;
-    EXPECT_EQ(format.outputResolution(empty), Resolution());
+    EXPECT_EQ(format.outputResolution(empty), Resolution::zero());
     EXPECT_EQ(format.codec(empty), QStringLiteral("libx264"));
     EXPECT_EQ(format.pixelFormat(empty), QStringLiteral("yuv420p"));
     EXPECT_EQ(format.effectiveBitrate(empty), 600);
     DNXHDFormat dnxhd;
-    EXPECT_EQ(dnxhd.outputResolution(empty), Resolution::make(1280, 720));
+    EXPECT_EQ(dnxhd.outputResolution(empty), Resolution(1280, 720));
     HEVCFormat hevc;
     EXPECT_EQ(hevc.profile(empty), QStringLiteral("main"));
-    empty.customizations.scaling = Scaling::resolution({640, 360, {}, ResolutionScaling::ScaleOptions::fixed});
-    EXPECT_EQ(format.outputResolution(empty), Resolution::make(640, 360));
+    empty.customizations.scaling = Scaling::resolution(ResolutionScaling(640, 360, ResolutionScaling::ScaleOptions::fixed));
+    EXPECT_EQ(format.outputResolution(empty), Resolution(640, 360));
 }
 
 TEST(VideoFormat, copyRulesWhereTheSizeAnswersOnlyTheSizeQuestion)
@@ -112,7 +112,7 @@ TEST(VideoFormat, copyRulesWhereTheSizeAnswersOnlyTheSizeQuestion)
     context.customizations.scaling = Scaling::percentual(50);
     EXPECT_FALSE(format.canBeCopied(track, context));
     context.customizations.scaling.reset();
-    context.customizations.transform = GroupCustomizations::Transform::rotateLeft;
+    context.customizations.transform = GroupCustomizations::Transform::ninetyDegreesClockwise;
     EXPECT_FALSE(format.canBeCopied(track, context));
 
     const VideoTrack hevcTrack = videoTrack("hevc (Main)", 1280, 720);
@@ -126,7 +126,7 @@ TEST(VideoFormat, copyRulesWhereTheSizeAnswersOnlyTheSizeQuestion)
     MPEG4Format mpeg4;
     const VideoTrack large = videoTrack("mpeg4", 2560, 1440);
     EXPECT_FALSE(mpeg4.canBeCopied(large, contextFor(large)));
-    EXPECT_EQ(mpeg4.outputResolution(contextFor(large)), Resolution::make(1920, 1080));
+    EXPECT_EQ(mpeg4.outputResolution(contextFor(large)), Resolution(1920, 1080));
     WMVFormat wmv;
     const VideoTrack wmv3 = videoTrack("wmv3", 640, 480);
     EXPECT_TRUE(wmv.canBeCopied(wmv3, contextFor(wmv3)));
