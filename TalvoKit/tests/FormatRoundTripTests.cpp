@@ -173,5 +173,7 @@ TEST(FormatRoundTrip, containersAndQualities)
     const QualityRanges ranges{{1, 2}, {3, 4}, {5, 6}, {7, 8}};
     EXPECT_EQ(ranges.range(Format::Quality::custom), ranges.range(Format::Quality::medium));
     EXPECT_TRUE(Format::isAdvanced(Format::Quality::copy));
+    EXPECT_EQ(KitEnums::label(Format::Quality::ultra), QStringLiteral("Ultra"));
+    EXPECT_EQ(KitEnums::label(AudioFormat::Channels::asSource), QStringLiteral("As Source"));
     EXPECT_FALSE(Format::isAdvanced(Format::Quality::ultra));
 }
