@@ -7,6 +7,7 @@
 #include <QMetaType>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -54,6 +55,15 @@ bool isText(const QVariantMap& dictionary, const QString& name, const QString& e
 {
     const auto entry = dictionary.constFind(name);
     return entry != dictionary.constEnd() && entry->typeId() == QMetaType::QString && entry->toString() == expected;
+}
+
+// printf's "%+.<precision>f" in the C locale, minus zero included.
+QString signedNumber(double value, int precision)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    const QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    return std::signbit(value) ? text : u'+' + text;
 }
 
 } // namespace
@@ -208,7 +218,7 @@ std::optional<QString> Metadata::iso6709Location() const
     const auto altitudeEntry = m_dictionary.constFind(QStringLiteral("GPSAltitude"));
     const double altitude =
         altitudeEntry != m_dictionary.constEnd() && isNumber(*altitudeEntry) ? altitudeEntry->toDouble() : 0;
-    return QString::asprintf("%+.6f%+.6f%+.3f/", signedLatitude, signedLongitude, altitude);
+    return signedNumber(signedLatitude, 6) + signedNumber(signedLongitude, 6) + signedNumber(altitude, 3) + u'/';
 }
 
 void Metadata::applyValuesToDictionary()
