@@ -1,5 +1,7 @@
 #include "TalvoKit/MetadataManager.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "HVCore/CharacterExtensions.h"
 #include "HVCore/HVLog.h"
 #include "HVCore/Localized.h"
@@ -30,7 +32,7 @@ private:
 
 MetadataManager::GenericMetadataError::GenericMetadataError()
     : HVError(Localized(QStringLiteral("An error occurred while reading or writing metadata."),
-                        MetadataStandIn::kitBundle()))
+                        HV::Bundle::talvoKit()))
 {
 }
 
@@ -44,6 +46,23 @@ const MetadataManager& MetadataManager::shared()
 {
     static const MetadataManager manager;
     return manager;
+}
+
+const SettingsManager::TypedKey<std::optional<QString>>& MetadataManager::customExifToolPathKey()
+{
+    static const SettingsManager::TypedKey<std::optional<QString>> key(QStringLiteral("HVCustomExifToolPath"),
+                                                                       std::nullopt);
+    return key;
+}
+
+std::optional<QString> MetadataManager::customExifToolPath()
+{
+    return SettingsManager::shared().value(customExifToolPathKey());
+}
+
+void MetadataManager::setCustomExifToolPath(const std::optional<QString>& path)
+{
+    SettingsManager::shared().setValue(customExifToolPathKey(), path);
 }
 
 MetadataManager::MetadataManager(QSet<QString> readonlyExtensions) : m_readonlyExtensions(std::move(readonlyExtensions))
@@ -60,7 +79,7 @@ QString MetadataManager::hiddenRandomFileName()
 
 std::unique_ptr<Spawnery> MetadataManager::Internals::exifToolTask(const QStringList& arguments)
 {
-    if (const auto customPath = MetadataStandIn::customExifToolPath()) {
+    if (const auto customPath = customExifToolPath()) {
         return std::make_unique<Spawnery>(QUrl::fromLocalFile(*customPath), arguments, Spawnery::OutputSet::standard,
                                           std::nullopt);
     }
@@ -70,7 +89,7 @@ std::unique_ptr<Spawnery> MetadataManager::Internals::exifToolTask(const QString
             Spawnery::ExecutionError::failureToLaunch,
             Localized(QStringLiteral("ExifTool was not found. Install the package libimage-exiftool-perl, or choose "
                                      "ExifTool in the settings."),
-                      MetadataStandIn::kitBundle()));
+                      HV::Bundle::talvoKit()));
     }
     return std::make_unique<Spawnery>(QUrl::fromLocalFile(systemPath), arguments, Spawnery::OutputSet::all,
                                       std::nullopt);
@@ -95,7 +114,7 @@ namespace MetadataManagerDetail {
 Spawnery::RunError exifToolFailure(const Spawnery::TaskResult& result)
 {
     QString description = Localized(QStringLiteral("ExifTool could not process the file (status %d)"),
-                                    QVariantList{result.terminationStatus}, MetadataStandIn::kitBundle());
+                                    QVariantList{result.terminationStatus}, HV::Bundle::talvoKit());
     QStringList errors;
     for (const QString& line : result.output.split(u'\n')) {
         if (line.startsWith(QLatin1String("Error")))

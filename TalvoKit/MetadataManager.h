@@ -4,6 +4,7 @@
 #include "TalvoKit/MetadataStandIns.h"
 
 #include "HVCore/HVError.h"
+#include "HVCore/SettingsManager.h"
 
 #include "Spawnery/Spawnery.h"
 
@@ -47,6 +48,13 @@ public:
     static constexpr qsizetype nameLengthLimit = 256;
 
     static const MetadataManager& shared();
+
+    // The setting "HVCustomExifToolPath" of the application's store: the
+    // user's chosen ExifTool program, absent by default. Set only from the
+    // settings window. Main thread.
+    static const SettingsManager::TypedKey<std::optional<QString>>& customExifToolPathKey();
+    static std::optional<QString> customExifToolPath();
+    static void setCustomExifToolPath(const std::optional<QString>& path);
     explicit MetadataManager(QSet<QString> readonlyExtensions = standardReadonlyExtensions());
 
     const QSet<QString>& readonlyExtensions() const { return m_readonlyExtensions; }

@@ -1,15 +1,10 @@
 #pragma once
 
 // ---------------------------------------------------------------------------
-// STAND-INS, to be replaced when the pieces they stand for land:
-//  - the kit's resource bundle accessor (kit entry point),
-//  - the setting "HVCustomExifToolPath" of the settings store,
-//  - what the metadata copy needs of a media file and of a preset.
-// Everything here is deliberately small; the metadata code uses nothing of
-// media files, presets or settings beyond what is declared below.
+// STAND-INS, to be replaced when media files and presets land: what the
+// metadata copy needs of a media file and of a preset. The metadata code uses
+// nothing of either beyond what is declared below.
 // ---------------------------------------------------------------------------
-
-#include "HVCore/HVBundle.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -20,18 +15,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace MetadataStandIn {
-
-// The kit's resource bundle, ":/TalvoKit".
-HVBundle kitBundle();
-
-// The user's chosen ExifTool program (setting "HVCustomExifToolPath"),
-// absent by default. Set only from the settings window.
-std::optional<QString> customExifToolPath();
-void setCustomExifToolPath(std::optional<QString> path);
-
-} // namespace MetadataStandIn
 
 // What the metadata copy reads of the conversion's first source file.
 struct MetadataCopySource

@@ -1,6 +1,6 @@
 #include "TalvoKit/MetadataTagKey.h"
 
-#include "TalvoKit/MetadataStandIns.h"
+#include "TalvoKit/Bundle+TalvoKit.h"
 
 #include "HVCore/Localized.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 MetadataTagGroup localizedGroup(const char* nameKey)
 {
-    return MetadataTagGroup(Localized(QString::fromUtf8(nameKey), MetadataStandIn::kitBundle()));
+    return MetadataTagGroup(Localized(QString::fromUtf8(nameKey), HV::Bundle::talvoKit()));
 }
 
 } // namespace
@@ -57,7 +57,7 @@ QList<MetadataTagKey> MetadataTagGroup::availableKeys() const
 
 QString MetadataTagKey::localizedName() const
 {
-    return Localized(QStringLiteral("Metadata.") + m_key, MetadataStandIn::kitBundle());
+    return Localized(QStringLiteral("Metadata.") + m_key, HV::Bundle::talvoKit());
 }
 
 #define TALVO_METADATA_KEY(member, name, groupMember, isPrivate, type)                                        \

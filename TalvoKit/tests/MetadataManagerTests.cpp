@@ -49,9 +49,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        MetadataStandIn::setCustomExifToolPath(std::nullopt);
+        MetadataManager::setCustomExifToolPath(std::nullopt);
     }
-    void TearDown() override { MetadataStandIn::setCustomExifToolPath(std::nullopt); }
+    void TearDown() override { MetadataManager::setCustomExifToolPath(std::nullopt); }
 
     QString path(const QString& name) const { return m_folder.filePath(name); }
 
@@ -407,7 +407,7 @@ TEST_F(MetadataManagerTests, ReadFailuresAndInvalidOutput)
     const QString jpeg = makeJPEG(QStringLiteral("picture.jpg"));
     const QStringList jsonBefore = jsonFilesInScratchFolder();
     const auto readWith = [&](const QString& body) {
-        MetadataStandIn::setCustomExifToolPath(fakeExifTool(body));
+        MetadataManager::setCustomExifToolPath(fakeExifTool(body));
         return wait(MetadataManager::shared().readMetadata(QUrl::fromLocalFile(jpeg)));
     };
 
@@ -444,7 +444,7 @@ TEST_F(MetadataManagerTests, ReadFailuresAndInvalidOutput)
         EXPECT_TRUE(only.value->sortedValues().isEmpty());
     }
     {
-        MetadataStandIn::setCustomExifToolPath(path(QStringLiteral("no-such-exiftool")));
+        MetadataManager::setCustomExifToolPath(path(QStringLiteral("no-such-exiftool")));
         const auto outcome = wait(MetadataManager::shared().readMetadata(QUrl::fromLocalFile(jpeg)));
         const auto error = failureAs<Spawnery::RunError>(outcome);
         ASSERT_TRUE(error);
