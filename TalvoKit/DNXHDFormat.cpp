@@ -88,16 +88,16 @@ DNXHDFormat::DNXHDFormat() : m_profile(Profile::availableProfiles().at(2))
 
 bool DNXHDFormat::canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const
 {
-    if (!track.format.startsWith(QLatin1String("dnxhd")))
+    if (!track.format().startsWith(QLatin1String("dnxhd")))
         return false;
-    if (track.resolution != m_resolution)
+    if (track.resolution() != m_resolution)
         return false;
-    if (track.bitrate > 0 && track.bitrate > effectiveBitrate(context))
+    if (track.bitrate() > 0 && track.bitrate() > effectiveBitrate(context))
         return false;
     // The probe names a DNxHR source's profile: "dnxhd (DNXHR HQ)".
     static const QRegularExpression profilePattern(QStringLiteral("\\(DNXHR ([^)]+)\\)"),
                                                    QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = profilePattern.match(track.format);
+    const QRegularExpressionMatch match = profilePattern.match(track.format());
     if (match.hasMatch() && match.captured(1).compare(m_profile.name, Qt::CaseInsensitive) != 0)
         return false;
     return true;

@@ -38,13 +38,15 @@ int expectedAudioBitrate(const VideoArgumentsContext& context)
     if (context.inputFiles.isEmpty())
         return 0;
     int total = 0;
-    for (const AudioSource& source : context.inputFiles.first().audioSources) {
-        if (!source.counts())
+    for (const AudioFile::AudioSource& source : context.inputFiles.first()->audioSources()) {
+        if (!source.isEnabled())
             continue;
-        if (context.customizations.audioBitrate)
+        if (context.customizations.audioBitrate) {
             total += *context.customizations.audioBitrate;
-        else
-            total += source.audioTrack.bitrate > 0 ? source.audioTrack.bitrate : 128;
+        } else {
+            const int bitrate = source.audioTrack().bitrate();
+            total += bitrate > 0 ? bitrate : 128;
+        }
     }
     return total;
 }
@@ -130,8 +132,8 @@ int VideoFormat::effectiveBitrate(const VideoArgumentsContext& context) const
         return *customizations.bitrate;
     if (customizations.fileSizeRestriction) {
         double seconds = 0;
-        for (const VideoFile& file : context.inputFiles)
-            seconds += file.duration;
+        for (const VideoFile* file : context.inputFiles)
+            seconds += file->duration();
         if (seconds > 0) {
             const auto total = qint64(double(*customizations.fileSizeRestriction) / seconds * 8.0);
             // The audio streams share the size: the video takes what they
@@ -215,7 +217,7 @@ Resolution VideoFormat::outputResolution(const Resolution& source, const VideoAr
 Resolution VideoFormat::outputResolution(const VideoArgumentsContext& context) const
 {
     if (const VideoTrack* track = context.mainVideoTrack())
-        return outputResolution(track->resolution, context);
+        return outputResolution(track->resolution(), context);
     // No source frame: only a frame the restrictions fix on both sides.
     const std::optional<Resolution> restriction = effectiveResolutionRestriction(std::nullopt, context.customizations);
     const qint64 unlimited = Resolution::resolutionWithoutLimits().width();
@@ -240,21 +242,21 @@ bool VideoFormat::canBeCopied(const VideoTrack& track, const VideoArgumentsConte
         return false;
     if (const std::optional<Scaling>& scaling = activeScaling(customizations)) {
         // The scaling settles only the size; the other rules still apply.
-        if (scaling->resolution(track.resolution) != track.resolution)
+        if (scaling->resolution(track.resolution()) != track.resolution())
             return false;
     } else if (const std::optional<Resolution> maximum = maximumResolution();
-               maximum && (track.resolution.width() > maximum->width() || track.resolution.height() > maximum->height())) {
+               maximum && (track.resolution().width() > maximum->width() || track.resolution().height() > maximum->height())) {
         return false;
     }
-    if (track.bitrate > maximumAllowedBitrate())
+    if (track.bitrate() > maximumAllowedBitrate())
         return false;
     if (m_quality == Quality::custom && m_customQualityType == CustomQualityType::bitrate
-        && effectiveBitrate(context) < track.bitrate)
+        && effectiveBitrate(context) < track.bitrate())
         return false;
     const std::optional<QString> framerate = framerateArguments();
     if (!framerate)
         return true;
-    if (std::abs(track.framesPerSecond - HV::StringProtocol::doubleValue(*framerate)) >= 0.01)
+    if (std::abs(track.framesPerSecond() - HV::StringProtocol::doubleValue(*framerate)) >= 0.01)
         return false;
     return m_colorHandling == ColorHandling::automatic;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "TalvoKit/Format.h"
+#include "TalvoKit/GroupCustomizations.h"
+#include "TalvoKit/Resolution.h"
+#include "TalvoKit/Scaling.h"
 #include "TalvoKit/VideoArgumentsContext.h"
+#include "TalvoKit/VideoTrack.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,3 +1,5 @@
+#include "FormatTestSupport.h"
+
 #include "TalvoKit/AACFormat.h"
 #include "TalvoKit/AC3Format.h"
 #include "TalvoKit/AIFFFormat.h"
@@ -21,20 +23,20 @@ namespace {
 
 AudioTrack track(const char* format, int frequency, int channels = 2, int bitrate = 0)
 {
-    return AudioTrack{bitrate, QString::fromUtf8(format), frequency, channels};
+    return audioTrackWith(QString::fromUtf8(format), frequency, channels, bitrate);
 }
 
-AudioFile fileWith(QList<AudioTrack> tracks, const QString& path = QStringLiteral("/in/a.mp4"))
+AudioFile* fileWith(QList<AudioTrack> tracks, const QString& path = QStringLiteral("/in/a.mp4"))
 {
-    AudioFile file;
-    file.url = QUrl::fromLocalFile(path);
-    file.audioTracks = tracks;
-    for (const AudioTrack& each : tracks)
-        file.audioSources.append(AudioSource{AudioSource::Kind::track, each, true});
-    return file;
+    return FormatTestFiles::audioFile(std::move(tracks), path);
 }
 
-AudioArgumentsContext contextWith(QList<AudioFile> files = {})
+AudioFile::AudioSource trackSource(const AudioTrack& track)
+{
+    return AudioFile::AudioSource::track(std::make_shared<AudioFile::AudioSource::Track>(track));
+}
+
+AudioArgumentsContext contextWith(QList<const AudioFile*> files = {})
 {
     AudioArgumentsContext context;
     context.inputFiles = std::move(files);
@@ -149,16 +151,16 @@ TEST(AudioFormat, flacFilterFollowsTheRateAndTheSampleSize)
 
 TEST(AudioFormat, constantBitratesFollowQualityChannelsAndTheCodecsLimits)
 {
-    const AudioFile stereo = fileWith({track("aac", 44100, 2, 0)});
-    const AudioFile surround = fileWith({track("ac3", 48000, 6, 448)});
-    AudioFile disabled = fileWith({track("ac3", 48000, 6, 448)});
-    disabled.audioSources.first().isEnabled = false;
+    const AudioFile* stereo = fileWith({track("aac", 44100, 2, 0)});
+    const AudioFile* surround = fileWith({track("ac3", 48000, 6, 448)});
+    const AudioFile* disabled = fileWith({track("ac3", 48000, 6, 448)});
+    disabled->audioSources().first().sourceTrack()->setEnabled(false);
     struct Row
     {
         LossyAudioFormat* format;
         Format::Quality quality;
         int bitrate;
-        QList<AudioFile> files;
+        QList<const AudioFile*> files;
         int expected;
     };
     MP2Format mp2;
@@ -220,7 +222,7 @@ TEST(AudioFormat, aacChoosesFFmpegsEncoderHereAndWritesPlatformOptionsOnlyWithTh
     format.setBitrateType(LossyAudioFormat::BitrateType::variable);
     format.setBitrate(100);
     AudioArgumentsContext context = contextWith({fileWith({track("aac", 44100)})});
-    context.currentSource = AudioSource{AudioSource::Kind::track, track("aac", 44100), true};
+    context.currentSource = trackSource(track("aac", 44100));
     context.customizations.hardwareAccelerationEnabled = true;
     EXPECT_EQ(format.codec(context), QStringLiteral("aac"));
     EXPECT_EQ(format.encoderArguments(context), (QStringList{"-strict", "-2"}));
@@ -231,7 +233,7 @@ TEST(AudioFormat, aacChoosesFFmpegsEncoderHereAndWritesPlatformOptionsOnlyWithTh
     EXPECT_EQ(format.encoderArguments(context), (QStringList{"-aac_at_mode", "vbr"}));
     format.setBitrate(128);
     EXPECT_EQ(format.bitrateArguments(context), (QStringList{"-aac_at_quality", "0.8"}));
-    context.currentSource->audioTrack.frequency = 96000;
+    context.currentSource->sourceTrack()->setTrack(track("aac", 96000));
     EXPECT_EQ(format.codec(context), QStringLiteral("aac"));
     EXPECT_EQ(format.bitrateArguments(context), (QStringList{"-qscale:a", "0.8"}));
     context.currentSource.reset();

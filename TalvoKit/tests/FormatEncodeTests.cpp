@@ -62,28 +62,29 @@ protected:
     }
     static void TearDownTestSuite() { folder.reset(); }
 
-    static AudioTrack sourceAudio() { return AudioTrack{0, QStringLiteral("pcm_s16le"), 48000, 1}; }
+    static AudioTrack sourceAudio() { return audioTrackWith(QStringLiteral("pcm_s16le"), 48000, 1, 0); }
     static VideoTrack sourceVideo()
     {
-        VideoTrack track;
-        track.format = QStringLiteral("ffv1");
-        track.colorspace = QStringLiteral("yuv420p");
-        track.framesPerSecond = 25;
-        track.resolution = Resolution(320, 240);
-        return track;
+        VideoTrack::Values values;
+        values.format = QStringLiteral("ffv1");
+        values.humanReadableFormat = values.format;
+        values.colorspace = QStringLiteral("yuv420p");
+        values.framesPerSecond = 25;
+        values.resolution = Resolution(320, 240);
+        return VideoTrack(values);
     }
 
     static QStringList audioArguments(const AudioFormat& format, const AudioArgumentsContext& context)
     {
         const AudioTrack source = sourceAudio();
-        int channels = std::min(source.numberOfChannels, format.maximumNumberOfChannels());
+        int channels = std::min(source.numberOfChannels(), format.maximumNumberOfChannels());
         if (format.channels() == AudioFormat::Channels::mono || format.channels() == AudioFormat::Channels::stereo)
             channels = int(format.channels());
         QStringList arguments{"-c:a:0", format.codec(context), "-ac:a:0", QString::number(channels)};
         if (format.frequency())
             arguments << "-ar:a:0" << QString::number(*format.frequency());
         else if (!format.supportedFrequencies().isEmpty())
-            arguments << "-ar:a:0" << QString::number(closestMember(format.supportedFrequencies(), source.frequency));
+            arguments << "-ar:a:0" << QString::number(closestMember(format.supportedFrequencies(), source.frequency()));
         return arguments + format.bitrateArguments(context) + format.encoderArguments(context);
     }
 
@@ -101,7 +102,7 @@ protected:
         if (const std::optional<QString> pixelFormat = format.pixelFormat(context))
             arguments << "-pix_fmt" << *pixelFormat;
         const Resolution frame = format.outputResolution(context);
-        if (frame != source.resolution)
+        if (frame != source.resolution())
             arguments << "-s" << QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height());
         if (const std::optional<QString> framerate = format.framerateArguments())
             arguments << "-r" << *framerate;
@@ -133,13 +134,10 @@ protected:
 AudioArgumentsContext audioContext(const QString& output)
 {
     AudioArgumentsContext context;
-    AudioFile file;
-    file.url = QUrl::fromLocalFile(QStringLiteral("/in/fixture.mkv"));
-    file.audioTracks = {AudioTrack{0, QStringLiteral("pcm_s16le"), 48000, 1}};
-    file.audioSources = {AudioSource{AudioSource::Kind::track, file.audioTracks.first(), true}};
-    file.duration = 1;
+    const AudioFile* file = FormatTestFiles::audioFile({audioTrackWith(QStringLiteral("pcm_s16le"), 48000, 1, 0)},
+                                                       QStringLiteral("/in/fixture.mkv"), 1);
     context.inputFiles = {file};
-    context.currentSource = file.audioSources.first();
+    context.currentSource = file->audioSources().first();
     context.outputURL = QUrl::fromLocalFile(output);
     return context;
 }
@@ -222,9 +220,7 @@ TEST_F(FormatEncode, everyVideoFormatEncodesWithItsArguments)
         VideoArgumentsContext context;
         context.outputURL = QUrl::fromLocalFile(output);
         context.videoTracks = {sourceVideo()};
-        VideoFile file;
-        file.duration = 1;
-        context.inputFiles = {file};
+        context.inputFiles = {FormatTestFiles::videoFile({sourceVideo()}, {}, QStringLiteral("/in/fixture.mkv"), 1)};
         QStringList arguments = videoArguments(*format, context, row.container);
         if (row.container == Format::Container::mxf) {
             PCMFormat pcm;

@@ -163,7 +163,7 @@ TEST(FormatRoundTrip, containersAndQualities)
         EXPECT_EQ(Format::pathExtension(row.container), row.extension);
     }
     const auto accepts = [](C container, const char* codec) {
-        return Format::supportsSubtitleTrack(container, SubtitleTrack{{QString::fromUtf8(codec)}});
+        return Format::supportsSubtitleTrack(container, SubtitleTrack(SubtitleTrack::Format(QString::fromUtf8(codec)), 0));
     };
     EXPECT_TRUE(accepts(C::mov, "mov_text") && accepts(C::mp4PSP, "mov_text") && !accepts(C::mkv, "mov_text"));
     EXPECT_TRUE(accepts(C::mov, "eia_608") && accepts(C::mxf, "eia_608") && !accepts(C::mp4, "eia_608"));

@@ -1,3 +1,5 @@
+#include "FormatTestSupport.h"
+
 #include "TalvoKit/AV1Format.h"
 #include "TalvoKit/DNXHDFormat.h"
 #include "TalvoKit/H264Format.h"
@@ -22,14 +24,15 @@ namespace {
 VideoTrack videoTrack(const char* format, qint64 width, qint64 height, const char* colorspace = "yuv420p",
                       double fps = 25, int bitrate = 0)
 {
-    VideoTrack track;
-    track.format = QString::fromUtf8(format);
-    track.resolution = Resolution(width, height);
+    VideoTrack::Values values;
+    values.format = QString::fromUtf8(format);
+    values.humanReadableFormat = values.format;
+    values.resolution = Resolution(width, height);
     if (colorspace)
-        track.colorspace = QString::fromUtf8(colorspace);
-    track.framesPerSecond = fps;
-    track.bitrate = bitrate;
-    return track;
+        values.colorspace = QString::fromUtf8(colorspace);
+    values.framesPerSecond = fps;
+    values.bitrate = bitrate;
+    return VideoTrack(values);
 }
 
 VideoArgumentsContext contextFor(const VideoTrack& track, const QString& output = QStringLiteral("/out/a.mp4"))
@@ -37,9 +40,7 @@ VideoArgumentsContext contextFor(const VideoTrack& track, const QString& output 
     VideoArgumentsContext context;
     context.outputURL = QUrl::fromLocalFile(output);
     context.videoTracks = {track};
-    VideoFile file;
-    file.duration = 10;
-    context.inputFiles = {file};
+    context.inputFiles = {FormatTestFiles::videoFile({track})};
     return context;
 }
 
@@ -190,7 +191,7 @@ TEST(VideoFormat, rateControlAndTheFileSizeBudgetThatLeavesRoomForAudio)
     format.setQuality(Format::Quality::medium);
     context.customizations.bitrate.reset();
     context.customizations.fileSizeRestriction = 1000;
-    context.inputFiles.first().audioSources = {AudioSource{AudioSource::Kind::track, AudioTrack{128, "aac", 48000, 2}, true}};
+    context.inputFiles = {FormatTestFiles::videoFile({track}, {audioTrackWith(QStringLiteral("aac"), 48000, 2, 128)})};
     EXPECT_EQ(format.qualityArguments(context), (QStringList{"-b:v", "672k", "-maxrate", "672k"}));
     context.customizations.audioBitrate = 900;
     EXPECT_EQ(format.effectiveBitrate(context), 400);

@@ -1,3 +1,5 @@
+#include "HVCore/tests/ConsoleLog.h"
+
 #include "HVCore/ApplicationState.h"
 #include "HVCore/HVCore.h"
 
@@ -11,7 +13,8 @@
 // coroutines have an event loop to return to. Settings and data go to a
 // folder of the run's own, and the core library is started as a program
 // starts it. Language names and their order follow the current locale,
-// which is fixed here so that no test depends on the machine's.
+// which is fixed here so that no test depends on the machine's. Log entries
+// stay on standard output, where tests capture them.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -20,6 +23,7 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     QCoreApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ConsoleLog::install();
     HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
     return RUN_ALL_TESTS();
 }
