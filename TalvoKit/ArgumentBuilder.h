@@ -17,7 +17,7 @@
 #include <optional>
 #include <type_traits>
 
-class Spawnery;
+#include "Spawnery/Spawnery.h"
 
 // Why a builder could not make a conversion's argument list.
 class ArgumentBuilderError final : public HVError

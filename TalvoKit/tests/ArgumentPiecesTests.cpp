@@ -73,7 +73,7 @@ TEST(ArgumentBuilderFrame, FFmpegBuilderYieldsNothingAndNamesFFmpegTask)
     PlainPreset preset;
     FFmpegArgumentBuilder<AudioFile, PlainPreset> builder(preset, {}, GroupCustomizations(),
                                                           QUrl::fromLocalFile("/tmp/out.m4a"));
-    EXPECT_TRUE(QCoro::waitFor(builder.buildArguments()).isEmpty());
+    EXPECT_TRUE(await(builder.buildArguments()).isEmpty());
     EXPECT_EQ(builder.conversionType(), ArgumentsInitiable::ffmpegTask());
     EXPECT_EQ(builder.conversionType().typeName(), "FFmpegTask");
     const std::unique_ptr<Spawnery> task = builder.conversionType().create({"-version"});

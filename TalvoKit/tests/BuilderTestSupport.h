@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoroTask>
+
+#include <exception>
 #include <optional>
 
 // Helpers of the argument-builder and encoder tests.
@@ -77,6 +80,34 @@ inline void writeScript(const QString& path, const QByteArray& body, bool execut
     if (executable)
         permissions |= QFile::ExeOwner;
     file.setPermissions(permissions);
+}
+
+namespace Detail {
+
+template<typename T>
+QCoro::Task<std::optional<T>> capture(QCoro::Task<T> task, std::exception_ptr* failure)
+{
+    std::optional<T> result;
+    try {
+        result = co_await std::move(task);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+    co_return result;
+}
+
+} // namespace Detail
+
+// Waits for the task and gives its result, or throws what it threw (plain
+// QCoro::waitFor does not hand exceptions on).
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    std::exception_ptr failure;
+    std::optional<T> result = QCoro::waitFor(Detail::capture(std::move(task), &failure));
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*result);
 }
 
 // The index of the first occurrence of the sequence in the list, or -1.
