@@ -194,17 +194,18 @@ TEST(AudioFilesArgumentBuilderTest, StitchingByFilterAndDemuxerDecisions)
     BuilderTestAudioPreset mp3Preset(copyingMP3());
     QList<std::shared_ptr<AudioFile>> mp3s{audioFile("/in/a.mp3", {audioTrack("mp3", 44100, 2, 0)}, 1),
                                            audioFile("/in/b.mp3", {audioTrack("mp3", 44100, 2, 0)}, 1)};
-    Builder demuxable(mp3Preset, mp3s, {}, QUrl::fromLocalFile("/out/x.mp3"));
-    EXPECT_TRUE(demuxable.canStitchWithConcatDemuxer());
+    const QUrl mp3Output = QUrl::fromLocalFile("/out/x.mp3");
+    const auto canDemux = [&](QList<std::shared_ptr<AudioFile>> files, const GroupCustomizations& customizations) {
+        return Builder(mp3Preset, std::move(files), customizations, mp3Output).canStitchWithConcatDemuxer();
+    };
+    const GroupCustomizations plain;
     GroupCustomizations disabled;
     disabled.disableConcatStitching = true;
-    EXPECT_FALSE(Builder(mp3Preset, mp3s, disabled, QUrl::fromLocalFile("/out/x.mp3")).canStitchWithConcatDemuxer());
-    EXPECT_FALSE(Builder(mp3Preset, {mp3s[0]}, {}, QUrl::fromLocalFile("/out/x.mp3")).canStitchWithConcatDemuxer());
-    EXPECT_FALSE(Builder(mp3Preset, {mp3s[0], audioFile("/in/c.aac", {audioTrack("aac", 44100, 2, 0)}, 1)}, {},
-                         QUrl::fromLocalFile("/out/x.mp3"))
-                     .canStitchWithConcatDemuxer());
-    EXPECT_FALSE(Builder(mp3Preset, {mp3s[0], audioFile("/in/silent.mp3", {}, 1)}, {}, QUrl::fromLocalFile("/out/x.mp3"))
-                     .canStitchWithConcatDemuxer());
+    EXPECT_TRUE(canDemux(mp3s, plain));
+    EXPECT_FALSE(canDemux(mp3s, disabled));
+    EXPECT_FALSE(canDemux({mp3s[0]}, plain));
+    EXPECT_FALSE(canDemux({mp3s[0], audioFile("/in/c.aac", {audioTrack("aac", 44100, 2, 0)}, 1)}, plain));
+    EXPECT_FALSE(canDemux({mp3s[0], audioFile("/in/silent.mp3", {}, 1)}, plain));
 
     BuilderTestAudioPreset copyPreset(aac(Format::Quality::copy));
     const std::optional<ArgumentBuilderError> error = buildError(copyPreset, files);
