@@ -7,6 +7,8 @@
 #include <QDBusUnixFileDescriptor>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include <unistd.h>
@@ -27,6 +29,9 @@ QDBusConnection defaultLoginBus()
     return QDBusConnection::connectToBus(address, QStringLiteral("HVPowerAssertion ") + address);
 }
 
+// Timeouts beyond this are treated as no automatic release in practice.
+constexpr auto longestTimeout = std::chrono::hours(24 * 365 * 100);
+
 } // namespace
 
 // The open file descriptor that keeps logind's inhibitor alive.
@@ -44,6 +49,29 @@ struct PowerAssertion::Inhibitor
         }
     }
 };
+
+namespace {
+
+// A timer counts at most about 24.8 days (its interval is an int of
+// milliseconds), so a longer timeout is waited for in steps.
+template<typename Inhibitor>
+void releaseAtDeadline(const std::weak_ptr<Inhibitor>& weakInhibitor, std::chrono::steady_clock::time_point deadline)
+{
+    const std::shared_ptr<Inhibitor> inhibitor = weakInhibitor.lock();
+    if (!inhibitor)
+        return;
+    const auto remaining = deadline - std::chrono::steady_clock::now();
+    if (remaining <= std::chrono::steady_clock::duration::zero()) {
+        inhibitor->release();
+        return;
+    }
+    const auto wait = std::min(std::chrono::ceil<std::chrono::milliseconds>(remaining),
+                               std::chrono::milliseconds(std::chrono::hours(24)));
+    QTimer::singleShot(wait, Qt::PreciseTimer, QCoreApplication::instance(),
+                       [weakInhibitor, deadline] { releaseAtDeadline(weakInhibitor, deadline); });
+}
+
+} // namespace
 
 std::optional<PowerAssertion::AssertionType> PowerAssertion::assertionType(const QString& rawValue)
 {
@@ -99,12 +127,11 @@ std::optional<PowerAssertion> PowerAssertion::create(const QString& name, Assert
         return fail();
 
     if (timeout != 0 && QCoreApplication::instance()) {
-        const std::weak_ptr<Inhibitor> weakInhibitor = inhibitor;
-        const auto milliseconds = std::chrono::milliseconds(qint64(timeout * 1000));
-        QTimer::singleShot(milliseconds, QCoreApplication::instance(), [weakInhibitor] {
-            if (const auto held = weakInhibitor.lock())
-                held->release();
-        });
+        const auto duration = std::chrono::duration<double>(std::max(timeout, 0.0));
+        const auto deadline = std::chrono::steady_clock::now()
+                              + std::chrono::ceil<std::chrono::steady_clock::duration>(
+                                  std::min(duration, std::chrono::duration<double>(longestTimeout)));
+        releaseAtDeadline(std::weak_ptr<Inhibitor>(inhibitor), deadline);
     }
     return PowerAssertion(name, type, timeout, std::move(inhibitor));
 }

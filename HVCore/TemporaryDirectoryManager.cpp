@@ -1,5 +1,6 @@
 #include "HVCore/TemporaryDirectoryManager.h"
 
+#include "HVCore/ApplicationSetup.h"
 #include "HVCore/HVLog.h"
 
 #include <QDir>
@@ -14,12 +15,11 @@
 
 namespace {
 
-// TODO(core1): replace with the identifier of the application setup once it
-// has landed; until then every process of the system shares the
-// application's identifier.
+// The running program's identifier (the implicit start-up runs when the
+// library has not been started yet).
 QString applicationIdentifier()
 {
-    return QStringLiteral("com.halvard.Talvo");
+    return ApplicationSetup::shared().applicationIdentifier();
 }
 
 QString errorText()

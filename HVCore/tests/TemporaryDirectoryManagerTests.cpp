@@ -1,5 +1,7 @@
 #include "HVCore/TemporaryDirectoryManager.h"
 
+#include "HVCore/ApplicationSetup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,8 +80,8 @@ TEST(TemporaryDirectoryManager, FolderIsPrivateAndTheWorkingDirectory)
     EXPECT_EQ(info.ownerId(), ::getuid());
     EXPECT_EQ(QDir::currentPath(), QFileInfo(folder).canonicalFilePath());
     EXPECT_EQ(TemporaryDirectoryManager::temporaryDirectoryURL(), QUrl::fromLocalFile(folder));
-    EXPECT_TRUE(folder.endsWith(QStringLiteral("/com.halvard.Talvo"))
-                || folder.contains(QStringLiteral("/com.halvard.Talvo-")))
+    const QString identifier = AppSetup().applicationIdentifier();
+    EXPECT_TRUE(folder.endsWith(QLatin1Char('/') + identifier) || folder.contains(QLatin1Char('/') + identifier + QLatin1Char('-')))
         << folder.toStdString();
 }
 

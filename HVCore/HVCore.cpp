@@ -1,0 +1,22 @@
+#include "HVCore/HVCore.h"
+
+#include "HVCore/ApplicationSetup.h"
+#include "HVCore/HVDebugLog.h"
+#include "HVCore/SettingsManager.h"
+
+#include <QDateTime>
+
+void HVCore::initialize(std::shared_ptr<ApplicationStateProvider> stateProvider)
+{
+    // The log's folder, file name and header need the set-up; the launch
+    // count and the first installation date need the settings store.
+    ApplicationSetup::initialize(std::move(stateProvider));
+    HVDebugLog::prepareLogging();
+    SettingsManager& settings = SettingsManager::shared();
+    settings.setLaunchCount(settings.launchCount() + 1);
+    if (!settings.firstInstallationDate())
+        settings.setFirstInstallationDate(QDateTime::currentDateTimeUtc());
+    // TODO(localization center): register coreBundle() with
+    // HVLocalizationCenter::shared() as "com.halvard.hvcore" once the
+    // localization center is merged.
+}
