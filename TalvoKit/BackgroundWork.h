@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <QCoroFuture>
+#include <QCoroTask>
+
+#include <exception>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+// Runs the work on the shared thread pool and resumes the awaiting coroutine
+// on its own thread with the result; an exception thrown by the work is
+// thrown to the awaiting coroutine.
+template<typename Work, typename Result = std::invoke_result_t<Work&>>
+QCoro::Task<Result> runInBackground(Work work)
+{
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        try {
+            promise->addResult(work());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    co_return co_await future;
+}
