@@ -308,6 +308,18 @@ std::optional<StringEncoding> EncodingManager::byteOrderMarkEncoding(const QByte
     return std::nullopt;
 }
 
+std::optional<StringEncoding> EncodingManager::encodingNamed(const QString& converterName)
+{
+    const QString wanted = canonicalConverterName(converterName.toLatin1().constData());
+    if (wanted.isEmpty())
+        return std::nullopt;
+    for (const auto& candidate : catalogue()) {
+        if (canonicalConverterName(candidate.converterName) == wanted)
+            return candidate.encoding;
+    }
+    return std::nullopt;
+}
+
 std::optional<StringEncoding> EncodingManager::detectedEncoding(const QByteArray& data)
 {
     const std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)> detector(uchardet_new(),
@@ -318,14 +330,7 @@ std::optional<StringEncoding> EncodingManager::detectedEncoding(const QByteArray
     const char* charset = uchardet_get_charset(detector.get());
     if (!charset || !*charset)
         return std::nullopt;
-    const QString proposed = canonicalConverterName(charset);
-    if (proposed.isEmpty())
-        return std::nullopt;
-    for (const auto& candidate : catalogue()) {
-        if (canonicalConverterName(candidate.converterName) == proposed)
-            return candidate.encoding;
-    }
-    return std::nullopt;
+    return encodingNamed(QString::fromLatin1(charset));
 }
 
 QList<EncodingManager::SelectionRequest::AvailableEncoding> EncodingManager::questionList(

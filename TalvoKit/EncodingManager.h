@@ -70,6 +70,9 @@ public:
     // The ICU converter name behind an encoding; none for a code outside the
     // catalogue.
     static std::optional<QByteArray> converterName(StringEncoding encoding);
+    // The catalogue's encoding for a converter or IANA name ("UTF-8",
+    // "windows-1252"), by ICU's name matching.
+    static std::optional<StringEncoding> encodingNamed(const QString& converterName);
     // Strict decoding: none when some byte sequence is not valid in the
     // encoding or the encoding is not in the catalogue. A byte-order mark at
     // the start is not part of the text.

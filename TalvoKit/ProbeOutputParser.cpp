@@ -157,7 +157,7 @@ Result parse(const QString& text, qint64 fileSize, const StreamFilter& keep)
             kind = StreamKind::video;
         else if (line.contains(QLatin1String("Subtitle")))
             kind = StreamKind::subtitle;
-        if (!kind || (keep && !keep(*kind, line)))
+        if (!kind || (keep && !keep(*kind, line, result.seconds)))
             continue;
         Stream stream{*kind, line, std::nullopt};
         if (*kind != StreamKind::video)

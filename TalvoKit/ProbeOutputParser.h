@@ -46,7 +46,7 @@ struct Result final
 // and subtitle stream line, in order. Only a kept audio or subtitle stream
 // takes the lines of its metadata block for its name; the block of a stream
 // that is not kept is read as ordinary lines.
-using StreamFilter = std::function<bool(StreamKind kind, const QString& line)>;
+using StreamFilter = std::function<bool(StreamKind kind, const QString& line, double seconds)>;
 
 // Parses the probe text of a file of `fileSize` bytes (the size stands in
 // for a duration of "N/A"). Writes the log lines of the duration and of

@@ -2,6 +2,8 @@
 
 #include "HVCore/HVError.h"
 #include "HVCore/TemporaryDirectoryManager.h"
+#include "TalvoKit/ImageSequenceVideoFile.h"
+#include "TalvoKit/MediaFile.h"
 #include "Spawnery/Spawnery.h"
 
 #include <QCoreApplication>
@@ -64,6 +66,16 @@ QCoro::Task<std::optional<WebPFileProcessor::Frames>> WebPFileProcessor::extract
         frames.imageURLs.append(QUrl::fromLocalFile(QDir(folderPath).filePath(name)));
     frames.nameFormat = nameFormat(frames.imageURLs.size());
     co_return frames;
+}
+
+QCoro::Task<std::unique_ptr<ImageSequenceVideoFile>> WebPFileProcessor::process() const
+{
+    auto extracting = extractFrames();
+    std::optional<Frames> frames = co_await extracting;
+    if (!frames)
+        throw MediaFile::ProcessingError(MediaFile::ProcessingErrorType::unrecognizedFileFormat, m_url);
+    co_return std::make_unique<ImageSequenceVideoFile>(m_url, std::move(frames->folder), std::move(frames->imageURLs),
+                                                       std::move(frames->nameFormat));
 }
 
 #include "WebPFileProcessor.moc"

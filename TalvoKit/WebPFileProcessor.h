@@ -43,7 +43,7 @@ public:
     // The frames as an image-sequence video file. Throws a ProcessingError
     // (unrecognised format) for the file when the dumper fails on it, and
     // the errors of extractFrames() otherwise.
-    QCoro::Task<std::shared_ptr<ImageSequenceVideoFile>> process() const;
+    QCoro::Task<std::unique_ptr<ImageSequenceVideoFile>> process() const;
 
     // The dumper's command line after the program.
     static QStringList demuxerArguments(const QString& folder, const QString& webpPath);

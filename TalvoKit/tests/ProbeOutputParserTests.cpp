@@ -169,7 +169,7 @@ TEST(ProbeOutputParser, StreamNamesFromMetadataBlocks)
                     QStringLiteral("      name            : Commentary"), QStringLiteral("      rotate          : 90"),
                     QStringLiteral("")}
             .join(QLatin1Char('\n')),
-        0, [](StreamKind, const QString&) { return false; });
+        0, [](StreamKind, const QString&, double) { return false; });
     EXPECT_TRUE(filtered.streams.isEmpty());
     EXPECT_TRUE(filtered.rotated);
 }
