@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <algorithm>
 #include <exception>
@@ -48,7 +49,8 @@ QCoro::Task<std::unique_ptr<MediaFile>> webPFile(QUrl url)
 {
     const QByteArray data = readWholeFile(url);
     if (hasWebPAnimationChunk(data)) {
-        auto processing = WebPFileProcessor(url).process();
+        const WebPFileProcessor processor(url);
+        auto processing = processor.process();
         std::unique_ptr<MediaFile> file = co_await processing;
         co_return file;
     }
@@ -155,13 +157,13 @@ bool isAnimatedPicture(const QString& path)
             const QByteArray header = file.read(8);
             if (header.size() != 8)
                 return false;
-            const quint32 length = HV::Data::readInteger<quint32>(header, 0);
+            const quint32 length = qFromBigEndian(HV::Data::readInteger<quint32>(header, 0));
             const QByteArray type = header.mid(4, 4);
             if (type == "IDAT" || type == "IEND")
                 return false;
             if (type == "acTL") {
                 const QByteArray control = file.read(8);
-                return control.size() == 8 && HV::Data::readInteger<quint32>(control, 0) > 1;
+                return control.size() == 8 && qFromBigEndian(HV::Data::readInteger<quint32>(control, 0)) > 1;
             }
             if (!file.seek(file.pos() + qint64(length) + 4))
                 return false;

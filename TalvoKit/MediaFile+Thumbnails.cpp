@@ -37,7 +37,8 @@ void MediaFile::startLoadingThumbnail()
     [](QPointer<MediaFile> file) -> QCoro::Task<> {
         if (!file)
             co_return;
-        ThumbnailResult result = co_await file->loadThumbnail();
+        auto loading = file->loadThumbnail();
+        ThumbnailResult result = co_await loading;
         if (file && result.kind == ThumbnailResult::Kind::success)
             file->setThumbnail(std::move(result.image));
     }(QPointer<MediaFile>(this));
@@ -52,8 +53,8 @@ QCoro::Task<MediaFile::ThumbnailResult> MediaFile::loadThumbnail()
 QCoro::Task<std::optional<QImage>> createSystemThumbnail(QUrl url)
 {
     const QString path = url.toLocalFile();
-    std::optional<QImage> image = co_await runInBackground(
-        [path] { return FileThumbnailer::thumbnail(path, QSize(1024, 1024)); });
+    auto making = runInBackground([path] { return FileThumbnailer::thumbnail(path, QSize(1024, 1024)); });
+    std::optional<QImage> image = co_await making;
     if (image) {
         HVLog([&] { return QStringLiteral("Got thumbnail image for ") + url.fileName()
                            + QStringLiteral(" from the file thumbnailer."); });

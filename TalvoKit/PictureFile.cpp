@@ -156,9 +156,11 @@ QCoro::Task<MediaFile::ThumbnailResult> PictureFile::loadThumbnail()
 {
     const QUrl fileURL = url();
     HVLog([&] { return fileURL.fileName() + QStringLiteral(" - generating thumbnail."); });
-    if (std::optional<QImage> image = co_await createSystemThumbnail(fileURL))
+    auto creating = createSystemThumbnail(fileURL);
+    if (std::optional<QImage> image = co_await creating)
         co_return ThumbnailResult::success(std::move(*image));
-    QImage image = co_await runInBackground([path = fileURL.toLocalFile()] { return QImage(path); });
+    auto reading = runInBackground([path = fileURL.toLocalFile()] { return QImage(path); });
+    QImage image = co_await reading;
     if (image.isNull())
         co_return ThumbnailResult::failure(std::make_exception_ptr(GenericImageGenerationError()));
     co_return ThumbnailResult::success(std::move(image));

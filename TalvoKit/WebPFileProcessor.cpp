@@ -70,11 +70,13 @@ QCoro::Task<std::optional<WebPFileProcessor::Frames>> WebPFileProcessor::extract
 
 QCoro::Task<std::unique_ptr<ImageSequenceVideoFile>> WebPFileProcessor::process() const
 {
+    // The processor may be gone once the extraction has ended.
+    const QUrl url = m_url;
     auto extracting = extractFrames();
     std::optional<Frames> frames = co_await extracting;
     if (!frames)
-        throw MediaFile::ProcessingError(MediaFile::ProcessingErrorType::unrecognizedFileFormat, m_url);
-    co_return std::make_unique<ImageSequenceVideoFile>(m_url, std::move(frames->folder), std::move(frames->imageURLs),
+        throw MediaFile::ProcessingError(MediaFile::ProcessingErrorType::unrecognizedFileFormat, url);
+    co_return std::make_unique<ImageSequenceVideoFile>(url, std::move(frames->folder), std::move(frames->imageURLs),
                                                        std::move(frames->nameFormat));
 }
 
