@@ -158,8 +158,8 @@ QString AudioFile::audioDescription() const
 {
     QString text = QStringLiteral("\n\tDuration: ") + MediaText::decimal(m_duration) + QStringLiteral("\n\tTrim: ");
     if (m_timeRange) {
-        text += QStringLiteral("TimeRange(start: ") + MediaText::decimal(m_timeRange->start)
-                + QStringLiteral(", duration: ") + MediaText::decimal(m_timeRange->duration) + u')';
+        text += QStringLiteral("TimeRange(start: ") + MediaText::decimal(m_timeRange->start())
+                + QStringLiteral(", duration: ") + MediaText::decimal(m_timeRange->duration()) + u')';
     } else {
         text += QStringLiteral("nil");
     }

@@ -178,7 +178,7 @@ QString AudioTrack::description() const
 {
     const QString title = m_trackName.value_or(QStringLiteral("Track"));
     return u'\'' + title + QStringLiteral("': track number ") + QString::number(m_trackNumber)
-           + QStringLiteral(", language: ") + (m_language ? m_language->code : QStringLiteral("nil"))
+           + QStringLiteral(", language: ") + (m_language ? m_language->code() : QStringLiteral("nil"))
            + QStringLiteral(", title: ") + m_trackName.value_or(QStringLiteral("nil")) + QStringLiteral(", ")
            + QString::number(m_numberOfChannels) + QStringLiteral(" channels, ") + QString::number(m_frequency)
            + QStringLiteral(" Hz, ") + QString::number(m_bitrate) + QStringLiteral(" kbit/s of format ") + m_format;

@@ -12,9 +12,20 @@
 #include <type_traits>
 #include <utility>
 
+namespace BackgroundWorkDetail {
+
+template<typename Result>
+QCoro::Task<Result> awaitFuture(QFuture<Result> future)
+{
+    co_return co_await future;
+}
+
+} // namespace BackgroundWorkDetail
+
 // Runs the work on the shared thread pool and resumes the awaiting coroutine
 // on its own thread with the result; an exception thrown by the work is
-// thrown to the awaiting coroutine.
+// thrown to the awaiting coroutine. (Not a coroutine itself, so the work is
+// never a coroutine parameter.)
 template<typename Work, typename Result = std::invoke_result_t<Work&>>
 QCoro::Task<Result> runInBackground(Work work)
 {
@@ -29,5 +40,5 @@ QCoro::Task<Result> runInBackground(Work work)
         }
         promise->finish();
     });
-    co_return co_await future;
+    return BackgroundWorkDetail::awaitFuture(std::move(future));
 }

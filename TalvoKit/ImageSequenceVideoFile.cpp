@@ -61,7 +61,8 @@ QCoro::Task<MediaFile::ThumbnailResult> ImageSequenceVideoFile::loadThumbnail()
         co_return ThumbnailResult::unsupported();
     const QString path = middle->toLocalFile();
     // The frames stay while the load runs, even when this file goes.
-    auto loading = runInBackground([path, folder = m_frameFolder] { return QImage(path); });
+    const auto frames = m_frameFolder;
+    auto loading = runInBackground([path] { return QImage(path); });
     const QImage image = co_await loading;
     if (!image.isNull())
         co_return ThumbnailResult::success(image);

@@ -37,8 +37,7 @@ void MediaFile::startLoadingThumbnail()
     [](QPointer<MediaFile> file) -> QCoro::Task<> {
         if (!file)
             co_return;
-        auto loading = file->loadThumbnail();
-        ThumbnailResult result = co_await loading;
+        ThumbnailResult result = co_await file->loadThumbnail();
         if (file && result.kind == ThumbnailResult::Kind::success)
             file->setThumbnail(std::move(result.image));
     }(QPointer<MediaFile>(this));
@@ -53,8 +52,11 @@ QCoro::Task<MediaFile::ThumbnailResult> MediaFile::loadThumbnail()
 QCoro::Task<std::optional<QImage>> createSystemThumbnail(QUrl url)
 {
     const QString path = url.toLocalFile();
-    auto making = runInBackground([path] { return FileThumbnailer::thumbnail(path, QSize(1024, 1024)); });
-    std::optional<QImage> image = co_await making;
+    // The task is made before it is awaited: g++ 12 destroys lambda
+    // temporaries inside a co_await expression twice.
+    QCoro::Task<std::optional<QImage>> work =
+        runInBackground([path] { return FileThumbnailer::thumbnail(path, QSize(1024, 1024)); });
+    std::optional<QImage> image = co_await std::move(work);
     if (image) {
         HVLog([&] { return QStringLiteral("Got thumbnail image for ") + url.fileName()
                            + QStringLiteral(" from the file thumbnailer."); });

@@ -36,7 +36,7 @@ int integerDimension(double value)
 
 Resolution resolution(QSizeF size)
 {
-    return Resolution{integerDimension(size.height()), integerDimension(size.width())};
+    return Resolution(integerDimension(size.width()), integerDimension(size.height()));
 }
 
 Resolution svgResolution(const QString& path)
@@ -50,7 +50,14 @@ Resolution svgResolution(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const std::optional<XMLDocument> document = XMLDocument::parse(QString::fromUtf8(file.readAll()));
+    return PictureFile::viewBoxResolution(QString::fromUtf8(file.readAll()));
+}
+
+} // namespace
+
+Resolution PictureFile::viewBoxResolution(const QString& svgText)
+{
+    const std::optional<XMLDocument> document = XMLDocument::parse(svgText);
     if (!document)
         return {};
     // The root element by its local name, so that the SVG namespace does
@@ -66,8 +73,10 @@ Resolution svgResolution(const QString& path)
         const qint64 value = HV::StringProtocol::integerValue(text);
         return std::in_range<int>(value) ? int(value) : 0;
     };
-    return Resolution{integer(pieces.at(3)), integer(pieces.at(2))};
+    return Resolution(integer(pieces.at(2)), integer(pieces.at(3)));
 }
+
+namespace {
 
 Resolution bitmapResolution(const QString& path, bool forcePixelResolution)
 {
@@ -128,8 +137,8 @@ void PictureFile::setCrop(std::optional<Crop> crop)
 QStringList PictureFile::humanReadableDescriptionElements() const
 {
     QStringList elements = baseHumanReadableDescriptionElements();
-    if (m_resolution.width != 0 || m_resolution.height != 0)
-        elements << QStringLiteral("%1x%2").arg(m_resolution.width).arg(m_resolution.height);
+    if (m_resolution.width() != 0 || m_resolution.height() != 0)
+        elements << QStringLiteral("%1x%2").arg(m_resolution.width()).arg(m_resolution.height());
     elements << QFileInfo(url().path()).suffix().toUpper();
     return elements;
 }
@@ -156,11 +165,10 @@ QCoro::Task<MediaFile::ThumbnailResult> PictureFile::loadThumbnail()
 {
     const QUrl fileURL = url();
     HVLog([&] { return fileURL.fileName() + QStringLiteral(" - generating thumbnail."); });
-    auto creating = createSystemThumbnail(fileURL);
-    if (std::optional<QImage> image = co_await creating)
+    if (std::optional<QImage> image = co_await createSystemThumbnail(fileURL))
         co_return ThumbnailResult::success(std::move(*image));
-    auto reading = runInBackground([path = fileURL.toLocalFile()] { return QImage(path); });
-    QImage image = co_await reading;
+    QCoro::Task<QImage> work = runInBackground([path = fileURL.toLocalFile()] { return QImage(path); });
+    QImage image = co_await std::move(work);
     if (image.isNull())
         co_return ThumbnailResult::failure(std::make_exception_ptr(GenericImageGenerationError()));
     co_return ThumbnailResult::success(std::move(image));

@@ -4,7 +4,10 @@
 
 #include <QColor>
 
-#include "TalvoKit/KitValuesStandIn.h"
+#include "TalvoKit/Crop.h"
+#include "TalvoKit/Language.h"
+#include "TalvoKit/Resolution.h"
+#include "TalvoKit/TimeRange.h"
 
 // STAND-IN for the image filters' colour replacement: a colour to swap and a
 // tolerance.
@@ -38,6 +41,9 @@ public:
 
     // The measurement alone.
     static Resolution measure(const QString& path, bool forcePixelResolution);
+    // The size an SVG text's viewBox gives ("0 0 640 480": 640 by 480);
+    // 0 by 0 without four pieces split at single spaces.
+    static Resolution viewBoxResolution(const QString& svgText);
 
     QStringList basicDescriptionElements() const override;
     std::unique_ptr<MediaFile> createCopy() const override;

@@ -1,33 +1,33 @@
 #include "TalvoKit/SideFileSettings.h"
 
+#include "TalvoKit/SettingsManager+TalvoKit.h"
+
 namespace SideFileSettings {
 
-namespace {
-
-struct Values
+StringEncoding defaultSubtitlesEncoding()
 {
-    StringEncoding defaultSubtitlesEncoding = StringEncoding::utf8();
-    QString defaultSubtitlesLanguageCode;
-    bool automaticallyDetectExternalSubtitles = true;
-    bool automaticallyDetectSubtitlesLanguage = true;
-};
-
-Values& values()
-{
-    static Values stored;
-    return stored;
+    return {TalvoKitSettings::kit().defaultSubtitlesEncoding()};
 }
 
-} // namespace
+void setDefaultSubtitlesEncoding(StringEncoding encoding)
+{
+    TalvoKitSettings::kit().setDefaultSubtitlesEncoding(encoding.rawValue);
+}
 
-StringEncoding defaultSubtitlesEncoding() { return values().defaultSubtitlesEncoding; }
-void setDefaultSubtitlesEncoding(StringEncoding encoding) { values().defaultSubtitlesEncoding = encoding; }
-QString defaultSubtitlesLanguageCode() { return values().defaultSubtitlesLanguageCode; }
-void setDefaultSubtitlesLanguageCode(const QString& code) { values().defaultSubtitlesLanguageCode = code; }
-bool automaticallyDetectExternalSubtitles() { return values().automaticallyDetectExternalSubtitles; }
-void setAutomaticallyDetectExternalSubtitles(bool value) { values().automaticallyDetectExternalSubtitles = value; }
-bool automaticallyDetectSubtitlesLanguage() { return values().automaticallyDetectSubtitlesLanguage; }
-void setAutomaticallyDetectSubtitlesLanguage(bool value) { values().automaticallyDetectSubtitlesLanguage = value; }
-void reset() { values() = Values{}; }
+bool automaticallyDetectSubtitlesLanguage()
+{
+    return TalvoKitSettings::kit().automaticallyDetectSubtitlesLanguage();
+}
+
+void setAutomaticallyDetectSubtitlesLanguage(bool value)
+{
+    TalvoKitSettings::kit().setAutomaticallyDetectSubtitlesLanguage(value);
+}
+
+void reset()
+{
+    setDefaultSubtitlesEncoding(StringEncoding::utf8());
+    setAutomaticallyDetectSubtitlesLanguage(true);
+}
 
 } // namespace SideFileSettings

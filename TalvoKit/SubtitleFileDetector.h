@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TalvoKit/KitValuesStandIn.h"
+#include "TalvoKit/Language.h"
 #include "TalvoKit/StringEncoding.h"
 
 #include <QList>

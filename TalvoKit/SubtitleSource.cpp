@@ -88,7 +88,7 @@ std::optional<QString> SubtitleSideFile::burnInFontName(const std::optional<QStr
         return std::nullopt;
     if (language()) {
         for (const BurnInFont& font : burnInFonts) {
-            if (language()->code == QLatin1String(font.languageCode))
+            if (language()->code() == QLatin1String(font.languageCode))
                 return QString::fromLatin1(font.family);
         }
     }

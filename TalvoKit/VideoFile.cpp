@@ -150,8 +150,8 @@ QStringList VideoFile::basicDescriptionElements() const
         if (const qint64 size = HV::URL::fileSize(url()); size != 0)
             elements << MediaText::fileSizeText(size);
     }
-    if (track.resolution().width != 0 || track.resolution().height != 0)
-        elements << QStringLiteral("%1x%2").arg(track.resolution().width).arg(track.resolution().height);
+    if (track.resolution().width() != 0 || track.resolution().height() != 0)
+        elements << QStringLiteral("%1x%2").arg(track.resolution().width()).arg(track.resolution().height());
     elements << MediaText::firstWord(track.humanReadableFormat());
     if (track.bitrate() != 0)
         elements << QString::number(track.bitrate()) + QStringLiteral(" kbps");
@@ -172,8 +172,8 @@ QStringList VideoFile::humanReadableDescriptionElements() const
 {
     QStringList elements;
     const VideoTrack& track = m_selectedVideoTrack;
-    if (track.resolution().width != 0 || track.resolution().height != 0)
-        elements << QStringLiteral("%1x%2").arg(track.resolution().width).arg(track.resolution().height);
+    if (track.resolution().width() != 0 || track.resolution().height() != 0)
+        elements << QStringLiteral("%1x%2").arg(track.resolution().width()).arg(track.resolution().height());
     if (duration() > 0)
         elements << durationText();
     elements << MediaText::firstWord(track.humanReadableFormat());
@@ -183,7 +183,12 @@ QStringList VideoFile::humanReadableDescriptionElements() const
         if (std::isfinite(fps) && fps == std::trunc(fps) && std::fabs(fps) < 1e15)
             elements << Localized(QStringLiteral("%i fps"), {qint64(fps)}, TalvoKitBundle::bundle());
         else
-            elements << Localized(QStringLiteral("%0.2f fps"), {fps}, TalvoKitBundle::bundle());
+        {
+            // The shared formatter knows "%.2f" but not the zero flag of this
+            // key, so the number goes in here.
+            QString text = Localized(QStringLiteral("%0.2f fps"), TalvoKitBundle::bundle());
+            elements << text.replace(QStringLiteral("%0.2f"), QString::number(fps, 'f', 2));
+        }
     }
     return elements + AudioFile::humanReadableDescriptionElements();
 }

@@ -116,8 +116,8 @@ std::optional<VideoTrack> VideoTrack::fromLine(const QString& line, double secon
     if (height > 0 && aspectRatio != 0 && aspectRatio != 1.0
         && std::fabs(double(width) / double(height) - aspectRatio) > 0.01) {
         const int correctedWidth = toInt(truncatedInteger(aspectRatio * double(height)));
-        track.m_resolution = Resolution{height, correctedWidth};
-        track.m_originalResolution = Resolution{height, width};
+        track.m_resolution = Resolution(correctedWidth, height);
+        track.m_originalResolution = Resolution(width, height);
         HVLog([&] {
             return QStringLiteral("Changing width and height (%1 x %2) because of aspect ratio ")
                        .arg(correctedWidth)
@@ -125,7 +125,7 @@ std::optional<VideoTrack> VideoTrack::fromLine(const QString& line, double secon
                    + MediaText::decimal(aspectRatio) + u'.';
         });
     } else {
-        track.m_resolution = Resolution{height, width};
+        track.m_resolution = Resolution(width, height);
     }
 
     const QString rest = TrackParsing::rest(line);
@@ -153,7 +153,7 @@ std::optional<VideoTrack> VideoTrack::largest(const QList<VideoTrack>& tracks)
     if (tracks.isEmpty())
         return std::nullopt;
     const auto area = [](const VideoTrack& track) {
-        return double(track.m_resolution.width) * double(track.m_resolution.height);
+        return double(track.m_resolution.width()) * double(track.m_resolution.height());
     };
     const VideoTrack* candidate = &tracks.first();
     for (const VideoTrack& track : tracks) {
@@ -182,13 +182,13 @@ double VideoTrack::seconds() const
 
 void VideoTrack::swapWidthAndHeight()
 {
-    std::swap(m_resolution.width, m_resolution.height);
+    m_resolution = Resolution(m_resolution.height(), m_resolution.width());
 }
 
 QString VideoTrack::description() const
 {
     return m_format + QStringLiteral(": track number ") + QString::number(m_trackNumber) + QStringLiteral(", ")
-           + QString::number(m_resolution.width) + u'x' + QString::number(m_resolution.height) + QStringLiteral(", ")
+           + QString::number(m_resolution.width()) + u'x' + QString::number(m_resolution.height()) + QStringLiteral(", ")
            + MediaText::decimal(m_framesPerSecond) + QStringLiteral(" fps (") + QString::number(m_numberOfFrames)
            + QStringLiteral(" frames), colorspace: ") + m_colorspace.value_or(QStringLiteral("nil"));
 }
@@ -196,5 +196,5 @@ QString VideoTrack::description() const
 size_t qHash(const VideoTrack& track, size_t seed)
 {
     return qHashMulti(seed, track.id(), track.format(), track.trackNumber(), track.bitrate(),
-                      track.resolution().width, track.resolution().height);
+                      track.resolution().width(), track.resolution().height());
 }

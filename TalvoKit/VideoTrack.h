@@ -1,6 +1,9 @@
 #pragma once
 
-#include "TalvoKit/KitValuesStandIn.h"
+#include "TalvoKit/Crop.h"
+#include "TalvoKit/Language.h"
+#include "TalvoKit/Resolution.h"
+#include "TalvoKit/TimeRange.h"
 
 #include <QList>
 #include <QString>

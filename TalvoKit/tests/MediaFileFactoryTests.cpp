@@ -105,7 +105,7 @@ TEST_F(MediaFileFactoryTest, ProbedAudioAndVideoFiles)
     EXPECT_NEAR(video->duration(), 2, 0.1);
     EXPECT_EQ(video->videoTracks().size(), 1);
     EXPECT_EQ(video->audioTracks().size(), 1);
-    EXPECT_EQ(video->selectedVideoTrack().resolution(), (Resolution{48, 64}));
+    EXPECT_EQ(video->selectedVideoTrack().resolution(), (Resolution(64, 48)));
 
     // A cover picture is no track.
     ASSERT_TRUE(makePicture(QStringLiteral("cover.png"), "PNG"));
@@ -157,7 +157,7 @@ TEST_F(MediaFileFactoryTest, RotatedVideoSwapsWidthAndHeight)
     auto recognised = recognise(QStringLiteral("rotated.mp4"));
     auto* video = qobject_cast<VideoFile*>(recognised.get());
     ASSERT_NE(video, nullptr);
-    EXPECT_EQ(video->videoTracks().first().resolution(), (Resolution{64, 48}));
+    EXPECT_EQ(video->videoTracks().first().resolution(), (Resolution(48, 64)));
 }
 
 TEST_F(MediaFileFactoryTest, PicturesBySuffixAndBySignature)
@@ -216,7 +216,7 @@ TEST_F(MediaFileFactoryTest, WebPFilesStillAndAnimated)
     EXPECT_DOUBLE_EQ(sequence->duration(), 2.4);
     EXPECT_EQ(sequence->nameFormat(), QStringLiteral("dump_%04d.png"));
     EXPECT_EQ(sequence->url(), url(QStringLiteral("animated.webp")));
-    EXPECT_EQ(sequence->selectedVideoTrack().resolution(), (Resolution{30, 40}));
+    EXPECT_EQ(sequence->selectedVideoTrack().resolution(), (Resolution(40, 30)));
     EXPECT_EQ(await(sequence->loadThumbnail()).kind, MediaFile::ThumbnailResult::Kind::success);
 
     // Copies keep the frames; the last owner removes them.
@@ -306,7 +306,7 @@ TEST_F(MediaFileFactoryTest, VideoGetsItsSideFiles)
     EXPECT_EQ(subtitle->url(), url(QStringLiteral("clip.srt")));
     EXPECT_EQ(subtitle->encoding(), QStringLiteral("UTF-8"));
     ASSERT_TRUE(subtitle->language().has_value());
-    EXPECT_EQ(subtitle->language()->code, QStringLiteral("en"));
+    EXPECT_EQ(subtitle->language()->code(), QStringLiteral("en"));
     ASSERT_EQ(video->audioSources().size(), 1);
     ASSERT_TRUE(video->audioSources().first().isFile());
     EXPECT_EQ(video->audioSources().first().sourceFile()->url(), url(QStringLiteral("clip.m4a")));
@@ -317,10 +317,7 @@ TEST_F(MediaFileFactoryTest, VideoGetsItsSideFiles)
     file = recognise(QStringLiteral("clip.mp4"));
     video = qobject_cast<VideoFile*>(file.get());
     ASSERT_EQ(video->subtitles().size(), 1);
-    EXPECT_EQ(video->subtitles().first().sourceFile()->language()->code, QStringLiteral("de"));
-
-    // Turned off, nothing is attached.
-    SideFileSettings::setAutomaticallyDetectExternalSubtitles(false);
+    EXPECT_EQ(video->subtitles().first().sourceFile()->language()->code(), QStringLiteral("de"));
 }
 
 TEST_F(MediaFileFactoryTest, Latin1SubtitleAsksForItsEncodingOnce)

@@ -152,6 +152,29 @@ QString path(const QString& name)
     const QString filePath = folder() + u'/' + name;
     if (QFile::exists(filePath))
         return filePath;
+    if (name == u"document.pdf") {
+        // Two pages: 200 by 100 and 300 by 400 points.
+        QByteArray pdf = "%PDF-1.4\n";
+        QList<qsizetype> offsets;
+        const QList<QByteArray> objects = {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>",
+        };
+        for (qsizetype index = 0; index < objects.size(); ++index) {
+            offsets << pdf.size();
+            pdf += QByteArray::number(index + 1) + " 0 obj\n" + objects.at(index) + "\nendobj\n";
+        }
+        const qsizetype xref = pdf.size();
+        pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (qsizetype offset : offsets)
+            pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+               + QByteArray::number(xref) + "\n%%EOF\n";
+        writeFile(filePath, pdf);
+        return filePath;
+    }
     if (name == u"drawing.svg") {
         writeFile(filePath, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"80\" viewBox=\"0 0 120 80\">"
                             "<rect width=\"120\" height=\"80\" fill=\"#36c\"/></svg>");

@@ -31,7 +31,7 @@ std::optional<QString> languageCode(const std::optional<Language>& language)
 {
     if (!language)
         return std::nullopt;
-    return language->code3B;
+    return language->code3B();
 }
 
 } // namespace
@@ -52,7 +52,7 @@ TEST(AudioTrackTests, capturedLines)
         bool isDefault;
     };
     const Case cases[] = {
-        {"mono.m4a", "aac (LC) (mp4a / 0x6134706D)", "AAC", 1, 44100, true, 0, QStringLiteral("und"), true},
+        {"mono.m4a", "aac (LC) (mp4a / 0x6134706D)", "AAC", 1, 44100, true, 0, std::nullopt, true},
         {"h264.mp4", "aac (LC) (mp4a / 0x6134706D)", "AAC", 2, 44100, true, 1, QStringLiteral("eng"), true},
         {"hevc.mkv", "ac3", "AC-3", 6, 44100, true, 1, QStringLiteral("fre"), false},
         {"vp9.webm", "opus", "opus", 8, 48000, false, 1, std::nullopt, false},
@@ -124,7 +124,7 @@ TEST(AudioTrackTests, languagesFormatsAndDescription)
 {
     MediaFileSettings::setDefaultAudioLanguage(std::nullopt);
     EXPECT_FALSE(audioTrack(QStringLiteral("Stream #0:1(xyz): Audio: aac, 44100 Hz"))->language().has_value());
-    const Language german = Language::allLanguagesCodeMap().value(QStringLiteral("de"));
+    const Language german = *Language::allLanguagesCodeMap().constFind(QStringLiteral("de"));
     MediaFileSettings::setDefaultAudioLanguage(german);
     EXPECT_EQ(audioTrack(QStringLiteral("Stream #0:1(xyz): Audio: aac, 44100 Hz"))->language(), german);
     EXPECT_EQ(languageCode(audioTrack(QStringLiteral("Stream #0:1(eng): Audio: aac, 44100 Hz"))->language()),
@@ -198,7 +198,7 @@ TEST(VideoTrackTests, capturedLines)
         ASSERT_TRUE(track.has_value());
         EXPECT_TRUE(track->format().startsWith(QString::fromLatin1(testCase.codec)));
         EXPECT_EQ(track->humanReadableFormat(), QString::fromLatin1(testCase.humanReadableFormat));
-        EXPECT_EQ(track->resolution(), (Resolution{testCase.height, testCase.width}));
+        EXPECT_EQ(track->resolution(), (Resolution(testCase.width, testCase.height)));
         EXPECT_DOUBLE_EQ(track->framesPerSecond(), testCase.framesPerSecond);
         EXPECT_EQ(track->trackNumber(), testCase.trackNumber);
         EXPECT_EQ(track->colorspace(), QString::fromLatin1(testCase.colorspace));
@@ -230,7 +230,7 @@ TEST(VideoTrackTests, itemsOfLines)
     const Case cases[] = {
         {"Stream #0:0(und): Video: h264 (High) (avc1 / 0x31637661), yuv420p(tv, bt709, progressive), 1440x1080 "
          "[SAR 4:3 DAR 16:9], 5000 kb/s, 29.97 fps, 29.97 tbr, 30k tbn (default)",
-         10.0, 1920, 1080, 29.97, 5000, Resolution{1080, 1440}, QStringLiteral("yuv420p(tv, bt709, progressive)"), 299},
+         10.0, 1920, 1080, 29.97, 5000, Resolution(1440, 1080), QStringLiteral("yuv420p(tv, bt709, progressive)"), 299},
         {"    Stream #0:0: Video: webp, bgra, 480x270, none, 25 tbr, 25 tbn, 25 tbc", 2.0, 480, 270, 25, 0,
          std::nullopt, QStringLiteral("bgra"), 50},
         {"Stream #0:0: Video: h264, yuv420p, 640x360, 1 fps, 25 tbr, 90k tbn", 1, 640, 360, 90, 0, std::nullopt,
@@ -242,7 +242,7 @@ TEST(VideoTrackTests, itemsOfLines)
         {"Stream #0:0: Video: h264, yuv420p, 23.976 fps, 23.98 tbr, 24k tbn", 1, 0, 0, 23.976, 0, std::nullopt,
          QStringLiteral("yuv420p"), 23},
         {"Stream #0:0: Video: mpeg2video (Main), yuv420p(tv), 720x480 [SAR 32:27 DAR 16:9], 25 fps", 0, 853, 480, 25, 0,
-         Resolution{480, 720}, QStringLiteral("yuv420p(tv)"), 0},
+         Resolution(720, 480), QStringLiteral("yuv420p(tv)"), 0},
         {"Stream #0:0: Video: h264, yuv420p, 720x480 [SAR 1:1 DAR 1:1], 25 fps", 0, 720, 480, 25, 0, std::nullopt,
          QStringLiteral("yuv420p"), 0},
         {"Stream #0:0: Video: h264, yuv420p, 720x480 [SAR 1:1 DAR 16:0], 25 fps", 0, 720, 480, 25, 0, std::nullopt,
@@ -257,7 +257,7 @@ TEST(VideoTrackTests, itemsOfLines)
         SCOPED_TRACE(testCase.line);
         const std::optional<VideoTrack> track = VideoTrack::fromLine(QString::fromLatin1(testCase.line), testCase.seconds);
         ASSERT_TRUE(track.has_value());
-        EXPECT_EQ(track->resolution(), (Resolution{testCase.height, testCase.width}));
+        EXPECT_EQ(track->resolution(), (Resolution(testCase.width, testCase.height)));
         EXPECT_DOUBLE_EQ(track->framesPerSecond(), testCase.framesPerSecond);
         EXPECT_EQ(track->bitrate(), testCase.bitrate);
         EXPECT_EQ(track->originalResolution(), testCase.original);
@@ -271,7 +271,7 @@ TEST(VideoTrackTests, itemsOfLines)
     EXPECT_DOUBLE_EQ(webp->seconds(), 2.0);
     VideoTrack rotated = *webp;
     rotated.swapWidthAndHeight();
-    EXPECT_EQ(rotated.resolution(), (Resolution{480, 270}));
+    EXPECT_EQ(rotated.resolution(), (Resolution(270, 480)));
     EXPECT_EQ(VideoTrack::fromLine(QStringLiteral("Stream #0:1[0x1e0]: Video: wmv2, yuv420p"), 0)->trackNumber(), 1);
     EXPECT_EQ(VideoTrack::fromLine(QStringLiteral("Stream #0:1: Video: wmv2, yuv420p"), 0)->humanReadableFormat(),
               QStringLiteral("WMV2"));
@@ -288,7 +288,7 @@ TEST(VideoTrackTests, largestByAreaThenFrameRate)
     const auto make = [](int width, int height, double fps) {
         VideoTrack::Values values;
         values.framesPerSecond = fps;
-        values.resolution = Resolution{height, width};
+        values.resolution = Resolution(width, height);
         return VideoTrack(values);
     };
     const VideoTrack wide = make(1920, 1080, 25);
@@ -353,7 +353,7 @@ TEST(SubtitleTrackTests, patternFormatsAndDescription)
         QStringLiteral("Stream #0:3[0x4](fre): Subtitle: hdmv_pgs_subtitle (pgssub), 1920x1080 (hearing impaired)"));
     ASSERT_TRUE(pgs);
     EXPECT_EQ(pgs->trackNumber(), 3);
-    EXPECT_EQ(pgs->language()->code, QStringLiteral("fr"));
+    EXPECT_EQ(pgs->language()->code(), QStringLiteral("fr"));
     EXPECT_EQ(pgs->dispositions(), QSet<SubtitleTrack::Disposition>{SubtitleTrack::Disposition::hearingImpaired});
     EXPECT_FALSE(pgs->format().canBeConverted(SubtitleTrack::Format::subrip()));
     EXPECT_TRUE(pgs->format().canBeConverted(SubtitleTrack::Format::pgsSub()));

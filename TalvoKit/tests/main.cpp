@@ -1,6 +1,7 @@
+#include "HVCore/tests/ConsoleLog.h"
+
 #include "HVCore/ApplicationState.h"
 #include "HVCore/HVCore.h"
-#include "HVCore/tests/ConsoleLog.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -11,9 +12,9 @@
 // Tests run under a core application so that timers, queued calls and
 // coroutines have an event loop to return to. Settings and data go to a
 // folder of the run's own, and the core library is started as a program
-// starts it, with log entries on standard output. Language names and their
-// order follow the current locale, which is fixed here so that no test
-// depends on the machine's.
+// starts it. Language names and their order follow the current locale,
+// which is fixed here so that no test depends on the machine's. Log entries
+// stay on standard output, where tests capture them.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
