@@ -110,7 +110,7 @@ bool Preset::canHandleMedia(MediaFile::FileType) const
     return false;
 }
 
-std::unique_ptr<ArgumentBuilder> Preset::createArgumentBuilder(const MediaFiles&, const PresetCustomizations&,
+std::unique_ptr<ArgumentBuilder> Preset::createArgumentBuilder(const MediaFiles&, const GroupCustomizations&,
                                                                const QUrl&)
 {
     abstractOperation("createArgumentBuilder(for:customizations:destination:)");

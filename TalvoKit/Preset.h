@@ -36,7 +36,7 @@ class Preset : public QObject, public PointerEquatable<Preset>
     Q_OBJECT
 
 public:
-    using Feature = PresetCustomizations::Feature;
+    using Feature = CustomizationFeature;
     using FeatureSet = QSet<Feature>;
     using MediaFiles = QList<std::shared_ptr<MediaFile>>;
 
@@ -77,7 +77,7 @@ public:
     // files, and this preset. Throws ArgumentBuilderError when no builder can
     // be made.
     virtual std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
-                                                                   const PresetCustomizations& customizations,
+                                                                   const GroupCustomizations& customizations,
                                                                    const QUrl& destination);
 
     // The preset's dictionary: "TypeIdentifier", "ZQIdentifier",

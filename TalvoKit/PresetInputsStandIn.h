@@ -6,6 +6,8 @@
 // this header by theirs and adjust the few field accesses of the presets
 // where the real types differ.
 
+#include "TalvoKit/FormatInputsStandIn.h"
+
 #include "HVCore/HVError.h"
 
 #include <QCoroTask>
@@ -43,13 +45,9 @@ struct TimeRange final
     bool operator==(const TimeRange&) const = default;
 };
 
-// What the presets read of one stream of a file.
-struct PresetAudioTrackFacts final
-{
-    int numberOfChannels = 2;
-};
-
-// One input file of a conversion, as far as the presets look at it.
+// One input file of a conversion, as far as the presets look at it: its
+// kind, its URL and trimming, and for audio and video files their audio
+// tracks and duration.
 class MediaFile
 {
 public:
@@ -58,60 +56,40 @@ public:
     static QString caseName(FileType type);
     static QString label(FileType type);
 
-    explicit MediaFile(QUrl url, FileType type) : m_url(std::move(url)), m_type(type) {}
+    MediaFile(QUrl url, FileType type) : m_url(std::move(url)), m_type(type) {}
     virtual ~MediaFile() = default;
 
     const QUrl& url() const { return m_url; }
     FileType mediaFileType() const { return m_type; }
-    std::optional<TimeRange> timeRange() const { return m_timeRange; }
-    void setTimeRange(std::optional<TimeRange> range) { m_timeRange = range; }
+    bool isVideoFile() const { return m_type == FileType::video; }
+    bool isPDFFile() const { return m_type == FileType::pdf; }
+
+    std::optional<TimeRange> timeRange;
+    QList<AudioTrack> audioTracks;
+    double duration = 0;
+    // A PDF file standing for one page holds "PDFPage".
+    QVariantMap additionalPayloadData;
 
 private:
     QUrl m_url;
     FileType m_type;
-    std::optional<TimeRange> m_timeRange;
 };
 
-class AudioFile : public MediaFile
-{
-public:
-    explicit AudioFile(QUrl url, FileType type = FileType::audio) : MediaFile(std::move(url), type) {}
-    QList<PresetAudioTrackFacts> audioTracks;
-    double duration = 0;
+// The group customizations a preset offers.
+enum class CustomizationFeature {
+    audioBitrate,
+    audioVolumeAdjustment,
+    bitrate,
+    fileSizeRestriction,
+    generateChapters,
+    maxBitrate,
+    sizeRestriction,
+    speedAdjustment,
+    stitching,
+    transform,
 };
 
-class VideoFile final : public AudioFile
-{
-public:
-    explicit VideoFile(QUrl url) : AudioFile(std::move(url), FileType::video) {}
-};
-
-class PDFFile final : public MediaFile
-{
-public:
-    explicit PDFFile(QUrl url) : MediaFile(std::move(url), FileType::pdf) {}
-    QVariantMap additionalPayloadData;
-};
-
-// The group's choices that a preset offers and that the ringtone builder reads.
-struct PresetCustomizations final
-{
-    enum class Feature {
-        audioBitrate,
-        audioVolumeAdjustment,
-        bitrate,
-        fileSizeRestriction,
-        generateChapters,
-        maxBitrate,
-        sizeRestriction,
-        speedAdjustment,
-        stitching,
-        transform,
-    };
-    std::optional<int> maximumMuxingQueueSize;
-};
-
-inline size_t qHash(PresetCustomizations::Feature feature, size_t seed = 0)
+inline size_t qHash(CustomizationFeature feature, size_t seed = 0)
 {
     return qHash(int(feature), seed);
 }
@@ -129,4 +107,22 @@ class ArgumentBuilderError final : public HVError
 {
 public:
     using HVError::HVError;
+};
+
+// An image filter of the helper's chain: its dictionary carries its
+// "filterTypeID" and its parameters.
+class ImageFilter
+{
+public:
+    using Factory = std::unique_ptr<ImageFilter> (*)(const QVariantMap& dictionary);
+
+    virtual ~ImageFilter() = default;
+    virtual QVariantMap dictionaryRepresentation() const = 0;
+
+    // The filter a dictionary describes, through the filter class its
+    // "filterTypeID" names; none (logged) without an identifier or for an
+    // identifier no class has, none (not logged) when the class refuses it.
+    static std::unique_ptr<ImageFilter> filter(const QVariantMap& dictionary);
+    // Makes a filter class known by its identifier.
+    static void registerFilterClass(const QString& filterTypeIdentifier, Factory factory);
 };

@@ -8,7 +8,7 @@ RetainedSettingsPreset::RetainedSettingsPreset(QString identifier, QString name,
 }
 
 std::unique_ptr<ArgumentBuilder> RetainedSettingsPreset::createArgumentBuilder(const MediaFiles&,
-                                                                               const PresetCustomizations&,
+                                                                               const GroupCustomizations&,
                                                                                const QUrl&)
 {
     throw ArgumentBuilderError(Localized(QStringLiteral("The preset “%@” cannot convert files in this version."),

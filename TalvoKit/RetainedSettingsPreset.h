@@ -31,7 +31,7 @@ public:
     FeatureSet customizableFeatureSet() override { return m_traits.customizableFeatures; }
     // No builder exists for the kind yet: throws ArgumentBuilderError.
     std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
-                                                           const PresetCustomizations& customizations,
+                                                           const GroupCustomizations& customizations,
                                                            const QUrl& destination) override;
     PersistedDictionary dictionaryRepresentation() override;
 
