@@ -2,6 +2,8 @@
 
 #include "TalvoKit/AACFormat.h"
 
+#include "HVCore/PropertyList.h"
+
 QVariantMap DeviceBasedPreset::Device::encodedFields() const
 {
     return {{QStringLiteral("name"), name},
@@ -175,7 +177,9 @@ std::unique_ptr<AudioFormat> DeviceBasedPreset::createAudioFormat()
 PersistedDictionary DeviceBasedPreset::dictionaryRepresentation()
 {
     PersistedDictionary dictionary = MP4Preset::dictionaryRepresentation();
-    PersistedValue::write(dictionary, DeviceBasedPresetKeys::product, m_device);
+    // The archive nests the resolution, so it is written as a property list
+    // of its own rather than as flat coded fields.
+    PersistedValue::write(dictionary, DeviceBasedPresetKeys::product, HV::PropertyList::binaryData(m_device.encodedFields()));
     PersistedValue::write(dictionary, DeviceBasedPresetKeys::disableQuickTimeMetadata, true);
     return dictionary;
 }
@@ -184,10 +188,11 @@ bool DeviceBasedPreset::restore(const PersistedDictionary& dictionary)
 {
     // An undecodable "Product" is dropped without a log line.
     std::optional<Device> stored;
-    if (dictionary.value(DeviceBasedPresetKeys::product.rawValue).typeId() == QMetaType::QByteArray) {
+    if (std::optional<QByteArray> product = PersistedValue::read(dictionary, DeviceBasedPresetKeys::product)) {
+        const std::optional<QVariant> fields = HV::PropertyList::value(*product);
         QString error;
-        if (auto fields = PersistenceCoding::decodeFields(dictionary.value(DeviceBasedPresetKeys::product.rawValue).toByteArray(), error))
-            stored = Device::decoded(*fields, error);
+        if (fields && fields->typeId() == QMetaType::QVariantMap)
+            stored = Device::decoded(fields->toMap(), error);
     }
     m_device = stored.value_or(defaultDevice());
     if (!MP4Preset::restore(dictionary))

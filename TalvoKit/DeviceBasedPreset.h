@@ -80,7 +80,8 @@ TALVO_DEVICE_PRESET(PlexPreset, "com.halvard.plex")
 TALVO_DEVICE_PRESET(RokuPreset, "com.halvard.roku.tv")
 
 namespace DeviceBasedPresetKeys {
-inline const PersistenceKey<DeviceBasedPreset::Device> product{QStringLiteral("Product")};
+// Binary property-list data of the device (its keyed archive).
+inline const PersistenceKey<QByteArray> product{QStringLiteral("Product")};
 inline const PersistenceKey<bool> disableQuickTimeMetadata{QStringLiteral("DisableQuickTimeMetadata")};
 inline const PersistenceKey<QString> productName{QStringLiteral("ZQProductName")};
 } // namespace DeviceBasedPresetKeys
