@@ -30,19 +30,19 @@ QString decimalText(double value)
 bool AACFormat::requiresFFmpegEncoder(const AudioArgumentsContext& context) const
 {
     if (context.currentSource) {
-        const AudioTrack& track = context.currentSource->audioTrack;
-        if (track.numberOfChannels >= 3)
+        const AudioTrack track = context.currentSource->audioTrack();
+        if (track.numberOfChannels() >= 3)
             return true;
-        if (track.frequency > 48000)
+        if (track.frequency() > 48000)
             return true;
         return context.customizations.hardwareAccelerationEnabled == false;
     }
     int mostChannels = 0;
     bool any = false;
-    for (const AudioFile& file : context.inputFiles)
-        for (const AudioSource& source : file.audioSources) {
+    for (const AudioFile* file : context.inputFiles)
+        for (const AudioFile::AudioSource& source : file->audioSources()) {
             any = true;
-            mostChannels = std::max(mostChannels, source.audioTrack.numberOfChannels);
+            mostChannels = std::max(mostChannels, source.audioTrack().numberOfChannels());
         }
     return any && mostChannels >= 3;
 }
@@ -86,30 +86,30 @@ bool AACFormat::canBeCopied(const AudioTrack& track, const AudioArgumentsContext
 {
     if (!context.allowsCopying(*this))
         return false;
-    if (channels() == Channels::surround && track.numberOfChannels == 2)
+    if (channels() == Channels::surround && track.numberOfChannels() == 2)
         return false;
-    if (m_presetAllowsAdditionalFormats && m_allowCopyingOfMP3Tracks && track.format.startsWith(QLatin1String("mp3"))) {
-        const bool anyAVI = std::any_of(context.inputFiles.cbegin(), context.inputFiles.cend(), [](const AudioFile& file) {
-            return QFileInfo(file.url.path()).suffix().toLower() == QLatin1String("avi");
+    if (m_presetAllowsAdditionalFormats && m_allowCopyingOfMP3Tracks && track.format().startsWith(QLatin1String("mp3"))) {
+        const bool anyAVI = std::any_of(context.inputFiles.cbegin(), context.inputFiles.cend(), [](const AudioFile* file) {
+            return QFileInfo(file->url().path()).suffix().toLower() == QLatin1String("avi");
         });
         if (!anyAVI)
             return MP3Format().canBeCopied(track, context);
     }
     if (!m_allowCopyingOfHEAACTracks) {
-        for (const AudioFile& file : context.inputFiles)
-            for (const AudioSource& source : file.audioSources)
-                if (source.counts() && source.audioTrack.format.contains(QLatin1String("HE-AAC")))
+        for (const AudioFile* file : context.inputFiles)
+            for (const AudioFile::AudioSource& source : file->audioSources())
+                if (source.isEnabled() && source.audioTrack().format().contains(QLatin1String("HE-AAC")))
                     return false;
     }
-    if (!track.format.startsWith(QLatin1String("aac")) || track.format.startsWith(QLatin1String("aac_latm"))) {
-        HVLog([&] { return QStringLiteral("Cannot be copied - unsupported audio format ") + track.format; });
+    if (!track.format().startsWith(QLatin1String("aac")) || track.format().startsWith(QLatin1String("aac_latm"))) {
+        HVLog([&] { return QStringLiteral("Cannot be copied - unsupported audio format ") + track.format(); });
         return false;
     }
-    if (track.frequency == 22050 || track.frequency == 44100 || track.frequency == 48000)
+    if (track.frequency() == 22050 || track.frequency() == 44100 || track.frequency() == 48000)
         return true;
     HVLog([&] {
         return QStringLiteral("Cannot be copied - source frequency %1 Hz is not supported for concatenation")
-            .arg(track.frequency);
+            .arg(track.frequency());
     });
     return false;
 }

@@ -17,7 +17,7 @@ public:
     // A bare "ac3" source at 44100 or 48000 Hz, once the prologue allows it.
     bool canBeCopied(const AudioTrack& track, const AudioArgumentsContext& context) const override
     {
-        return LossyAudioFormat::canBeCopied(track, context) && track.format == QLatin1String("ac3")
-               && (track.frequency == 44100 || track.frequency == 48000);
+        return LossyAudioFormat::canBeCopied(track, context) && track.format() == QLatin1String("ac3")
+               && (track.frequency() == 44100 || track.frequency() == 48000);
     }
 };

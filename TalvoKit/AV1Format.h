@@ -30,7 +30,7 @@ public:
     int requiredResolutionMultiple() const override { return 2; }
     bool canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const override
     {
-        return VideoFormat::canBeCopied(track, context) && track.format == QLatin1String("av1");
+        return VideoFormat::canBeCopied(track, context) && track.format() == QLatin1String("av1");
     }
     QualityRanges bitrateRanges() const override { return {{200, 1700}, {450, 2500}, {600, 3000}, {800, 3800}}; }
     QualityRanges maximumBitrateRanges() const override { return {{340, 2100}, {600, 3000}, {700, 3500}, {900, 4100}}; }

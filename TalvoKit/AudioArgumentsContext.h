@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TalvoKit/FormatInputsStandIn.h"
+#include "TalvoKit/AudioFile.h"
+#include "TalvoKit/GroupCustomizations.h"
 
 #include <QList>
 #include <QUrl>
@@ -15,10 +16,11 @@ class LossyAudioFormat;
 struct AudioArgumentsContext final
 {
     // The audio input being encoded, when the builder names one.
-    std::optional<AudioSource> currentSource;
+    std::optional<AudioFile::AudioSource> currentSource;
     GroupCustomizations customizations;
-    // The conversion's inputs, in order.
-    QList<AudioFile> inputFiles;
+    // The conversion's inputs, in order. Not owned: the files belong to the
+    // conversion's group and outlive every call that reads the context.
+    QList<const AudioFile*> inputFiles;
     QUrl outputURL;
     // The number of the output audio stream ("-b:a:" + number).
     int trackNumber = 0;

@@ -24,7 +24,7 @@ QStringList AudioFormat::bitrateArguments(const AudioArgumentsContext&) const
 
 bool AudioFormat::canBeCopied(const AudioTrack& track, const AudioArgumentsContext&) const
 {
-    return !(m_channels == Channels::surround && track.numberOfChannels == 2);
+    return !(m_channels == Channels::surround && track.numberOfChannels() == 2);
 }
 
 QString AudioFormat::codec(const AudioArgumentsContext&) const

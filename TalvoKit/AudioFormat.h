@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TalvoKit/AudioArgumentsContext.h"
+#include "TalvoKit/AudioTrack.h"
 #include "TalvoKit/Format.h"
 
 #include <QList>

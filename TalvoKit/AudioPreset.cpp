@@ -1,6 +1,7 @@
 #include "TalvoKit/AudioPreset.h"
 
 #include "TalvoKit/LossyAudioFormat.h"
+#include "TalvoKit/VideoFile.h"
 
 #include "HVCore/Localized.h"
 
@@ -65,8 +66,8 @@ bool AudioPreset::canHandleFile(const MediaFile& file)
         return false;
     if (outputFileType() == MediaFile::FileType::video)
         return true;
-    if (file.isVideoFile())
-        return !file.audioTracks.isEmpty();
+    if (const auto* video = dynamic_cast<const VideoFile*>(&file))
+        return !video->audioTracks().isEmpty();
     return true;
 }
 

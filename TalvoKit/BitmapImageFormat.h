@@ -2,6 +2,7 @@
 
 #include "TalvoKit/BitmapImageFileType.h"
 #include "TalvoKit/Format.h"
+#include "TalvoKit/Scaling.h"
 
 #include <QVariantMap>
 

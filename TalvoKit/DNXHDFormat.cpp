@@ -1,5 +1,7 @@
 #include "TalvoKit/DNXHDFormat.h"
 
+#include "TalvoKit/CodingError.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -27,13 +29,11 @@ const QList<DNXHDFormat::Bitrate>& DNXHDFormat::Bitrate::allowedBitrates()
     return list;
 }
 
-std::optional<DNXHDFormat::Bitrate> DNXHDFormat::Bitrate::decoded(const QVariantMap& fields, QString& error)
+DNXHDFormat::Bitrate DNXHDFormat::Bitrate::decoded(const QVariantMap& fields)
 {
     const QVariant value = fields.value(QStringLiteral("value"));
-    if (value.typeId() != QMetaType::LongLong) {
-        error = QStringLiteral("the field \"value\" must be an integer");
-        return std::nullopt;
-    }
+    if (value.typeId() != QMetaType::LongLong)
+        throw CodingError(CodingError::Kind::typeMismatch, {QStringLiteral("value")}, QStringLiteral("Expected an integer."));
     return Bitrate{int(value.toLongLong())};
 }
 
@@ -49,24 +49,22 @@ const QList<DNXHDFormat::Profile>& DNXHDFormat::Profile::availableProfiles()
     return list;
 }
 
-QVariantMap DNXHDFormat::Profile::encodedFields() const
+QVariantMap DNXHDFormat::Profile::encoded() const
 {
     return {{QStringLiteral("name"), name},
             {QStringLiteral("profileValue"), profileValue},
             {QStringLiteral("colorSpace"), colorSpace}};
 }
 
-std::optional<DNXHDFormat::Profile> DNXHDFormat::Profile::decoded(const QVariantMap& fields, QString& error)
+DNXHDFormat::Profile DNXHDFormat::Profile::decoded(const QVariantMap& fields)
 {
     Profile profile;
     for (const auto& [key, field] : {std::pair{QStringLiteral("name"), &profile.name},
                                      std::pair{QStringLiteral("profileValue"), &profile.profileValue},
                                      std::pair{QStringLiteral("colorSpace"), &profile.colorSpace}}) {
         const QVariant value = fields.value(key);
-        if (value.typeId() != QMetaType::QString) {
-            error = QStringLiteral("the field \"%1\" must be a text").arg(key);
-            return std::nullopt;
-        }
+        if (value.typeId() != QMetaType::QString)
+            throw CodingError(CodingError::Kind::typeMismatch, {key}, QStringLiteral("Expected a text."));
         *field = value.toString();
     }
     return profile;
@@ -74,13 +72,12 @@ std::optional<DNXHDFormat::Profile> DNXHDFormat::Profile::decoded(const QVariant
 
 QList<Resolution> DNXHDFormat::dnxhdResolutions()
 {
-    return {Resolution::make(960, 720), Resolution::make(1280, 720), Resolution::make(1440, 1080),
-            Resolution::make(1920, 1080)};
+    return {Resolution(960, 720), Resolution(1280, 720), Resolution(1440, 1080), Resolution(1920, 1080)};
 }
 
 QString DNXHDFormat::resolutionLabel(const Resolution& resolution)
 {
-    return QString::number(resolution.width) + QLatin1Char('x') + QString::number(resolution.height);
+    return QString::number(resolution.width()) + QLatin1Char('x') + QString::number(resolution.height());
 }
 
 DNXHDFormat::DNXHDFormat() : m_profile(Profile::availableProfiles().at(2))
@@ -91,16 +88,16 @@ DNXHDFormat::DNXHDFormat() : m_profile(Profile::availableProfiles().at(2))
 
 bool DNXHDFormat::canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const
 {
-    if (!track.format.startsWith(QLatin1String("dnxhd")))
+    if (!track.format().startsWith(QLatin1String("dnxhd")))
         return false;
-    if (track.resolution != m_resolution)
+    if (track.resolution() != m_resolution)
         return false;
-    if (track.bitrate > 0 && track.bitrate > effectiveBitrate(context))
+    if (track.bitrate() > 0 && track.bitrate() > effectiveBitrate(context))
         return false;
     // The probe names a DNxHR source's profile: "dnxhd (DNXHR HQ)".
     static const QRegularExpression profilePattern(QStringLiteral("\\(DNXHR ([^)]+)\\)"),
                                                    QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = profilePattern.match(track.format);
+    const QRegularExpressionMatch match = profilePattern.match(track.format());
     if (match.hasMatch() && match.captured(1).compare(m_profile.name, Qt::CaseInsensitive) != 0)
         return false;
     return true;

@@ -20,9 +20,9 @@ public:
         // The 26 bitrates offered, ascending.
         static const QList<Bitrate>& allowedBitrates();
 
-        QVariantMap encodedFields() const { return {{QStringLiteral("value"), value}}; }
-        static std::optional<Bitrate> decoded(const QVariantMap& fields, QString& error);
-        static QString codableTypeName() { return QStringLiteral("Bitrate"); }
+        QVariantMap encoded() const { return {{QStringLiteral("value"), value}}; }
+        // Throws CodingError when "value" is missing or no integer.
+        static Bitrate decoded(const QVariantMap& fields);
     };
 
     struct Profile final
@@ -36,9 +36,9 @@ public:
         bool operator==(const Profile&) const = default;
         static const QList<Profile>& availableProfiles();
 
-        QVariantMap encodedFields() const;
-        static std::optional<Profile> decoded(const QVariantMap& fields, QString& error);
-        static QString codableTypeName() { return QStringLiteral("Profile"); }
+        QVariantMap encoded() const;
+        // Throws CodingError when a field is missing or no text.
+        static Profile decoded(const QVariantMap& fields);
     };
 
     // The frame sizes offered, and their picker identity and label ("1280x720").
@@ -82,5 +82,5 @@ public:
 private:
     Bitrate m_forcedBitrate;
     Profile m_profile;
-    Resolution m_resolution = Resolution::make(1280, 720);
+    Resolution m_resolution = Resolution(1280, 720);
 };

@@ -11,7 +11,7 @@ QVariantMap DeviceBasedPreset::Device::encodedFields() const
             {QStringLiteral("profile"), KitEnums::rawValue(profile)},
             {QStringLiteral("constantQuality"), constantQuality},
             {QStringLiteral("resolution"),
-             QVariantMap{{QStringLiteral("height"), resolution.height}, {QStringLiteral("width"), resolution.width}}},
+             QVariantMap{{QStringLiteral("height"), resolution.height()}, {QStringLiteral("width"), resolution.width()}}},
             {QStringLiteral("supportsSurroundSound"), supportsSurroundSound}};
 }
 
@@ -42,14 +42,14 @@ std::optional<DeviceBasedPreset::Device> DeviceBasedPreset::Device::decoded(cons
         error = QStringLiteral("a resolution needs height and width");
         return std::nullopt;
     }
-    return Device{*name, int(*level), *profile, int(*constantQuality), Resolution::make(*width, *height), *surround};
+    return Device{*name, int(*level), *profile, int(*constantQuality), Resolution(*width, *height), *surround};
 }
 
 namespace {
 
 DeviceBasedPreset::Device appleTV()
 {
-    return {QStringLiteral("AppleTV 4K"), 51, H264Format::Profile::main, 50, Resolution::make(3840, 2160), true};
+    return {QStringLiteral("AppleTV 4K"), 51, H264Format::Profile::main, 50, Resolution(3840, 2160), true};
 }
 
 } // namespace
@@ -63,14 +63,14 @@ const DeviceBasedPreset::Device& AppleTVPreset::staticDefaultDevice()
 const DeviceBasedPreset::Device& iPadPreset::staticDefaultDevice()
 {
     static const Device device{QStringLiteral("iPad (2015 or later)"), 51, H264Format::Profile::main, 50,
-                               Resolution::make(1920, 1080), false};
+                               Resolution(1920, 1080), false};
     return device;
 }
 
 const DeviceBasedPreset::Device& iPhonePreset::staticDefaultDevice()
 {
     static const Device device{QStringLiteral("iPhone (XS or later)"), 51, H264Format::Profile::main, 50,
-                               Resolution::make(3840, 2160), false};
+                               Resolution(3840, 2160), false};
     return device;
 }
 
@@ -152,12 +152,9 @@ std::unique_ptr<VideoFormat> DeviceBasedPreset::createVideoFormat()
     if (!h264)
         return format;
     h264->setDoesNotAllowCustomSize(true);
-    ResolutionScaling scaling;
-    scaling.width = m_device.resolution.width;
-    scaling.height = m_device.resolution.height;
-    scaling.letterBoxColor = {0, 0, 0};
-    scaling.scaleOptions = ResolutionScaling::ScaleOptions::scaleDownToFit;
-    h264->setScaling(Scaling::resolution(scaling));
+    h264->setScaling(Scaling::resolution(ResolutionScaling(m_device.resolution.width(), m_device.resolution.height(),
+                                                           ResolutionScaling::ScaleOptions::scaleDownToFit,
+                                                           ResolutionScaling::Color::black())));
     h264->setConstantQuality(m_device.constantQuality);
     h264->setLevel(m_device.level);
     h264->setAllowCopyingOfOtherCompatibleTracks(true);

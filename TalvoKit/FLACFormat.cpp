@@ -12,9 +12,9 @@ QStringList FLACFormat::encoderArguments(const AudioArgumentsContext& context) c
     int rate = 44100;
     if (frequency()) {
         rate = *frequency();
-    } else if (!context.inputFiles.isEmpty() && !context.inputFiles.first().audioTracks.isEmpty()
-               && context.inputFiles.first().audioTracks.first().frequency != 0) {
-        rate = context.inputFiles.first().audioTracks.first().frequency;
+    } else if (!context.inputFiles.isEmpty() && !context.inputFiles.first()->audioTracks().isEmpty()
+               && context.inputFiles.first()->audioTracks().first().frequency() != 0) {
+        rate = context.inputFiles.first()->audioTracks().first().frequency();
     }
     QStringList arguments;
     if (sampleBits() == 32)

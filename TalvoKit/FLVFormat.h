@@ -14,7 +14,7 @@ public:
     QString codec(const VideoArgumentsContext&) const override { return QStringLiteral("flv"); }
     bool canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const override
     {
-        return VideoFormat::canBeCopied(track, context) && track.format == QLatin1String("flv");
+        return VideoFormat::canBeCopied(track, context) && track.format() == QLatin1String("flv");
     }
     QualityRanges bitrateRanges() const override { return {{400, 4400}, {900, 5900}, {1200, 7200}, {1400, 9400}}; }
 };

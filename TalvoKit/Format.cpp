@@ -140,9 +140,9 @@ std::optional<SubtitleTrack::Format> Format::defaultSubtitleFormat(Container con
     case Container::mp4Mobile:
     case Container::mp4PSP:
     case Container::mxf:
-        return SubtitleTrack::Format{QStringLiteral("mov_text")};
+        return SubtitleTrack::Format::movText();
     case Container::mkv:
-        return SubtitleTrack::Format{QStringLiteral("ass")};
+        return SubtitleTrack::Format::ass();
     default:
         return std::nullopt;
     }
@@ -150,7 +150,7 @@ std::optional<SubtitleTrack::Format> Format::defaultSubtitleFormat(Container con
 
 bool Format::supportsSubtitleTrack(Container container, const SubtitleTrack& track)
 {
-    const QString& codec = track.format.rawValue;
+    const QString& codec = track.format().rawValue;
     switch (container) {
     case Container::mp4:
     case Container::mp4Mobile:

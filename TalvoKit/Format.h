@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TalvoKit/FormatInputsStandIn.h"
 #include "TalvoKit/KitEnum.h"
 #include "TalvoKit/PersistenceKey.h"
+#include "TalvoKit/SubtitleTrack.h"
 
 #include <QObject>
 #include <QString>

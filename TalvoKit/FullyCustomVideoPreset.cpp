@@ -1,5 +1,6 @@
 #include "TalvoKit/FullyCustomVideoPreset.h"
 
+#include "TalvoKit/AudioFile.h"
 #include "TalvoKit/CustomVideoPreset.h"
 
 #include "HVCore/Localized.h"
@@ -185,14 +186,15 @@ QStringList FullyCustomVideoPreset::FullyCustomPresetArgumentBuilder::arguments(
     if (lowPowerMode)
         arguments << QStringLiteral("-threads") << QStringLiteral("1");
     arguments << QStringLiteral("-i") << input.url().toLocalFile();
-    if (const std::optional<TimeRange> range = input.timeRange) {
-        arguments << QStringLiteral("-ss") << QString::asprintf("%0.1f", range->start);
-        arguments << QStringLiteral("-t") << QString::asprintf("%0.1f", range->duration);
+    const auto* audioInput = dynamic_cast<const AudioFile*>(&input);
+    if (audioInput && audioInput->timeRange()) {
+        arguments << QStringLiteral("-ss") << QString::asprintf("%0.1f", audioInput->timeRange()->start());
+        arguments << QStringLiteral("-t") << QString::asprintf("%0.1f", audioInput->timeRange()->duration());
     }
     FullyCustomVideoFormat& video = preset.fullyCustomVideoFormat();
     arguments << QStringLiteral("-c:v") << video.encoder;
     arguments << splitArguments(video.arguments);
-    if (input.audioTracks.isEmpty()) {
+    if (!audioInput || audioInput->audioTracks().isEmpty()) {
         arguments << QStringLiteral("-an");
     } else {
         FullyCustomAudioFormat& audio = preset.fullyCustomAudioFormat();

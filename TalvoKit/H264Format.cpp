@@ -1,6 +1,6 @@
 #include "TalvoKit/H264Format.h"
 
-#include "TalvoKit/LowPowerSettingStandIn.h"
+#include "TalvoKit/LowPowerSetting.h"
 #include "TalvoKit/Platform/HardwareEncoderCheck.h"
 
 #include "HVCore/HVLog.h"
@@ -38,9 +38,9 @@ QString H264Format::codec(const VideoArgumentsContext& context) const
         return QStringLiteral("libx264");
     if (colorHandling() == ColorHandling::hdr) {
         const VideoTrack* track = context.mainVideoTrack();
-        if (track && track->colorspace
-            && (track->colorspace->contains(QLatin1String("444")) || track->colorspace->contains(QLatin1String("422"))
-                || track->colorspace->contains(QLatin1String("p10")))) {
+        if (track && track->colorspace()
+            && (track->colorspace()->contains(QLatin1String("444")) || track->colorspace()->contains(QLatin1String("422"))
+                || track->colorspace()->contains(QLatin1String("p10")))) {
             HVLog("Not allowing HW acceleration: we are manintaining colorspace and there's a 10-bit colorspace.");
             return QStringLiteral("libx264");
         }
@@ -53,9 +53,9 @@ H264Format::Profile H264Format::profile(const VideoArgumentsContext& context) co
     if (colorHandling() != ColorHandling::hdr)
         return m_profile;
     const VideoTrack* track = context.mainVideoTrack();
-    if (!track || !track->colorspace)
+    if (!track || !track->colorspace())
         return m_profile;
-    const QString& colorspace = *track->colorspace;
+    const QString& colorspace = *track->colorspace();
     if (colorspace.contains(QLatin1String("444")))
         return Profile::high444;
     if (colorspace.contains(QLatin1String("422")))
@@ -101,7 +101,7 @@ int H264Format::hardwareMultiplier(const VideoArgumentsContext& context) const
     const VideoTrack* track = context.mainVideoTrack();
     if (!track)
         return 1;
-    const qint64 height = outputResolution(track->resolution, context).height;
+    const qint64 height = outputResolution(track->resolution(), context).height();
     if (height < 721)
         return 1;
     if (height <= 2000)
@@ -134,14 +134,14 @@ bool H264Format::canBeCopied(const VideoTrack& track, const VideoArgumentsContex
     if (!VideoFormat::canBeCopied(track, context))
         return false;
     if (m_presetAllowsAdditionalFormats && m_allowCopyingOfOtherCompatibleTracks
-        && track.format.startsWith(QLatin1String("hevc")))
+        && track.format().startsWith(QLatin1String("hevc")))
         return true;
-    return track.format.startsWith(QLatin1String("h264"));
+    return track.format().startsWith(QLatin1String("h264"));
 }
 
 std::optional<QString> H264Format::codecTag(Container, const VideoTrack& track, const QString& codec) const
 {
-    if (codec == QLatin1String("copy") && track.format.startsWith(QLatin1String("hevc")))
+    if (codec == QLatin1String("copy") && track.format().startsWith(QLatin1String("hevc")))
         return QStringLiteral("hvc1");
     return std::nullopt;
 }

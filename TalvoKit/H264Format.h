@@ -52,7 +52,7 @@ public:
     int maximumAllowedBitrate() const override { return 220000; }
     std::optional<Resolution> maximumResolution() const override
     {
-        return Resolution::make(Resolution::unlimited, Resolution::unlimited);
+        return Resolution::resolutionWithoutLimits();
     }
     int requiredResolutionMultiple() const override { return 2; }
     bool supportsHardwareAcceleration() const override { return true; }

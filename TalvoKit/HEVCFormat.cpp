@@ -1,6 +1,6 @@
 #include "TalvoKit/HEVCFormat.h"
 
-#include "TalvoKit/LowPowerSettingStandIn.h"
+#include "TalvoKit/LowPowerSetting.h"
 #include "TalvoKit/Platform/HardwareEncoderCheck.h"
 
 #include <QFileInfo>
@@ -46,9 +46,9 @@ QString HEVCFormat::profile(const VideoArgumentsContext& context) const
     if (colorHandling() == ColorHandling::sdr)
         return QStringLiteral("main");
     const VideoTrack* track = context.mainVideoTrack();
-    if (!track || !track->colorspace)
+    if (!track || !track->colorspace())
         return QStringLiteral("main");
-    const QString& colorspace = *track->colorspace;
+    const QString& colorspace = *track->colorspace();
     const bool tenBit = colorspace.contains(QLatin1String("p10"));
     if (colorspace.contains(QLatin1String("444")))
         return QStringLiteral("main444-10");
@@ -82,8 +82,8 @@ QStringList HEVCFormat::encoderArguments(const VideoArgumentsContext& context) c
     if (hardware) {
         arguments << QStringLiteral("-allow_sw") << QStringLiteral("1");
         const VideoTrack* track = context.mainVideoTrack();
-        if (colorHandling() == ColorHandling::hdr && track && track->colorspace
-            && track->colorspace->startsWith(QLatin1String("argb")))
+        if (colorHandling() == ColorHandling::hdr && track && track->colorspace()
+            && track->colorspace()->startsWith(QLatin1String("argb")))
             arguments << QStringLiteral("-alpha_quality") << QStringLiteral("1.0");
     }
     if (QFileInfo(context.outputURL.path()).suffix() == QLatin1String("mp4"))
@@ -105,9 +105,9 @@ bool HEVCFormat::canBeCopied(const VideoTrack& track, const VideoArgumentsContex
     if (!VideoFormat::canBeCopied(track, context))
         return false;
     if (m_presetAllowsAdditionalFormats && m_allowCopyingOfOtherCompatibleTracks
-        && track.format.startsWith(QLatin1String("h264")))
+        && track.format().startsWith(QLatin1String("h264")))
         return true;
-    return track.format.startsWith(QLatin1String("hevc"));
+    return track.format().startsWith(QLatin1String("hevc"));
 }
 
 QList<VideoFormat::CustomQualityType> HEVCFormat::supportedQualityTypes() const

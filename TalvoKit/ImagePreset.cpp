@@ -1,5 +1,7 @@
 #include "TalvoKit/ImagePreset.h"
 
+#include "TalvoKit/PDFFile.h"
+
 #include "HVCore/Localized.h"
 
 namespace {
@@ -99,5 +101,6 @@ bool NSImagePreset::canHandleFile(const MediaFile& file)
 {
     if (canHandleMedia(file.mediaFileType()))
         return true;
-    return file.isPDFFile() && file.additionalPayloadData.contains(QStringLiteral("PDFPage"));
+    const auto* pdf = dynamic_cast<const PDFFile*>(&file);
+    return pdf && pdf->additionalPayloadData.contains(PDFFile::pdfPageKey());
 }

@@ -14,7 +14,7 @@ public:
     QString formatIdentifier() const override { return identifier(); }
     BitmapImageFileType bitmapFileFormat() const override { return BitmapImageFileType::jpeg; }
     std::optional<QString> pathExtension() const override;
-    std::optional<Resolution> maximumResolution() const override { return Resolution::make(65000, 65000); }
+    std::optional<Resolution> maximumResolution() const override { return Resolution(65000, 65000); }
     bool supportsScalableCompression() const override { return true; }
     std::optional<QVariantMap> additionalProperties() const override { return compressionFactor(m_compression); }
 

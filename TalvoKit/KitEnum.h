@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "HVCore/HVBundle.h"
 #include "HVCore/Localized.h"
 
@@ -32,10 +34,10 @@ concept KitEnum = requires { KitEnumTraits<E>::cases(); typename KitEnumTraits<E
 
 namespace KitEnums {
 
-// The kit's resources.
-inline HVBundle kitBundle()
+// The kit's resources, where the labels' string tables live.
+inline const HVBundle& kitBundle()
 {
-    return HVBundle::at(QStringLiteral(":/TalvoKit"));
+    return HV::Bundle::talvoKit();
 }
 
 template<KitEnum E>

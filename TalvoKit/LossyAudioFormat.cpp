@@ -49,10 +49,10 @@ int LossyAudioFormat::constantBitrate(const AudioArgumentsContext& context) cons
         break;
     case Quality::ultra: {
         int highest = 0;
-        for (const AudioFile& file : context.inputFiles)
-            for (const AudioSource& source : file.audioSources)
-                if (source.counts())
-                    highest = std::max(highest, source.audioTrack.bitrate);
+        for (const AudioFile* file : context.inputFiles)
+            for (const AudioFile::AudioSource& source : file->audioSources())
+                if (source.isEnabled())
+                    highest = std::max(highest, source.audioTrack().bitrate());
         value = highest > 0 ? highest : 320;
         break;
     }
@@ -70,10 +70,11 @@ int LossyAudioFormat::constantBitrate(const AudioArgumentsContext& context) cons
     // Every input's first counted audio source has more than two channels:
     // the bitrate is for a multichannel stream.
     bool multichannel = true;
-    for (const AudioFile& file : context.inputFiles) {
-        const auto first = std::find_if(file.audioSources.cbegin(), file.audioSources.cend(),
-                                        [](const AudioSource& source) { return source.counts(); });
-        if (first == file.audioSources.cend() || first->audioTrack.numberOfChannels <= 2) {
+    for (const AudioFile* file : context.inputFiles) {
+        const QList<AudioFile::AudioSource>& sources = file->audioSources();
+        const auto first = std::find_if(sources.cbegin(), sources.cend(),
+                                        [](const AudioFile::AudioSource& source) { return source.isEnabled(); });
+        if (first == sources.cend() || first->audioTrack().numberOfChannels() <= 2) {
             multichannel = false;
             break;
         }
@@ -109,7 +110,7 @@ bool LossyAudioFormat::canBeCopied(const AudioTrack& track, const AudioArguments
 {
     if (!context.allowsCopying(*this))
         return false;
-    return !(channels() == Channels::surround && track.numberOfChannels == 2);
+    return !(channels() == Channels::surround && track.numberOfChannels() == 2);
 }
 
 PersistedDictionary LossyAudioFormat::dictionaryRepresentation() const

@@ -27,7 +27,7 @@ public:
     // leave it as it is (the general copy rule).
     bool canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const override
     {
-        return track.format == QLatin1String("mjpeg") && VideoFormat::canBeCopied(track, context);
+        return track.format() == QLatin1String("mjpeg") && VideoFormat::canBeCopied(track, context);
     }
 
     PersistedDictionary dictionaryRepresentation() const override;

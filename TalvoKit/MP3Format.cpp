@@ -24,6 +24,6 @@ QStringList MP3Format::bitrateArguments(const AudioArgumentsContext& context) co
 bool MP3Format::canBeCopied(const AudioTrack& track, const AudioArgumentsContext& context) const
 {
     static const QList<int> frequencies{16000, 22050, 32000, 44100, 48000};
-    return LossyAudioFormat::canBeCopied(track, context) && track.format.startsWith(QLatin1String("mp3"))
-           && frequencies.contains(track.frequency);
+    return LossyAudioFormat::canBeCopied(track, context) && track.format().startsWith(QLatin1String("mp3"))
+           && frequencies.contains(track.frequency());
 }

@@ -18,7 +18,7 @@ public:
     QString codec(const VideoArgumentsContext&) const override { return QStringLiteral("mpeg1video"); }
     bool canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const override
     {
-        return VideoFormat::canBeCopied(track, context) && track.format == QLatin1String("mpeg1video");
+        return VideoFormat::canBeCopied(track, context) && track.format() == QLatin1String("mpeg1video");
     }
     // "25.00" and "29.97" as they are, anything else the region's standard.
     std::optional<QString> framerateArguments() const override

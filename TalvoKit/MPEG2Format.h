@@ -18,7 +18,7 @@ public:
     QString codec(const VideoArgumentsContext&) const override { return QStringLiteral("mpeg2video"); }
     bool canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const override
     {
-        return VideoFormat::canBeCopied(track, context) && track.format == QLatin1String("mpeg2video");
+        return VideoFormat::canBeCopied(track, context) && track.format() == QLatin1String("mpeg2video");
     }
     // "25.00" gives "pal", "29.97" "ntsc", anything else the region's standard.
     std::optional<QString> framerateArguments() const override

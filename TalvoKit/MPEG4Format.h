@@ -24,10 +24,10 @@ public:
         return QStringList{QStringLiteral("-g"), QStringLiteral("300"), QStringLiteral("-q"), QStringLiteral("1")}
                + m_additionalArguments;
     }
-    std::optional<Resolution> maximumResolution() const override { return Resolution::make(1920, 1080); }
+    std::optional<Resolution> maximumResolution() const override { return Resolution(1920, 1080); }
     bool canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const override
     {
-        return VideoFormat::canBeCopied(track, context) && track.format == QLatin1String("mpeg4");
+        return VideoFormat::canBeCopied(track, context) && track.format() == QLatin1String("mpeg4");
     }
     std::optional<QString> codecTag(Container, const VideoTrack&, const QString&) const override { return m_videoTag; }
     QualityRanges bitrateRanges() const override { return {{400, 6400}, {800, 7800}, {1000, 9000}, {1200, 10200}}; }

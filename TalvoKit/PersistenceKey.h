@@ -13,6 +13,8 @@
 #include <QVariantMap>
 
 #include <concepts>
+#include <functional>
+#include <typeinfo>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -45,14 +47,13 @@ size_t qHash(const PersistenceKey<T>& key, size_t seed = 0)
     return qHash(key.rawValue, seed);
 }
 
-// A value stored as a binary property list of its coding fields: a
-// dictionary of texts, numbers and Booleans. `decoded` tells what is wrong
-// in `error` when the fields do not make a value.
+// A value stored as a binary property list of its coded form: a dictionary
+// of texts, numbers and Booleans. `decoded` throws CodingError when the
+// dictionary does not make a value.
 template<typename T>
-concept CodableValue = requires(const T& value, const QVariantMap& fields, QString& error) {
-    { value.encodedFields() } -> std::same_as<QVariantMap>;
-    { T::decoded(fields, error) } -> std::same_as<std::optional<T>>;
-    { T::codableTypeName() } -> std::convertible_to<QString>;
+concept CodableValue = requires(const T& value, const QVariantMap& fields) {
+    { value.encoded() } -> std::same_as<QVariantMap>;
+    { T::decoded(fields) } -> std::same_as<T>;
 };
 
 namespace PersistenceCoding {
@@ -63,6 +64,11 @@ std::optional<QByteArray> encodeFields(const QVariantMap& fields, QString& error
 // The top-level dictionary of a binary or XML property list; none with
 // `error` set when the bytes are no property list or hold no dictionary.
 std::optional<QVariantMap> decodeFields(const QByteArray& bytes, QString& error);
+
+// The unqualified name of a type, as log lines give it ("Profile").
+QString typeName(const std::type_info& type);
+// Runs `decode`; a CodingError it throws becomes false with `error` set.
+bool runDecoding(const std::function<void()>& decode, QString& error);
 
 void logEncodingFailure(const QString& typeName, const QString& key, const QString& error);
 void logDecodingFailure(const QString& typeName, const QString& key, const QString& error);
@@ -197,9 +203,9 @@ std::optional<T> read(const PersistedDictionary& dictionary, const PersistenceKe
         std::optional<QVariantMap> fields = PersistenceCoding::decodeFields(entry.toByteArray(), error);
         std::optional<T> value;
         if (fields)
-            value = T::decoded(*fields, error);
+            PersistenceCoding::runDecoding([&] { value = T::decoded(*fields); }, error);
         if (!value)
-            PersistenceCoding::logDecodingFailure(T::codableTypeName(), key.rawValue, error);
+            PersistenceCoding::logDecodingFailure(PersistenceCoding::typeName(typeid(T)), key.rawValue, error);
         return value;
     } else {
         return Detail::primitiveFrom<T>(entry);
@@ -219,9 +225,9 @@ void write(PersistedDictionary& dictionary, const PersistenceKey<T>& key, const 
         dictionary.insert(key.rawValue, QVariant::fromValue(KitEnums::rawValue(*value)));
     } else if constexpr (CodableValue<T>) {
         QString error;
-        std::optional<QByteArray> bytes = PersistenceCoding::encodeFields(value->encodedFields(), error);
+        std::optional<QByteArray> bytes = PersistenceCoding::encodeFields(value->encoded(), error);
         if (!bytes) {
-            PersistenceCoding::logEncodingFailure(T::codableTypeName(), key.rawValue, error);
+            PersistenceCoding::logEncodingFailure(PersistenceCoding::typeName(typeid(T)), key.rawValue, error);
             return;
         }
         dictionary.insert(key.rawValue, *bytes);

@@ -36,7 +36,7 @@ class Preset : public QObject, public PointerEquatable<Preset>
     Q_OBJECT
 
 public:
-    using Feature = CustomizationFeature;
+    using Feature = GroupCustomizations::Feature;
     using FeatureSet = QSet<Feature>;
     using MediaFiles = QList<std::shared_ptr<MediaFile>>;
 

@@ -2,31 +2,6 @@
 
 #include "HVCore/Localized.h"
 
-QString MediaFile::caseName(FileType type)
-{
-    switch (type) {
-    case FileType::none:
-        return QStringLiteral("none");
-    case FileType::audio:
-        return QStringLiteral("audio");
-    case FileType::video:
-        return QStringLiteral("video");
-    case FileType::picture:
-        return QStringLiteral("picture");
-    case FileType::pdf:
-        return QStringLiteral("pdf");
-    case FileType::text:
-        return QStringLiteral("text");
-    }
-    return QStringLiteral("none");
-}
-
-QString MediaFile::label(FileType type)
-{
-    static const char* const labels[] = {"None", "Audio", "Video", "Picture", "", "", "PDF", "Text"};
-    return Localized(QString::fromLatin1(labels[int(type)]), HVBundle::at(QStringLiteral(":/TalvoKit")));
-}
-
 #include "HVCore/HVLog.h"
 
 #include <QHash>

@@ -1,12 +1,12 @@
 #pragma once
 
-// STAND-IN, to be reconciled by the lead: the smallest forms of what the
-// presets read of the media files, the group customizations and the
-// argument-builder frame. They are built in full elsewhere in the kit; replace
-// this header by theirs and adjust the few field accesses of the presets
-// where the real types differ.
+// STAND-IN, to be reconciled by the lead: the smallest forms of the
+// argument-builder frame (ArgumentBuilder, ArgumentBuilderError), the image
+// filters and the kit's read-only flag that the presets use. They are built
+// in full elsewhere in the kit; replace this header by theirs.
 
-#include "TalvoKit/FormatInputsStandIn.h"
+#include "TalvoKit/GroupCustomizations.h"
+#include "TalvoKit/MediaFile.h"
 
 #include "HVCore/HVError.h"
 
@@ -36,63 +36,6 @@ private:
         return flag;
     }
 };
-
-// A span of a file in seconds.
-struct TimeRange final
-{
-    double start = 0;
-    double duration = 0;
-    bool operator==(const TimeRange&) const = default;
-};
-
-// One input file of a conversion, as far as the presets look at it: its
-// kind, its URL and trimming, and for audio and video files their audio
-// tracks and duration.
-class MediaFile
-{
-public:
-    enum class FileType { none = 0, audio = 1, video = 2, picture = 3, pdf = 6, text = 7 };
-    // The case name ("none", "audio", ...); settings keys are built from it.
-    static QString caseName(FileType type);
-    static QString label(FileType type);
-
-    MediaFile(QUrl url, FileType type) : m_url(std::move(url)), m_type(type) {}
-    virtual ~MediaFile() = default;
-
-    const QUrl& url() const { return m_url; }
-    FileType mediaFileType() const { return m_type; }
-    bool isVideoFile() const { return m_type == FileType::video; }
-    bool isPDFFile() const { return m_type == FileType::pdf; }
-
-    std::optional<TimeRange> timeRange;
-    QList<AudioTrack> audioTracks;
-    double duration = 0;
-    // A PDF file standing for one page holds "PDFPage".
-    QVariantMap additionalPayloadData;
-
-private:
-    QUrl m_url;
-    FileType m_type;
-};
-
-// The group customizations a preset offers.
-enum class CustomizationFeature {
-    audioBitrate,
-    audioVolumeAdjustment,
-    bitrate,
-    fileSizeRestriction,
-    generateChapters,
-    maxBitrate,
-    sizeRestriction,
-    speedAdjustment,
-    stitching,
-    transform,
-};
-
-inline size_t qHash(CustomizationFeature feature, size_t seed = 0)
-{
-    return qHash(int(feature), seed);
-}
 
 // The argument builder of one conversion: yields the child's arguments.
 class ArgumentBuilder

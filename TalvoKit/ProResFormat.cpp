@@ -1,6 +1,6 @@
 #include "TalvoKit/ProResFormat.h"
 
-#include "TalvoKit/LowPowerSettingStandIn.h"
+#include "TalvoKit/LowPowerSetting.h"
 #include "TalvoKit/Platform/HardwareEncoderCheck.h"
 
 namespace {

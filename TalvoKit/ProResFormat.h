@@ -28,7 +28,7 @@ public:
     QStringList qualityArguments(const VideoArgumentsContext&) const override { return {}; }
     bool canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const override
     {
-        return VideoFormat::canBeCopied(track, context) && track.format == QLatin1String("prores");
+        return VideoFormat::canBeCopied(track, context) && track.format() == QLatin1String("prores");
     }
     QualityRanges bitrateRanges() const override
     {

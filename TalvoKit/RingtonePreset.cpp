@@ -1,6 +1,7 @@
 #include "TalvoKit/RingtonePreset.h"
 
 #include "TalvoKit/AACFormat.h"
+#include "TalvoKit/AudioFile.h"
 
 #include "HVCore/Localized.h"
 #include "HVCore/SettingsManager.h"
@@ -45,15 +46,16 @@ QCoro::Task<QStringList> RingtonePreset::Builder::buildArguments()
     if (m_files.isEmpty() || !m_files.first())
         throw ArgumentBuilderError(Localized(QStringLiteral("There is no file to make a ringtone from."), kitBundle()));
     const std::shared_ptr<MediaFile> file = m_files.first();
-    if (file->audioTracks.isEmpty())
+    const auto* audioFile = dynamic_cast<const AudioFile*>(file.get());
+    if (!audioFile || audioFile->audioTracks().isEmpty())
         throw ArgumentBuilderError(Localized(QStringLiteral("“%@” has no audio to make a ringtone from."),
                                              {file->url().fileName()}, kitBundle()));
     const bool lowPowerMode =
         co_await SettingsManager::talvoKit().read(SettingsManager::TypedKey<bool>(QStringLiteral("HVLowPowerMode")));
-    co_return arguments(*file, m_customizations, m_destination, lowPowerMode);
+    co_return arguments(*audioFile, m_customizations, m_destination, lowPowerMode);
 }
 
-QStringList RingtonePreset::Builder::arguments(const MediaFile& file, const GroupCustomizations& customizations,
+QStringList RingtonePreset::Builder::arguments(const AudioFile& file, const GroupCustomizations& customizations,
                                                const QUrl& destination, bool lowPowerMode)
 {
     QStringList arguments{QStringLiteral("-y")};
@@ -61,13 +63,13 @@ QStringList RingtonePreset::Builder::arguments(const MediaFile& file, const Grou
         arguments << QStringLiteral("-threads") << QStringLiteral("1");
     arguments << QStringLiteral("-i") << file.url().toLocalFile();
     arguments << QStringLiteral("-vn");
-    if (const std::optional<TimeRange> range = file.timeRange) {
-        arguments << QStringLiteral("-ss") << QString::asprintf("%0.1f", range->start);
-        arguments << QStringLiteral("-t") << QString::asprintf("%0.1f", std::min(range->duration, maximumDuration));
-    } else if (file.duration >= maximumDuration) {
+    if (const std::optional<TimeRange> range = file.timeRange()) {
+        arguments << QStringLiteral("-ss") << QString::asprintf("%0.1f", range->start());
+        arguments << QStringLiteral("-t") << QString::asprintf("%0.1f", std::min(range->duration(), maximumDuration));
+    } else if (file.duration() >= maximumDuration) {
         arguments << QStringLiteral("-t") << QStringLiteral("40");
     }
-    const bool mono = !file.audioTracks.isEmpty() && file.audioTracks.first().numberOfChannels == 1;
+    const bool mono = !file.audioTracks().isEmpty() && file.audioTracks().first().numberOfChannels() == 1;
     arguments << QStringLiteral("-ac") << (mono ? QStringLiteral("1") : QStringLiteral("2"));
     arguments << QStringLiteral("-ab") << QStringLiteral("128k");
     arguments << QStringLiteral("-f") << QStringLiteral("mp4");

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+class AudioFile;
+
 // A phone ringtone: AAC at 128 kbit/s in an MP4 file named ".m4r", at most 40
 // seconds long, tagged with the genre "Ringtone". Its builder writes a fixed
 // FFmpeg command line; the preset's audio format is kept and persisted but
@@ -27,7 +29,7 @@ public:
         QCoro::Task<QStringList> buildArguments() override;
         // The list for a file and the low-power setting, without reading
         // settings.
-        static QStringList arguments(const MediaFile& file, const GroupCustomizations& customizations,
+        static QStringList arguments(const AudioFile& file, const GroupCustomizations& customizations,
                                      const QUrl& destination, bool lowPowerMode);
 
     private:

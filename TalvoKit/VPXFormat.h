@@ -30,7 +30,7 @@ public:
     // Only VP8 sources, for either encoder.
     bool canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const override
     {
-        return VideoFormat::canBeCopied(track, context) && track.format == QLatin1String("vp8");
+        return VideoFormat::canBeCopied(track, context) && track.format() == QLatin1String("vp8");
     }
     QualityRanges bitrateRanges() const override { return {{400, 3400}, {900, 4900}, {1200, 6200}, {1400, 7400}}; }
     QualityRanges maximumBitrateRanges() const override { return {{700, 4200}, {1200, 5700}, {1400, 6900}, {1800, 8300}}; }

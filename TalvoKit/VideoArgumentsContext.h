@@ -1,6 +1,8 @@
 #pragma once
 
-#include "TalvoKit/FormatInputsStandIn.h"
+#include "TalvoKit/GroupCustomizations.h"
+#include "TalvoKit/VideoFile.h"
+#include "TalvoKit/VideoTrack.h"
 
 #include <QList>
 #include <QUrl>
@@ -10,7 +12,9 @@
 struct VideoArgumentsContext final
 {
     GroupCustomizations customizations;
-    QList<VideoFile> inputFiles;
+    // The conversion's inputs, in order. Not owned: the files belong to the
+    // conversion's group and outlive every call that reads the context.
+    QList<const VideoFile*> inputFiles;
     QUrl outputURL;
     int trackNumber = 0;
     // The source video tracks; the first one is the main track. May be empty.

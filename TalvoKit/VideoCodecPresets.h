@@ -84,7 +84,7 @@ public:
     XboxPreset(QString identifier, QString name) : VideoPreset(std::move(identifier), std::move(name)) {}
     QList<Format::Container> supportedContainers() const override { return {Format::Container::mp4}; }
     bool supportsSubtitleMuxing() override { return true; }
-    std::optional<Resolution> sizeRestriction() const override { return Resolution::make(1280, 720); }
+    std::optional<Resolution> sizeRestriction() const override { return Resolution(1280, 720); }
 
 protected:
     std::unique_ptr<AudioFormat> createAudioFormat() override;

@@ -1,5 +1,7 @@
 #include "TalvoKit/VideoFormat.h"
 
+#include "TalvoKit/CodingError.h"
+
 #include "HVCore/HVFatalError.h"
 #include "HVCore/HVLog.h"
 #include "HVCore/StringProtocol+Numbers.h"
@@ -36,13 +38,15 @@ int expectedAudioBitrate(const VideoArgumentsContext& context)
     if (context.inputFiles.isEmpty())
         return 0;
     int total = 0;
-    for (const AudioSource& source : context.inputFiles.first().audioSources) {
-        if (!source.counts())
+    for (const AudioFile::AudioSource& source : context.inputFiles.first()->audioSources()) {
+        if (!source.isEnabled())
             continue;
-        if (context.customizations.audioBitrate)
+        if (context.customizations.audioBitrate) {
             total += *context.customizations.audioBitrate;
-        else
-            total += source.audioTrack.bitrate > 0 ? source.audioTrack.bitrate : 128;
+        } else {
+            const int bitrate = source.audioTrack().bitrate();
+            total += bitrate > 0 ? bitrate : 128;
+        }
     }
     return total;
 }
@@ -75,7 +79,7 @@ QString VideoFormat::Framerate::id() const
            + ffmpegArgumentValue.value_or(QStringLiteral("nil")) + QLatin1Char(':') + name.value_or(QStringLiteral("nil"));
 }
 
-QVariantMap VideoFormat::Framerate::encodedFields() const
+QVariantMap VideoFormat::Framerate::encoded() const
 {
     QVariantMap fields;
     if (doubleValue)
@@ -87,15 +91,14 @@ QVariantMap VideoFormat::Framerate::encodedFields() const
     return fields;
 }
 
-std::optional<VideoFormat::Framerate> VideoFormat::Framerate::decoded(const QVariantMap& fields, QString& error)
+VideoFormat::Framerate VideoFormat::Framerate::decoded(const QVariantMap& fields)
 {
     Framerate framerate;
     if (fields.contains(QStringLiteral("doubleValue"))) {
         const QVariant value = fields.value(QStringLiteral("doubleValue"));
-        if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::LongLong) {
-            error = QStringLiteral("the field \"doubleValue\" is not a number");
-            return std::nullopt;
-        }
+        if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::LongLong)
+            throw CodingError(CodingError::Kind::typeMismatch, {QStringLiteral("doubleValue")},
+                              QStringLiteral("Expected a number."));
         framerate.doubleValue = value.toDouble();
     }
     for (const auto& [key, field] : {std::pair{QStringLiteral("ffmpegArgumentValue"), &framerate.ffmpegArgumentValue},
@@ -103,10 +106,8 @@ std::optional<VideoFormat::Framerate> VideoFormat::Framerate::decoded(const QVar
         if (!fields.contains(key))
             continue;
         const QVariant value = fields.value(key);
-        if (value.typeId() != QMetaType::QString) {
-            error = QStringLiteral("the field \"%1\" is not a text").arg(key);
-            return std::nullopt;
-        }
+        if (value.typeId() != QMetaType::QString)
+            throw CodingError(CodingError::Kind::typeMismatch, {key}, QStringLiteral("Expected a text."));
         *field = value.toString();
     }
     return framerate;
@@ -131,8 +132,8 @@ int VideoFormat::effectiveBitrate(const VideoArgumentsContext& context) const
         return *customizations.bitrate;
     if (customizations.fileSizeRestriction) {
         double seconds = 0;
-        for (const VideoFile& file : context.inputFiles)
-            seconds += file.duration;
+        for (const VideoFile* file : context.inputFiles)
+            seconds += file->duration();
         if (seconds > 0) {
             const auto total = qint64(double(*customizations.fileSizeRestriction) / seconds * 8.0);
             // The audio streams share the size: the video takes what they
@@ -152,7 +153,7 @@ int VideoFormat::effectiveBitrate(const VideoArgumentsContext& context) const
 int VideoFormat::estimatedBitrate(const VideoArgumentsContext& context, const QualityRanges& ranges) const
 {
     const Resolution frame = outputResolution(context);
-    const long double pixels = (long double)frame.width * (long double)frame.height;
+    const long double pixels = (long double)frame.width() * (long double)frame.height();
     int percent = 100;
     if (pixels < 20000)
         percent = 0;
@@ -178,24 +179,6 @@ const std::optional<Scaling>& VideoFormat::activeScaling(const GroupCustomizatio
     return customizations.scaling ? customizations.scaling : m_scaling;
 }
 
-Resolution VideoFormat::scaledResolution(const Scaling& scaling, const Resolution& source)
-{
-    if (const int* percentage = scaling.percentage())
-        return source * (double(*percentage) / 100.0);
-    const ResolutionScaling& target = *scaling.resolutionScaling();
-    const Resolution frame = Resolution::make(target.width, target.height);
-    switch (target.scaleOptions) {
-    case ResolutionScaling::ScaleOptions::scaleDownToFit:
-        return source.fitting(frame, false);
-    case ResolutionScaling::ScaleOptions::scaleUpOrDownToFit:
-        return source.fitting(frame, true);
-    case ResolutionScaling::ScaleOptions::fixed:
-    case ResolutionScaling::ScaleOptions::fixedWithLetterBox:
-        break;
-    }
-    return frame;
-}
-
 std::optional<Resolution> VideoFormat::effectiveResolutionRestriction(const std::optional<Resolution>& source,
                                                                       const GroupCustomizations& customizations) const
 {
@@ -208,12 +191,14 @@ std::optional<Resolution> VideoFormat::effectiveResolutionRestriction(const std:
         limits.append(*maximum);
     if (limits.isEmpty())
         return std::nullopt;
-    Resolution smallest = limits.first();
+    qint64 width = limits.first().width();
+    qint64 height = limits.first().height();
     for (const Resolution& limit : limits) {
-        smallest.width = std::min(smallest.width, limit.width);
-        smallest.height = std::min(smallest.height, limit.height);
+        width = std::min(width, limit.width());
+        height = std::min(height, limit.height());
     }
-    if (smallest.width == Resolution::unlimited && smallest.height == Resolution::unlimited)
+    const Resolution smallest(width, height);
+    if (smallest == Resolution::resolutionWithoutLimits())
         return std::nullopt;
     return smallest;
 }
@@ -225,19 +210,20 @@ Resolution VideoFormat::outputResolution(const Resolution& source, const VideoAr
         return source.ensuringDimensions(requiredResolutionMultiple());
     Resolution candidate = source;
     if (const std::optional<Scaling>& scaling = activeScaling(context.customizations))
-        candidate = scaledResolution(*scaling, source);
+        candidate = scaling->resolution(source);
     return candidate.fitting(*restriction, false).ensuringDimensions(requiredResolutionMultiple());
 }
 
 Resolution VideoFormat::outputResolution(const VideoArgumentsContext& context) const
 {
     if (const VideoTrack* track = context.mainVideoTrack())
-        return outputResolution(track->resolution, context);
+        return outputResolution(track->resolution(), context);
     // No source frame: only a frame the restrictions fix on both sides.
     const std::optional<Resolution> restriction = effectiveResolutionRestriction(std::nullopt, context.customizations);
-    if (restriction && restriction->width < Resolution::unlimited && restriction->height < Resolution::unlimited)
+    const qint64 unlimited = Resolution::resolutionWithoutLimits().width();
+    if (restriction && restriction->width() < unlimited && restriction->height() < unlimited)
         return restriction->ensuringDimensions(requiredResolutionMultiple());
-    return Resolution{};
+    return Resolution::zero();
 }
 
 bool VideoFormat::canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const
@@ -256,21 +242,21 @@ bool VideoFormat::canBeCopied(const VideoTrack& track, const VideoArgumentsConte
         return false;
     if (const std::optional<Scaling>& scaling = activeScaling(customizations)) {
         // The scaling settles only the size; the other rules still apply.
-        if (scaledResolution(*scaling, track.resolution) != track.resolution)
+        if (scaling->resolution(track.resolution()) != track.resolution())
             return false;
     } else if (const std::optional<Resolution> maximum = maximumResolution();
-               maximum && (track.resolution.width > maximum->width || track.resolution.height > maximum->height)) {
+               maximum && (track.resolution().width() > maximum->width() || track.resolution().height() > maximum->height())) {
         return false;
     }
-    if (track.bitrate > maximumAllowedBitrate())
+    if (track.bitrate() > maximumAllowedBitrate())
         return false;
     if (m_quality == Quality::custom && m_customQualityType == CustomQualityType::bitrate
-        && effectiveBitrate(context) < track.bitrate)
+        && effectiveBitrate(context) < track.bitrate())
         return false;
     const std::optional<QString> framerate = framerateArguments();
     if (!framerate)
         return true;
-    if (std::abs(track.framesPerSecond - HV::StringProtocol::doubleValue(*framerate)) >= 0.01)
+    if (std::abs(track.framesPerSecond() - HV::StringProtocol::doubleValue(*framerate)) >= 0.01)
         return false;
     return m_colorHandling == ColorHandling::automatic;
 }
@@ -332,6 +318,6 @@ void VideoFormat::load(const PersistedDictionary& dictionary)
     setColorHandling(PersistedValue::read(dictionary, colorHandlingKey).value_or(ColorHandling::automatic));
     if (dictionary.contains(scalingKey.rawValue)) {
         const std::optional<QVariantMap> scaling = PersistedValue::read(dictionary, scalingKey);
-        setScaling(scaling ? Scaling::fromDictionary(*scaling) : std::nullopt);
+        setScaling(scaling ? std::optional<Scaling>(Scaling::fromDictionary(*scaling)) : std::nullopt);
     }
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "TalvoKit/Format.h"
+#include "TalvoKit/GroupCustomizations.h"
+#include "TalvoKit/Resolution.h"
+#include "TalvoKit/Scaling.h"
 #include "TalvoKit/VideoArgumentsContext.h"
+#include "TalvoKit/VideoTrack.h"
 
 #include <QList>
 #include <QStringList>
@@ -38,9 +42,10 @@ public:
         QString id() const;
         bool operator==(const Framerate&) const = default;
 
-        QVariantMap encodedFields() const;
-        static std::optional<Framerate> decoded(const QVariantMap& fields, QString& error);
-        static QString codableTypeName() { return QStringLiteral("Framerate"); }
+        // The coded form; each field only when present. decoded() throws
+        // CodingError for a field of another kind.
+        QVariantMap encoded() const;
+        static Framerate decoded(const QVariantMap& fields);
     };
 
     VideoFormat();
@@ -116,8 +121,6 @@ public:
 protected:
     // The scaling that applies: the group's first, then the format's.
     const std::optional<Scaling>& activeScaling(const GroupCustomizations& customizations) const;
-    // The frame a scaling makes of a source frame.
-    static Resolution scaledResolution(const Scaling& scaling, const Resolution& source);
     // The base copy rule without the track's own codec check.
     bool baseCanBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const
     {

@@ -168,7 +168,7 @@ QStringList VideoPreset::tags()
     QStringList tags = Preset::tags();
     if (const std::optional<Resolution> limit =
             videoFormat().effectiveResolutionRestriction(std::nullopt, GroupCustomizations()))
-        tags.append(QStringLiteral("%1x%2").arg(limit->width).arg(limit->height));
+        tags.append(QStringLiteral("%1x%2").arg(limit->width()).arg(limit->height()));
     return tags;
 }
 

@@ -19,7 +19,7 @@ public:
     // A bare "vorbis" source at 32000, 44100 or 48000 Hz, once the prologue allows it.
     bool canBeCopied(const AudioTrack& track, const AudioArgumentsContext& context) const override
     {
-        return LossyAudioFormat::canBeCopied(track, context) && track.format == QLatin1String("vorbis")
-               && (track.frequency == 32000 || track.frequency == 44100 || track.frequency == 48000);
+        return LossyAudioFormat::canBeCopied(track, context) && track.format() == QLatin1String("vorbis")
+               && (track.frequency() == 32000 || track.frequency() == 44100 || track.frequency() == 48000);
     }
 };

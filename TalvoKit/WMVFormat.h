@@ -15,7 +15,7 @@ public:
     int requiredResolutionMultiple() const override { return 2; }
     bool canBeCopied(const VideoTrack& track, const VideoArgumentsContext& context) const override
     {
-        return VideoFormat::canBeCopied(track, context) && track.format.startsWith(QLatin1String("wmv"));
+        return VideoFormat::canBeCopied(track, context) && track.format().startsWith(QLatin1String("wmv"));
     }
     QualityRanges bitrateRanges() const override { return {{400, 3400}, {700, 4700}, {900, 5900}, {1000, 7000}}; }
 };

@@ -11,7 +11,7 @@ public:
     QString formatIdentifier() const override { return identifier(); }
     BitmapImageFileType bitmapFileFormat() const override { return BitmapImageFileType::webP; }
     std::optional<QString> pathExtension() const override { return QStringLiteral("webp"); }
-    std::optional<Resolution> maximumResolution() const override { return Resolution::make(16383, 16383); }
+    std::optional<Resolution> maximumResolution() const override { return Resolution(16383, 16383); }
     std::optional<QVariantMap> additionalProperties() const override { return compressionFactor(m_compression); }
 
     int compression() const { return m_compression; }

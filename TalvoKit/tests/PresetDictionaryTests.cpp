@@ -186,17 +186,16 @@ TEST(AudioPresets, AcceptedFiles)
 {
     auto mp3 = PresetClass::of<MP3Preset>().make();
     auto hevc = PresetClass::of<HEVCPreset>().make();
-    MediaFile audio(QUrl::fromLocalFile(QStringLiteral("/a.wav")), MediaFile::FileType::audio);
-    MediaFile silentVideo(QUrl::fromLocalFile(QStringLiteral("/v.mp4")), MediaFile::FileType::video);
-    MediaFile video(QUrl::fromLocalFile(QStringLiteral("/w.mp4")), MediaFile::FileType::video);
-    video.audioTracks.append(AudioTrack{});
-    EXPECT_TRUE(mp3->canHandleFile(audio));
-    EXPECT_TRUE(mp3->canHandleFile(video));
-    EXPECT_FALSE(mp3->canHandleFile(silentVideo));
-    EXPECT_TRUE(hevc->canHandleFile(silentVideo));
-    EXPECT_FALSE(hevc->canHandleFile(audio));
+    auto audio = makeAudioFile(QStringLiteral("/a.wav"), {2}, 5);
+    auto silentVideo = makeVideoFile(QStringLiteral("/v.mp4"), {});
+    auto video = makeVideoFile(QStringLiteral("/w.mp4"), {2});
+    EXPECT_TRUE(mp3->canHandleFile(*audio));
+    EXPECT_TRUE(mp3->canHandleFile(*video));
+    EXPECT_FALSE(mp3->canHandleFile(*silentVideo));
+    EXPECT_TRUE(hevc->canHandleFile(*silentVideo));
+    EXPECT_FALSE(hevc->canHandleFile(*audio));
     for (MediaFile::FileType type : {MediaFile::FileType::picture, MediaFile::FileType::pdf, MediaFile::FileType::text}) {
-        MediaFile other(QUrl::fromLocalFile(QStringLiteral("/x")), type);
+        KindFile other(QStringLiteral("/x"), type);
         EXPECT_FALSE(mp3->canHandleFile(other));
     }
 }
@@ -204,10 +203,10 @@ TEST(AudioPresets, AcceptedFiles)
 TEST(ImagePresets, FilesFiltersAndReset)
 {
     ImageFilter::registerFilterClass(QStringLiteral("test.counting"), &CountingFilter::make);
-    MediaFile picture(QUrl::fromLocalFile(QStringLiteral("/p.png")), MediaFile::FileType::picture);
-    MediaFile page(QUrl::fromLocalFile(QStringLiteral("/d.pdf")), MediaFile::FileType::pdf);
+    KindFile picture(QStringLiteral("/p.png"), MediaFile::FileType::picture);
+    PDFFile page(QUrl::fromLocalFile(QStringLiteral("/d.pdf")), nullptr);
     page.additionalPayloadData.insert(QStringLiteral("PDFPage"), 1);
-    MediaFile document(QUrl::fromLocalFile(QStringLiteral("/e.pdf")), MediaFile::FileType::pdf);
+    PDFFile document(QUrl::fromLocalFile(QStringLiteral("/e.pdf")), nullptr);
     for (const PresetClass* presetClass : PresetRegistry::imagePresetTypes()) {
         if (presetClass == &PresetClass::of<TextPreset>())
             continue;
@@ -291,7 +290,7 @@ TEST(VideoPresets, ContainersBurnInKeysAndReset)
 
     auto xbox = PresetClass::of<XboxPreset>().make();
     auto& xboxPreset = dynamic_cast<VideoPreset&>(*xbox);
-    EXPECT_EQ(xboxPreset.videoFormat().resolutionRestriction(), Resolution::make(1280, 720));
+    EXPECT_EQ(xboxPreset.videoFormat().resolutionRestriction(), Resolution(1280, 720));
     EXPECT_EQ(xbox->tags().last(), QStringLiteral("1280x720"));
 
     // DNxHD keeps 16-bit little-endian PCM at 48 kHz, also after a reset.
@@ -393,7 +392,7 @@ TEST(DevicePresets, DeviceShapesFormatsAndPersists)
     EXPECT_TRUE(h264.doesNotAllowCustomSize());
     EXPECT_FALSE(h264.presetAllowsAdditionalFormats());
     ASSERT_TRUE(h264.scaling() && h264.scaling()->resolutionScaling());
-    EXPECT_EQ(h264.scaling()->resolutionScaling()->width, 3840);
+    EXPECT_EQ(h264.scaling()->resolutionScaling()->width(), 3840);
     EXPECT_EQ(preset.audioFormat().channels(), AudioFormat::Channels::stereo);
     EXPECT_FALSE(preset.allowQuickTimeMetadata());
     auto appleTV = PresetClass::of<AppleTVPreset>().make();
@@ -495,8 +494,8 @@ TEST(FullyCustomVideoPresets, ArgumentsAndConfirmation)
 {
     auto made = PresetClass::of<FullyCustomVideoPreset>().make();
     auto& preset = dynamic_cast<FullyCustomVideoPreset&>(*made);
-    MediaFile input(QUrl::fromLocalFile(QStringLiteral("/in put.mov")), MediaFile::FileType::video);
-    input.audioTracks.append(AudioTrack{});
+    auto inputFile = makeVideoFile(QStringLiteral("/in put.mov"), {2});
+    const MediaFile& input = *inputFile;
     const QUrl output = QUrl::fromLocalFile(QStringLiteral("/out.mkv"));
     using Builder = FullyCustomVideoPreset::FullyCustomPresetArgumentBuilder;
     EXPECT_EQ(Builder::arguments(preset, input, output, false),
@@ -505,9 +504,9 @@ TEST(FullyCustomVideoPresets, ArgumentsAndConfirmation)
                            QStringLiteral("/out.mkv")}));
     preset.fullyCustomVideoFormat().arguments = QStringLiteral("-crf 20");
     preset.setAdditionalArguments(QStringLiteral("-movflags +faststart"));
-    MediaFile silent(QUrl::fromLocalFile(QStringLiteral("/s.mov")), MediaFile::FileType::video);
-    silent.timeRange = TimeRange{12.34, 30};
-    EXPECT_EQ(Builder::arguments(preset, silent, output, true),
+    auto silent = makeVideoFile(QStringLiteral("/s.mov"), {});
+    silent->setTimeRange(TimeRange(12.34, 30));
+    EXPECT_EQ(Builder::arguments(preset, *silent, output, true),
               (QStringList{QStringLiteral("-y"), QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-i"),
                            QStringLiteral("/s.mov"), QStringLiteral("-ss"), QStringLiteral("12.3"), QStringLiteral("-t"),
                            QStringLiteral("30.0"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-crf"),
@@ -532,7 +531,7 @@ TEST(FullyCustomVideoPresets, ArgumentsAndConfirmation)
     auto imported = PresetRegistry::createPreset(made->dictionaryRepresentation());
     auto& importedPreset = dynamic_cast<FullyCustomVideoPreset&>(*imported);
     EXPECT_TRUE(importedPreset.needsArgumentConfirmation());
-    auto builder = imported->createArgumentBuilder({std::make_shared<MediaFile>(input)}, GroupCustomizations(), output);
+    auto builder = imported->createArgumentBuilder({inputFile}, GroupCustomizations(), output);
     EXPECT_TRUE(awaitTask(builder->buildArguments()).errorAs<ArgumentBuilderError>().has_value());
     auto kept = PresetClass::of<FullyCustomVideoPreset>().make(imported->dictionaryRepresentation());
     EXPECT_TRUE(dynamic_cast<FullyCustomVideoPreset&>(*kept).needsArgumentConfirmation());

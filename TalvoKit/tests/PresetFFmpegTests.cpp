@@ -53,11 +53,7 @@ TEST(RingtoneFFmpeg, SixtySecondsOfMonoSineBecomeAFortySecondRingtone)
     QTemporaryDir folder;
     const QString input = makeSine(folder, 60, 1);
     auto preset = PresetClass::of<RingtonePreset>().make();
-    auto file = std::make_shared<MediaFile>(QUrl::fromLocalFile(input), MediaFile::FileType::audio);
-    AudioTrack mono;
-    mono.numberOfChannels = 1;
-    file->audioTracks.append(mono);
-    file->duration = 60;
+    auto file = makeAudioFile(input, {1}, 60);
     const QString outputPath = folder.filePath(QStringLiteral("tone.") + *preset->pathExtension());
     auto builder = preset->createArgumentBuilder({file}, GroupCustomizations(), QUrl::fromLocalFile(outputPath));
     const TaskOutcome<QStringList> arguments = awaitTask(builder->buildArguments());
@@ -81,11 +77,8 @@ TEST(RingtoneFFmpeg, SixtySecondsOfMonoSineBecomeAFortySecondRingtone)
 
 TEST(RingtoneFFmpeg, ArgumentRules)
 {
-    MediaFile file(QUrl::fromLocalFile(QStringLiteral("/in.wav")), MediaFile::FileType::audio);
-    AudioTrack stereo;
-    stereo.numberOfChannels = 2;
-    file.audioTracks.append(stereo);
-    file.duration = 25;
+    auto file25 = makeAudioFile(QStringLiteral("/in.wav"), {2}, 25);
+    const AudioFile& file = *file25;
     const QUrl output = QUrl::fromLocalFile(QStringLiteral("/out.m4r"));
     GroupCustomizations customizations;
     using Builder = RingtonePreset::Builder;
@@ -96,11 +89,13 @@ TEST(RingtoneFFmpeg, ArgumentRules)
                            QStringLiteral("-metadata"), QStringLiteral("genre=Ringtone"), QStringLiteral("-strict"),
                            QStringLiteral("-2"), QStringLiteral("-max_muxing_queue_size"), QStringLiteral("40000"),
                            QStringLiteral("/out.m4r")}));
-    file.duration = 40;
-    EXPECT_TRUE(Builder::arguments(file, customizations, output, false).contains(QStringLiteral("-t")));
-    file.timeRange = TimeRange{12.34, 75};
+    auto file40 = makeAudioFile(QStringLiteral("/in.wav"), {6}, 40);
+    const QStringList forty = Builder::arguments(*file40, customizations, output, false);
+    EXPECT_EQ(forty.mid(forty.indexOf(QStringLiteral("-t")), 4),
+              (QStringList{QStringLiteral("-t"), QStringLiteral("40"), QStringLiteral("-ac"), QStringLiteral("2")}));
+    file40->setTimeRange(TimeRange(12.34, 75));
     customizations.maximumMuxingQueueSize = 1024;
-    const QStringList trimmed = Builder::arguments(file, customizations, output, true);
+    const QStringList trimmed = Builder::arguments(*file40, customizations, output, true);
     EXPECT_EQ(trimmed.mid(0, 3), (QStringList{QStringLiteral("-y"), QStringLiteral("-threads"), QStringLiteral("1")}));
     EXPECT_EQ(trimmed.mid(trimmed.indexOf(QStringLiteral("-ss")), 4),
               (QStringList{QStringLiteral("-ss"), QStringLiteral("12.3"), QStringLiteral("-t"), QStringLiteral("40.0")}));
@@ -108,7 +103,7 @@ TEST(RingtoneFFmpeg, ArgumentRules)
 
     // No file, or a first file without audio, fails the build.
     auto preset = PresetClass::of<RingtonePreset>().make();
-    auto silent = std::make_shared<MediaFile>(QUrl::fromLocalFile(QStringLiteral("/v.mp4")), MediaFile::FileType::video);
+    std::shared_ptr<MediaFile> silent = makeVideoFile(QStringLiteral("/v.mp4"), {});
     for (const Preset::MediaFiles& files : {Preset::MediaFiles{}, Preset::MediaFiles{silent}}) {
         auto builder = preset->createArgumentBuilder(files, GroupCustomizations(), output);
         EXPECT_TRUE(awaitTask(builder->buildArguments()).errorAs<ArgumentBuilderError>().has_value());
@@ -143,14 +138,9 @@ TEST(AudioPresetFFmpeg, EachFamilyProducesAPlayableOutput)
         auto& audio = dynamic_cast<AudioPreset&>(*preset);
         const QString output = folder.filePath(testCase.presetClass->className() + QLatin1Char('.')
                                                + *preset->pathExtension());
-        AudioFile source;
-        source.url = QUrl::fromLocalFile(input);
-        AudioTrack track;
-        track.numberOfChannels = 2;
-        track.frequency = 44100;
-        source.audioTracks.append(track);
+        auto source = makeAudioFile(input, {2}, 2);
         AudioArgumentsContext context;
-        context.inputFiles = {source};
+        context.inputFiles = {source.get()};
         context.outputURL = QUrl::fromLocalFile(output);
         AudioFormat& format = audio.audioFormat();
         QStringList arguments{QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),

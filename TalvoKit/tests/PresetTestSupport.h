@@ -1,6 +1,9 @@
 #pragma once
 
+#include "TalvoKit/AudioFile.h"
+#include "TalvoKit/PDFFile.h"
 #include "TalvoKit/PresetRegistry.h"
+#include "TalvoKit/VideoFile.h"
 
 #include "HVCore/SettingsManager.h"
 
@@ -52,6 +55,46 @@ protected:
     QString m_suite;
     std::unique_ptr<SettingsManager> m_store;
     QTemporaryDir m_previous;
+};
+
+// Input files as the probe would make them.
+inline QList<AudioTrack> audioTracks(const QList<int>& channelCounts)
+{
+    QList<AudioTrack> tracks;
+    for (int channels : channelCounts) {
+        AudioTrack::Values values;
+        values.numberOfChannels = channels;
+        values.frequency = 44100;
+        tracks.append(AudioTrack(values));
+    }
+    return tracks;
+}
+
+inline std::shared_ptr<AudioFile> makeAudioFile(const QString& path, const QList<int>& channelCounts, double duration)
+{
+    return std::make_shared<AudioFile>(QUrl::fromLocalFile(path), audioTracks(channelCounts), QList<VideoTrack>{},
+                                       duration, QList<AudioFile::Chapter>{});
+}
+
+inline std::shared_ptr<VideoFile> makeVideoFile(const QString& path, const QList<int>& channelCounts)
+{
+    VideoTrack::Values video;
+    video.format = QStringLiteral("h264");
+    video.resolution = Resolution(640, 360);
+    video.framesPerSecond = 25;
+    return std::make_shared<VideoFile>(QUrl::fromLocalFile(path), QList<VideoTrack>{VideoTrack(video)}, audioTracks(channelCounts),
+                                       QList<SubtitleTrack>{}, 10.0, QList<AudioFile::Chapter>{}, std::nullopt, false);
+}
+
+// A file of a kind that needs nothing but its kind here.
+class KindFile final : public MediaFile
+{
+public:
+    KindFile(const QString& path, FileType type) : MediaFile(QUrl::fromLocalFile(path)), m_type(type) {}
+    FileType mediaFileType() const override { return m_type; }
+
+private:
+    FileType m_type;
 };
 
 inline QStringList identifiersOf(const QList<Preset*>& presets)
