@@ -16,7 +16,7 @@ std::mutex& accessTableMutex()
 }
 
 // The bookmark of a URL: the absolute, clean path of an existing local item.
-std::optional<QString> bookmarkData(const QUrl& url, QString& error)
+std::optional<QByteArray> bookmarkData(const QUrl& url, QString& error)
 {
     if (!url.isLocalFile()) {
         error = QStringLiteral("Not a local file URL.");
@@ -31,11 +31,12 @@ std::optional<QString> bookmarkData(const QUrl& url, QString& error)
         error = QStringLiteral("The file doesn't exist.");
         return std::nullopt;
     }
-    return path;
+    return path.toUtf8();
 }
 
-std::optional<QUrl> resolve(const QString& data, QString& error)
+std::optional<QUrl> resolve(const QByteArray& bytes, QString& error)
 {
+    const QString data = QString::fromUtf8(bytes);
     if (!QDir::isAbsolutePath(data)) {
         error = QStringLiteral("The bookmark is not an absolute path.");
         return std::nullopt;
@@ -55,63 +56,50 @@ QHash<QString, AppScopeBookmarksManager::Access>& AppScopeBookmarksManager::acce
     return table;
 }
 
-AppScopeBookmarksManager& AppScopeBookmarksManager::shared()
+AppScopeBookmarksManager AppScopeBookmarksManager::shared()
 {
-    // TODO(core1): read and write through SettingsManager::shared() once the
-    // settings store has landed; until then bookmarks last for the process.
-    static QHash<QString, QString> values;
-    static AppScopeBookmarksManager manager(Store{
-        [](const QString& key) -> std::optional<QString> {
-            if (!values.contains(key))
-                return std::nullopt;
-            return values.value(key);
-        },
-        [](const QString& key, const std::optional<QString>& value) {
-            if (value)
-                values.insert(key, *value);
-            else
-                values.remove(key);
-        }});
-    return manager;
+    return AppScopeBookmarksManager(SettingsManager::shared());
 }
 
-AppScopeBookmarksManager::AppScopeBookmarksManager(Store store) : m_store(std::move(store)) {}
+AppScopeBookmarksManager::AppScopeBookmarksManager(SettingsManager& preferences) : m_preferences(&preferences) {}
 
-std::optional<QUrl> AppScopeBookmarksManager::url(const QString& key, bool automaticallyManageSecurityScope)
+std::optional<QUrl> AppScopeBookmarksManager::url(const Key& key, bool automaticallyManageSecurityScope)
 {
+    const QString identity = SettingsManager::identity(key);
     {
         const std::lock_guard lock(accessTableMutex());
-        if (const auto entry = accessTable().constFind(key); entry != accessTable().constEnd())
+        if (const auto entry = accessTable().constFind(identity); entry != accessTable().constEnd())
             return entry->url;
     }
-    const std::optional<QString> data = m_store.read(key);
+    const std::optional<QByteArray> data = m_preferences->value(key);
     if (!data)
         return std::nullopt;
     QString error;
     const std::optional<QUrl> resolved = resolve(*data, error);
     if (!resolved) {
         HVLog([&] {
-            return QStringLiteral("Failed to resolve bookmark data for ") + key + QStringLiteral(" - error ") + error
+            return QStringLiteral("Failed to resolve bookmark data for ") + key.persistenceKey.rawValue
+                   + QStringLiteral(" - error ") + error
                    + QLatin1Char('.');
         });
         return std::nullopt;
     }
     HVLog([&] {
-        return QStringLiteral("Resolved bookmark data (length: ") + QString::number(data->toUtf8().size())
+        return QStringLiteral("Resolved bookmark data (length: ") + QString::number(data->size())
                + QStringLiteral(") to ") + resolved->toString();
     });
     const std::lock_guard lock(accessTableMutex());
-    accessTable().insert(key, {*resolved, automaticallyManageSecurityScope});
+    accessTable().insert(identity, {*resolved, automaticallyManageSecurityScope});
     return resolved;
 }
 
-bool AppScopeBookmarksManager::setURL(const QUrl& url, const QString& key, bool automaticallyManageSecurityScope)
+bool AppScopeBookmarksManager::setURL(const QUrl& url, const Key& key, bool automaticallyManageSecurityScope)
 {
     const std::optional<QUrl> current = this->url(key, false);
     if (current && *current == url)
         return true;
     QString error;
-    const std::optional<QString> data = bookmarkData(url, error);
+    const std::optional<QByteArray> data = bookmarkData(url, error);
     if (!data) {
         HVLog([&] {
             return QStringLiteral("Failed to create bookmark data for URL ") + url.toString() + QStringLiteral(" - ")
@@ -120,20 +108,21 @@ bool AppScopeBookmarksManager::setURL(const QUrl& url, const QString& key, bool 
         return false;
     }
     HVLog([&] {
-        return QStringLiteral("Saving bookmark data for path ") + *data + QStringLiteral(" - bookmark data length = ")
-               + QString::number(data->toUtf8().size());
+        return QStringLiteral("Saving bookmark data for path ") + QString::fromUtf8(*data)
+               + QStringLiteral(" - bookmark data length = ") + QString::number(data->size());
     });
-    m_store.write(key, *data);
+    m_preferences->setValue(key, data);
     const std::lock_guard lock(accessTableMutex());
-    accessTable().insert(key, {QUrl::fromLocalFile(*data), automaticallyManageSecurityScope});
+    accessTable().insert(SettingsManager::identity(key), {QUrl::fromLocalFile(QString::fromUtf8(*data)),
+                                                          automaticallyManageSecurityScope});
     return true;
 }
 
-void AppScopeBookmarksManager::removeURL(const QString& key)
+void AppScopeBookmarksManager::removeURL(const Key& key)
 {
     {
         const std::lock_guard lock(accessTableMutex());
-        accessTable().remove(key);
+        accessTable().remove(SettingsManager::identity(key));
     }
-    m_store.write(key, std::nullopt);
+    m_preferences->setValue(key, std::nullopt);
 }
