@@ -1,6 +1,5 @@
 #include "HVCore/JSONHelper.h"
 
-#include "HVCore/HTTPSupport.h"
 #include "HVCore/HVLog.h"
 #include "HVCore/StringExtensions.h"
 
@@ -170,7 +169,7 @@ std::optional<QVariant> JSONHelper::parse(const QByteArray& data)
     QJsonParseError error;
     const QJsonDocument document = utf8 ? QJsonDocument::fromJson(*utf8, &error) : QJsonDocument();
     if (!utf8 || error.error != QJsonParseError::NoError || document.isNull()) {
-        const std::vector<void*> frames = HV::HTTPSupport::captureCallStack();
+        const std::vector<void*> frames = HVCaptureCallStack();
         logAs("object(ofType:from:)", [&] {
             const std::optional<QString> text = HV::String::fromData(data);
             return QStringLiteral("Failed to parse JSON. Sender: ") + sender(frames) + QStringLiteral(", value: ")
@@ -245,14 +244,8 @@ std::optional<QString> JSONHelper::jsonString(const QVariant& value)
 
 QString JSONHelper::sender(const std::vector<void*>& frames)
 {
-    QStringList lines = HV::HTTPSupport::callStackSymbols(frames);
-    // Leave out the frames of the stack capture itself.
-    for (qsizetype index = lines.size() - 1; index >= 0; --index) {
-        if (lines.at(index).contains(QLatin1String("captureCallStack"))) {
-            lines.remove(0, index + 1);
-            break;
-        }
-    }
+    // The capture leaves out its own frame: the first is the helper's.
+    const QStringList lines = HVStacktraceLines(frames);
     // Frames that carry no function name (local symbols) cannot be told
     // apart and are passed over.
     for (const QString& line : lines) {
