@@ -97,6 +97,18 @@ inline void HVLogAt(const HVLogMessage& message, const HVLogLocation& location,
     HV::Internal::writeLogEntry(message, location, wrappedToWidth, indentationLevel);
 }
 
+// The logging call with the entry's method text chosen by the caller (for
+// example the interface name of an operation); file and line are the call's.
+inline void HVLogAs(const QString& method, const HVLogMessage& message,
+                    std::source_location location = std::source_location::current())
+{
+    if (HV::Internal::isLoggingDecided && !HV::Internal::isLoggingActive)
+        return;
+    HVLogLocation logLocation = HVLogLocation::from(location);
+    logLocation.method = method;
+    HV::Internal::writeLogEntry(message, logLocation, std::nullopt, 0);
+}
+
 // One entry whatever the switch says (when the switch is not decided yet,
 // the setting still decides).
 void HVForceLog(const HVLogMessage& message, std::source_location location = std::source_location::current());

@@ -16,14 +16,6 @@
 
 namespace {
 
-void logAs(const char* method, const HVLogMessage& message,
-           std::source_location location = std::source_location::current())
-{
-    HVLogLocation logLocation = HVLogLocation::from(location);
-    logLocation.method = QString::fromLatin1(method);
-    HVLogAt(message, logLocation);
-}
-
 // JSON in UTF-16 or UTF-32 is recognised by its byte-order mark or, without
 // one, by the pattern of zero bytes in its first four bytes (the first two
 // characters of JSON text are always ASCII), and converted to UTF-8.
@@ -170,7 +162,7 @@ std::optional<QVariant> JSONHelper::parse(const QByteArray& data)
     const QJsonDocument document = utf8 ? QJsonDocument::fromJson(*utf8, &error) : QJsonDocument();
     if (!utf8 || error.error != QJsonParseError::NoError || document.isNull()) {
         const std::vector<void*> frames = HVCaptureCallStack();
-        logAs("object(ofType:from:)", [&] {
+        HVLogAs("object(ofType:from:)", [&] {
             const std::optional<QString> text = HV::String::fromData(data);
             return QStringLiteral("Failed to parse JSON. Sender: ") + sender(frames) + QStringLiteral(", value: ")
                    + text.value_or(QStringLiteral("nil"));
@@ -184,7 +176,7 @@ std::optional<QVariant> JSONHelper::parse(const QByteArray& data)
 
 void JSONHelper::logCastFailure(const QVariant& parsed, const QString& targetName, const std::vector<void*>& frames)
 {
-    logAs("object(ofType:from:)", [&] {
+    HVLogAs("object(ofType:from:)", [&] {
         return QStringLiteral("Failed to cast JSON of type ") + typeName(parsed) + QStringLiteral(" to ") + targetName
                + QStringLiteral(". Sender: ") + sender(frames) + QStringLiteral(", value: ") + describe(parsed)
                + QLatin1Char('.');
@@ -210,7 +202,7 @@ std::optional<QString> JSONHelper::innerJSON(const QString& callback)
     }
     if (callback.startsWith(QLatin1Char('{')) && callback.endsWith(QLatin1Char('}')))
         return callback;
-    logAs("object(ofType:fromCallback:)",
+    HVLogAs("object(ofType:fromCallback:)",
           [&] { return QStringLiteral("No inner JSON in callback string ") + callback; });
     return std::nullopt;
 }
@@ -233,7 +225,7 @@ std::optional<QString> JSONHelper::jsonString(const QVariant& value)
 {
     const WriteResult result = write(value);
     if (!result.data) {
-        logAs("jsonString(from:)", [&] {
+        HVLogAs("jsonString(from:)", [&] {
             return QStringLiteral("Failed to convert ") + typeName(value) + QStringLiteral(" to JSON: ")
                    + result.errorDescription + QLatin1Char('.');
         });
