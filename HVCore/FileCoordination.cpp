@@ -52,18 +52,24 @@ QFuture<QUrl> runInBackground(BlockingCall call)
 
 } // namespace
 
+// The future is kept in a named local: temporaries inside a co_await
+// expression are not safe with every compiler.
 QCoro::Task<QUrl> coordinateReading(QUrl url, ReadingOptions options)
 {
-    co_return co_await runInBackground([url, options](const std::function<void(const QUrl&)>& accessor) {
+    QFuture<QUrl> granting = runInBackground([url, options](const std::function<void(const QUrl&)>& accessor) {
         HV::Platform::FileCoordinator().coordinateReadingItem(url, options, accessor);
     });
+    QUrl grantedURL = co_await granting;
+    co_return grantedURL;
 }
 
 QCoro::Task<QUrl> coordinateWriting(QUrl url, WritingOptions options)
 {
-    co_return co_await runInBackground([url, options](const std::function<void(const QUrl&)>& accessor) {
+    QFuture<QUrl> granting = runInBackground([url, options](const std::function<void(const QUrl&)>& accessor) {
         HV::Platform::FileCoordinator().coordinateWritingItem(url, options, accessor);
     });
+    QUrl grantedURL = co_await granting;
+    co_return grantedURL;
 }
 
 } // namespace HV::FileCoordinator

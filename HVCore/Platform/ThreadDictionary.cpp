@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -34,6 +36,26 @@ Registry* registry()
     return instance;
 }
 
+bool isAdopted(QThread* thread)
+{
+    return std::string_view(typeid(*thread).name()).find("QAdoptedThread") != std::string_view::npos;
+}
+
+void release(QThread* thread)
+{
+    std::shared_ptr<ThreadDictionary> released;
+    {
+        Registry* threads = registry();
+        const QMutexLocker locker(&threads->mutex);
+        const auto found = threads->dictionaries.find(thread);
+        if (found == threads->dictionaries.end())
+            return;
+        released = std::move(found->second);
+        threads->dictionaries.erase(found);
+    }
+    // The values go here, outside the registry's lock.
+}
+
 } // namespace
 
 std::shared_ptr<ThreadDictionary> ThreadDictionary::of(QThread* thread)
@@ -44,21 +66,14 @@ std::shared_ptr<ThreadDictionary> ThreadDictionary::of(QThread* thread)
     std::shared_ptr<ThreadDictionary>& dictionary = threads->dictionaries[thread];
     if (!dictionary) {
         dictionary = std::make_shared<ThreadDictionary>();
-        // No context object: runs on the thread that destroys the thread
-        // object, inside its destructor.
-        QObject::connect(thread, &QObject::destroyed, [thread] {
-            std::shared_ptr<ThreadDictionary> released;
-            {
-                Registry* threads = registry();
-                const QMutexLocker locker(&threads->mutex);
-                const auto found = threads->dictionaries.find(thread);
-                if (found == threads->dictionaries.end())
-                    return;
-                released = std::move(found->second);
-                threads->dictionaries.erase(found);
-            }
-            // The values go here, outside the registry's lock.
-        });
+        // No context object: these run on the thread that emits, the one
+        // destroying the thread object or the one that is ending.
+        QObject::connect(thread, &QObject::destroyed, [thread] { release(thread); });
+        // Qt never destroys the objects of threads it adopted (threads not
+        // started by QThread); for those, the end of the thread is when its
+        // object is as good as gone.
+        if (isAdopted(thread))
+            QObject::connect(thread, &QThread::finished, [thread] { release(thread); });
     }
     return dictionary;
 }

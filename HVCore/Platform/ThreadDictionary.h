@@ -10,9 +10,10 @@ class QThread;
 namespace HV::Platform {
 
 // A key/value store of one thread object, created on first use. It lives as
-// long as its QThread object: when that object is destroyed (for a thread
-// that Qt adopted, when the thread ends), the store and its values are
-// destroyed on the thread that destroys it. Values are released outside the
+// long as its QThread object: when that object is destroyed, the store and
+// its values are destroyed on the thread that destroys it. A thread that Qt
+// adopted (one not started by QThread) keeps its object after it ends; its
+// store goes when the thread ends, on that thread. Values are released outside the
 // store's lock, so a value's destructor may use the store again.
 class ThreadDictionary final
 {

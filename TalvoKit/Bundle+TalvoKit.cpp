@@ -1,0 +1,20 @@
+#include "TalvoKit/Bundle+TalvoKit.h"
+
+#include "HVCore/HVFatalError.h"
+
+#include <QDir>
+
+namespace HV::Bundle {
+
+const HVBundle& talvoKit()
+{
+    static const HVBundle bundle = [] {
+        const HVBundle resources = HVBundle::at(QStringLiteral(":/TalvoKit"));
+        if (!QDir(resources.rootPath()).exists())
+            HVFatalError(QStringLiteral("The media kit's resources are missing at ") + resources.rootPath());
+        return resources;
+    }();
+    return bundle;
+}
+
+} // namespace HV::Bundle

@@ -1,0 +1,46 @@
+#pragma once
+
+// ---------------------------------------------------------------------------
+// STAND-INS, to be replaced when media files and presets land: what the
+// metadata copy needs of a media file and of a preset. The metadata code uses
+// nothing of either beyond what is declared below.
+// ---------------------------------------------------------------------------
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+// What the metadata copy reads of the conversion's first source file.
+struct MetadataCopySource
+{
+    QUrl url;
+    // The file's one-line description for the log.
+    QString description;
+    bool isVideo = false;
+    // The file's thumbnail, or nothing when none can be made.
+    std::function<QCoro::Task<std::optional<QImage>>()> loadThumbnail;
+    // Whether the preset's video format copies the file's chosen video stream
+    // unchanged under the customizations of the file's group (the default
+    // customizations when the file has no group). Asked only for a video file
+    // and a video preset; absent means "not copied".
+    std::function<QCoro::Task<bool>()> videoStreamIsCopied;
+};
+
+// What the metadata copy reads of the conversion's preset.
+struct MetadataCopyPreset
+{
+    QString name;
+    bool copyMetadata = true;
+    // The cover-image flag of audio and video presets; absent for every other
+    // kind of preset.
+    std::optional<bool> generateCoverImage;
+    bool isVideoPreset = false;
+    // The preset produces pictures.
+    bool producesPicture = false;
+};

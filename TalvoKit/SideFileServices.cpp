@@ -1,0 +1,71 @@
+#include "TalvoKit/SideFileServices.h"
+
+#include "TalvoKit/AudioFile.h"
+#include "TalvoKit/VideoFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+struct Hooks final
+{
+    SideFileServices::SubtitleDetector subtitles;
+    SideFileServices::ExternalAudioDetector externalAudio;
+    SideFileServices::EncodingResolver encoding;
+    SideFileServices::LanguageDetector language;
+};
+
+Hooks& hooks()
+{
+    static Hooks instance;
+    return instance;
+}
+
+} // namespace
+
+QCoro::Task<QList<std::shared_ptr<SubtitleSideFile>>> SideFileServices::detectSubtitles(QUrl videoURL)
+{
+    if (hooks().subtitles)
+        co_return co_await hooks().subtitles(std::move(videoURL));
+    co_return {}; // STAND-IN: the subtitle side-file detection lands separately.
+}
+
+QCoro::Task<std::shared_ptr<AudioSideFile>> SideFileServices::detectExternalAudio(QUrl videoURL)
+{
+    if (hooks().externalAudio)
+        co_return co_await hooks().externalAudio(std::move(videoURL));
+    co_return std::shared_ptr<AudioSideFile>(); // STAND-IN: the external-audio detection lands separately.
+}
+
+QCoro::Task<std::optional<QString>> SideFileServices::encodingForFile(QUrl fileURL,
+                                                                       std::optional<QString> defaultEncoding)
+{
+    if (hooks().encoding)
+        co_return co_await hooks().encoding(std::move(fileURL), std::move(defaultEncoding));
+    // STAND-IN: the encoding manager lands separately; until then a file
+    // that reads as UTF-8 is UTF-8 and any other is unsettled.
+    QFile file(fileURL.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        co_return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(file.readAll());
+    if (decoder.hasError())
+        co_return std::nullopt;
+    co_return QStringLiteral("UTF-8");
+}
+
+QCoro::Task<std::optional<Language>> SideFileServices::detectLanguage(QUrl fileURL, QString encoding)
+{
+    if (hooks().language)
+        co_return co_await hooks().language(std::move(fileURL), std::move(encoding));
+    co_return std::nullopt; // STAND-IN: the language detection lands separately.
+}
+
+void SideFileServices::setSubtitleDetector(SubtitleDetector detector) { hooks().subtitles = std::move(detector); }
+void SideFileServices::setExternalAudioDetector(ExternalAudioDetector detector)
+{
+    hooks().externalAudio = std::move(detector);
+}
+void SideFileServices::setEncodingResolver(EncodingResolver resolver) { hooks().encoding = std::move(resolver); }
+void SideFileServices::setLanguageDetector(LanguageDetector detector) { hooks().language = std::move(detector); }

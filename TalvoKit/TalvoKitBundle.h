@@ -1,0 +1,11 @@
+#pragma once
+
+#include "HVCore/HVBundle.h"
+
+// The kit's resource bundle: its string tables and images under ":/TalvoKit".
+class TalvoKitBundle final
+{
+public:
+    TalvoKitBundle() = delete;
+    static HVBundle bundle();
+};

@@ -1,0 +1,29 @@
+#include "TalvoKit/TextFile.h"
+
+#include "TalvoKit/MediaFile+Thumbnails.h"
+
+#include "HVCore/HVLog.h"
+
+TextFile::TextFile(QUrl url, QString encoding, QObject* parent)
+    : MediaFile(std::move(url), parent), m_encoding(std::move(encoding))
+{
+}
+
+std::unique_ptr<MediaFile> TextFile::createCopy() const
+{
+    return std::make_unique<TextFile>(url(), m_encoding);
+}
+
+QImage TextFile::placeholderImage() const
+{
+    return placeholder(QStringLiteral("Text"));
+}
+
+QCoro::Task<MediaFile::ThumbnailResult> TextFile::loadThumbnail()
+{
+    const QUrl fileURL = url();
+    HVLog([&] { return fileURL.fileName() + QStringLiteral(" - generating thumbnail."); });
+    if (std::optional<QImage> image = co_await createSystemThumbnail(fileURL))
+        co_return ThumbnailResult::success(std::move(*image));
+    co_return ThumbnailResult::failure(std::make_exception_ptr(GenericImageGenerationError()));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "TalvoKit/Crop.h"
+#include "TalvoKit/Resolution.h"
+
+#include <QString>
+
+#include <ostream>
+
+// Readable values in assertion messages.
+inline void PrintTo(const Resolution& resolution, std::ostream* stream)
+{
+    *stream << resolution.width() << "x" << resolution.height();
+}
+
+inline void PrintTo(const Crop& crop, std::ostream* stream)
+{
+    *stream << "Crop(" << crop.x << ", " << crop.y << ", " << crop.width << ", " << crop.height << ")";
+}
+
+inline void PrintTo(const QString& text, std::ostream* stream)
+{
+    *stream << '"' << text.toStdString() << '"';
+}
