@@ -16,7 +16,7 @@ std::mutex& accessTableMutex()
 }
 
 // The bookmark of a URL: the absolute, clean path of an existing local item.
-std::optional<QByteArray> bookmarkData(const QUrl& url, QString& error)
+std::optional<QString> bookmarkData(const QUrl& url, QString& error)
 {
     if (!url.isLocalFile()) {
         error = QStringLiteral("Not a local file URL.");
@@ -31,12 +31,11 @@ std::optional<QByteArray> bookmarkData(const QUrl& url, QString& error)
         error = QStringLiteral("The file doesn't exist.");
         return std::nullopt;
     }
-    return path.toUtf8();
+    return path;
 }
 
-std::optional<QUrl> resolve(const QByteArray& bytes, QString& error)
+std::optional<QUrl> resolve(const QString& data, QString& error)
 {
-    const QString data = QString::fromUtf8(bytes);
     if (!QDir::isAbsolutePath(data)) {
         error = QStringLiteral("The bookmark is not an absolute path.");
         return std::nullopt;
@@ -56,50 +55,65 @@ QHash<QString, AppScopeBookmarksManager::Access>& AppScopeBookmarksManager::acce
     return table;
 }
 
-AppScopeBookmarksManager AppScopeBookmarksManager::shared()
+AppScopeBookmarksManager::Store AppScopeBookmarksManager::settingsStore(SettingsManager& preferences)
 {
-    return AppScopeBookmarksManager(SettingsManager::shared());
+    const auto key = [](const QString& persistenceKey) {
+        return TypedKey<std::optional<QString>>(persistenceKey, std::nullopt);
+    };
+    return Store{[&preferences, key](const QString& persistenceKey) { return preferences.value(key(persistenceKey)); },
+                 [&preferences, key](const QString& persistenceKey, const std::optional<QString>& value) {
+                     preferences.setValue(key(persistenceKey), value);
+                 }};
 }
 
-AppScopeBookmarksManager::AppScopeBookmarksManager(SettingsManager& preferences) : m_preferences(&preferences) {}
-
-std::optional<QUrl> AppScopeBookmarksManager::url(const Key& key, bool automaticallyManageSecurityScope)
+AppScopeBookmarksManager& AppScopeBookmarksManager::shared()
 {
-    const QString identity = SettingsManager::identity(key);
+    static AppScopeBookmarksManager manager(SettingsManager::shared());
+    return manager;
+}
+
+AppScopeBookmarksManager::AppScopeBookmarksManager(Store store) : m_store(std::move(store)) {}
+
+AppScopeBookmarksManager::AppScopeBookmarksManager(SettingsManager& preferences)
+    : m_store(settingsStore(preferences))
+{
+}
+
+std::optional<QUrl> AppScopeBookmarksManager::url(const QString& key, bool automaticallyManageSecurityScope)
+{
     {
         const std::lock_guard lock(accessTableMutex());
-        if (const auto entry = accessTable().constFind(identity); entry != accessTable().constEnd())
+        if (const auto entry = accessTable().constFind(key); entry != accessTable().constEnd())
             return entry->url;
     }
-    const std::optional<QByteArray> data = m_preferences->value(key);
+    const std::optional<QString> data = m_store.read(key);
     if (!data)
         return std::nullopt;
     QString error;
     const std::optional<QUrl> resolved = resolve(*data, error);
     if (!resolved) {
         HVLog([&] {
-            return QStringLiteral("Failed to resolve bookmark data for ") + key.persistenceKey.rawValue
-                   + QStringLiteral(" - error ") + error
+            return QStringLiteral("Failed to resolve bookmark data for ") + key + QStringLiteral(" - error ") + error
                    + QLatin1Char('.');
         });
         return std::nullopt;
     }
     HVLog([&] {
-        return QStringLiteral("Resolved bookmark data (length: ") + QString::number(data->size())
+        return QStringLiteral("Resolved bookmark data (length: ") + QString::number(data->toUtf8().size())
                + QStringLiteral(") to ") + resolved->toString();
     });
     const std::lock_guard lock(accessTableMutex());
-    accessTable().insert(identity, {*resolved, automaticallyManageSecurityScope});
+    accessTable().insert(key, {*resolved, automaticallyManageSecurityScope});
     return resolved;
 }
 
-bool AppScopeBookmarksManager::setURL(const QUrl& url, const Key& key, bool automaticallyManageSecurityScope)
+bool AppScopeBookmarksManager::setURL(const QUrl& url, const QString& key, bool automaticallyManageSecurityScope)
 {
     const std::optional<QUrl> current = this->url(key, false);
     if (current && *current == url)
         return true;
     QString error;
-    const std::optional<QByteArray> data = bookmarkData(url, error);
+    const std::optional<QString> data = bookmarkData(url, error);
     if (!data) {
         HVLog([&] {
             return QStringLiteral("Failed to create bookmark data for URL ") + url.toString() + QStringLiteral(" - ")
@@ -108,21 +122,20 @@ bool AppScopeBookmarksManager::setURL(const QUrl& url, const Key& key, bool auto
         return false;
     }
     HVLog([&] {
-        return QStringLiteral("Saving bookmark data for path ") + QString::fromUtf8(*data)
-               + QStringLiteral(" - bookmark data length = ") + QString::number(data->size());
+        return QStringLiteral("Saving bookmark data for path ") + *data + QStringLiteral(" - bookmark data length = ")
+               + QString::number(data->toUtf8().size());
     });
-    m_preferences->setValue(key, data);
+    m_store.write(key, *data);
     const std::lock_guard lock(accessTableMutex());
-    accessTable().insert(SettingsManager::identity(key), {QUrl::fromLocalFile(QString::fromUtf8(*data)),
-                                                          automaticallyManageSecurityScope});
+    accessTable().insert(key, {QUrl::fromLocalFile(*data), automaticallyManageSecurityScope});
     return true;
 }
 
-void AppScopeBookmarksManager::removeURL(const Key& key)
+void AppScopeBookmarksManager::removeURL(const QString& key)
 {
     {
         const std::lock_guard lock(accessTableMutex());
-        accessTable().remove(SettingsManager::identity(key));
+        accessTable().remove(key);
     }
-    m_preferences->setValue(key, std::nullopt);
+    m_store.write(key, std::nullopt);
 }
