@@ -28,6 +28,11 @@ public:
     // The FFmpeg program in use does not offer the named encoder. The name
     // travels with the value only; neither text shows it.
     static ArgumentBuilderError codecUnavailable(QString name);
+    // A message of the builder's own, without a failure reason.
+    explicit ArgumentBuilderError(QString errorDescription)
+        : ArgumentBuilderError(Kind::custom, QString(), std::move(errorDescription), std::nullopt)
+    {
+    }
     // A message of the builder's own.
     static ArgumentBuilderError custom(QString errorDescription, std::optional<QString> failureReason = std::nullopt);
 
