@@ -49,7 +49,10 @@ QCoro::Task<> Spawnery::Queue::registerTask(Spawnery* task)
     const QString idText = task->idText();
     auto ticket = std::make_shared<Ticket>();
     m_waitingTasks.push_back({task, ticket});
-    const bool admitted = co_await TicketAwaiter{ticket};
+    // A named awaiter: g++ 12 destroys a temporary awaiter twice, which
+    // would release the ticket one time too many.
+    TicketAwaiter awaiter{ticket};
+    const bool admitted = co_await awaiter;
     if (!admitted) {
         HVLog([&] { return QStringLiteral("Task ") + idText + QStringLiteral(" got cancelled before it was started."); });
         throw CancellationError();

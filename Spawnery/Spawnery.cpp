@@ -529,7 +529,8 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     if (m_cancelled)
         failCancelled();
     if (const std::shared_ptr<Queue> queue = m_queue) {
-        co_await queue->registerTask(this); // throws CancellationError
+        auto registering = queue->registerTask(this);
+        co_await registering; // throws CancellationError
         if (!self)
             throw CancellationError();
         // Cancelled after the slot was granted but before the launch.

@@ -182,7 +182,8 @@ QString AudioFile::description() const
 QCoro::Task<MediaFile::ThumbnailResult> AudioFile::loadThumbnail()
 {
     try {
-        QImage image = co_await makeThumbnail(url(), FFmpegThumbnail::framePosition(*this));
+        auto making = makeThumbnail(url(), FFmpegThumbnail::framePosition(*this));
+        QImage image = co_await making;
         co_return ThumbnailResult::success(std::move(image));
     } catch (...) {
         co_return ThumbnailResult::failure(std::current_exception());
@@ -193,10 +194,12 @@ QCoro::Task<QImage> AudioFile::makeThumbnail(QUrl url, int position)
 {
     HVLog("Starting thumbnail generation.");
     if (QFileInfo(url.path()).suffix().toLower() != u"flac") {
-        if (std::optional<QImage> image = co_await createSystemThumbnail(url))
+        auto creating = createSystemThumbnail(url);
+        if (std::optional<QImage> image = co_await creating)
             co_return *image;
     }
-    const QUrl frame = co_await FFmpegThumbnail::extractThumbnailFrame(url, position);
+    auto extracting = FFmpegThumbnail::extractThumbnailFrame(url, position);
+    const QUrl frame = co_await extracting;
     QImage image(frame.toLocalFile());
     if (image.isNull())
         throw GenericImageGenerationError();

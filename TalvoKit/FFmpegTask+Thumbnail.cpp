@@ -29,7 +29,8 @@ QCoro::Task<QUrl> extractThumbnailFrame(QUrl fileURL, int position)
                      QStringLiteral("-frames:v"), QStringLiteral("1"), output.toLocalFile()},
                     Spawnery::OutputSet::error);
     task.setSuppressLogging(true);
-    const Spawnery::TaskResult result = co_await task.run(Spawnery::OutputFormattingOptions::all);
+    auto running = task.run(Spawnery::OutputFormattingOptions::all);
+    const Spawnery::TaskResult result = co_await running;
     if (result.terminationStatus != 0)
         throw MediaFile::GenericImageGenerationError();
     co_return output;

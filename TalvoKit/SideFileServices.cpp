@@ -26,23 +26,29 @@ Hooks& hooks()
 
 QCoro::Task<QList<std::shared_ptr<SubtitleSideFile>>> SideFileServices::detectSubtitles(QUrl videoURL)
 {
-    if (hooks().subtitles)
-        co_return co_await hooks().subtitles(std::move(videoURL));
+    if (hooks().subtitles) {
+        auto running = hooks().subtitles(std::move(videoURL));
+        co_return co_await running;
+    }
     co_return {}; // STAND-IN: the subtitle side-file detection lands separately.
 }
 
 QCoro::Task<std::shared_ptr<AudioSideFile>> SideFileServices::detectExternalAudio(QUrl videoURL)
 {
-    if (hooks().externalAudio)
-        co_return co_await hooks().externalAudio(std::move(videoURL));
+    if (hooks().externalAudio) {
+        auto running = hooks().externalAudio(std::move(videoURL));
+        co_return co_await running;
+    }
     co_return std::shared_ptr<AudioSideFile>(); // STAND-IN: the external-audio detection lands separately.
 }
 
 QCoro::Task<std::optional<QString>> SideFileServices::encodingForFile(QUrl fileURL,
                                                                        std::optional<QString> defaultEncoding)
 {
-    if (hooks().encoding)
-        co_return co_await hooks().encoding(std::move(fileURL), std::move(defaultEncoding));
+    if (hooks().encoding) {
+        auto running = hooks().encoding(std::move(fileURL), std::move(defaultEncoding));
+        co_return co_await running;
+    }
     // STAND-IN: the encoding manager lands separately; until then a file
     // that reads as UTF-8 is UTF-8 and any other is unsettled.
     QFile file(fileURL.toLocalFile());
@@ -57,8 +63,10 @@ QCoro::Task<std::optional<QString>> SideFileServices::encodingForFile(QUrl fileU
 
 QCoro::Task<std::optional<Language>> SideFileServices::detectLanguage(QUrl fileURL, QString encoding)
 {
-    if (hooks().language)
-        co_return co_await hooks().language(std::move(fileURL), std::move(encoding));
+    if (hooks().language) {
+        auto running = hooks().language(std::move(fileURL), std::move(encoding));
+        co_return co_await running;
+    }
     co_return std::nullopt; // STAND-IN: the language detection lands separately.
 }
 

@@ -30,16 +30,19 @@ SubtitleSideFile::SubtitleSideFile(QUrl url, QString encoding, QObject* parent)
 
 QCoro::Task<std::shared_ptr<SubtitleSideFile>> SubtitleSideFile::file(QUrl url)
 {
-    co_return co_await makeFile(std::move(url));
+    auto making = makeFile(std::move(url));
+    co_return co_await making;
 }
 
 QCoro::Task<std::shared_ptr<SubtitleSideFile>> SubtitleSideFile::makeFile(QUrl url)
 {
-    const std::optional<QString> encoding = co_await SideFileServices::encodingForFile(url, std::nullopt);
+    auto settling = SideFileServices::encodingForFile(url, std::nullopt);
+    const std::optional<QString> encoding = co_await settling;
     if (!encoding)
         co_return std::shared_ptr<SubtitleSideFile>();
     auto file = std::make_shared<SubtitleSideFile>(url, *encoding);
-    if (std::optional<Language> language = co_await SideFileServices::detectLanguage(url, *encoding))
+    auto detecting = SideFileServices::detectLanguage(url, *encoding);
+    if (std::optional<Language> language = co_await detecting)
         file->setLanguage(std::move(language));
     co_return file;
 }

@@ -23,7 +23,8 @@ QCoro::Task<MediaFile::ThumbnailResult> TextFile::loadThumbnail()
 {
     const QUrl fileURL = url();
     HVLog([&] { return fileURL.fileName() + QStringLiteral(" - generating thumbnail."); });
-    if (std::optional<QImage> image = co_await createSystemThumbnail(fileURL))
+    auto creating = createSystemThumbnail(fileURL);
+    if (std::optional<QImage> image = co_await creating)
         co_return ThumbnailResult::success(std::move(*image));
     co_return ThumbnailResult::failure(std::make_exception_ptr(GenericImageGenerationError()));
 }

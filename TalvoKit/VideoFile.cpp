@@ -89,7 +89,8 @@ QCoro::Task<bool> VideoFile::automaticallyDetectSubtitles()
     if (!detect)
         co_return false;
     QPointer<VideoFile> guard(this);
-    const QList<std::shared_ptr<SubtitleSideFile>> files = co_await SideFileServices::detectSubtitles(url());
+    auto detecting = SideFileServices::detectSubtitles(url());
+    const QList<std::shared_ptr<SubtitleSideFile>> files = co_await detecting;
     if (!guard || files.isEmpty())
         co_return false;
     QList<SubtitleSource> subtitles = m_subtitles;
@@ -104,7 +105,8 @@ QCoro::Task<> VideoFile::automaticallyDetectExternalAudio()
     if (!audioSources().isEmpty())
         co_return;
     QPointer<VideoFile> guard(this);
-    std::shared_ptr<AudioSideFile> file = co_await SideFileServices::detectExternalAudio(url());
+    auto detecting = SideFileServices::detectExternalAudio(url());
+    std::shared_ptr<AudioSideFile> file = co_await detecting;
     if (!guard || !file)
         co_return;
     setAudioSources(audioSources() + QList<AudioSource>{AudioSource::file(std::move(file))});

@@ -1,0 +1,48 @@
+#include "TalvoKit/Platform/HardwareEncoderCheck.h"
+
+#include <optional>
+
+namespace {
+
+struct Override final
+{
+    QStringList encoders;
+    bool hevcConstantQuality = false;
+};
+
+std::optional<Override>& currentOverride()
+{
+    static std::optional<Override> value;
+    return value;
+}
+
+} // namespace
+
+namespace HardwareEncoderCheck {
+
+bool isAvailable(const QString& encoder)
+{
+    if (const std::optional<Override>& value = currentOverride())
+        return value->encoders.contains(encoder);
+    return false;
+}
+
+bool hevcEncoderAcceptsConstantQuality()
+{
+    if (const std::optional<Override>& value = currentOverride())
+        return value->hevcConstantQuality;
+    // No hardware compressor exists to be asked.
+    return false;
+}
+
+ScopedAvailability::ScopedAvailability(QStringList encoders, bool hevcConstantQuality)
+{
+    currentOverride() = Override{std::move(encoders), hevcConstantQuality};
+}
+
+ScopedAvailability::~ScopedAvailability()
+{
+    currentOverride().reset();
+}
+
+} // namespace HardwareEncoderCheck
