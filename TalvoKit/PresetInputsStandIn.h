@@ -1,0 +1,71 @@
+#pragma once
+
+// STAND-IN, to be reconciled by the lead: the smallest forms of the
+// argument-builder frame (ArgumentBuilder, ArgumentBuilderError), the image
+// filters and the kit's read-only flag that the presets use. They are built
+// in full elsewhere in the kit; replace this header by theirs.
+
+#include "TalvoKit/GroupCustomizations.h"
+#include "TalvoKit/MediaFile.h"
+
+#include "HVCore/HVError.h"
+
+#include <QCoroTask>
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+// Whether the kit was opened read-only (as the conversion helper opens it).
+class TalvoKitState final
+{
+public:
+    static bool isReadOnly() { return readOnlyFlag(); }
+    static void setReadOnly(bool readOnly) { readOnlyFlag() = readOnly; }
+
+private:
+    static bool& readOnlyFlag()
+    {
+        static bool flag = false;
+        return flag;
+    }
+};
+
+// The argument builder of one conversion: yields the child's arguments.
+class ArgumentBuilder
+{
+public:
+    virtual ~ArgumentBuilder() = default;
+    virtual QCoro::Task<QStringList> buildArguments() = 0;
+};
+
+// Thrown where a conversion's arguments cannot be built.
+class ArgumentBuilderError final : public HVError
+{
+public:
+    using HVError::HVError;
+};
+
+// An image filter of the helper's chain: its dictionary carries its
+// "filterTypeID" and its parameters.
+class ImageFilter
+{
+public:
+    using Factory = std::unique_ptr<ImageFilter> (*)(const QVariantMap& dictionary);
+
+    virtual ~ImageFilter() = default;
+    virtual QVariantMap dictionaryRepresentation() const = 0;
+
+    // The filter a dictionary describes, through the filter class its
+    // "filterTypeID" names; none (logged) without an identifier or for an
+    // identifier no class has, none (not logged) when the class refuses it.
+    static std::unique_ptr<ImageFilter> filter(const QVariantMap& dictionary);
+    // Makes a filter class known by its identifier.
+    static void registerFilterClass(const QString& filterTypeIdentifier, Factory factory);
+};
