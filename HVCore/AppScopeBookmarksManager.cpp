@@ -55,27 +55,29 @@ QHash<QString, AppScopeBookmarksManager::Access>& AppScopeBookmarksManager::acce
     return table;
 }
 
+AppScopeBookmarksManager::Store AppScopeBookmarksManager::settingsStore(SettingsManager& preferences)
+{
+    const auto key = [](const QString& persistenceKey) {
+        return TypedKey<std::optional<QString>>(persistenceKey, std::nullopt);
+    };
+    return Store{[&preferences, key](const QString& persistenceKey) { return preferences.value(key(persistenceKey)); },
+                 [&preferences, key](const QString& persistenceKey, const std::optional<QString>& value) {
+                     preferences.setValue(key(persistenceKey), value);
+                 }};
+}
+
 AppScopeBookmarksManager& AppScopeBookmarksManager::shared()
 {
-    // TODO(core1): read and write through SettingsManager::shared() once the
-    // settings store has landed; until then bookmarks last for the process.
-    static QHash<QString, QString> values;
-    static AppScopeBookmarksManager manager(Store{
-        [](const QString& key) -> std::optional<QString> {
-            if (!values.contains(key))
-                return std::nullopt;
-            return values.value(key);
-        },
-        [](const QString& key, const std::optional<QString>& value) {
-            if (value)
-                values.insert(key, *value);
-            else
-                values.remove(key);
-        }});
+    static AppScopeBookmarksManager manager(SettingsManager::shared());
     return manager;
 }
 
 AppScopeBookmarksManager::AppScopeBookmarksManager(Store store) : m_store(std::move(store)) {}
+
+AppScopeBookmarksManager::AppScopeBookmarksManager(SettingsManager& preferences)
+    : m_store(settingsStore(preferences))
+{
+}
 
 std::optional<QUrl> AppScopeBookmarksManager::url(const QString& key, bool automaticallyManageSecurityScope)
 {

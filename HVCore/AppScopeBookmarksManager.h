@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HVCore/SettingsManager.h"
+
 #include <QHash>
 #include <QString>
 #include <QUrl>
@@ -10,7 +12,8 @@
 
 // Keeps access to files and folders the user chose (an FFmpeg program, a
 // destination folder) across launches. A bookmark here is the item's
-// absolute path, stored as text under the caller's key; a path that no
+// absolute path, stored as text under the caller's key (in the settings
+// store, through a typed key of an optional text); a path that no
 // longer exists reads as missing. The URL resolved or stored for a key is
 // kept for the rest of the process (the access table) until setURL or
 // removeURL replaces it. There is no access scope to open on this system,
@@ -26,9 +29,15 @@ public:
         std::function<void(const QString& key, const std::optional<QString>& value)> write;
     };
 
+    // The store over a settings store: each bookmark is an optional text
+    // under a typed key of the caller's persistence key.
+    static Store settingsStore(SettingsManager& preferences);
+
     // The manager over the application's settings store.
     static AppScopeBookmarksManager& shared();
     explicit AppScopeBookmarksManager(Store store);
+    // The manager over a settings store, which must outlive it.
+    explicit AppScopeBookmarksManager(SettingsManager& preferences);
 
     // Stores a bookmark of `url`; true when stored or already stored, false
     // when `url` is no existing local item.

@@ -1,9 +1,11 @@
 #include "HVCore/ApplicationState.h"
 
+#include "HVCore/ApplicationSetup.h"
 #include "HVCore/HVFatalError.h"
 #include "HVCore/HVLog.h"
 #include "HVCore/HardwareInformation.h"
-#include "HVCore/Platform/CoreFactsStandIn.h"
+#include "HVCore/ReflectablePreferences.h"
+#include "HVCore/SettingsManager.h"
 #include "HVCore/StringExtensions.h"
 #include "HVCore/TimeUtilities.h"
 #include "HVCore/Version.h"
@@ -100,27 +102,28 @@ QString BasicApplicationStateProvider::provideApplicationState()
 
 QList<ApplicationStateItem> BasicApplicationStateProvider::stateItems()
 {
-    using namespace HV::CoreFactsStandIn;
+    const ApplicationSetup& setup = AppSetup();
+    const SettingsManager& settings = SettingsManager::shared();
     const HardwareInformation& hardware = HardwareInformation::shared();
     const double runTime = double(m_launchTime.msecsTo(QDateTime::currentDateTime())) / 1000.0;
-    const QDateTime firstInstallation = firstInstallationDate().value_or(QDateTime::currentDateTime());
+    const QDateTime firstInstallation = settings.firstInstallationDate().value_or(QDateTime::currentDateTime());
 
     QList<ApplicationStateItem> items{
         {QStringLiteral("Version"), false,
-         applicationVersionNumber() + QStringLiteral(" (") + applicationBuildNumber() + QLatin1Char(')')},
+         setup.applicationVersionNumber() + QStringLiteral(" (") + setup.applicationBuildNumber() + QLatin1Char(')')},
         {QStringLiteral("OS Version"), false, osVersion()},
         {QStringLiteral("Hardware"), false, hardware.deviceModelIdentifier()},
         {QStringLiteral("Locale"), false, QLocale::system().name()},
-        {QStringLiteral("Build Type"), false, buildTypeRawValue()},
+        {QStringLiteral("Build Type"), false, setup.buildType().rawValue},
         {QStringLiteral("Memory Usage"), false,
          QLocale::system().formattedDataSize(qint64(memoryUsage()), 1, QLocale::DataSizeTraditionalFormat)},
         {QStringLiteral("Run Time"), false, TimeUtilities::timeString(runTime, true, false, 100)},
-        {QStringLiteral("Launch Count"), false, QString::number(launchCount())},
+        {QStringLiteral("Launch Count"), false, QString::number(settings.launchCount())},
         {QStringLiteral("First Installation"), false,
          firstInstallation.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"))},
     };
-    if (const auto preferences = preferencesDump())
-        items.append({QStringLiteral("Preferences"), true, *preferences});
+    if (const std::shared_ptr<ReflectablePreferences> reflection = ReflectablePreferences::installedForSharedStore())
+        items.append(reflection->preferencesStateItem());
     const ApplicationStateItem binaries = createBinaryMD5sApplicationStateItem();
     items.append({QStringLiteral("Binary Hashes Combined"), false, HV::String::md5Digest(binaries.value)});
     items.append(binaries);

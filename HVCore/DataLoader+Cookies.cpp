@@ -11,14 +11,6 @@
 
 namespace {
 
-void logAs(const char* method, const HVLogMessage& message,
-           std::source_location location = std::source_location::current())
-{
-    HVLogLocation logLocation = HVLogLocation::from(location);
-    logLocation.method = QString::fromLatin1(method);
-    HVLogAt(message, logLocation);
-}
-
 // The expiry that makes an imported cookie outlast the process.
 QDateTime distantFuture()
 {
@@ -39,7 +31,7 @@ std::optional<QString> DataLoader::cookiesHTTPHeaderValue(const QUrl& url, const
         base.setPath(QStringLiteral("/"));
     }
     if (!base.isValid() || base.isEmpty()) {
-        logAs("cookiesHTTPHeaderValue(for:withBaseURL:)",
+        HVLogAs("cookiesHTTPHeaderValue(for:withBaseURL:)",
               [&] { return QStringLiteral("Not setting cookies, because can't determine baseURL: ") + host; });
         return std::nullopt;
     }
@@ -55,7 +47,7 @@ std::optional<QString> DataLoader::cookiesHTTPHeaderValue(const QUrl& url, const
         pairs.append(QString::fromUtf8(cookie.name()) + QLatin1Char('=') + QString::fromUtf8(cookie.value()));
     const QString value = pairs.join(QStringLiteral("; "));
     if (cookies.isEmpty() || value.isEmpty()) {
-        logAs("cookiesHTTPHeaderValue(for:withBaseURL:)",
+        HVLogAs("cookiesHTTPHeaderValue(for:withBaseURL:)",
               [&] { return QStringLiteral("Not setting cookies, because there are no cookies for: ") + host; });
         return std::nullopt;
     }
@@ -78,7 +70,7 @@ void DataLoader::setupCookieFieldForRequest(URLRequest& request, const std::opti
     QString value = *cookies;
     if (const std::optional<QString> existing = request.headerField(QStringLiteral("Cookie")))
         value += QLatin1Char(';') + *existing;
-    logAs("_setupCookieField(forRequest:withBaseURL:)", [&] {
+    HVLogAs("_setupCookieField(forRequest:withBaseURL:)", [&] {
         return QStringLiteral("Setting cookies for: ") + (url.host().isEmpty() ? QStringLiteral("nil") : url.host())
                + QStringLiteral(" - ") + HV::HTTPSupport::maskedCookieList(value);
     });
@@ -89,7 +81,7 @@ void DataLoader::importCookies(const HTTPURLResponse& response)
 {
     const QUrl url = response.url();
     if (url.isEmpty()) {
-        logAs("_importCookies(from:)", [&] {
+        HVLogAs("_importCookies(from:)", [&] {
             return QStringLiteral("Not importing cookies, because response.url is nil, or can't get any header fields: ")
                    + response.description();
         });
@@ -105,7 +97,7 @@ void DataLoader::importCookies(const HTTPURLResponse& response)
             cookies.append(cookie);
         }
     }
-    logAs("_importCookies(from:)", [&] {
+    HVLogAs("_importCookies(from:)", [&] {
         QStringList descriptions;
         for (const QNetworkCookie& cookie : std::as_const(cookies))
             descriptions.append(HV::HTTPCookie::maskedDescription(cookie));

@@ -11,14 +11,6 @@
 
 namespace {
 
-void logAs(const QString& method, const HVLogMessage& message,
-           std::source_location location = std::source_location::current())
-{
-    HVLogLocation logLocation = HVLogLocation::from(location);
-    logLocation.method = method;
-    HVLogAt(message, logLocation);
-}
-
 const QString downloadMethod = QStringLiteral("downloadData(at:referringFunction:acceptType:requestModifier:)");
 const QString headMethod = QStringLiteral("response(for:requestModifier:)");
 
@@ -102,7 +94,7 @@ URLRequest DataLoader::makeGETRequest(const QUrl& url, const QString& referringF
         requestModifier(request);
 
     if (m_logTraffic) {
-        logAs(referringFunction, [&] {
+        HVLogAs(referringFunction, [&] {
             // The body is written as its length only: the log travels with
             // support requests, and a body may carry what the user typed.
             QString text = QLatin1Char('[') + m_identifier + QStringLiteral("] Will be downloading URL ")
@@ -140,7 +132,7 @@ QCoro::Task<QByteArray> DataLoader::downloadData(QUrl url, std::optional<QString
         if (guard)
             setLastHTTPURLResponse(response.httpResponse());
         if (logTraffic) {
-            logAs(downloadMethod, [&] {
+            HVLogAs(downloadMethod, [&] {
                 return QLatin1Char('[') + identifier + QStringLiteral("] - downloaded web site source from ")
                        + url.toString() + QStringLiteral(", response: ")
                        + (response.httpResponse() ? response.httpResponse()->description() : QStringLiteral("nil"));
@@ -149,7 +141,7 @@ QCoro::Task<QByteArray> DataLoader::downloadData(QUrl url, std::optional<QString
         co_return body;
     } catch (const URLError& error) {
         if (logTraffic) {
-            logAs(downloadMethod, [&] {
+            HVLogAs(downloadMethod, [&] {
                 return QLatin1Char('[') + identifier + QStringLiteral("] - Failed to load URL connection to URL ")
                        + url.toString() + QStringLiteral(" - ") + error.errorDescription();
             });
@@ -193,7 +185,7 @@ QCoro::Task<XMLDocument> DataLoader::xmlDocument(QUrl url, RequestModifier reque
     if (std::optional<XMLDocument> document = XMLDocument::parse(text, XMLDocument::Option::tidyXML))
         co_return std::move(*document);
     if (guard && m_logTraffic) {
-        logAs(QStringLiteral("xmlDocument(at:requestModifier:)"), [&] {
+        HVLogAs(QStringLiteral("xmlDocument(at:requestModifier:)"), [&] {
             return QLatin1Char('[') + identifier + QStringLiteral("] - failed to parse XML document ") + text;
         });
     }
@@ -224,14 +216,14 @@ QCoro::Task<HTTPURLResponse> DataLoader::response(QUrl url, RequestModifier requ
         const std::optional<HTTPURLResponse>& httpResponse = response.httpResponse();
         if (!httpResponse) {
             if (logTraffic) {
-                logAs(headMethod, [&] {
+                HVLogAs(headMethod, [&] {
                     return prefix + QStringLiteral("invalid response (non-HTTP): ") + response.description();
                 });
             }
             throw LoadError(LoadError::nonHTTPResponse);
         }
         if (logTraffic) {
-            logAs(headMethod, [&] {
+            HVLogAs(headMethod, [&] {
                 return prefix + QStringLiteral("'HEAD'ing ") + url.toString() + QStringLiteral(", response: ")
                        + httpResponse->description() + QLatin1Char(' ')
                        + HV::HTTPSupport::describeHeaderFields(httpResponse->allHeaderFields());
@@ -244,7 +236,7 @@ QCoro::Task<HTTPURLResponse> DataLoader::response(QUrl url, RequestModifier requ
         co_return *httpResponse;
     } catch (const HVError& error) {
         if (logTraffic) {
-            logAs(headMethod, [&] {
+            HVLogAs(headMethod, [&] {
                 return prefix + QStringLiteral("Failed to send HEAD to URL ") + url.toString() + QStringLiteral(" - ")
                        + error.errorDescription();
             });
@@ -263,7 +255,7 @@ QCoro::Task<int> DataLoader::statusCode(QUrl url)
 void DataLoader::invalidateSession()
 {
     const QMutexLocker locker(&m_invalidationLock);
-    logAs(QStringLiteral("invalidateSession()"),
+    HVLogAs(QStringLiteral("invalidateSession()"),
           [&] { return QStringLiteral("Invalidating download center ") + m_identifier + QLatin1Char('.'); });
     m_isInvalidated = true;
     if (!m_session->isShared())

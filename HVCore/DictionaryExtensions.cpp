@@ -2,116 +2,16 @@
 
 #include "HVCore/HVLog.h"
 #include "HVCore/String+Markup.h"
+#include "HVCore/StringProtocol+Numbers.h"
 
 #include <QDebug>
-#include <QTextBoundaryFinder>
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
+#include <limits>
 
 namespace HV::Dictionary {
 
 namespace {
-
-// --- Lenient number reading from text ------------------------------------
-// Private stand-in for the shared number readers of StringExtensions: the
-// whole text as a number, else the leading run of digits, else 0. Replace
-// these two with HV::String::integerValue / doubleValue once they exist.
-namespace LenientNumbers {
-
-std::optional<qint64> wholeInteger(QStringView text)
-{
-    qsizetype position = 0;
-    bool negative = false;
-    if (position < text.size() && (text[position] == QLatin1Char('+') || text[position] == QLatin1Char('-'))) {
-        negative = text[position] == QLatin1Char('-');
-        ++position;
-    }
-    if (position == text.size())
-        return std::nullopt;
-    // Accumulate toward the sign so that the most negative value fits.
-    qint64 value = 0;
-    for (; position < text.size(); ++position) {
-        const QChar character = text[position];
-        if (character < QLatin1Char('0') || character > QLatin1Char('9'))
-            return std::nullopt;
-        const int digit = character.unicode() - '0';
-        if (negative) {
-            if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
-                return std::nullopt;
-            value = value * 10 - digit;
-        } else {
-            if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
-                return std::nullopt;
-            value = value * 10 + digit;
-        }
-    }
-    return value;
-}
-
-std::optional<double> wholeDouble(const QString& text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    const char16_t first = text.front().unicode();
-    if (first == 0 || first == 9 || first == 10 || first == 11 || first == 12 || first == 13 || first == 32)
-        return std::nullopt;
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    const QByteArray bytes = text.toUtf8();
-    char* end = nullptr;
-    const double value = strtod_l(bytes.constData(), &end, cLocale);
-    if (end != bytes.constData() + bytes.size())
-        return std::nullopt;
-    return value;
-}
-
-// The leading run of characters whose first code unit is in the set,
-// holding at most one point when points are allowed.
-QString leadingRun(const QString& text, bool allowPoint)
-{
-    QString run;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    bool sawPoint = false;
-    while (start < text.size()) {
-        qsizetype end = finder.toNextBoundary();
-        if (end < 0)
-            end = text.size();
-        const QChar first = text[start];
-        if (first.isSurrogate())
-            break;
-        if (first == QLatin1Char('.')) {
-            if (!allowPoint || sawPoint)
-                break;
-            sawPoint = true;
-        } else if (first < QLatin1Char('0') || first > QLatin1Char('9')) {
-            break;
-        }
-        run += QStringView(text).mid(start, end - start);
-        start = end;
-    }
-    return run;
-}
-
-qint64 integerValue(const QString& text)
-{
-    if (text.isEmpty())
-        return 0;
-    if (const auto value = wholeInteger(text))
-        return *value;
-    return wholeInteger(leadingRun(text, false)).value_or(0);
-}
-
-double doubleValue(const QString& text)
-{
-    if (const auto value = wholeDouble(text))
-        return *value;
-    return wholeDouble(leadingRun(text, true)).value_or(0.0);
-}
-
-} // namespace LenientNumbers
 
 enum class Kind { boolean, integer, floating, text, array, dictionary, other };
 
@@ -209,7 +109,7 @@ std::optional<QVariant> valueInArray(const QVariant& current, const QStringList&
 {
     QList<qint64> indexes;
     for (const QString& text : indexTexts) {
-        const auto index = LenientNumbers::wholeInteger(text);
+        const auto index = HV::StringProtocol::wholeIntegerValue(text);
         if (!index) {
             HVLog([&] {
                 return QStringLiteral("Dictionary.objectForKeyPath(): Indexes ") + quotedList(indexTexts)
@@ -338,7 +238,7 @@ qint64 integerValue(const QVariant& value)
     case Kind::floating:
         return truncated(value.toDouble());
     case Kind::text:
-        return LenientNumbers::integerValue(value.toString());
+        return HV::StringProtocol::integerValue(value.toString());
     default:
         return 0;
     }
@@ -354,7 +254,7 @@ double doubleValue(const QVariant& value)
     case Kind::floating:
         return value.toDouble();
     case Kind::text:
-        return LenientNumbers::doubleValue(value.toString());
+        return HV::StringProtocol::doubleValue(value.toString());
     default:
         return 0.0;
     }

@@ -1,9 +1,9 @@
 #include "HVCore/FileManagerAdditions.h"
 
+#include "HVCore/ApplicationSetup.h"
 #include "HVCore/HVFatalError.h"
 #include "HVCore/HVLog.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -17,24 +17,6 @@
 namespace HV::FileManager {
 
 namespace {
-
-// Stand-in until the build-time information dictionary lands: the running
-// program's identifier ("com.halvard.Talvo"), absent for a plain
-// command-line program.
-std::optional<QString> mainBundleIdentifier()
-{
-    return std::nullopt;
-}
-
-QString processName()
-{
-    if (QCoreApplication::instance()) {
-        const QString name = QCoreApplication::applicationName();
-        if (!name.isEmpty())
-            return name;
-    }
-    return QString::fromLocal8Bit(program_invocation_short_name);
-}
 
 // Whether the path is a real folder of ours that only we can enter; a
 // looser mode of our own folder is tightened.
@@ -92,7 +74,7 @@ QUrl applicationSupportDirectory()
 
 QUrl temporaryDirectory()
 {
-    const QString name = mainBundleIdentifier().value_or(processName());
+    const QString name = ApplicationSetup::mainBundleIdentifier();
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     QString base;
     QString path;

@@ -2,12 +2,6 @@
 
 #include <QUrl>
 
-#include <cxxabi.h>
-#include <execinfo.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 namespace HV::HTTPSupport {
 
@@ -67,43 +61,6 @@ QString describeHeaderFields(const QList<QPair<QString, QString>>& fields)
         parts.append(QLatin1Char('"') + name + QStringLiteral("\": \"") + maskedHeaderValue(name, value)
                      + QLatin1Char('"'));
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
-std::vector<void*> captureCallStack()
-{
-    std::vector<void*> frames(128);
-    const int count = backtrace(frames.data(), int(frames.size()));
-    frames.resize(size_t(std::max(count, 0)));
-    return frames;
-}
-
-QStringList callStackSymbols(const std::vector<void*>& frames)
-{
-    const int count = int(frames.size());
-    std::unique_ptr<char*, decltype(&std::free)> symbols(
-        backtrace_symbols(const_cast<void* const*>(frames.data()), count), &std::free);
-    QStringList lines;
-    if (!symbols)
-        return lines;
-    for (int index = 0; index < count; ++index) {
-        // The glibc form is "module(mangled+offset) [address]".
-        const QString line = QString::fromLocal8Bit(symbols.get()[index]);
-        const qsizetype open = line.indexOf(QLatin1Char('('));
-        const qsizetype plus = line.indexOf(QLatin1Char('+'), open);
-        QString function;
-        if (open >= 0 && plus > open + 1) {
-            const QByteArray mangled = line.mid(open + 1, plus - open - 1).toLocal8Bit();
-            int status = 0;
-            std::unique_ptr<char, decltype(&std::free)> demangled(
-                abi::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status), &std::free);
-            function = status == 0 && demangled ? QString::fromLocal8Bit(demangled.get())
-                                                 : QString::fromLocal8Bit(mangled);
-        }
-        const QString module = line.left(open >= 0 ? open : line.size()).section(QLatin1Char('/'), -1);
-        lines.append(QString::number(index) + QLatin1Char(' ') + module + QLatin1Char(' ')
-                     + (function.isEmpty() ? line : function));
-    }
-    return lines;
 }
 
 } // namespace HV::HTTPSupport

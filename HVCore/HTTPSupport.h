@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <vector>
 
 // Small helpers that the HTTP client, the JSON helper and the update check
 // share. Not part of the library's interface for other deliverables.
@@ -26,14 +25,5 @@ QString maskedCookieList(const QString& cookies);
 // Header fields as a bracketed list of quoted name and value pairs, in their
 // order, with secret values masked.
 QString describeHeaderFields(const QList<QPair<QString, QString>>& fields);
-
-// The return addresses of the current call stack, innermost first (cheap:
-// nothing is looked up yet).
-std::vector<void*> captureCallStack();
-
-// One descriptive line per captured frame, innermost first, with the frame's
-// function name demangled.
-// Stand-in until the logging's own stack trace can be called from here.
-QStringList callStackSymbols(const std::vector<void*>& frames);
 
 } // namespace HV::HTTPSupport

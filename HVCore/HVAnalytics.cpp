@@ -1,7 +1,8 @@
 #include "HVCore/HVAnalytics.h"
 
+#include "HVCore/ApplicationSetup.h"
 #include "HVCore/DictionaryExtensions.h"
-#include "HVCore/Platform/CoreFactsStandIn.h"
+#include "HVCore/SettingsManager.h"
 #include "HVCore/Version.h"
 #include "HVCore/WebService.h"
 
@@ -53,17 +54,9 @@ QString HVAnalytics::appName()
 
 bool HVAnalytics::areAnalyticsEnabled(const QVariant& stored, const QString& buildType)
 {
-    switch (stored.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return stored.toDouble() != 0;
-    default:
-        return buildType != QStringLiteral("AppStore");
-    }
+    const TypedKey<bool> key(SettingsManager::areAnalyticsEnabledKey().persistenceKey,
+                             !ApplicationSetup::BuildType(buildType).isAppStore());
+    return HV::SettingsValues::KindRules<bool>::read(stored, key);
 }
 
 QByteArray HVAnalytics::requestBody(const QString& name)
@@ -93,10 +86,7 @@ void HVAnalytics::reportEvent(const QString& name)
     QMetaObject::invokeMethod(
         application,
         [name] {
-            // TODO(core1): SettingsManager::shared() with the key
-            // "YRAnalyticsEnabled" and AppSetup().buildType().
-            const QVariant stored = HV::CoreFactsStandIn::storedObject(QStringLiteral("YRAnalyticsEnabled"));
-            if (!areAnalyticsEnabled(stored, HV::CoreFactsStandIn::buildTypeRawValue()))
+            if (!SettingsManager::shared().areAnalyticsEnabled())
                 return;
             const std::optional<QUrl> base = WebService::baseURL();
             if (!base)
@@ -104,4 +94,10 @@ void HVAnalytics::reportEvent(const QString& name)
             send(name, *base);
         },
         Qt::QueuedConnection);
+}
+
+const TypedKey<bool>& SettingsManager::areAnalyticsEnabledKey()
+{
+    static const TypedKey<bool> key(QStringLiteral("YRAnalyticsEnabled"), !AppSetup().buildType().isAppStore());
+    return key;
 }

@@ -2,6 +2,7 @@
 
 #include "HVCore/ApplicationSetup.h"
 #include "HVCore/HVDebugLog.h"
+#include "HVCore/HVLocalizationCenter.h"
 #include "HVCore/SettingsManager.h"
 
 #include <QDateTime>
@@ -16,7 +17,5 @@ void HVCore::initialize(std::shared_ptr<ApplicationStateProvider> stateProvider)
     settings.setLaunchCount(settings.launchCount() + 1);
     if (!settings.firstInstallationDate())
         settings.setFirstInstallationDate(QDateTime::currentDateTimeUtc());
-    // TODO(localization center): register coreBundle() with
-    // HVLocalizationCenter::shared() as "com.halvard.hvcore" once the
-    // localization center is merged.
+    HVLocalizationCenter::shared().registerBundle(coreBundle(), QStringLiteral("com.halvard.hvcore"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HVCore/ApplicationState.h"
+#include "HVCore/HVBundle.h"
 
 #include <QString>
 
@@ -20,6 +21,7 @@ public:
     // process.
     static void initialize(std::shared_ptr<ApplicationStateProvider> stateProvider);
 
-    // The root of the library's own resources (its "bundle").
-    static QString coreBundle() { return QStringLiteral(":/HVCore/"); }
+    // The library's own resources (its "bundle"), which hold its string
+    // tables.
+    static HVBundle coreBundle() { return HVBundle::core(); }
 };

@@ -2,6 +2,7 @@
 
 #include "HVCore/HVFatalError.h"
 #include "HVCore/HVLog.h"
+#include "HVCore/SettingsManager.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -71,6 +72,21 @@ std::optional<QHash<QString, QString>> textDictionary(const QJsonValue& value)
     return dictionary;
 }
 
+// The application's own list of preferred languages, pinned choice first:
+// a list of texts, empty when it is missing or holds anything else.
+const ArrayKey<QString>& languageListKey()
+{
+    static const ArrayKey<QString> key(QStringLiteral("AppleLanguages"));
+    return key;
+}
+
+// The pinned interface language.
+const TypedKey<std::optional<QString>>& languageSettingKey()
+{
+    static const TypedKey<std::optional<QString>> key(QStringLiteral("HVLanguage"), std::nullopt);
+    return key;
+}
+
 } // namespace
 
 QString HVLocalizationCenter::DebuggingFileError::text() const
@@ -92,12 +108,16 @@ HVLocalizationCenter::Environment HVLocalizationCenter::Environment::system()
     environment.arguments = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
     environment.preferredLanguages = [] { return QLocale::system().uiLanguages(); };
     environment.localeIdentifier = [] { return QLocale::system().name(); };
-    // TODO(core1): keep the language list and "HVLanguage" in the shared
-    // settings store once it has landed.
-    environment.readLanguageList = [] { return QStringList(); };
-    environment.writeLanguageList = [](const QStringList&) {};
-    environment.readLanguageSetting = [] { return std::optional<QString>(); };
-    environment.writeLanguageSetting = [](const QString&) {};
+    // Both live in the application's settings store, the list where the
+    // next launch reads its preferred languages.
+    environment.readLanguageList = [] { return QStringList(SettingsManager::shared().value(languageListKey())); };
+    environment.writeLanguageList = [](const QStringList& languages) {
+        SettingsManager::shared().setValue(languageListKey(), languages);
+    };
+    environment.readLanguageSetting = [] { return SettingsManager::shared().value(languageSettingKey()); };
+    environment.writeLanguageSetting = [](const QString& language) {
+        SettingsManager::shared().setValue(languageSettingKey(), std::optional<QString>(language));
+    };
     return environment;
 }
 
@@ -358,8 +378,7 @@ QString HVLocalizationCenter::localizedString(const QString& key, const QVariant
     for (auto entry = values.begin(); entry != values.end(); ++entry) {
         const QString placeholder = QLatin1Char('{') + entry.key() + QLatin1Char('}');
         if (!text.contains(placeholder)) {
-            // TODO(core1): log with the call stack through HVLogStacktrace.
-            HVLog([&] {
+            HVLogStacktrace([&] {
                 return QStringLiteral("Localized string ") + text
                        + QStringLiteral(" doesn't have a placeholder for key ") + entry.key();
             });

@@ -1,10 +1,10 @@
 #include "HVCore/HVLog.h"
 
 #include "HVCore/HVDebugLog.h"
+#include "HVCore/StringExtensions.h"
 
 #include <QDateTime>
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -62,55 +62,6 @@ void writeLine(const QString& text)
     flockfile(stdout);
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     funlockfile(stdout);
-}
-
-bool isLineBreak(QChar character)
-{
-    const char16_t code = character.unicode();
-    return (code >= 0x0A && code <= 0x0D) || code == 0x85 || code == 0x2028 || code == 0x2029;
-}
-
-// TODO(text helpers): replace by HV::String::lines and HV::String::wrapped
-// from HVCore/StringExtensions.h once they are merged.
-QStringList splitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype index = 0; index < text.size(); ++index) {
-        if (isLineBreak(text.at(index))) {
-            lines.append(text.mid(start, index - start));
-            start = index + 1;
-        }
-    }
-    lines.append(text.mid(start));
-    return lines;
-}
-
-QString wrapped(const QString& text, int width)
-{
-    if (width <= 0)
-        return text;
-    QStringList pieces;
-    for (const QString& line : splitLines(text)) {
-        if (line.isEmpty()) {
-            pieces.append(line);
-            continue;
-        }
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
-        qsizetype pieceStart = 0;
-        int characters = 0;
-        while (finder.toNextBoundary() != -1) {
-            ++characters;
-            if (characters == width) {
-                pieces.append(line.mid(pieceStart, finder.position() - pieceStart));
-                pieceStart = finder.position();
-                characters = 0;
-            }
-        }
-        if (pieceStart < line.size())
-            pieces.append(line.mid(pieceStart));
-    }
-    return pieces.join(QLatin1Char('\n'));
 }
 
 // The demangled name in one line of backtrace_symbols: "module(name+0x12) [0x...]".
@@ -188,11 +139,11 @@ QString HV::LogFormat::entry(const QString& message, const HVLogLocation& locati
 {
     QString text = message;
     if (wrappedToWidth)
-        text = wrapped(text, *wrappedToWidth);
+        text = HV::String::wrapped(text, *wrappedToWidth);
     if (indentationLevel > 0) {
         const QString indent(4 * indentationLevel, QLatin1Char(' '));
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QStringList lines = splitLines(text);
+        QStringList lines = HV::String::lines(text);
         for (QString& line : lines)
             line.prepend(indent);
         text = lines.join(QLatin1Char('\n'));
@@ -244,13 +195,32 @@ QString HVStacktraceString()
 {
     void* frames[128];
     const int count = backtrace(frames, 128);
-    char** symbols = backtrace_symbols(frames, count);
-    if (!symbols)
-        return QString();
+    return HVStacktraceLines(std::vector<void*>(frames, frames + count)).join(QLatin1Char('\n'));
+}
+
+std::vector<void*> HVCaptureCallStack()
+{
+    std::vector<void*> frames(129);
+    const int count = backtrace(frames.data(), int(frames.size()));
+    // Leave out this function's own frame.
+    if (count <= 1)
+        return {};
+    frames.resize(size_t(count));
+    frames.erase(frames.begin());
+    return frames;
+}
+
+QStringList HVStacktraceLines(const std::vector<void*>& frames)
+{
     QStringList lines;
-    lines.reserve(count);
-    for (int index = 0; index < count; ++index)
+    if (frames.empty())
+        return lines;
+    char** symbols = backtrace_symbols(frames.data(), int(frames.size()));
+    if (!symbols)
+        return lines;
+    lines.reserve(qsizetype(frames.size()));
+    for (size_t index = 0; index < frames.size(); ++index)
         lines.append(demangledFrame(symbols[index]));
-    std::free(symbols);
-    return lines.join(QLatin1Char('\n'));
+    std::free(symbols); // one block for the whole table
+    return lines;
 }

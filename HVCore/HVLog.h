@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <concepts>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <source_location>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // A log message that is built only when an entry is written. Pass a callable
 // for anything costly (call stacks, descriptions of large values); a plain
@@ -95,6 +97,18 @@ inline void HVLogAt(const HVLogMessage& message, const HVLogLocation& location,
     HV::Internal::writeLogEntry(message, location, wrappedToWidth, indentationLevel);
 }
 
+// The logging call with the entry's method text chosen by the caller (for
+// example the interface name of an operation); file and line are the call's.
+inline void HVLogAs(const QString& method, const HVLogMessage& message,
+                    std::source_location location = std::source_location::current())
+{
+    if (HV::Internal::isLoggingDecided && !HV::Internal::isLoggingActive)
+        return;
+    HVLogLocation logLocation = HVLogLocation::from(location);
+    logLocation.method = method;
+    HV::Internal::writeLogEntry(message, logLocation, std::nullopt, 0);
+}
+
 // One entry whatever the switch says (when the switch is not decided yet,
 // the setting still decides).
 void HVForceLog(const HVLogMessage& message, std::source_location location = std::source_location::current());
@@ -107,6 +121,12 @@ void HVLogStacktrace(const HVLogMessage& message);
 // The current thread's call stack, one demangled frame a line, innermost
 // first, without a trailing line feed.
 QString HVStacktraceString();
+
+// The return addresses of the caller's call stack, the caller's own frame
+// first. Cheap: no name is looked up until the frames are written.
+std::vector<void*> HVCaptureCallStack();
+// Captured frames written as HVStacktraceString writes them, one a line.
+QStringList HVStacktraceLines(const std::vector<void*>& frames);
 
 // The pure parts of an entry, for the log and its tests.
 namespace HV::LogFormat {

@@ -63,13 +63,10 @@ std::unique_ptr<HVPreferences> HVPreferences::withGroupIdentifier(const QString&
 std::unique_ptr<HVPreferences> HVPreferences::withFileBacking(const QString& filePath)
 {
     const HVLogLocation location{QStringLiteral("HVPreferences::withFileBacking"), QString::fromUtf8(__FILE__), __LINE__};
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QVariantMap> contents = HV::PropertyList::dictionaryFromFile(filePath);
+    if (!contents)
         HVFatalError(QString(), location);
-    const std::optional<QVariant> root = HV::PropertyList::value(file.readAll());
-    if (!root || root->metaType().id() != QMetaType::QVariantMap)
-        HVFatalError(QString(), location);
-    return std::unique_ptr<HVPreferences>(new HVPreferences(FileBacking{}, root->toMap()));
+    return std::unique_ptr<HVPreferences>(new HVPreferences(FileBacking{}, std::move(*contents)));
 }
 
 HVPreferences::HVPreferences(FileBacking, QVariantMap contents)

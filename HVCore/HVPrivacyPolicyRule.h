@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HVCore/TypedKey.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,16 +10,8 @@
 // A user switch the privacy settings pane shows, over a Boolean setting.
 struct HVPrivacyPolicyRule final
 {
-    // TODO(core1): a TypedKey<bool> once the settings store has landed;
-    // until then the persistence key and default of that key.
-    struct BooleanKey final
-    {
-        QString persistenceKey;
-        bool defaultValue = false;
-    };
-
     QString name;
-    BooleanKey settingsKey;
+    TypedKey<bool> settingsKey;
     std::optional<QString> description;
     // The switch shows the opposite of the stored value and stores the
     // opposite of what the user sets.

@@ -1,16 +1,15 @@
 #include "HVCore/HardwareInformation.h"
 
 #include "HVCore/HVLog.h"
+#include "HVCore/SettingsManager.h"
+#include "HVCore/StringExtensions.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QStringDecoder>
 #include <QSysInfo>
 #include <QUuid>
 
 namespace {
-
-const QString serialNumberKey = QStringLiteral("_ZQGeneratedSerialNumber");
 
 // The machine's model as the firmware names it: DMI on PCs, the device tree
 // on ARM boards. Both files are readable by every user.
@@ -37,15 +36,23 @@ bool readRunsNatively()
     return !(known.contains(build) && known.contains(current) && build != current);
 }
 
-// TODO(core1): keep the identifier in SettingsManager::shared() under
-// "_ZQGeneratedSerialNumber" once the settings store has landed; until then
-// it is made anew in every process.
-std::optional<QString> readStoredSerialNumber()
+// The generated identifier lives in the application's settings, so that it
+// stays the same in later runs.
+const TypedKey<std::optional<QString>>& serialNumberKey()
 {
-    return std::nullopt;
+    static const TypedKey<std::optional<QString>> key(QStringLiteral("_ZQGeneratedSerialNumber"), std::nullopt);
+    return key;
 }
 
-void storeSerialNumber(const QString&) {}
+std::optional<QString> readStoredSerialNumber()
+{
+    return SettingsManager::shared().value(serialNumberKey());
+}
+
+void storeSerialNumber(const QString& serialNumber)
+{
+    SettingsManager::shared().setValue(serialNumberKey(), serialNumber);
+}
 
 } // namespace
 
@@ -107,9 +114,8 @@ QString HardwareInformation::Internals::generatedSerialNumber(const std::functio
 {
     if (const auto stored = read())
         return *stored;
-    const QByteArray uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toUtf8();
-    const QString identifier = QStringLiteral("ZQGeneratedSerialNumber_")
-                               + QString::fromLatin1(QCryptographicHash::hash(uuid, QCryptographicHash::Md5).toHex());
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString identifier = QStringLiteral("ZQGeneratedSerialNumber_") + HV::String::md5Digest(uuid);
     write(identifier);
     return identifier;
 }

@@ -1,6 +1,5 @@
 #include "HVCore/JSONHelper.h"
 
-#include "HVCore/HTTPSupport.h"
 #include "HVCore/HVLog.h"
 #include "HVCore/StringExtensions.h"
 
@@ -16,14 +15,6 @@
 #include <source_location>
 
 namespace {
-
-void logAs(const char* method, const HVLogMessage& message,
-           std::source_location location = std::source_location::current())
-{
-    HVLogLocation logLocation = HVLogLocation::from(location);
-    logLocation.method = QString::fromLatin1(method);
-    HVLogAt(message, logLocation);
-}
 
 // JSON in UTF-16 or UTF-32 is recognised by its byte-order mark or, without
 // one, by the pattern of zero bytes in its first four bytes (the first two
@@ -170,8 +161,8 @@ std::optional<QVariant> JSONHelper::parse(const QByteArray& data)
     QJsonParseError error;
     const QJsonDocument document = utf8 ? QJsonDocument::fromJson(*utf8, &error) : QJsonDocument();
     if (!utf8 || error.error != QJsonParseError::NoError || document.isNull()) {
-        const std::vector<void*> frames = HV::HTTPSupport::captureCallStack();
-        logAs("object(ofType:from:)", [&] {
+        const std::vector<void*> frames = HVCaptureCallStack();
+        HVLogAs("object(ofType:from:)", [&] {
             const std::optional<QString> text = HV::String::fromData(data);
             return QStringLiteral("Failed to parse JSON. Sender: ") + sender(frames) + QStringLiteral(", value: ")
                    + text.value_or(QStringLiteral("nil"));
@@ -185,7 +176,7 @@ std::optional<QVariant> JSONHelper::parse(const QByteArray& data)
 
 void JSONHelper::logCastFailure(const QVariant& parsed, const QString& targetName, const std::vector<void*>& frames)
 {
-    logAs("object(ofType:from:)", [&] {
+    HVLogAs("object(ofType:from:)", [&] {
         return QStringLiteral("Failed to cast JSON of type ") + typeName(parsed) + QStringLiteral(" to ") + targetName
                + QStringLiteral(". Sender: ") + sender(frames) + QStringLiteral(", value: ") + describe(parsed)
                + QLatin1Char('.');
@@ -211,7 +202,7 @@ std::optional<QString> JSONHelper::innerJSON(const QString& callback)
     }
     if (callback.startsWith(QLatin1Char('{')) && callback.endsWith(QLatin1Char('}')))
         return callback;
-    logAs("object(ofType:fromCallback:)",
+    HVLogAs("object(ofType:fromCallback:)",
           [&] { return QStringLiteral("No inner JSON in callback string ") + callback; });
     return std::nullopt;
 }
@@ -234,7 +225,7 @@ std::optional<QString> JSONHelper::jsonString(const QVariant& value)
 {
     const WriteResult result = write(value);
     if (!result.data) {
-        logAs("jsonString(from:)", [&] {
+        HVLogAs("jsonString(from:)", [&] {
             return QStringLiteral("Failed to convert ") + typeName(value) + QStringLiteral(" to JSON: ")
                    + result.errorDescription + QLatin1Char('.');
         });
@@ -245,14 +236,8 @@ std::optional<QString> JSONHelper::jsonString(const QVariant& value)
 
 QString JSONHelper::sender(const std::vector<void*>& frames)
 {
-    QStringList lines = HV::HTTPSupport::callStackSymbols(frames);
-    // Leave out the frames of the stack capture itself.
-    for (qsizetype index = lines.size() - 1; index >= 0; --index) {
-        if (lines.at(index).contains(QLatin1String("captureCallStack"))) {
-            lines.remove(0, index + 1);
-            break;
-        }
-    }
+    // The capture leaves out its own frame: the first is the helper's.
+    const QStringList lines = HVStacktraceLines(frames);
     // Frames that carry no function name (local symbols) cannot be told
     // apart and are passed over.
     for (const QString& line : lines) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCore/HTTPSupport.h"
+#include "HVCore/HVLog.h"
 
 #include <QByteArray>
 #include <QString>
@@ -86,7 +86,7 @@ public:
             return std::nullopt;
         if (std::optional<T> result = JSONValueType<T>::cast(*parsed))
             return result;
-        logCastFailure(*parsed, JSONValueType<T>::name(), HV::HTTPSupport::captureCallStack());
+        logCastFailure(*parsed, JSONValueType<T>::name(), HVCaptureCallStack());
         return std::nullopt;
     }
 

@@ -1,5 +1,6 @@
 #include "HVCore/LibraryLock.h"
 
+#include "HVCore/ApplicationSetup.h"
 #include "HVCore/HardwareInformation.h"
 #include "HVCore/HVLog.h"
 
@@ -18,14 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// TODO(core1): replace with AppSetup().applicationIdentifier() once the
-// application setup has landed; until then every process of the system
-// writes the application's identifier.
-QString applicationIdentifier()
-{
-    return QStringLiteral("com.halvard.Talvo");
-}
 
 struct PlistDeleter final
 {
@@ -127,7 +120,7 @@ LibraryLock::LibraryLock(const QUrl& libraryURL, QString deviceName)
 LibraryLock::LockInfo LibraryLock::currentLockInfo() const
 {
     return LockInfo{m_deviceName, HardwareInformation::shared().serialNumber(), qint32(::getpid()),
-                    applicationIdentifier()};
+                    AppSetup().applicationIdentifier()};
 }
 
 bool LibraryLock::writeLockFileExclusively(const QByteArray& content) const

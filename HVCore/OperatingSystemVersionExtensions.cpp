@@ -1,5 +1,6 @@
 #include "HVCore/OperatingSystemVersionExtensions.h"
 
+#include "HVCore/ApplicationSetup.h"
 #include "HVCore/HVLog.h"
 
 #include <QDebug>
@@ -10,11 +11,13 @@ namespace HV {
 
 namespace {
 
-// TODO(lead): stand-in until ApplicationSetup::mainInformationDictionary()
-// lands with the application set-up; then return that dictionary here.
+// The running program's information dictionary, absent when it has none.
 std::optional<QVariantMap> mainInformationDictionary()
 {
-    return std::nullopt;
+    const QVariantMap& dictionary = ApplicationSetup::mainInformationDictionary();
+    if (dictionary.isEmpty())
+        return std::nullopt;
+    return dictionary;
 }
 
 QString printedForm(const std::optional<QVariantMap>& dictionary)

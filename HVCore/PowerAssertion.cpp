@@ -11,6 +11,7 @@
 #include <chrono>
 #include <mutex>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -121,8 +122,10 @@ std::optional<PowerAssertion> PowerAssertion::create(const QString& name, Assert
         return fail();
 
     auto inhibitor = std::make_shared<Inhibitor>();
-    // The reply's descriptor is closed with the reply; keep a copy of our own.
-    inhibitor->fileDescriptor = ::dup(descriptor.fileDescriptor());
+    // The reply's descriptor is closed with the reply; keep a copy of our own,
+    // closed on exec, so that no child started meanwhile keeps the lock
+    // after stop().
+    inhibitor->fileDescriptor = ::fcntl(descriptor.fileDescriptor(), F_DUPFD_CLOEXEC, 0);
     if (inhibitor->fileDescriptor < 0)
         return fail();
 

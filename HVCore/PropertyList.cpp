@@ -1,6 +1,7 @@
 #include "HVCore/PropertyList.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QIODevice>
 #include <QTimeZone>
 
@@ -249,6 +250,17 @@ std::optional<QVariant> value(const QByteArray& data)
         return std::nullopt;
     Node node(root);
     return valueOfNode(node.get());
+}
+
+std::optional<QVariantMap> dictionaryFromFile(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<QVariant> root = value(file.readAll());
+    if (!root || root->metaType().id() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return root->toMap();
 }
 
 QSettings::Format settingsFormat()

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -28,6 +29,10 @@ std::optional<QByteArray> binaryData(const QVariant& value);
 // The value read from data in either form; absent when the data is not a
 // property list.
 std::optional<QVariant> value(const QByteArray& data);
+
+// The root dictionary of a property-list file; absent when the file cannot
+// be read, is not a property list or its root is no dictionary.
+std::optional<QVariantMap> dictionaryFromFile(const QString& filePath);
 
 // The QSettings format that keeps each suite as an XML property list whose
 // root dictionary holds every key. Registered once, on first use.

@@ -1,6 +1,7 @@
 #include "HVCore/ReflectablePreferences.h"
 
 #include "HVCore/HVLog.h"
+#include "HVCore/StringExtensions.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -66,18 +67,9 @@ void ReflectablePreferences::log() const
 
 ApplicationStateItem ReflectablePreferences::preferencesStateItem() const
 {
-    QString text = logString();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList pieces;
-    qsizetype start = 0;
-    for (qsizetype index = 0; index < text.size(); ++index) {
-        const char16_t code = text.at(index).unicode();
-        if ((code >= 0x0A && code <= 0x0D) || code == 0x85 || code == 0x2028 || code == 0x2029) {
-            pieces.append(QLatin1Char('\t') + text.mid(start, index - start));
-            start = index + 1;
-        }
-    }
-    pieces.append(QLatin1Char('\t') + text.mid(start));
+    QStringList pieces = HV::String::lines(logString());
+    for (QString& piece : pieces)
+        piece.prepend(QLatin1Char('\t'));
     return ApplicationStateItem{QStringLiteral("Preferences"), true, QLatin1Char('\n') + pieces.join(QLatin1Char('\n'))};
 }
 

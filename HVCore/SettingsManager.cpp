@@ -122,13 +122,10 @@ std::unique_ptr<SettingsManager> SettingsManager::withGroupIdentifier(const QStr
 std::unique_ptr<SettingsManager> SettingsManager::withFileBacking(const QString& filePath)
 {
     const HVLogLocation location{QStringLiteral("SettingsManager::withFileBacking"), QString::fromUtf8(__FILE__), __LINE__};
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QVariantMap> contents = HV::PropertyList::dictionaryFromFile(filePath);
+    if (!contents)
         HVFatalError(QString(), location);
-    const std::optional<QVariant> root = HV::PropertyList::value(file.readAll());
-    if (!root || root->metaType().id() != QMetaType::QVariantMap)
-        HVFatalError(QString(), location);
-    return std::unique_ptr<SettingsManager>(new SettingsManager(FileBacking{}, QFileInfo(filePath).absoluteFilePath(), root->toMap()));
+    return std::unique_ptr<SettingsManager>(new SettingsManager(FileBacking{}, QFileInfo(filePath).absoluteFilePath(), std::move(*contents)));
 }
 
 SettingsManager::SettingsManager(FileBacking, QString filePath, QVariantMap contents)

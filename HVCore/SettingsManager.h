@@ -75,6 +75,13 @@ public:
     // The file that holds the suite of a store: ~/.config/halvard/<suite>.plist.
     static QString suiteFilePath(const QString& suiteName);
 
+    // The user's switch for usage events, "YRAnalyticsEnabled": on by
+    // default, off by default in store builds. The key is made on first use
+    // from the application set-up's build type.
+    static const TypedKey<bool>& areAnalyticsEnabledKey();
+    bool areAnalyticsEnabled() const { return value(areAnalyticsEnabledKey()); }
+    void setAreAnalyticsEnabled(bool enabled) { setValue(areAnalyticsEnabledKey(), enabled); }
+
     // The number of writes through this store object; not persisted.
     qint64 changeCounter() const { return m_changeCounter; }
     const KeyModifier& keyModifier() const { return m_keyModifier; }

@@ -118,6 +118,11 @@ qint64 integerValue(QStringView text)
     return wholeTextInteger(leadingRun(text, false)).value_or(0);
 }
 
+std::optional<qint64> wholeIntegerValue(QStringView text)
+{
+    return wholeTextInteger(text);
+}
+
 qint64 hexValue(QStringView text)
 {
     // Wrapping arithmetic: digit runs beyond 64 bits keep their low bits.

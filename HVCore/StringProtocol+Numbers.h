@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Lenient reading of numbers from loosely formatted text. None fails: text
 // that holds no number gives 0. The decimal point is always "." whatever the
 // process locale.
@@ -16,6 +18,10 @@ double doubleValue(QStringView text);
 // The whole text as a signed decimal 64-bit integer; else the leading run of
 // digits; else 0 (also when the run does not fit in 64 bits).
 qint64 integerValue(QStringView text);
+
+// The whole text as a signed decimal 64-bit integer: an optional "+" or "-"
+// and ASCII digits only, no blanks, within range; absent otherwise.
+std::optional<qint64> wholeIntegerValue(QStringView text);
 
 // The hex digits that follow any leading "0", "x" and "X" characters; no sign.
 qint64 hexValue(QStringView text);

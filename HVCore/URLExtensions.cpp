@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -22,23 +21,6 @@ namespace HV::URL {
 namespace {
 
 const char backupAttribute[] = "user.xdg.robots.backup";
-
-// Private stand-in for HVLogStacktrace until the logging layer offers it:
-// one log entry of the message, ": " and the current call stack.
-void logWithStacktrace(const QString& message)
-{
-    HVLog([&] {
-        void* frames[64];
-        const int count = backtrace(frames, 64);
-        QStringList lines;
-        if (char** symbols = backtrace_symbols(frames, count)) {
-            for (int index = 0; index < count; ++index)
-                lines.append(QString::fromLocal8Bit(symbols[index]));
-            std::free(symbols); // backtrace_symbols hands over one malloc'd block
-        }
-        return message + QStringLiteral(": ") + lines.join(QLatin1Char('\n'));
-    });
-}
 
 std::optional<QString> localPath(const QUrl& url)
 {
@@ -143,7 +125,7 @@ QUrl makeSafely(const QString& text)
 {
     if (auto url = make(text))
         return *url;
-    logWithStacktrace(QStringLiteral("Cannot create URL from: ") + text);
+    HVLogStacktrace(QStringLiteral("Cannot create URL from: ") + text);
     return updatingQuery(invalidURL(), QVariantMap {{QStringLiteral("original"), text}});
 }
 

@@ -1,8 +1,8 @@
 #include "HVCore/Version.h"
 
+#include "HVCore/ApplicationSetup.h"
 #include "HVCore/StringProtocol+Numbers.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <QSysInfo>
 #include <QTimeZone>
@@ -49,8 +49,7 @@ std::optional<Version> Version::fromVariantMap(const QVariantMap& map)
 
 Version Version::current()
 {
-    // TODO(core1): read the version number of the application setup.
-    static const Version version(QCoreApplication::applicationVersion());
+    static const Version version(AppSetup().applicationVersionNumber());
     return version;
 }
 
@@ -75,8 +74,14 @@ bool Version::isPrerelease(const QDateTime& now, const Version& system, const st
 
 bool Version::isCurrentOSPrerelease()
 {
-    // TODO(core1): the platform version recorded in the information
-    // dictionary ("DTPlatformVersion"), which builds here do not set.
-    static const bool prerelease = isPrerelease(QDateTime::currentDateTime(), currentOS(), std::nullopt);
+    static const bool prerelease = [] {
+        // The platform version the program was built against; the build
+        // records none unless its information dictionary names one.
+        const QVariant platform = ApplicationSetup::mainInformationDictionary().value(QStringLiteral("DTPlatformVersion"));
+        std::optional<QString> builtPlatform;
+        if (platform.metaType().id() == QMetaType::QString)
+            builtPlatform = platform.toString();
+        return isPrerelease(QDateTime::currentDateTime(), currentOS(), builtPlatform);
+    }();
     return prerelease;
 }

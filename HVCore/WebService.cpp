@@ -1,13 +1,13 @@
 #include "HVCore/WebService.h"
 
-#include "HVCore/Platform/CoreFactsStandIn.h"
+#include "HVCore/SettingsManager.h"
 
 #include <QHostAddress>
 #include <QVariant>
 
 std::optional<QUrl> WebService::baseURL()
 {
-    const QVariant stored = HV::CoreFactsStandIn::storedObject(baseURLSettingKey());
+    const QVariant stored = SettingsManager::shared().storedObject(baseURLSettingKey());
     if (stored.typeId() != QMetaType::QString || stored.toString().trimmed().isEmpty())
         return std::nullopt;
     const QUrl url(stored.toString().trimmed(), QUrl::StrictMode);

@@ -1,6 +1,7 @@
 #include "Spawnery/FFmpegTask.h"
 
 #include "HVCore/HVLog.h"
+#include "HVCore/URLExtensions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,10 +18,10 @@ namespace {
 std::mutex customPathLock;
 std::optional<QString> customPath;
 
+// Readability is the only test: the file need not be executable.
 bool isReadableFile(const QString& path)
 {
-    const QFileInfo file(path);
-    return !path.isEmpty() && file.exists() && file.isReadable();
+    return HV::URL::isReadable(QUrl::fromLocalFile(path));
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 
 #include <QCoroTask>
 
+class SettingsManager;
+
 #include <memory>
 #include <optional>
 
@@ -130,6 +132,12 @@ public:
              QObject* parent = nullptr);
     // Leaves its queue; sends no signal and stops no power assertion.
     ~Spawnery() override;
+
+    // The runner's start-up, called once by the media kit's start-up with the
+    // kit's store: FFmpeg tasks made from then on use the custom FFmpeg path
+    // of that store. Until the main thread has read it, the application
+    // store's path is used. Any thread.
+    static void initialize(SettingsManager& preferences);
 
     // The folder of a tool of the application (see BinaryLocation).
     static QString folder(BinaryLocation location, const QString& applicationFolder);

@@ -141,7 +141,15 @@ void PresetRegistry::copyPrefixedEntries(const QVariantMap& entries)
             continue;
         const QString presetPrefix = QStringLiteral("ZQPresetPersistence_");
         if (key.startsWith(presetPrefix)) {
-            m_store.storeObject(entry.value(), persistenceKey(key.mid(presetPrefix.size())));
+            // A preset taken over from elsewhere waits for the user's look at
+            // any command line it carries; kinds without one ignore the mark.
+            QVariant value = entry.value();
+            if (value.typeId() == QMetaType::QVariantMap) {
+                QVariantMap dictionary = value.toMap();
+                dictionary.insert(QStringLiteral("HVArgumentsNeedConfirmation"), true);
+                value = dictionary;
+            }
+            m_store.storeObject(value, persistenceKey(key.mid(presetPrefix.size())));
             continue;
         }
         // A key that a settings key cannot hold whole is not taken over.

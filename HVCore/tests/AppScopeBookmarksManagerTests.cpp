@@ -103,3 +103,30 @@ TEST(AppScopeBookmarksManager, UnbookmarkableURLsKeepTheOldBookmark)
         EXPECT_EQ(manager.url(key, false), QUrl::fromLocalFile(folder.path()));
     }
 }
+
+// Over a settings store, each bookmark is the absolute path as text under
+// the key; the shared manager keeps its bookmarks in the application's
+// store, where the next launch finds them.
+TEST(AppScopeBookmarksManager, BookmarksInASettingsStore)
+{
+    QTemporaryDir folder;
+    SettingsManager settings(QStringLiteral("com.halvard.BookmarkTests-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    AppScopeBookmarksManager manager(settings);
+    const QString key = freshKey();
+    ASSERT_TRUE(manager.setURL(QUrl::fromLocalFile(folder.path()), key, false));
+    EXPECT_EQ(settings.storedObject(key), QVariant(folder.path()));
+    EXPECT_EQ(settings.changeCounter(), 1);
+    // A stored object that is not text is no bookmark.
+    const QString data = freshKey();
+    settings.storeObject(folder.path().toUtf8(), data);
+    EXPECT_EQ(manager.url(data, false), std::nullopt);
+    manager.removeURL(key);
+    EXPECT_FALSE(settings.storedObject(key).isValid());
+    QFile::remove(settings.filePath());
+
+    const QString shared = freshKey();
+    ASSERT_TRUE(AppScopeBookmarksManager::shared().setURL(QUrl::fromLocalFile(folder.path()), shared, false));
+    EXPECT_EQ(SettingsManager::shared().storedObject(shared), QVariant(folder.path()));
+    AppScopeBookmarksManager::shared().removeURL(shared);
+    EXPECT_FALSE(SettingsManager::shared().storedObject(shared).isValid());
+}

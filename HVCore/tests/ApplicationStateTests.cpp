@@ -1,4 +1,6 @@
+#include "HVCore/ApplicationSetup.h"
 #include "HVCore/ApplicationState.h"
+#include "HVCore/SettingsManager.h"
 #include "HVCore/StringExtensions.h"
 
 #include <QCryptographicHash>
@@ -87,4 +89,15 @@ TEST(ApplicationState, DefaultReport)
     EXPECT_FALSE(valueOf(QStringLiteral("Binary MD5s")).contains(QStringLiteral("nil")));
     EXPECT_EQ(valueOf(QStringLiteral("Window List")), QStringLiteral("\n"));
     EXPECT_TRUE(provider.provideApplicationState().startsWith(QStringLiteral("Version: ")));
+    // The build facts come from the test binary's information dictionary,
+    // the launch history from the settings store of the run.
+    EXPECT_EQ(valueOf(QStringLiteral("Version")), QStringLiteral("0.9 (7)"));
+    EXPECT_EQ(valueOf(QStringLiteral("Build Type")), AppSetup().buildType().rawValue);
+    EXPECT_FALSE(valueOf(QStringLiteral("Build Type")).isEmpty());
+    EXPECT_EQ(valueOf(QStringLiteral("Launch Count")), QString::number(SettingsManager::shared().launchCount()));
+    EXPECT_GE(SettingsManager::shared().launchCount(), 1);
+    const std::optional<QDateTime> installed = SettingsManager::shared().firstInstallationDate();
+    ASSERT_TRUE(installed.has_value());
+    EXPECT_EQ(valueOf(QStringLiteral("First Installation")),
+              installed->toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000")));
 }

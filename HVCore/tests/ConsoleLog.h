@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <cstdio>
 #include <memory>
 
 // Keeps log entries on the test's standard output, where tests capture
@@ -19,6 +20,17 @@ public:
         auto proxy = std::make_shared<ConsoleLog>();
         HVDebugLog::setLogProxy(proxy);
         HVLog("Logging to the console for this test run.");
+    }
+
+    // Whether the run logs through the console log with logging on, as the
+    // tests that check log text need; says why not on standard error.
+    static bool isActive()
+    {
+        const bool active = std::dynamic_pointer_cast<ConsoleLog>(HVDebugLog::logProxy()) != nullptr
+                            && HVDebugLog::isLoggingDecided() && HVDebugLog::isLoggingEnabled();
+        if (!active)
+            std::fputs("The test run must log to the console with logging on.\n", stderr);
+        return active;
     }
 
     void clearLog() override {}

@@ -58,6 +58,9 @@ public:
                    "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                    "<allow own=\"*\"/></policy></busconfig>\n");
         file.close();
+        // Its messages go to the test's own standard error, so that a full
+        // pipe can never stall the bus.
+        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_daemon.setProgram(QStringLiteral("dbus-daemon"));
         m_daemon.setArguments({QStringLiteral("--config-file=") + configuration, QStringLiteral("--nofork"),
                                QStringLiteral("--print-address=1")});

@@ -1,5 +1,6 @@
 #include "HVCore/HVAnalytics.h"
 #include "HVCore/HVPrivacyPolicyRule.h"
+#include "HVCore/SettingsManager.h"
 #include "HVCore/WebService.h"
 
 #include <QCoreApplication>
@@ -150,6 +151,39 @@ TEST(HVAnalytics, NothingIsSentWithoutAWebService)
     HVAnalytics::shared().reportEvent(QStringLiteral("talvo.4.launched"));
     runEventsFor(200);
     EXPECT_EQ(server.connections, 0);
+}
+
+TEST(HVAnalytics, ReportedEventsFollowTheUsersSwitchInTheSettings)
+{
+    SettingsManager& settings = SettingsManager::shared();
+    // The test binary is a "Direct" build: the switch is on by default.
+    EXPECT_TRUE(SettingsManager::areAnalyticsEnabledKey().defaultValue);
+    EXPECT_EQ(SettingsManager::areAnalyticsEnabledKey().persistenceKey.rawValue, QStringLiteral("YRAnalyticsEnabled"));
+
+    RecordingServer server;
+    server.expectedBodyEnd = "event=talvo.4.switch.test";
+    settings.storeObject(server.url().toString(), WebService::baseURLSettingKey());
+    ASSERT_EQ(WebService::baseURL(), server.url());
+
+    settings.setAreAnalyticsEnabled(false);
+    HVAnalytics::shared().reportEvent(QStringLiteral("talvo.4.switch.test"));
+    runEventsFor(200);
+    EXPECT_EQ(server.connections, 0);
+
+    // A text under the switch counts as nothing stored: the default decides.
+    settings.storeObject(QStringLiteral("no"), QStringLiteral("YRAnalyticsEnabled"));
+    EXPECT_TRUE(settings.areAnalyticsEnabled());
+    HVAnalytics::shared().reportEvent(QStringLiteral("talvo.4.switch.test"));
+    QElapsedTimer timer;
+    timer.start();
+    while (!server.received.endsWith(server.expectedBodyEnd) && timer.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(server.connections, 1);
+    EXPECT_TRUE(server.received.startsWith("POST /analytics/event/ HTTP/1.1\r\n")) << server.received.constData();
+
+    settings.storeObject(QVariant(), QStringLiteral("YRAnalyticsEnabled"));
+    settings.storeObject(QVariant(), WebService::baseURLSettingKey());
+    EXPECT_FALSE(WebService::baseURL().has_value());
 }
 
 TEST(HVPrivacyPolicyRule, SwitchLogic)

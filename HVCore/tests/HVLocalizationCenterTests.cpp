@@ -1,7 +1,9 @@
+#include "ChildProgram.h"
+#include "LogCapture.h"
+
 #include "HVCore/HVLocalizationCenter.h"
 #include "HVCore/Localized.h"
-
-#include "LogCapture.h"
+#include "HVCore/PropertyList.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,6 +231,64 @@ TEST(HVLocalizationCenter, NamedValues)
                                                  {QStringLiteral("country"), QStringLiteral("Norway")}}),
               QStringLiteral("It rains in Oslo, Oslo!"));
     HVBundle::setMain(previousMain);
+}
+
+TEST(HVLocalizationCenter, MissingPlaceholderIsLoggedWithTheCallStack)
+{
+    FixtureBundle fixture;
+    fixture.table(QStringLiteral("en"), R"({"Weather": "It rains"})");
+    const HVBundle previousMain = HVBundle::main();
+    HVBundle::setMain(fixture.bundle());
+    FakeSystem system;
+    HVLocalizationCenter center(system.environment());
+    LogCapture capture;
+    EXPECT_EQ(center.localizedString(QStringLiteral("Weather"), QVariantMap{{QStringLiteral("city"), QStringLiteral("Oslo")}}),
+              QStringLiteral("It rains"));
+    const QString logged = capture.text();
+    const QString message = QStringLiteral("Localized string It rains doesn't have a placeholder for key city: ");
+    const qsizetype at = logged.indexOf(message);
+    ASSERT_GE(at, 0) << logged.toStdString();
+    // The call stack follows the message, one frame a line, and names the
+    // lookup that logged it.
+    const QString stack = logged.mid(at + message.size());
+    EXPECT_TRUE(stack.contains(QStringLiteral("HVLocalizationCenter::localizedString"))) << stack.toStdString();
+    EXPECT_GT(stack.count(QLatin1Char('\n')), 2);
+    HVBundle::setMain(previousMain);
+}
+
+// The shared center keeps the pinned language in the application's settings,
+// where the next launch finds it; the start-up registers the core library's
+// tables as "com.halvard.hvcore" for the debugging file.
+TEST(HVLocalizationCenter, SharedCenterPinsTheLanguageInTheSettingsAndKnowsTheCoreBundle)
+{
+    ChildProgram program;
+    program.writeSettings({{QStringLiteral("AppleLanguages"), QStringList{QStringLiteral("en"), QStringLiteral("fr")}}});
+    const ChildProgram::Result english = program.run({QStringLiteral("localize")});
+    ASSERT_EQ(english.exitCode, 0) << english.standardError.toStdString();
+    EXPECT_EQ(english.standardOutput, QStringLiteral("1 minute\n"));
+
+    const ChildProgram::Result pinned = program.run({QStringLiteral("pin-language"), QStringLiteral("de")});
+    ASSERT_EQ(pinned.exitCode, 0) << pinned.standardError.toStdString();
+    QFile file(program.settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QVariantMap stored = HV::PropertyList::value(file.readAll()).value_or(QVariant()).toMap();
+    EXPECT_EQ(stored.value(QStringLiteral("HVLanguage")), QVariant(QStringLiteral("de")));
+    EXPECT_EQ(stored.value(QStringLiteral("AppleLanguages")).toStringList(),
+              (QStringList{QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("fr")}));
+
+    const ChildProgram::Result german = program.run({QStringLiteral("localize")});
+    ASSERT_EQ(german.exitCode, 0) << german.standardError.toStdString();
+    EXPECT_EQ(german.standardOutput, QStringLiteral("1 Minute\n"));
+
+    QTemporaryDir folder;
+    const QString debugging = folder.filePath(QStringLiteral("debug.json"));
+    writeFile(debugging, R"json([
+        {"identifier": "com.halvard.hvcore", "phrases": [{"original": "1 minute", "translation": "one minute (core)"}]}
+    ])json");
+    const ChildProgram::Result overridden =
+        program.run({QStringLiteral("localize"), QStringLiteral("--debug-localization"), debugging});
+    ASSERT_EQ(overridden.exitCode, 0) << overridden.standardError.toStdString();
+    EXPECT_EQ(overridden.standardOutput, QStringLiteral("one minute (core)\n"));
 }
 
 TEST(HVLocalizationCenter, DebuggingFileOverridesTexts)

@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+
 #include "HVCore/HVDebugLog.h"
 #include "HVCore/HVLog.h"
 
@@ -118,6 +120,33 @@ TEST(HVLog, StacktraceHoldsOneDemangledFrameALine)
     EXPECT_TRUE(stack.contains(QStringLiteral("HVStacktraceString()"))) << stack.toStdString();
     // Functions of internal linkage have no name to show; exported ones do.
     EXPECT_TRUE(stack.contains(QStringLiteral("(testing::Test::Run()+0x"))) << stack.toStdString();
+}
+
+TEST(HVLog, CapturedFramesStartAtTheCaller)
+{
+    const std::vector<void*> frames = HVCaptureCallStack();
+    const QStringList lines = HVStacktraceLines(frames);
+    ASSERT_EQ(lines.size(), qsizetype(frames.size()));
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("HVCaptureCallStack"))) << lines.join(QLatin1Char('\n')).toStdString();
+    // The capture's own frame (an exported function, which would show its
+    // name) is left out; the frames of the callers follow.
+    EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("(testing::Test::Run()+0x")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(HVStacktraceLines({}).isEmpty());
+}
+
+// Tests that check log text see every entry: the test run logs to its
+// standard output through the console proxy, with logging on.
+TEST(HVLog, TestRunLogsToTheConsoleThroughTheProxy)
+{
+    ASSERT_TRUE(HVDebugLog::logProxy());
+    EXPECT_TRUE(HVDebugLog::isLoggingDecided());
+    EXPECT_TRUE(HVDebugLog::isLoggingEnabled());
+    LogCapture capture;
+    HVLog("An entry for the capture");
+    EXPECT_EQ(capture.count(QStringLiteral("HVLogTests.cpp:")), 1) << capture.text().toStdString();
+    EXPECT_EQ(capture.count(QStringLiteral(": An entry for the capture\n")), 1) << capture.text().toStdString();
 }
 
 TEST(HVDebugLog, LogFileLivesInTheApplicationDataFolder)

@@ -1,5 +1,9 @@
-#include "HVCore/HardwareInformation.h"
+#include "ChildProgram.h"
 
+#include "HVCore/HardwareInformation.h"
+#include "HVCore/PropertyList.h"
+
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -33,6 +37,34 @@ TEST(HardwareInformation, GeneratedSerialNumberIsStoredOnce)
     // A later run reads the stored identifier back.
     EXPECT_EQ(HardwareInformation::Internals::generatedSerialNumber(read, write), first);
     EXPECT_EQ(writes, 1);
+}
+
+// The generated identifier is kept in the application's settings file, so
+// a later run of the program gives the same one; another user's settings
+// (another folder) give another.
+TEST(HardwareInformation, GeneratedSerialNumberStaysTheSameAcrossRuns)
+{
+    ChildProgram program;
+    const ChildProgram::Result first = program.run({QStringLiteral("serial-number")});
+    ASSERT_EQ(first.exitCode, 0) << first.standardError.toStdString();
+    const QString serialNumber = first.standardOutput.trimmed();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ZQGeneratedSerialNumber_[0-9a-f]{32}$")).match(serialNumber).hasMatch())
+        << serialNumber.toStdString();
+
+    QFile file(program.settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<QVariant> stored = HV::PropertyList::value(file.readAll());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->toMap().value(QStringLiteral("_ZQGeneratedSerialNumber")), QVariant(serialNumber));
+
+    const ChildProgram::Result second = program.run({QStringLiteral("serial-number")});
+    ASSERT_EQ(second.exitCode, 0) << second.standardError.toStdString();
+    EXPECT_EQ(second.standardOutput.trimmed(), serialNumber);
+
+    ChildProgram otherUser;
+    const ChildProgram::Result other = otherUser.run({QStringLiteral("serial-number")});
+    ASSERT_EQ(other.exitCode, 0) << other.standardError.toStdString();
+    EXPECT_NE(other.standardOutput.trimmed(), serialNumber);
 }
 
 TEST(HardwareInformation, SharedFacts)

@@ -1,3 +1,4 @@
+#include "HVCore/ApplicationSetup.h"
 #include "HVCore/HardwareInformation.h"
 #include "HVCore/LibraryLock.h"
 #include "HVCore/tests/LogCapture.h"
@@ -28,7 +29,7 @@ using Kind = LibraryLock::AcquisitionResult::Kind;
 LibraryLock::LockInfo ourInfo(const QString& deviceName = QStringLiteral("This Computer"))
 {
     return {deviceName, HardwareInformation::shared().serialNumber(), qint32(::getpid()),
-            QStringLiteral("com.halvard.Talvo")};
+            AppSetup().applicationIdentifier()};
 }
 
 LibraryLock::LockInfo infoOf(qint64 pid, const QString& serialNumber = HardwareInformation::shared().serialNumber())
@@ -228,7 +229,8 @@ TEST(LibraryLock, LockFileIsABinaryPropertyListWithFourTypedKeys)
                                  .arg(HardwareInformation::shared().serialNumber())))
         << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<key>pid</key><integer>%1</integer>").arg(::getpid()))) << xml.toStdString();
-    EXPECT_TRUE(xml.contains(QStringLiteral("<key>bundleIdentifier</key><string>com.halvard.Talvo</string>")))
+    // The identifier of the running program: the test binary's own.
+    EXPECT_TRUE(xml.contains(QStringLiteral("<key>bundleIdentifier</key><string>com.halvard.HVCoreTests</string>")))
         << xml.toStdString();
     EXPECT_EQ(xml.count(QStringLiteral("<key>")), 4);
 }

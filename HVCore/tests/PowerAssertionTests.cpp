@@ -3,6 +3,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QProcess>
 
 #include <QTest>
 
@@ -43,6 +44,29 @@ TEST(PowerAssertion, TakenAtCreationAndReleasedAtStop)
     EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitions[0].released(); }, 5000));
     assertion->stop(); // harmless
     QDBusConnection::disconnectFromBus(QStringLiteral("assertion test"));
+}
+
+// A child started while the assertion is held does not keep the lock: it
+// is let go at stop while the child still runs.
+TEST(PowerAssertion, AChildStartedMeanwhileDoesNotKeepTheLock)
+{
+    FakeLoginService service;
+    ASSERT_FALSE(service.address().isEmpty()) << "no private bus";
+    const QDBusConnection bus = QDBusConnection::connectToBus(service.address(), QStringLiteral("child test"));
+    auto assertion = PowerAssertion::create(QStringLiteral("with child"), PowerAssertion::AssertionType::systemSleep, 0, bus);
+    ASSERT_TRUE(assertion.has_value());
+    const auto inhibitions = service.inhibitions();
+    ASSERT_EQ(inhibitions.size(), 1u);
+
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    assertion->stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitions[0].released(); }, 5000));
+    EXPECT_EQ(child.state(), QProcess::Running);
+    child.kill();
+    child.waitForFinished(10000);
+    QDBusConnection::disconnectFromBus(QStringLiteral("child test"));
 }
 
 TEST(PowerAssertion, EqualityFollowsTheLockTheContextAndTheName)

@@ -116,7 +116,11 @@ TEST(Program, LoggingSettingAppendsHeaderAndEntriesToTheLogFile)
     ASSERT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.standardOutput, QString());
 
+    // The start-up makes the localization center, which says so.
     const QString entries = QStringLiteral(
+        "HVLocalizationCenter.cpp:\\d+.HVLocalizationCenter::HVLocalizationCenter: Intializing localization center.\n"
+        "HVLocalizationCenter.cpp:\\d+.HVLocalizationCenter::HVLocalizationCenter: Not debugging localization - "
+        "\\[\"[^\"]*/HVCoreTestProgram\", \"log\"\\].\n"
         "HVCoreTestProgram.cpp:\\d+.main: First entry\n"
         "HVCoreTestProgram.cpp:\\d+.main:     a\n"
         "    b\n"
@@ -150,6 +154,9 @@ TEST(Program, DebugArgumentLogsToTheConsoleOnly)
     ASSERT_EQ(result.exitCode, 0);
     const QRegularExpression console(QStringLiteral(
         "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:\n\n"
+        "HVLocalizationCenter.cpp:\\d+.HVLocalizationCenter::HVLocalizationCenter: Intializing localization center.\n"
+        "HVLocalizationCenter.cpp:\\d+.HVLocalizationCenter::HVLocalizationCenter: Not debugging localization - "
+        "\\[\"[^\"]*/HVCoreTestProgram\", \"log\", \"--debug\"\\].\n"
         "HVCoreTestProgram.cpp:\\d+.main: First entry\n"
         "HVCoreTestProgram.cpp:\\d+.main:     a\n    b\n"
         "Tool.cpp:12.Tool::run: Located\n$"));

@@ -102,6 +102,30 @@ TEST(StringNumbers, HugeTextsDoNotFail)
     EXPECT_EQ(hexValue(junk), 0);
 }
 
+TEST(StringNumbers, WholeIntegerValueTakesOnlyTheWholeText)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<qint64> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"+12", 12},
+        {"-1", -1},
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+        {"9223372036854775808", std::nullopt},
+        {"12abc", std::nullopt},
+        {" 1", std::nullopt},
+        {"1.0", std::nullopt},
+        {"+", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HV::StringProtocol::wholeIntegerValue(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
 TEST(StringNumbers, OctalValue)
 {
     struct Case

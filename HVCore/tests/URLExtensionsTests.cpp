@@ -1,3 +1,4 @@
+#include "HVCore/ApplicationSetup.h"
 #include "HVCore/FileManagerAdditions.h"
 #include "HVCore/URLExtensions.h"
 
@@ -298,13 +299,15 @@ TEST(FileManagerAdditions, ApplicationSupportIsTheUserDataFolder)
         qputenv("XDG_DATA_HOME", saved);
 }
 
-TEST(FileManagerAdditions, TemporaryDirectoryIsPrivateAndNamedAfterTheProcess)
+TEST(FileManagerAdditions, TemporaryDirectoryIsPrivateAndNamedAfterTheProgram)
 {
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     const QUrl folder = HV::FileManager::Directories::temporaryDirectory();
-    EXPECT_EQ(folder.toLocalFile(), runtime.filePath(QCoreApplication::applicationName()));
+    // Named after the program's identifier, the test binary's own here.
+    EXPECT_EQ(folder.toLocalFile(), runtime.filePath(QStringLiteral("com.halvard.HVCoreTests")));
+    EXPECT_EQ(folder.toLocalFile(), runtime.filePath(ApplicationSetup::mainBundleIdentifier()));
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(folder.toLocalFile()).constData(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));

@@ -1,3 +1,4 @@
+#include "HVCore/ApplicationSetup.h"
 #include "HVCore/Runtime.h"
 #include "HVCore/Version.h"
 
@@ -66,6 +67,16 @@ TEST(Version, PrereleaseRule)
     EXPECT_FALSE(Version::isPrerelease(at(7, 15), Version(15, 0, 0), QStringLiteral("15.0")));
     EXPECT_FALSE(Version::isPrerelease(at(6, 1, 0), Version(15, 0, 0), built));
     EXPECT_FALSE(Version::isPrerelease(at(7, 15), Version(15, 0, 0), std::nullopt));
+}
+
+TEST(Version, CurrentIsTheApplicationSetupsVersion)
+{
+    // The test binary's information dictionary gives the version "0.9".
+    EXPECT_EQ(Version::current(), Version(0, 9, 0));
+    EXPECT_EQ(Version::current(), Version(AppSetup().applicationVersionNumber()));
+    // Builds record no platform version, so the running system is never
+    // taken for a prerelease.
+    EXPECT_FALSE(Version::isCurrentOSPrerelease());
 }
 
 TEST(Runtime, RawValues)

@@ -1,9 +1,11 @@
 #include "Spawnery/FFmpegTask.h"
+#include "Spawnery/SettingsManager+Spawnery.h"
 #include "Spawnery/tests/SpawneryTestSupport.h"
 
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 
 using namespace SpawneryTesting;
 
@@ -81,6 +83,85 @@ TEST_F(FFmpegTaskTests, TheExecutableIsTheCustomPathThenTheVariableThenTheSystem
         EnvironmentPath environment(folder.filePath(QStringLiteral("also missing")));
         EXPECT_EQ(FFmpegTask::ffmpegBinaryURL()->toLocalFile(), system);
     }
+    FFmpegTask::setCachedCustomFFmpegPath(std::nullopt);
+}
+
+// The whole choice as a program makes it: the custom path in the store the
+// runner was started with, then HV_FFMPEG_PATH, then the ffmpeg on the PATH.
+TEST_F(FFmpegTaskTests, StartingTheRunnerWithASettingsStoreChoosesItsCustomPathFirst)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString custom = writeScript(folder, QStringLiteral("custom-ffmpeg"), "exit 0\n");
+    const QString variable = writeScript(folder, QStringLiteral("variable-ffmpeg"), "exit 0\n");
+    const QString system = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    ASSERT_FALSE(system.isEmpty());
+    SettingsManager kit(QStringLiteral("com.halvard.SpawneryTests-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    kit.setValue(HV::SettingsManager::customFFmpegPathKey(), std::optional<QString>(custom));
+    ASSERT_FALSE(HV::SettingsManager::customFFmpegPath(SettingsManager::shared()).has_value());
+
+    EnvironmentPath environment(variable);
+    Spawnery::initialize(kit);
+    // At once the application's store decides, which names no program ...
+    EXPECT_EQ(FFmpegTask::cachedCustomFFmpegPath(), std::nullopt);
+    EXPECT_EQ(FFmpegTask::ffmpegBinaryURL()->toLocalFile(), variable);
+    // ... and once the main thread has read the store passed in, its path.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(&HV::SettingsManager::spawneryPreferences(), &kit);
+    EXPECT_EQ(FFmpegTask::cachedCustomFFmpegPath(), custom);
+    EXPECT_EQ(FFmpegTask::ffmpegBinaryURL()->toLocalFile(), custom);
+    EXPECT_EQ(FFmpegTask({}).executableURL().toLocalFile(), custom);
+
+    // A custom path that is gone is passed over, then a variable that is.
+    HV::SettingsManager::setCustomFFmpegPath(kit, folder.filePath(QStringLiteral("missing")));
+    EXPECT_EQ(kit.value(HV::SettingsManager::customFFmpegPathKey()), folder.filePath(QStringLiteral("missing")));
+    EXPECT_EQ(FFmpegTask::ffmpegBinaryURL()->toLocalFile(), variable);
+    {
+        EnvironmentPath gone(folder.filePath(QStringLiteral("also missing")));
+        EXPECT_EQ(FFmpegTask::ffmpegBinaryURL()->toLocalFile(), system);
+    }
+
+    QFile::remove(kit.filePath());
+    Spawnery::initialize(SettingsManager::shared());
+    QCoreApplication::processEvents();
+    FFmpegTask::setCachedCustomFFmpegPath(std::nullopt);
+}
+
+TEST_F(FFmpegTaskTests, TheOlderCustomPathKeyIsReadWhenThePrimaryOneHoldsNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString older = writeScript(folder, QStringLiteral("older-ffmpeg"), "exit 0\n");
+    const QString newer = writeScript(folder, QStringLiteral("newer-ffmpeg"), "exit 0\n");
+    SettingsManager kit(QStringLiteral("com.halvard.SpawneryTests-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    kit.storeObject(older, QStringLiteral("YRCustomFFmpegPath"));
+    EXPECT_EQ(HV::SettingsManager::customFFmpegPath(kit), older);
+
+    Spawnery::initialize(kit);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FFmpegTask::cachedCustomFFmpegPath(), older);
+    EXPECT_EQ(FFmpegTask::ffmpegBinaryURL()->toLocalFile(), older);
+
+    // Only the primary key is written, and it wins while it holds a path.
+    HV::SettingsManager::setCustomFFmpegPath(kit, newer);
+    EXPECT_EQ(kit.storedObject(QStringLiteral("HVCustomFFmpegPath")), QVariant(newer));
+    EXPECT_EQ(kit.storedObject(QStringLiteral("YRCustomFFmpegPath")), QVariant(older));
+    EXPECT_EQ(HV::SettingsManager::customFFmpegPath(kit), newer);
+    EXPECT_EQ(FFmpegTask::ffmpegBinaryURL()->toLocalFile(), newer);
+
+    // Clearing it removes the primary key and empties the cache; the older
+    // path reads again and comes back at the next start.
+    HV::SettingsManager::setCustomFFmpegPath(kit, std::nullopt);
+    EXPECT_FALSE(kit.storedObject(QStringLiteral("HVCustomFFmpegPath")).isValid());
+    EXPECT_EQ(FFmpegTask::cachedCustomFFmpegPath(), std::nullopt);
+    EXPECT_EQ(HV::SettingsManager::customFFmpegPath(kit), older);
+    Spawnery::initialize(kit);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FFmpegTask::cachedCustomFFmpegPath(), older);
+
+    QFile::remove(kit.filePath());
+    Spawnery::initialize(SettingsManager::shared());
+    QCoreApplication::processEvents();
     FFmpegTask::setCachedCustomFFmpegPath(std::nullopt);
 }
 

@@ -144,14 +144,20 @@ TEST_F(QueueTests, ALimitBelowOneIsRefused)
 
 TEST_F(QueueTests, FourTasksOnAQueueOfTwoRunTwoAtATimeFirstComeFirstServed)
 {
+    // The first two are admitted together, so which of their children the
+    // system reports started first is not the queue's to decide. The ends
+    // are staggered, so that each waiting task is admitted on its own: the
+    // third when the first ends, the fourth when the third ends.
+    const char* const durations[] = {"sleep 0.3", "sleep 1.5", "sleep 0.3", "sleep 0.3"};
     auto queue = std::make_shared<Spawnery::Queue>(2);
     std::vector<std::unique_ptr<Spawnery>> tasks;
     std::vector<int> launchOrder;
     std::vector<bool> wasQueued(4, false);
+    std::optional<Spawnery::State> fourthWhenThirdRan;
     int running = 0;
     int mostRunning = 0;
     for (int index = 0; index < 4; ++index) {
-        auto task = shellTask(QStringLiteral("sleep 0.4"));
+        auto task = shellTask(QString::fromUtf8(durations[index]));
         task->setQueue(queue);
         QObject::connect(task.get(), &Spawnery::stateChanged, [&, index](Spawnery::State state) {
             if (state == Spawnery::State::queued)
@@ -159,6 +165,8 @@ TEST_F(QueueTests, FourTasksOnAQueueOfTwoRunTwoAtATimeFirstComeFirstServed)
             if (state == Spawnery::State::running) {
                 launchOrder.push_back(index);
                 mostRunning = std::max(mostRunning, ++running);
+                if (index == 2)
+                    fourthWhenThirdRan = tasks[3]->state();
             }
             if (state == Spawnery::State::finished)
                 --running;
@@ -173,7 +181,11 @@ TEST_F(QueueTests, FourTasksOnAQueueOfTwoRunTwoAtATimeFirstComeFirstServed)
     for (auto& run : runs)
         ASSERT_TRUE(run.wait());
     EXPECT_EQ(mostRunning, 2);
-    EXPECT_EQ(launchOrder, (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_EQ(launchOrder.size(), 4u);
+    EXPECT_EQ((std::set<int>{launchOrder[0], launchOrder[1]}), (std::set<int>{0, 1}));
+    EXPECT_EQ((std::vector<int>{launchOrder[2], launchOrder[3]}), (std::vector<int>{2, 3}));
+    // The ending of the first admitted exactly the oldest waiting task.
+    EXPECT_EQ(fourthWhenThirdRan, Spawnery::State::queued);
     EXPECT_EQ(wasQueued, (std::vector<bool>{false, false, true, true}));
     for (const auto& task : tasks)
         EXPECT_EQ(task->state(), Spawnery::State::finished);

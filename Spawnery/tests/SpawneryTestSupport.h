@@ -3,6 +3,8 @@
 #include "Spawnery/Spawnery+Queue.h"
 #include "Spawnery/Spawnery.h"
 
+#include "HVCore/tests/LogCapture.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,61 +18,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <set>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 namespace SpawneryTesting {
 
-// What the log said while it lived: standard output is sent to a file.
-class LogCapture final
-{
-public:
-    LogCapture()
-    {
-        std::fflush(stdout);
-        m_path = QDir::temp().filePath(QStringLiteral("spawnery-log-%1-%2.txt").arg(::getpid()).arg(qintptr(this)));
-        m_saved = ::dup(STDOUT_FILENO);
-        const int file = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(file, STDOUT_FILENO);
-        ::close(file);
-    }
-    ~LogCapture()
-    {
-        restore();
-        QFile::remove(m_path);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    QString text() const
-    {
-        std::fflush(stdout);
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QString m_path;
-    int m_saved = -1;
-};
+// What the log said while it lived (the core library's test capture).
+using LogCapture = ::LogCapture;
 
 // The outcome of one awaited run.
 struct Outcome

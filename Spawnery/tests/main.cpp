@@ -19,5 +19,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     ConsoleLog::install();
     HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
+    if (!ConsoleLog::isActive())
+        return 1;
     return RUN_ALL_TESTS();
 }

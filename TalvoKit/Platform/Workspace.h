@@ -14,11 +14,12 @@
 class Workspace final
 {
 public:
+    // An opener answers whether the URL was accepted.
     using Opener = std::function<QCoro::Task<bool>(QUrl url)>;
 
     Workspace() = delete;
 
-    // True when the handler accepted the URL. Throws HVError when it
+    // Completes when the handler accepted the URL; throws HVError when it
     // refused it or could not be started. A "file" URL is refused: a
     // callback names an application, never a local file to run or show.
     static QCoro::Task<> open(QUrl url);

@@ -329,6 +329,24 @@ TEST_F(PresetRegistryTest, PreviousVersionSettingsAreImportedOnceWithoutProgramP
     EXPECT_EQ(restarted->availablePresets().first()->name(), QStringLiteral("Imported MP3"));
 }
 
+TEST_F(PresetRegistryTest, FullyCustomPresetsFromThePreviousVersionWaitForConfirmation)
+{
+    QDir(m_previous.path()).mkpath(QStringLiteral("Library/Preferences"));
+    auto made = PresetClass::of<FullyCustomVideoPreset>().make();
+    const QString identifier = made->id();
+    QVariantMap contents{{QStringLiteral("ZQPresetIdentifiers"), QStringList{identifier}},
+                         {QStringLiteral("ZQPresetPersistence_") + identifier, made->dictionaryRepresentation()}};
+    QFile out(QDir(m_previous.path()).filePath(QStringLiteral("Library/Preferences/com.halvard.Talvo-3.plist")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(*HV::PropertyList::xmlData(contents));
+    out.close();
+    auto registry = makeRegistry();
+    ASSERT_EQ(registry->availablePresets().size(), 1);
+    auto* imported = dynamic_cast<FullyCustomVideoPreset*>(registry->availablePresets().first());
+    ASSERT_NE(imported, nullptr);
+    EXPECT_TRUE(imported->needsArgumentConfirmation());
+}
+
 TEST_F(PresetRegistryTest, MissingOrUnreadablePreviousSettingsGiveTheBuiltIns)
 {
     QDir(m_previous.path()).mkpath(QStringLiteral("Library/Preferences"));

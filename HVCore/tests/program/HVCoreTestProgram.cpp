@@ -6,6 +6,9 @@
 #include "HVCore/HVCore.h"
 #include "HVCore/HVDebugLog.h"
 #include "HVCore/HVLog.h"
+#include "HVCore/HVLocalizationCenter.h"
+#include "HVCore/HardwareInformation.h"
+#include "HVCore/Localized.h"
 #include "HVCore/SettingsManager.h"
 
 #include <QCoreApplication>
@@ -117,6 +120,15 @@ int main(int argc, char** argv)
         auto store = SettingsManager::withFileBacking(arguments.value(2));
         store->setValue(flagKey, true);
         print(QStringLiteral("flag=%1 counter=%2").arg(store->value(flagKey)).arg(store->changeCounter()));
+    } else if (mode == QLatin1String("serial-number")) {
+        start();
+        print(HardwareInformation::shared().serialNumber());
+    } else if (mode == QLatin1String("pin-language")) {
+        start();
+        HVLocalizationCenter::shared().setCurrentLocalizationIdentifier(arguments.value(2));
+    } else if (mode == QLatin1String("localize")) {
+        start();
+        print(Localized(QStringLiteral("1 minute"), HVBundle::core()));
     } else if (mode == QLatin1String("kit-store")) {
         start();
         SettingsManager& kit = SettingsManager::talvoKit();
