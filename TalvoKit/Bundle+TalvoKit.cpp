@@ -11,7 +11,7 @@ const HVBundle& talvoKit()
     static const HVBundle bundle = [] {
         const HVBundle resources = HVBundle::at(QStringLiteral(":/TalvoKit"));
         if (!QDir(resources.rootPath()).exists())
-            HVFatalError(QStringLiteral("The media kit's resources are missing at ") + resources.rootPath());
+            HVFatalError(QStringLiteral("unable to find bundle named TalvoKit_TalvoKit"));
         return resources;
     }();
     return bundle;

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QString>
 
-// What a media file asks of the conversion group that holds it. The
-// conversion group derives from this; a file refers to its group weakly.
+#include <memory>
+
+class MediaFile;
+
+// What a media file and its conversion ask of the conversion group that
+// holds the file. The conversion group derives from this; a file refers to
+// its group weakly.
 class MediaFileGroup : public QObject
 {
     Q_OBJECT
@@ -14,4 +21,10 @@ public:
 
     // Recounts the group's state from its files. Safe to call at any time.
     virtual void updateState() = 0;
+    // The group's name, for log lines; the object name unless the group
+    // names itself.
+    virtual QString groupName() const { return objectName(); }
+    // The group's files in order; a conversion looks among them for other
+    // inputs that share a source file before it removes that file.
+    virtual QList<std::shared_ptr<MediaFile>> groupFiles() const { return {}; }
 };

@@ -1,5 +1,7 @@
 #include "TalvoKit/MetadataManager.h"
 
+#include "TalvoKit/MediaFile.h"
+
 #include "HVCore/HVLog.h"
 
 #include <QBuffer>
@@ -36,7 +38,40 @@ void mirrorImage(Metadata& metadata, const MetadataTagKey& source, const Metadat
         metadata.append(*mirrored);
 }
 
+QCoro::Task<std::optional<QImage>> thumbnailOf(std::shared_ptr<MediaFile> file)
+{
+    auto loading = file->loadThumbnail();
+    const MediaFile::ThumbnailResult result = co_await loading;
+    if (result.kind != MediaFile::ThumbnailResult::Kind::success)
+        co_return std::nullopt;
+    co_return result.image;
+}
+
+QCoro::Task<bool> videoStreamIsCopied(std::function<QCoro::Task<bool>(std::shared_ptr<MediaFile>)> question,
+                                      std::shared_ptr<MediaFile> file)
+{
+    auto asking = question(std::move(file));
+    co_return co_await asking;
+}
+
 } // namespace
+
+QCoro::Task<> MetadataManager::copyMetadata(std::shared_ptr<MediaFile> file, QUrl outputURL,
+                                            MetadataCopyPreset preset) const
+{
+    MetadataCopySource source;
+    source.url = file->url();
+    source.description = file->description();
+    source.isVideo = file->mediaFileType() == MediaFile::FileType::video;
+    source.loadThumbnail = [file] { return thumbnailOf(file); };
+    if (preset.videoStreamIsCopied) {
+        source.videoStreamIsCopied = [question = preset.videoStreamIsCopied, file] {
+            return videoStreamIsCopied(question, file);
+        };
+    }
+    auto copying = copyMetadata(std::move(source), std::move(outputURL), std::move(preset));
+    co_await copying;
+}
 
 QCoro::Task<std::optional<MetadataValue>> MetadataManager::generateCoverImage(MetadataCopySource source) const
 {

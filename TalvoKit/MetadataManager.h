@@ -80,6 +80,9 @@ public:
     // output. Text and subtitle outputs are left alone. Read and write errors
     // are thrown; the source is never changed.
     QCoro::Task<> copyMetadata(MetadataCopySource source, QUrl outputURL, MetadataCopyPreset preset) const;
+    // The same copy from the conversion's first media file: its URL,
+    // description, kind and thumbnail.
+    QCoro::Task<> copyMetadata(std::shared_ptr<MediaFile> source, QUrl outputURL, MetadataCopyPreset preset) const;
 
     // A full stop and 25 random letters or digits.
     static QString hiddenRandomFileName();

@@ -14,7 +14,10 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class MediaFile;
 
 // What the metadata copy reads of the conversion's first source file.
 struct MetadataCopySource
@@ -43,4 +46,8 @@ struct MetadataCopyPreset
     bool isVideoPreset = false;
     // The preset produces pictures.
     bool producesPicture = false;
+    // Whether the preset's video format copies the chosen video stream of the
+    // file under the customizations of the file's group; absent means "not
+    // copied". Used by the copy from a real media file.
+    std::function<QCoro::Task<bool>(std::shared_ptr<MediaFile>)> videoStreamIsCopied;
 };

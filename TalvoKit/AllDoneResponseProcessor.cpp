@@ -1,0 +1,14 @@
+#include "TalvoKit/AllDoneResponseProcessor.h"
+
+#include "HVCore/HVLog.h"
+
+AllDoneNotification::AllDoneNotification() : id(QUuid::createUuid())
+{
+    HVLogStacktrace("Creating all done notification.");
+}
+
+AllDoneResponseProcessor& AllDoneResponseProcessor::shared()
+{
+    static auto* const processor = new AllDoneResponseProcessor();
+    return *processor;
+}

@@ -1,0 +1,48 @@
+#include "TalvoKit/Platform/Workspace.h"
+
+#include "HVCore/HVError.h"
+
+#include "Spawnery/Spawnery.h"
+
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+
+Workspace::Opener& currentOpener()
+{
+    static Workspace::Opener opener;
+    return opener;
+}
+
+QCoro::Task<bool> openWithDesktop(QUrl url)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty())
+        throw HVError(QStringLiteral("No program to open URLs (xdg-open) is installed."));
+    auto task = std::make_unique<Spawnery>(QUrl::fromLocalFile(program), QStringList{url.toString(QUrl::FullyEncoded)},
+                                           Spawnery::OutputSet::all, std::nullopt);
+    task->setQueue(nullptr);
+    task->setSuppressLogging(true);
+    auto running = task->run(Spawnery::OutputFormattingOptions{});
+    const Spawnery::TaskResult result = co_await running;
+    co_return result.terminationStatus == 0;
+}
+
+} // namespace
+
+QCoro::Task<> Workspace::open(QUrl url)
+{
+    if (url.isLocalFile() || url.scheme().isEmpty())
+        throw HVError(QStringLiteral("Refusing to open ") + url.toString() + QStringLiteral(": not an application URL."));
+    const Opener opener = currentOpener();
+    auto opening = opener ? opener(url) : openWithDesktop(url);
+    if (!co_await opening)
+        throw HVError(QStringLiteral("The desktop could not open ") + url.toString(QUrl::FullyEncoded) + QLatin1Char('.'));
+}
+
+void Workspace::setOpener(Opener opener)
+{
+    currentOpener() = std::move(opener);
+}
