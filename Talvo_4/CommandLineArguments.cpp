@@ -21,6 +21,12 @@ QString text(const char* key, const QVariantList& arguments)
     return Localized(QString::fromUtf8(key), arguments, HVBundle::main());
 }
 
+// The core library's launch argument that keeps the log on the console.
+QCommandLineOption debugOption()
+{
+    return QCommandLineOption(QStringLiteral("debug"));
+}
+
 UsageError usageError(QString message)
 {
     return UsageError{std::move(message)};
@@ -71,7 +77,7 @@ Command parseConvert(const QStringList& words, const QString& workingDirectory)
     const QCommandLineOption destination(QStringLiteral("destination"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption crop(QStringLiteral("crop"), QString(), QStringLiteral("X,Y,WIDTH,HEIGHT"));
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
-    parser.addOptions({preset, batchName, customGroup, destination, crop, help});
+    parser.addOptions({preset, batchName, customGroup, destination, crop, help, debugOption()});
     if (!parser.parse(words))
         return usageError(parser.errorText());
     if (parser.isSet(help))
@@ -117,6 +123,7 @@ Command parseBare(const QStringList& words, Command command)
     QCommandLineParser parser;
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     parser.addOption(help);
+    parser.addOption(debugOption());
     if (!parser.parse(words))
         return usageError(parser.errorText());
     if (parser.isSet(help))

@@ -1,5 +1,12 @@
 #include "Talvo_4/ConvertFilesIntent.h"
 
+#include "TalvoKit/Batch.h"
+#include "TalvoKit/BatchProcessor.h"
+#include "TalvoKit/Conversion.h"
+#include "TalvoKit/ConversionGroup.h"
+#include "TalvoKit/ConversionQueue.h"
+#include "TalvoKit/CustomGroup.h"
+#include "TalvoKit/CustomGroupRegistry.h"
 #include "TalvoKit/MediaFile+Factory.h"
 #include "TalvoKit/MediaFile.h"
 #include "TalvoKit/PictureFile.h"
@@ -13,6 +20,9 @@
 #include "HVCore/Localized.h"
 
 #include <QFileInfo>
+#include <QUuid>
+
+#include <QCoroSignal>
 
 namespace {
 
@@ -52,17 +62,21 @@ QList<ConvertFilesIntent::PresetWrapper> ConvertFilesIntent::PresetQuery::sugges
 QList<ConvertFilesIntent::CustomGroupWrapper> ConvertFilesIntent::CustomGroupQuery::entities(const QStringList& identifiers)
 {
     QList<CustomGroupWrapper> wrappers;
-    for (const CustomGroupWrapper& wrapper : suggestedEntities()) {
-        if (identifiers.contains(wrapper.id))
-            wrappers.append(wrapper);
+    const QList<CustomGroup*> groups = CustomGroupRegistry::shared().sortedGroups();
+    for (const CustomGroup* group : groups) {
+        if (identifiers.contains(group->id()))
+            wrappers.append(CustomGroupWrapper{group->id(), group->name()});
     }
     return wrappers;
 }
 
 QList<ConvertFilesIntent::CustomGroupWrapper> ConvertFilesIntent::CustomGroupQuery::suggestedEntities()
 {
-    // Stand-in until the kit's custom-group registry lands: no saved groups.
-    return {};
+    QList<CustomGroupWrapper> wrappers;
+    const QList<CustomGroup*> groups = CustomGroupRegistry::shared().sortedGroups();
+    for (const CustomGroup* group : groups)
+        wrappers.append(CustomGroupWrapper{group->id(), group->name()});
+    return wrappers;
 }
 
 // MARK: - Errors
@@ -92,6 +106,11 @@ QString ConvertFilesIntent::ManualStartRequiredError::errorDescription() const
 
 // MARK: - Running
 
+ConvertFilesIntent::ConvertFilesIntent(Parameters parameters, QObject* parent)
+    : ConvertFilesIntent(std::move(parameters), RunOptions(), parent)
+{
+}
+
 ConvertFilesIntent::ConvertFilesIntent(Parameters parameters, RunOptions options, QObject* parent)
     : QObject(parent), m_parameters(std::move(parameters)), m_options(options)
 {
@@ -101,13 +120,12 @@ ConvertFilesIntent::~ConvertFilesIntent() = default;
 
 QCoro::Task<QList<QUrl>> ConvertFilesIntent::perform()
 {
-    QPointer<ConvertFilesIntent> self(this);
+    const QPointer<ConvertFilesIntent> self(this);
 
     // 1. The preset, by its exact name: the first of the registry's order.
-    Preset* preset = PresetRegistry::shared().presetNamed(m_parameters.preset.name);
+    const QPointer<Preset> preset = PresetRegistry::shared().presetNamed(m_parameters.preset.name);
     if (!preset)
         throw IntentHandlingError(IntentHandlingError::Kind::presetNotFound);
-    QPointer<Preset> presetGuard(preset);
 
     // 2. The input URLs; entries without a file URL are skipped.
     QList<QUrl> urls;
@@ -118,11 +136,25 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::perform()
     if (urls.isEmpty())
         throw IntentHandlingError(IntentHandlingError::Kind::noValidInputFiles);
 
+    // 3. The custom group, when one of that identifier is still stored.
+    QPointer<CustomGroup> customGroup;
+    if (m_parameters.customGroup) {
+        const QList<CustomGroup*> groups = CustomGroupRegistry::shared().customGroups();
+        for (CustomGroup* candidate : groups) {
+            if (candidate->id() == m_parameters.customGroup->id) {
+                customGroup = candidate;
+                break;
+            }
+        }
+        if (!customGroup)
+            HVLog([&] { return QStringLiteral("No custom group has the id ") + m_parameters.customGroup->id; });
+    }
+
     // 4. The media files.
     auto making = _files(urls);
     QList<std::shared_ptr<MediaFile>> files = co_await making;
-    if (!self || !presetGuard)
-        co_return {};
+    if (!self || !preset)
+        throw IntentHandlingError(IntentHandlingError::Kind::conversionFailed);
 
     // 5. One kind for all of them (audio mixed with video counts as audio).
     QList<const MediaFile*> plainFiles;
@@ -149,10 +181,28 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::perform()
         }
     }
 
+    // Nobody would start a group that the kit does not start on its own.
     if (!m_options.waitsForManualStart && !TalvoKitSettings::kit().automaticallyStartConversionsFromExternalSources())
         throw ManualStartRequiredError();
 
-    auto running = _run(files);
+    // 8. The group; a batch name counts only when it is not empty.
+    const std::optional<QString> batchName =
+        m_parameters.batchName && !m_parameters.batchName->isEmpty() ? m_parameters.batchName : std::nullopt;
+    std::shared_ptr<ConversionGroup> group;
+    if (customGroup && batchName)
+        group = customGroup->createGroup(*batchName);
+    else if (customGroup)
+        group = customGroup->group();
+    else
+        group = std::make_shared<ConversionGroup>(
+            batchName.value_or(MediaFile::label(kind) + QStringLiteral(" – ") + preset->name()),
+            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+
+    // 9. The chosen preset replaces the one a custom group brought along.
+    group->setPreset(preset.data());
+
+    // 10.
+    auto running = _run(group, files);
     co_return co_await running;
 }
 
@@ -161,31 +211,97 @@ QCoro::Task<QList<std::shared_ptr<MediaFile>>> ConvertFilesIntent::_files(QList<
     QList<std::shared_ptr<MediaFile>> files;
     for (const QUrl& url : std::as_const(urls)) {
         if (QFileInfo(url.toLocalFile()).isDir()) {
-            // Stand-in until the kit's batch processor lands: folders are
-            // not expanded.
+            auto processing = ConversionQueue::shared().batchProcessor().process(Batch({url}));
+            const QList<std::shared_ptr<MediaFile>> found = co_await processing;
+            files.append(found);
             continue;
         }
-        auto recognising = MediaFileFactory::mediaFile(url, MediaFileFactory::Options{});
+        auto recognising = MediaFileFactory::mediaFile(url, MediaFileFactory::Options{.suppressLogging = false});
         std::unique_ptr<MediaFile> file = co_await recognising;
         files.append(std::shared_ptr<MediaFile>(std::move(file)));
     }
     co_return files;
 }
 
-QCoro::Task<QList<QUrl>> ConvertFilesIntent::_run(QList<std::shared_ptr<MediaFile>> files)
+QCoro::Task<QList<QUrl>> ConvertFilesIntent::_run(std::shared_ptr<ConversionGroup> group,
+                                                  QList<std::shared_ptr<MediaFile>> files)
 {
-    // Stand-in until the kit's conversion groups and queue land.
+    const QPointer<ConvertFilesIntent> self(this);
+    m_group = group;
     m_mediaFiles = files;
-    throw IntentHandlingError(IntentHandlingError::Kind::conversionFailed);
-    co_return {};
+
+    // 1. The completion handler; the group calls it once.
+    const QPointer<ConvertFilesIntent> handlerTarget(this);
+    group->appendIntentCompletionHandler([handlerTarget] {
+        if (handlerTarget)
+            handlerTarget->complete();
+    });
+    // 2. The destination, or none (also clearing one a reused group had).
+    if (m_parameters.destination && m_parameters.destination->fileURL)
+        group->setDestinationDirectoryURL(*m_parameters.destination->fileURL);
+    else
+        group->setDestinationDirectoryURL(std::nullopt);
+    // 3. The files, which start the group when the kit allows it.
+    group->addFiles(files, ConversionGroup::FileAddingMode::integration);
+    // 4. The group into the queue, once.
+    if (!ConversionQueue::shared().containsGroup(*group))
+        ConversionQueue::shared().addGroup(group);
+    Q_EMIT filesEnqueued();
+
+    if (!m_isCompleted) {
+        auto waiting = qCoro(this, &ConvertFilesIntent::completed);
+        co_await waiting;
+    }
+    if (!self)
+        throw IntentHandlingError(IntentHandlingError::Kind::conversionFailed);
+    if (m_failure)
+        throw *m_failure;
+    co_return m_result;
 }
 
-QList<QUrl> ConvertFilesIntent::completionResult()
+void ConvertFilesIntent::complete()
 {
-    return {};
+    if (m_isCompleted)
+        return;
+    m_isCompleted = true;
+    // Only the action's own files count.
+    const bool anyFailed = std::any_of(m_mediaFiles.cbegin(), m_mediaFiles.cend(), [](const auto& file) {
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        return conversion && conversion->error();
+    });
+    if (anyFailed || m_isCancelled) {
+        m_failure = IntentHandlingError(IntentHandlingError::Kind::conversionFailed);
+    } else {
+        for (const std::shared_ptr<MediaFile>& file : std::as_const(m_mediaFiles)) {
+            if (const std::shared_ptr<Conversion> conversion = file->conversion())
+                m_result.append(conversion->destinationURL());
+        }
+    }
+    Q_EMIT completed();
+}
+
+bool ConvertFilesIntent::hasUnfinishedConversions() const
+{
+    return std::any_of(m_mediaFiles.cbegin(), m_mediaFiles.cend(), [](const auto& file) {
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        return conversion && conversion->state() != Conversion::State::finished;
+    });
 }
 
 void ConvertFilesIntent::cancel()
 {
     m_isCancelled = true;
+    QList<const MediaFile*> waiting;
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(m_mediaFiles)) {
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        if (!conversion || conversion->state() == Conversion::State::waitingToStart)
+            waiting.append(file.get());
+        else if (conversion->state() != Conversion::State::finished)
+            conversion->cancel();
+    }
+    // A file that never started is taken out; its group stops what it made.
+    if (m_group && !waiting.isEmpty())
+        m_group->removeFiles(waiting);
+    if (m_group && !m_isCompleted && !hasUnfinishedConversions())
+        complete();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class ConversionGroup;
 class MediaFile;
 class Preset;
 
@@ -125,7 +126,8 @@ public:
         bool waitsForManualStart = true;
     };
 
-    explicit ConvertFilesIntent(Parameters parameters, RunOptions options = {}, QObject* parent = nullptr);
+    explicit ConvertFilesIntent(Parameters parameters, QObject* parent = nullptr);
+    ConvertFilesIntent(Parameters parameters, RunOptions options, QObject* parent = nullptr);
     ~ConvertFilesIntent() override;
 
     const Parameters& parameters() const { return m_parameters; }
@@ -139,7 +141,8 @@ public:
     const QList<std::shared_ptr<MediaFile>>& mediaFiles() const { return m_mediaFiles; }
     // Cancels the conversions of the action's own files; a run waiting for
     // them then ends with conversionFailed. Files that have no conversion yet
-    // get none: they are taken out of the group.
+    // get none: they are taken out of the group. When nothing of the run is
+    // left running, the run ends at once.
     void cancel();
     bool isCancelled() const { return m_isCancelled; }
 
@@ -153,8 +156,15 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<QList<std::shared_ptr<MediaFile>>> _files(QList<QUrl> urls);
-    QCoro::Task<QList<QUrl>> _run(QList<std::shared_ptr<MediaFile>> files);
-    QList<QUrl> completionResult();
+    QCoro::Task<QList<QUrl>> _run(std::shared_ptr<ConversionGroup> group, QList<std::shared_ptr<MediaFile>> files);
+    // The completion handler's work: once, when the group is done or the run
+    // was cancelled with nothing left running.
+    void complete();
+    bool hasUnfinishedConversions() const;
+
+    std::shared_ptr<ConversionGroup> m_group;
+    std::optional<IntentHandlingError> m_failure;
+    QList<QUrl> m_result;
 
     Parameters m_parameters;
     RunOptions m_options;

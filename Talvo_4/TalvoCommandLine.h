@@ -46,10 +46,14 @@ Q_SIGNALS:
 private:
     QCoro::Task<int> convert(CommandLineArguments::Convert command);
     void reportProgress();
+    // Ends a run that cannot go on: the group could not start some of the
+    // run's files (the kit logs why) and nothing of the run is running.
+    void checkForStall();
     void removePartialOutputs();
 
     QPointer<ConvertFilesIntent> m_intent;
     std::unique_ptr<ProgressReporter> m_reporter;
     QTimer m_progressTimer;
     std::optional<int> m_signalNumber;
+    int m_stalledTicks = 0;
 };
