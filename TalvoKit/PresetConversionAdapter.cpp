@@ -17,10 +17,10 @@ PresetConversionAdapter::Factory& storedFactory()
 }
 
 // The preset's builder, whose arguments run through FFmpeg.
-class FFmpegArgumentBuilder final : public ConversionArgumentBuilder
+class PresetFFmpegArgumentBuilder final : public ConversionArgumentBuilder
 {
 public:
-    explicit FFmpegArgumentBuilder(std::unique_ptr<ArgumentBuilder> builder) : m_builder(std::move(builder)) {}
+    explicit PresetFFmpegArgumentBuilder(std::unique_ptr<ArgumentBuilder> builder) : m_builder(std::move(builder)) {}
 
     QCoro::Task<QStringList> buildArguments() override
     {
@@ -87,7 +87,7 @@ std::unique_ptr<ConversionArgumentBuilder> PresetConversionAdapter::createArgume
 {
     if (!m_preset)
         throw ArgumentBuilderError(QStringLiteral("The preset of the conversion no longer exists."));
-    return std::make_unique<FFmpegArgumentBuilder>(m_preset->createArgumentBuilder(files, customizations, destination));
+    return std::make_unique<PresetFFmpegArgumentBuilder>(m_preset->createArgumentBuilder(files, customizations, destination));
 }
 
 MetadataCopyPreset PresetConversionAdapter::metadataCopyPreset() const

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -245,7 +246,10 @@ TEST_F(TalvoEndToEnd, TheKitSettingThatKeepsOutsideRequestsFromStartingIsHonoure
 // the signal.
 TEST_F(TalvoEndToEnd, ATerminationSignalCancelsTheConversion)
 {
-    const QString input = makeVideo(path(QStringLiteral("long.mov")), 60, QStringLiteral("1280x720"));
+    // MPEG-4 Part 2 video, which the MP4 preset re-encodes: long enough to be
+    // caught while it runs.
+    const QString input =
+        makeVideo(path(QStringLiteral("long.avi")), 90, QStringLiteral("1280x720"), QStringLiteral("mpeg4"));
     const QByteArray original = digest(input);
     const QStringList before = folderEntries(m_folder.path());
     struct Case
@@ -261,11 +265,12 @@ TEST_F(TalvoEndToEnd, ATerminationSignalCancelsTheConversion)
         QByteArray errors;
         QElapsedTimer timer;
         timer.start();
-        while (!errors.contains("%\n") && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
+        const QRegularExpression running(QStringLiteral("long\\.avi: [1-9][0-9]?%\n"));
+        while (!QString::fromUtf8(errors).contains(running) && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
             process.waitForReadyRead(200);
             errors += process.readAllStandardError();
         }
-        ASSERT_TRUE(errors.contains("%\n")) << errors.toStdString();
+        ASSERT_TRUE(QString::fromUtf8(errors).contains(running)) << errors.toStdString();
         ::kill(pid_t(process.processId()), testCase.signalNumber);
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

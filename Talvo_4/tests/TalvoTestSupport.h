@@ -15,7 +15,19 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <optional>
+
+// Readable texts and lists in assertion messages.
+inline void PrintTo(const QString& text, std::ostream* stream)
+{
+    *stream << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& texts, std::ostream* stream)
+{
+    *stream << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}
 
 // Runs the built `talvo` program, which lies beside the test binary, and
 // makes and inspects media files with the real ffmpeg and ffprobe.
@@ -65,14 +77,15 @@ inline bool runFFmpeg(const QStringList& arguments)
 }
 
 // A clip of the test pattern with a sine tone (H.264 and AAC).
-inline QString makeVideo(const QString& path, int seconds = 2, const QString& size = QStringLiteral("320x240"))
+inline QString makeVideo(const QString& path, int seconds = 2, const QString& size = QStringLiteral("320x240"),
+                         const QString& videoCodec = QStringLiteral("libx264"))
 {
     const QString duration = QString::number(seconds);
     EXPECT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                            QStringLiteral("testsrc=size=") + size + QStringLiteral(":rate=25:duration=") + duration,
                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                            QStringLiteral("sine=frequency=440:duration=") + duration, QStringLiteral("-c:v"),
-                           QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                           videoCodec, QStringLiteral("-preset"), QStringLiteral("ultrafast"),
                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
                            QStringLiteral("aac"), QStringLiteral("-shortest"), path}));
     return path;
