@@ -1,0 +1,264 @@
+#include "Talvo_4/TalvoCommandLine.h"
+
+#include "Talvo_4/ConvertFilesIntent.h"
+#include "Talvo_4/Platform/ChildProcesses.h"
+#include "Talvo_4/Platform/Console.h"
+#include "Talvo_4/Platform/TerminationSignals.h"
+
+#include "TalvoKit/Conversion.h"
+#include "TalvoKit/MediaFile.h"
+
+#include "HVCore/ApplicationSetup.h"
+#include "HVCore/HVBundle.h"
+#include "HVCore/HVError.h"
+#include "HVCore/HVLog.h"
+#include "HVCore/Localized.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+
+namespace {
+
+QString text(const char* key)
+{
+    return Localized(QString::fromUtf8(key), HVBundle::main());
+}
+
+void printError(const QString& message)
+{
+    Console::writeError(QStringLiteral("talvo: ") + message + QLatin1Char('\n'));
+}
+
+// One identifier and name per line, separated by a tab.
+template<typename Wrapper>
+void printEntities(const QList<Wrapper>& wrappers)
+{
+    QString lines;
+    for (const Wrapper& wrapper : wrappers)
+        lines += wrapper.id + QLatin1Char('\t') + wrapper.name + QLatin1Char('\n');
+    Console::writeOutput(lines);
+}
+
+// How long a run may show no conversion that runs, no child program and a
+// file without a conversion before it is given up (in progress ticks).
+constexpr int stallTicksLimit = 25;
+
+// How long a cancelled run waits for its children to end before it stops
+// them by force.
+constexpr int cancellationGraceMilliseconds = 10000;
+
+} // namespace
+
+TalvoCommandLine::TalvoCommandLine(QObject* parent) : QObject(parent)
+{
+    m_progressTimer.setInterval(200);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        reportProgress();
+        checkForStall();
+    });
+}
+
+TalvoCommandLine::~TalvoCommandLine() = default;
+
+QCoro::Task<int> TalvoCommandLine::run(CommandLineArguments::Command command)
+{
+    using namespace CommandLineArguments;
+    if (std::holds_alternative<ShowVersion>(command)) {
+        const ApplicationSetup& setup = ApplicationSetup::shared();
+        Console::writeOutput(QStringLiteral("Talvo ") + setup.applicationVersionNumber() + QStringLiteral(" (")
+                             + setup.applicationBuildNumber() + QStringLiteral(")\n"));
+        co_return 0;
+    }
+    if (std::holds_alternative<ListPresets>(command)) {
+        printEntities(ConvertFilesIntent::PresetQuery::suggestedEntities());
+        co_return 0;
+    }
+    if (std::holds_alternative<ListCustomGroups>(command)) {
+        printEntities(ConvertFilesIntent::CustomGroupQuery::suggestedEntities());
+        co_return 0;
+    }
+    if (auto* convertCommand = std::get_if<Convert>(&command)) {
+        auto converting = convert(std::move(*convertCommand));
+        co_return co_await converting;
+    }
+    if (const auto* error = std::get_if<UsageError>(&command)) {
+        printError(error->message);
+        co_return usageStatus;
+    }
+    Console::writeOutput(usageText() + QLatin1Char('\n'));
+    co_return 0;
+}
+
+QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command)
+{
+    QPointer<TalvoCommandLine> self(this);
+    if (command.parameters.destination && command.parameters.destination->fileURL) {
+        const QString folder = command.parameters.destination->fileURL->toLocalFile();
+        if (!QFileInfo(folder).isDir()) {
+            printError(Localized(QStringLiteral("The destination is not a folder: %@"), {folder}, HVBundle::main()));
+            co_return failureStatus;
+        }
+    }
+
+    auto* intent = new ConvertFilesIntent(std::move(command.parameters),
+                                          ConvertFilesIntent::RunOptions{.waitsForManualStart = false}, this);
+    m_intent = intent;
+    m_reporter = std::make_unique<ProgressReporter>(
+        Console::errorIsTerminal() ? ProgressReporter::Style::terminal : ProgressReporter::Style::plainLines,
+        Console::errorTerminalWidth(), [](const QString& line) { Console::writeError(line); });
+    connect(intent, &ConvertFilesIntent::filesEnqueued, this, [this] {
+        if (m_signalNumber) {
+            m_intent->cancel();
+            return;
+        }
+        reportProgress();
+        m_progressTimer.start();
+    });
+
+    QList<QUrl> outputs;
+    std::optional<QString> failure;
+    try {
+        auto performing = intent->perform();
+        outputs = co_await performing;
+    } catch (const HVError& error) {
+        failure = error.errorDescription();
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return failureStatus;
+    m_progressTimer.stop();
+    if (m_intent && !m_intent->mediaFiles().isEmpty())
+        reportProgress();
+    m_reporter->finish();
+
+    if (m_signalNumber) {
+        // What is still running (a probe, a finishing step) is asked to stop,
+        // and the run waits for it a little before it stops it by force.
+        const QDeadlineTimer deadline(cancellationGraceMilliseconds);
+        if (ChildProcesses::signalAll(SIGTERM) > 0) {
+            while (!ChildProcesses::running().isEmpty() && !deadline.hasExpired()) {
+                auto pause = QCoro::sleepFor(std::chrono::milliseconds(50));
+                co_await pause;
+            }
+            ChildProcesses::signalAll(SIGKILL);
+        }
+        if (!self)
+            co_return failureStatus;
+        removePartialOutputs();
+        co_return TerminationSignals::exitStatus(*m_signalNumber);
+    }
+    if (failure) {
+        printError(*failure);
+        co_return failureStatus;
+    }
+    QString lines;
+    for (const QUrl& url : std::as_const(outputs))
+        lines += url.toLocalFile() + QLatin1Char('\n');
+    Console::writeOutput(lines);
+    co_return 0;
+}
+
+void TalvoCommandLine::terminate(int signalNumber)
+{
+    if (m_signalNumber) {
+        // A second signal: stop everything now.
+        HVLog("A second termination signal: stopping at once.");
+        ChildProcesses::signalAll(SIGKILL);
+        removePartialOutputs();
+        Q_EMIT mustExitNow(TerminationSignals::exitStatus(*m_signalNumber));
+        return;
+    }
+    m_signalNumber = signalNumber;
+    HVLog([&] { return QStringLiteral("Termination signal %1: cancelling.").arg(signalNumber); });
+    if (m_reporter)
+        m_reporter->finish();
+    Console::writeError(text("Cancelling…") + QLatin1Char('\n'));
+    if (m_intent) {
+        m_intent->cancel();
+    } else {
+        Q_EMIT mustExitNow(TerminationSignals::exitStatus(signalNumber));
+    }
+    // During recognition no conversion exists yet: the probes are stopped,
+    // which ends the recognition with an error.
+    if (m_intent && m_intent->mediaFiles().isEmpty())
+        ChildProcesses::signalAll(SIGTERM);
+}
+
+void TalvoCommandLine::reportProgress()
+{
+    if (!m_intent || !m_reporter)
+        return;
+    QList<ProgressReporter::FileProgress> files;
+    for (const std::shared_ptr<MediaFile>& file : m_intent->mediaFiles()) {
+        ProgressReporter::FileProgress progress;
+        progress.name = QFileInfo(file->url().toLocalFile()).fileName();
+        if (const std::shared_ptr<Conversion> conversion = file->conversion()) {
+            switch (conversion->state()) {
+            case Conversion::State::waitingToStart:
+                break;
+            case Conversion::State::running:
+            case Conversion::State::updatingMetadata:
+            case Conversion::State::paused:
+                progress.phase = ProgressReporter::FileProgress::Phase::running;
+                progress.fraction = conversion->progress().value;
+                break;
+            case Conversion::State::finished:
+                progress.phase = conversion->error() ? ProgressReporter::FileProgress::Phase::failed
+                                                     : ProgressReporter::FileProgress::Phase::finished;
+                break;
+            }
+        }
+        files.append(progress);
+    }
+    m_reporter->update(files);
+}
+
+void TalvoCommandLine::checkForStall()
+{
+    if (!m_intent || m_signalNumber)
+        return;
+    const QList<std::shared_ptr<MediaFile>>& files = m_intent->mediaFiles();
+    const bool anyUnfinished = std::any_of(files.cbegin(), files.cend(), [](const auto& file) {
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        return conversion && conversion->state() != Conversion::State::finished;
+    });
+    const bool anyWithout = std::any_of(files.cbegin(), files.cend(), [](const auto& file) {
+        return !file->conversion();
+    });
+    if (anyUnfinished || !anyWithout || !ChildProcesses::running().isEmpty()) {
+        m_stalledTicks = 0;
+        return;
+    }
+    if (++m_stalledTicks < stallTicksLimit)
+        return;
+    HVLog("The group did not start every file of the run and nothing runs: giving the run up.");
+    m_intent->cancel();
+}
+
+void TalvoCommandLine::removePartialOutputs()
+{
+    // A conversion removes its own partial output when it is cancelled; what
+    // a forced stop left behind is removed here. Only outputs of the run's
+    // own conversions that did not finish well are touched.
+    if (!m_intent)
+        return;
+    for (const std::shared_ptr<MediaFile>& file : m_intent->mediaFiles()) {
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        if (!conversion || conversion->destinationURL().isEmpty()
+            || conversion->state() == Conversion::State::waitingToStart)
+            continue;
+        const bool succeeded = conversion->state() == Conversion::State::finished && !conversion->error();
+        if (succeeded)
+            continue;
+        const QString path = conversion->destinationURL().toLocalFile();
+        if (QFileInfo::exists(path) && path != file->url().toLocalFile())
+            QFile::remove(path);
+    }
+}

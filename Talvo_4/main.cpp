@@ -1,0 +1,63 @@
+#include "Talvo_4/CommandLineArguments.h"
+#include "Talvo_4/Platform/Console.h"
+#include "Talvo_4/Platform/TerminationSignals.h"
+#include "Talvo_4/TalvoApp.h"
+#include "Talvo_4/TalvoCommandLine.h"
+
+#include "HVCore/HVBundle.h"
+#include "HVCore/Localized.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace {
+
+QCoro::Task<> runCommand(TalvoCommandLine* commandLine, CommandLineArguments::Command command)
+{
+    auto running = commandLine->run(std::move(command));
+    const int status = co_await running;
+    QCoreApplication::exit(status);
+}
+
+} // namespace
+
+// The application's entry on Linux: a command line that creates no window.
+// The command is read before anything starts (the start-up changes the
+// working directory), then the libraries start and the command runs on the
+// event loop.
+int main(int argc, char** argv)
+{
+    Console::capture();
+    QCoreApplication application(argc, argv);
+    TerminationSignals signals;
+    const CommandLineArguments::Command command =
+        CommandLineArguments::parse(QCoreApplication::arguments(), QDir::currentPath());
+    if (const auto* error = std::get_if<CommandLineArguments::UsageError>(&command)) {
+        Console::writeError(QStringLiteral("talvo: ") + error->message + QLatin1Char('\n')
+                            + Localized(QStringLiteral("Run “talvo help” for the commands and their options."),
+                                        HVBundle::main())
+                            + QLatin1Char('\n'));
+        return TalvoCommandLine::usageStatus;
+    }
+    if (std::holds_alternative<CommandLineArguments::Help>(command)) {
+        Console::writeOutput(CommandLineArguments::usageText() + QLatin1Char('\n'));
+        return 0;
+    }
+
+    TalvoApp::start();
+    TalvoCommandLine commandLine;
+    QObject::connect(&signals, &TerminationSignals::received, &commandLine, &TalvoCommandLine::terminate);
+    QObject::connect(&commandLine, &TalvoCommandLine::mustExitNow, &application, [](int status) {
+        QCoreApplication::exit(status);
+    });
+    // Started from the event loop, so that a command that ends without
+    // waiting still ends the loop.
+    std::optional<QCoro::Task<>> running;
+    QTimer::singleShot(0, &commandLine, [&] { running.emplace(runCommand(&commandLine, command)); });
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ostream>
+#include <optional>
+
+// Readable texts and lists in assertion messages.
+inline void PrintTo(const QString& text, std::ostream* stream)
+{
+    *stream << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& texts, std::ostream* stream)
+{
+    *stream << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+// Runs the built `talvo` program, which lies beside the test binary, and
+// makes and inspects media files with the real ffmpeg and ffprobe.
+namespace TalvoTestSupport {
+
+struct RunResult final
+{
+    int exitCode = -1;
+    bool crashed = false;
+    QString standardOutput;
+    QString standardError;
+
+    QStringList outputLines() const { return standardOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+};
+
+inline QString talvoPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/talvo");
+}
+
+// Runs talvo to its end (at most five minutes) in the folder.
+inline RunResult runTalvo(const QStringList& arguments, const QString& workingDirectory = QDir::tempPath())
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDirectory);
+    process.start(talvoPath(), arguments);
+    RunResult result;
+    if (!process.waitForStarted(10000))
+        return result;
+    process.closeWriteChannel();
+    process.waitForFinished(300000);
+    result.crashed = process.exitStatus() != QProcess::NormalExit;
+    result.exitCode = result.crashed ? -1 : process.exitCode();
+    result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
+    result.standardError = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+// Runs ffmpeg quietly with the arguments; true when it succeeded.
+inline bool runFFmpeg(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
+                                                        QStringLiteral("error"), QStringLiteral("-y")}
+                                                + arguments);
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A clip of the test pattern with a sine tone (H.264 and AAC).
+inline QString makeVideo(const QString& path, int seconds = 2, const QString& size = QStringLiteral("320x240"),
+                         const QString& videoCodec = QStringLiteral("libx264"))
+{
+    const QString duration = QString::number(seconds);
+    EXPECT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc=size=") + size + QStringLiteral(":rate=25:duration=") + duration,
+                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("sine=frequency=440:duration=") + duration, QStringLiteral("-c:v"),
+                           videoCodec, QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                           QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                           QStringLiteral("aac"), QStringLiteral("-shortest"), path}));
+    return path;
+}
+
+// A sine tone as 16-bit PCM.
+inline QString makeAudio(const QString& path, int seconds = 2)
+{
+    EXPECT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("sine=frequency=440:duration=") + QString::number(seconds), path}));
+    return path;
+}
+
+// One frame of the test pattern.
+inline QString makePicture(const QString& path)
+{
+    EXPECT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc=size=320x240"), QStringLiteral("-frames:v"), QStringLiteral("1"),
+                           path}));
+    return path;
+}
+
+// What ffprobe says about a file: its format and streams.
+struct Probe final
+{
+    bool readable = false;
+    QString formatName;
+    double duration = 0;
+    QJsonArray streams;
+
+    std::optional<QJsonObject> firstStream(const QString& codecType) const
+    {
+        for (const QJsonValue& stream : streams) {
+            if (stream.toObject().value(QStringLiteral("codec_type")).toString() == codecType)
+                return stream.toObject();
+        }
+        return std::nullopt;
+    }
+};
+
+inline Probe probe(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                   QStringLiteral("format=format_name,duration:stream=codec_type,codec_name,width,height,sample_rate"),
+                   QStringLiteral("-of"), QStringLiteral("json"), path});
+    Probe result;
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return result;
+    const QJsonObject root = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    result.readable = true;
+    result.formatName = root.value(QStringLiteral("format")).toObject().value(QStringLiteral("format_name")).toString();
+    result.duration =
+        root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    result.streams = root.value(QStringLiteral("streams")).toArray();
+    return result;
+}
+
+inline QByteArray digest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The names in the folder, sorted.
+inline QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// The processes whose command line mentions the text (ffmpeg children
+// working on a test's own folder).
+inline QList<qint64> processesMentioning(const QString& text)
+{
+    QList<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        QFile file(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray commandLine = file.readAll();
+        commandLine.replace('\0', ' ');
+        if (commandLine.contains(text.toUtf8()) && !commandLine.contains("/proc/"))
+            found.append(pid);
+    }
+    return found;
+}
+
+} // namespace TalvoTestSupport
