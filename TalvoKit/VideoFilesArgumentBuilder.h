@@ -399,6 +399,8 @@ public:
     QCoro::Task<QStringList> buildArguments() override
     {
         const auto& files = this->files();
+        if (files.isEmpty())
+            throw AudioArguments::noFileError();
         const bool lowPower = AudioArguments::lowPowerMode();
         QStringList arguments{QStringLiteral("-y")};
         if (lowPower)

@@ -314,3 +314,49 @@ TEST_F(VideoBuilderTest, MissingVideoEncoderIsCodecUnavailable)
     }
     EncoderRegistry::forgetShared();
 }
+
+TEST_F(VideoBuilderTest, StitchingSameClipsByStreamCopy)
+{
+    std::unique_ptr<MP4Preset> preset = mp4Preset();
+    GroupCustomizations customizations;
+    customizations.isStitching = true;
+    const QString output = path("copied.mp4");
+    const QStringList arguments =
+        build(*preset, {recognise("clip.mp4"), recognise("clip.mp4")}, customizations, output);
+    EXPECT_EQ(arguments.mid(1, 4), (QStringList{"-f", "concat", "-safe", "0"})) << arguments.join(' ').toStdString();
+    EXPECT_GE(indexOfSequence(arguments, {"-c:v", "copy", "-c:a", "copy", "-sn", "-map_metadata", "1", output}), 0);
+    EXPECT_FALSE(arguments.contains("-r"));
+    runList(arguments);
+    EXPECT_NEAR(duration(probe(output)), 10.0, 0.2);
+}
+
+TEST_F(VideoBuilderTest, DelayedSubtitleFileIsShiftedBeforeBurningIn)
+{
+    const QString subtitlePath = path("late.srt");
+    {
+        QFile file(subtitlePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:02,000 --> 00:00:04,000\nLate\n");
+    }
+    std::unique_ptr<MP4Preset> preset = mp4Preset();
+    preset->setBurnSubtitlesIntoVideo(true);
+    std::shared_ptr<VideoFile> file = recognise("clip.mp4");
+    auto subtitle = std::make_shared<SubtitleSideFile>(QUrl::fromLocalFile(subtitlePath), QStringLiteral("UTF-8"));
+    subtitle->setDelay(-1.5);
+    file->setSubtitles(file->subtitles() + QList<SubtitleSource>{SubtitleSource::file(subtitle)});
+    const QString output = path("late.mp4");
+    const QStringList arguments = build(*preset, {file}, {}, output);
+    const qsizetype chain = arguments.indexOf("-vf");
+    ASSERT_GE(chain, 0) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(arguments[chain + 1].contains("_offset.srt'")) << arguments[chain + 1].toStdString();
+    EXPECT_FALSE(arguments.contains("-itsoffset"));
+    runList(arguments);
+
+    // Nothing to convert: no file.
+    try {
+        build(*preset, {}, {}, output);
+        ADD_FAILURE() << "no error";
+    } catch (const ArgumentBuilderError& error) {
+        EXPECT_EQ(error.errorDescription(), "There is no file to convert.");
+    }
+}
