@@ -534,6 +534,8 @@ public:
                 subtitleList << QStringLiteral("-id3v2_version") << QStringLiteral("3");
             // A burned-in text subtitle is one filter of the chain.
             subtitleFilters = VideoArgumentPieces::extractVideoFilters(subtitleList);
+            if (subtitleList.isEmpty())
+                subtitleList = QStringList{QStringLiteral("-sn")};
             // The overlay's output replaces the plain video map.
             if (overlay) {
                 const qsizetype videoMap = arguments.indexOf(

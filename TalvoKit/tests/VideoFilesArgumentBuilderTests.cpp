@@ -360,3 +360,35 @@ TEST_F(VideoBuilderTest, DelayedSubtitleFileIsShiftedBeforeBurningIn)
         EXPECT_EQ(error.errorDescription(), "There is no file to convert.");
     }
 }
+
+TEST_F(VideoBuilderTest, EmbeddedTextSubtitleIsExtractedAndBurnedIn)
+{
+    const QString srt = path("embedded.srt");
+    {
+        QFile file(srt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:00,500 --> 00:00:02,000\nInside\n");
+    }
+    const FFmpegTestSupport::Result made = FFmpegTestSupport::run(
+        "ffmpeg", {"-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=10:duration=2", "-i",
+                   srt, "-map", "0", "-map", "1", "-c:v", "libx264", "-c:s", "srt", path("subs.mkv")});
+    ASSERT_EQ(made.exitCode, 0) << made.standardError.toStdString();
+    std::unique_ptr<MP4Preset> preset = mp4Preset();
+    std::shared_ptr<VideoFile> file = recognise("subs.mkv");
+    ASSERT_EQ(file->subtitleTracks().size(), 1);
+
+    // Muxed when not burning: the text stream becomes mov_text.
+    const QStringList muxed = build(*preset, {file}, {}, path("subs-muxed.mp4"));
+    EXPECT_GE(indexOfSequence(muxed, {"-map", "-0:s", "-map", "0:1"}), 0) << muxed.join(' ').toStdString();
+    EXPECT_GE(indexOfSequence(muxed, {"-c:s:0", "mov_text"}), 0);
+    runList(muxed);
+
+    preset->setBurnSubtitlesIntoVideo(true);
+    const QString output = path("subs-burned.mp4");
+    const QStringList arguments = build(*preset, {file}, {}, output);
+    const qsizetype chain = arguments.indexOf("-vf");
+    ASSERT_GE(chain, 0) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(arguments[chain + 1].startsWith("subtitles='")) << arguments[chain + 1].toStdString();
+    EXPECT_GE(arguments.indexOf("-sn"), 0);
+    runList(arguments);
+}
