@@ -16,11 +16,11 @@ PresetConversionAdapter::Factory& storedFactory()
     return factory;
 }
 
-// The preset's builder, whose arguments run through FFmpeg.
-class FFmpegArgumentBuilder final : public ConversionArgumentBuilder
+// The preset's builder; its task type runs the arguments.
+class PresetArgumentBuilder final : public ConversionArgumentBuilder
 {
 public:
-    explicit FFmpegArgumentBuilder(std::unique_ptr<ArgumentBuilder> builder) : m_builder(std::move(builder)) {}
+    explicit PresetArgumentBuilder(std::unique_ptr<ArgumentBuilder> builder) : m_builder(std::move(builder)) {}
 
     QCoro::Task<QStringList> buildArguments() override
     {
@@ -30,7 +30,7 @@ public:
 
     std::unique_ptr<Spawnery> makeTask(QStringList arguments) const override
     {
-        return std::make_unique<FFmpegTask>(std::move(arguments));
+        return m_builder->conversionType().create(std::move(arguments));
     }
 
 private:
@@ -87,7 +87,7 @@ std::unique_ptr<ConversionArgumentBuilder> PresetConversionAdapter::createArgume
 {
     if (!m_preset)
         throw ArgumentBuilderError(QStringLiteral("The preset of the conversion no longer exists."));
-    return std::make_unique<FFmpegArgumentBuilder>(m_preset->createArgumentBuilder(files, customizations, destination));
+    return std::make_unique<PresetArgumentBuilder>(m_preset->createArgumentBuilder(files, customizations, destination));
 }
 
 MetadataCopyPreset PresetConversionAdapter::metadataCopyPreset() const

@@ -89,6 +89,7 @@ public:
         co_return QStringList{"-y", "-v", "error", "-i", m_input, "-c:v", "libx264", "-preset", "ultrafast",
                               "-vf", "scale=320:240", "-an", m_output};
     }
+    ArgumentsInitiable conversionType() const override { return ArgumentsInitiable::ffmpegTask(); }
 
 private:
     QString m_input;
