@@ -268,6 +268,16 @@ TEST_F(VideoBuilderTest, UnreadableSubtitleFileIsDroppedWithALogLine)
     EXPECT_GE(arguments.indexOf("-sn"), 0);
     EXPECT_FALSE(arguments.join(' ').contains("subtitles="));
     runList(arguments);
+
+    // Muxed: the file is no input and no map either.
+    preset->setBurnSubtitlesIntoVideo(false);
+    LogCapture muxLog;
+    const QStringList muxed = build(*preset, {file}, {}, path("dropped-muxed.mp4"));
+    EXPECT_TRUE(muxLog.text().contains("Failed to read subtitles file at URL "));
+    EXPECT_FALSE(muxed.contains(path("missing.srt")));
+    EXPECT_EQ(indexOfSequence(muxed, {"-map", "1"}), -1);
+    EXPECT_GE(muxed.indexOf("-sn"), 0);
+    runList(muxed);
 }
 
 TEST_F(VideoBuilderTest, TenBitPQSourceKeepsItsColourTags)
