@@ -4,7 +4,6 @@
 #include "TalvoKit/Preset.h"
 #include "TalvoKit/VideoPreset.h"
 
-#include "Spawnery/FFmpegTask.h"
 
 #include <QDebug>
 
@@ -16,7 +15,7 @@ PresetConversionAdapter::Factory& storedFactory()
     return factory;
 }
 
-// The preset's builder; its task type runs the arguments.
+// The preset's builder; its arguments run in the task type it names.
 class PresetArgumentBuilder final : public ConversionArgumentBuilder
 {
 public:
