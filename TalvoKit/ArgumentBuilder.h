@@ -3,6 +3,8 @@
 #include "TalvoKit/AudioFile.h"
 #include "TalvoKit/GroupCustomizations.h"
 
+#include "Spawnery/Spawnery.h"
+
 #include "HVCore/HVError.h"
 #include "HVCore/HVFatalError.h"
 
@@ -16,8 +18,6 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
-
-#include "Spawnery/Spawnery.h"
 
 // Why a builder could not make a conversion's argument list.
 class ArgumentBuilderError final : public HVError

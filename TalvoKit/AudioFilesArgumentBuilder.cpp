@@ -85,4 +85,9 @@ ArgumentBuilderError nothingToConvertError()
         Localized(QStringLiteral("Enable at least one track of the file."), HV::Bundle::talvoKit()));
 }
 
+ArgumentBuilderError noFileError()
+{
+    return ArgumentBuilderError::custom(Localized(QStringLiteral("There is no file to convert."), HV::Bundle::talvoKit()));
+}
+
 } // namespace AudioArguments

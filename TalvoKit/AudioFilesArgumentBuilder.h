@@ -37,6 +37,7 @@ QStringList extractAudioFilters(QStringList& arguments);
 // The texts of stitching errors.
 ArgumentBuilderError stitchingCopyError(const QString& presetName);
 ArgumentBuilderError nothingToConvertError();
+ArgumentBuilderError noFileError();
 
 } // namespace AudioArguments
 
@@ -249,6 +250,8 @@ public:
     // The complete command line of an audio output.
     QCoro::Task<QStringList> buildArguments() override
     {
+        if (this->files().isEmpty())
+            throw AudioArguments::noFileError();
         QStringList arguments{QStringLiteral("-y")};
         if (AudioArguments::lowPowerMode())
             arguments << QStringLiteral("-threads") << QStringLiteral("1");

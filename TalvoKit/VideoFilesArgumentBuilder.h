@@ -14,6 +14,7 @@
 #include "HVCore/TemporaryDirectoryManager.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -266,7 +267,7 @@ public:
                     canMuxSubtitleTrack(source.sourceTrack()->track()))
                     subtitleMaps << QStringLiteral("-map")
                                  << QStringLiteral("0:") + QString::number(source.sourceTrack()->track().trackNumber());
-            } else if (muxesSubtitleFiles()) {
+            } else if (muxesSubtitleFiles() && !m_unreadableSubtitleFiles.contains(source.sourceFile().get())) {
                 arguments << QStringLiteral("-map") << QString::number(input++);
             }
         }
@@ -399,6 +400,8 @@ public:
     QCoro::Task<QStringList> buildArguments() override
     {
         const auto& files = this->files();
+        if (files.isEmpty())
+            throw AudioArguments::noFileError();
         const bool lowPower = AudioArguments::lowPowerMode();
         QStringList arguments{QStringLiteral("-y")};
         if (lowPower)
@@ -444,6 +447,12 @@ public:
                     try {
                         path = utf8SubtitleFileURL(*subtitleFile).toLocalFile();
                     } catch (const HVError&) {
+                        // A file that cannot be read would fail the whole
+                        // run as an input: it is left out (and logged below).
+                        if (!QFileInfo(subtitleFile->url().toLocalFile()).isReadable()) {
+                            m_unreadableSubtitleFiles.insert(subtitleFile.get());
+                            continue;
+                        }
                         path = subtitleFile->url().toLocalFile();
                     }
                     arguments << QStringLiteral("-sub_charenc") << QStringLiteral("UTF-8");
@@ -532,6 +541,8 @@ public:
                 subtitleList << QStringLiteral("-id3v2_version") << QStringLiteral("3");
             // A burned-in text subtitle is one filter of the chain.
             subtitleFilters = VideoArgumentPieces::extractVideoFilters(subtitleList);
+            if (subtitleList.isEmpty())
+                subtitleList = QStringList{QStringLiteral("-sn")};
             // The overlay's output replaces the plain video map.
             if (overlay) {
                 const qsizetype videoMap = arguments.indexOf(
@@ -667,6 +678,9 @@ public:
     }
 
 protected:
+    // Subtitle files of this build that could not be read: no input, no map.
+    QSet<const SubtitleSideFile*> m_unreadableSubtitleFiles;
+
     // "-i" and the file's path (an image sequence's numbered pattern, a WebP
     // input with its decoder).
     virtual QStringList inputArguments(const VideoFile& file)

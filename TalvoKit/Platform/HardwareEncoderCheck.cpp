@@ -1,5 +1,7 @@
 #include "TalvoKit/Platform/HardwareEncoderCheck.h"
 
+#include "TalvoKit/VTCompressionSession+Compatibility.h"
+
 #include <optional>
 
 namespace {
@@ -31,8 +33,9 @@ bool hevcEncoderAcceptsConstantQuality()
 {
     if (const std::optional<Override>& value = currentOverride())
         return value->hevcConstantQuality;
-    // No hardware compressor exists to be asked.
-    return false;
+    // The property check on a throw-away session; this system has no
+    // hardware compressor, so it answers false after its log line.
+    return HV::VTCompressionSession::canHardwareAcceleratedHEVCEncoderUseConstantQuality();
 }
 
 ScopedAvailability::ScopedAvailability(QStringList encoders, bool hevcConstantQuality)

@@ -268,6 +268,16 @@ TEST_F(VideoBuilderTest, UnreadableSubtitleFileIsDroppedWithALogLine)
     EXPECT_GE(arguments.indexOf("-sn"), 0);
     EXPECT_FALSE(arguments.join(' ').contains("subtitles="));
     runList(arguments);
+
+    // Muxed: the file is no input and no map either.
+    preset->setBurnSubtitlesIntoVideo(false);
+    LogCapture muxLog;
+    const QStringList muxed = build(*preset, {file}, {}, path("dropped-muxed.mp4"));
+    EXPECT_TRUE(muxLog.text().contains("Failed to read subtitles file at URL "));
+    EXPECT_FALSE(muxed.contains(path("missing.srt")));
+    EXPECT_EQ(indexOfSequence(muxed, {"-map", "1"}), -1);
+    EXPECT_GE(muxed.indexOf("-sn"), 0);
+    runList(muxed);
 }
 
 TEST_F(VideoBuilderTest, TenBitPQSourceKeepsItsColourTags)
@@ -313,4 +323,82 @@ TEST_F(VideoBuilderTest, MissingVideoEncoderIsCodecUnavailable)
         EXPECT_EQ(error.failureReason(), "Install additional components in Settings → Binaries.");
     }
     EncoderRegistry::forgetShared();
+}
+
+TEST_F(VideoBuilderTest, StitchingSameClipsByStreamCopy)
+{
+    std::unique_ptr<MP4Preset> preset = mp4Preset();
+    GroupCustomizations customizations;
+    customizations.isStitching = true;
+    const QString output = path("copied.mp4");
+    const QStringList arguments =
+        build(*preset, {recognise("clip.mp4"), recognise("clip.mp4")}, customizations, output);
+    EXPECT_EQ(arguments.mid(1, 4), (QStringList{"-f", "concat", "-safe", "0"})) << arguments.join(' ').toStdString();
+    EXPECT_GE(indexOfSequence(arguments, {"-c:v", "copy", "-c:a", "copy", "-sn", "-map_metadata", "1", output}), 0);
+    EXPECT_FALSE(arguments.contains("-r"));
+    runList(arguments);
+    EXPECT_NEAR(duration(probe(output)), 10.0, 0.2);
+}
+
+TEST_F(VideoBuilderTest, DelayedSubtitleFileIsShiftedBeforeBurningIn)
+{
+    const QString subtitlePath = path("late.srt");
+    {
+        QFile file(subtitlePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:02,000 --> 00:00:04,000\nLate\n");
+    }
+    std::unique_ptr<MP4Preset> preset = mp4Preset();
+    preset->setBurnSubtitlesIntoVideo(true);
+    std::shared_ptr<VideoFile> file = recognise("clip.mp4");
+    auto subtitle = std::make_shared<SubtitleSideFile>(QUrl::fromLocalFile(subtitlePath), QStringLiteral("UTF-8"));
+    subtitle->setDelay(-1.5);
+    file->setSubtitles(file->subtitles() + QList<SubtitleSource>{SubtitleSource::file(subtitle)});
+    const QString output = path("late.mp4");
+    const QStringList arguments = build(*preset, {file}, {}, output);
+    const qsizetype chain = arguments.indexOf("-vf");
+    ASSERT_GE(chain, 0) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(arguments[chain + 1].contains("_offset.srt'")) << arguments[chain + 1].toStdString();
+    EXPECT_FALSE(arguments.contains("-itsoffset"));
+    runList(arguments);
+
+    // Nothing to convert: no file.
+    try {
+        build(*preset, {}, {}, output);
+        ADD_FAILURE() << "no error";
+    } catch (const ArgumentBuilderError& error) {
+        EXPECT_EQ(error.errorDescription(), "There is no file to convert.");
+    }
+}
+
+TEST_F(VideoBuilderTest, EmbeddedTextSubtitleIsExtractedAndBurnedIn)
+{
+    const QString srt = path("embedded.srt");
+    {
+        QFile file(srt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:00,500 --> 00:00:02,000\nInside\n");
+    }
+    const FFmpegTestSupport::Result made = FFmpegTestSupport::run(
+        "ffmpeg", {"-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=10:duration=2", "-i",
+                   srt, "-map", "0", "-map", "1", "-c:v", "libx264", "-c:s", "srt", path("subs.mkv")});
+    ASSERT_EQ(made.exitCode, 0) << made.standardError.toStdString();
+    std::unique_ptr<MP4Preset> preset = mp4Preset();
+    std::shared_ptr<VideoFile> file = recognise("subs.mkv");
+    ASSERT_EQ(file->subtitleTracks().size(), 1);
+
+    // Muxed when not burning: the text stream becomes mov_text.
+    const QStringList muxed = build(*preset, {file}, {}, path("subs-muxed.mp4"));
+    EXPECT_GE(indexOfSequence(muxed, {"-map", "-0:s", "-map", "0:1"}), 0) << muxed.join(' ').toStdString();
+    EXPECT_GE(indexOfSequence(muxed, {"-c:s:0", "mov_text"}), 0);
+    runList(muxed);
+
+    preset->setBurnSubtitlesIntoVideo(true);
+    const QString output = path("subs-burned.mp4");
+    const QStringList arguments = build(*preset, {file}, {}, output);
+    const qsizetype chain = arguments.indexOf("-vf");
+    ASSERT_GE(chain, 0) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(arguments[chain + 1].startsWith("subtitles='")) << arguments[chain + 1].toStdString();
+    EXPECT_GE(arguments.indexOf("-sn"), 0);
+    runList(arguments);
 }
