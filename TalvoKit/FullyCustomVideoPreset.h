@@ -55,6 +55,7 @@ public:
         // Throws ArgumentBuilderError without a file, or while the preset
         // waits for the user's confirmation.
         QCoro::Task<QStringList> buildArguments() override;
+        ArgumentsInitiable conversionType() const override { return ArgumentsInitiable::ffmpegTask(); }
         // The list for the first file, without reading settings.
         static QStringList arguments(FullyCustomVideoPreset& preset, const MediaFile& input, const QUrl& destination,
                                      bool lowPowerMode);

@@ -1,10 +1,11 @@
 #pragma once
 
-// STAND-IN, to be reconciled by the lead: the smallest forms of the
-// argument-builder frame (ArgumentBuilder, ArgumentBuilderError), the image
+// STAND-IN, to be reconciled by the lead: the smallest forms of the image
 // filters and the kit's read-only flag that the presets use. They are built
-// in full elsewhere in the kit; replace this header by theirs.
+// in full elsewhere in the kit; replace this header by theirs. The
+// argument-builder frame comes from ArgumentBuilder.h.
 
+#include "TalvoKit/ArgumentBuilder.h"
 #include "TalvoKit/GroupCustomizations.h"
 #include "TalvoKit/MediaFile.h"
 
@@ -35,21 +36,6 @@ private:
         static bool flag = false;
         return flag;
     }
-};
-
-// The argument builder of one conversion: yields the child's arguments.
-class ArgumentBuilder
-{
-public:
-    virtual ~ArgumentBuilder() = default;
-    virtual QCoro::Task<QStringList> buildArguments() = 0;
-};
-
-// Thrown where a conversion's arguments cannot be built.
-class ArgumentBuilderError final : public HVError
-{
-public:
-    using HVError::HVError;
 };
 
 // An image filter of the helper's chain: its dictionary carries its

@@ -27,6 +27,7 @@ public:
         // Throws ArgumentBuilderError when there is no file or the first file
         // has no audio track.
         QCoro::Task<QStringList> buildArguments() override;
+        ArgumentsInitiable conversionType() const override { return ArgumentsInitiable::ffmpegTask(); }
         // The list for a file and the low-power setting, without reading
         // settings.
         static QStringList arguments(const AudioFile& file, const GroupCustomizations& customizations,
