@@ -100,11 +100,11 @@ public:
     virtual QStringList concatDemuxerArguments()
     {
         QStringList paths;
-        bool allVideo = true;
-        for (const auto& file : this->files()) {
+        for (const auto& file : this->files())
             paths.append(file->url().toLocalFile());
-            allVideo = allVideo && dynamic_cast<const VideoFile*>(file.get());
-        }
+        // The video builder copies the video too; an audio output of video
+        // files takes only their audio.
+        constexpr bool allVideo = std::is_base_of_v<VideoFile, File>;
         const QUrl list = StitchingFiles::writeConcatList(paths);
         QStringList arguments{QStringLiteral("-f"), QStringLiteral("concat"), QStringLiteral("-safe"),
                               QStringLiteral("0"),  QStringLiteral("-i"),     list.toLocalFile(),

@@ -1,6 +1,6 @@
 #include "TalvoKit/AudioTrack.h"
 
-#include "TalvoKit/MediaFileSettings.h"
+#include "TalvoKit/SettingsManager+TalvoKit.h"
 #include "TalvoKit/TalvoKitBundle.h"
 #include "TalvoKit/TrackParsing.h"
 
@@ -116,7 +116,9 @@ AudioTrack::AudioTrack(const Values& values)
 
 QCoro::Task<std::optional<AudioTrack>> AudioTrack::fromLine(QString line)
 {
-    co_return parse(line, [] { return HV::DispatchQueue::onMain([] { return MediaFileSettings::defaultAudioLanguage(); }); });
+    co_return parse(line, [] {
+        return HV::DispatchQueue::onMain([] { return TalvoKitSettings::kit().defaultAudioLanguage(); });
+    });
 }
 
 std::optional<AudioTrack> AudioTrack::parse(const QString& line,

@@ -1,5 +1,6 @@
 #include "TalvoKit/MediaFile+Factory.h"
 
+#include "HVCore/BlockThreading.h"
 #include "HVCore/DataExtensions.h"
 #include "HVCore/FileCoordination.h"
 #include "HVCore/HVLog.h"
@@ -9,10 +10,10 @@
 #include "TalvoKit/ContentSniffer.h"
 #include "TalvoKit/EncodingManager.h"
 #include "TalvoKit/ImageSequenceVideoFile.h"
-#include "TalvoKit/MediaFileSettings.h"
 #include "TalvoKit/PDFFile.h"
 #include "TalvoKit/PictureFile.h"
 #include "TalvoKit/ProbeOutputParser.h"
+#include "TalvoKit/SettingsManager+TalvoKit.h"
 #include "TalvoKit/TextFile.h"
 #include "TalvoKit/VideoFile.h"
 #include "TalvoKit/WebPFileProcessor.h"
@@ -214,7 +215,10 @@ QCoro::Task<std::unique_ptr<MediaFile>> mediaFileFromProbeOutput(QString text, Q
     QList<AudioTrack> audioTracks;
     QList<VideoTrack> videoTracks;
     QList<SubtitleTrack> subtitleTracks;
-    const auto defaultAudioLanguage = [] { return MediaFileSettings::defaultAudioLanguage(); };
+    // The kit store is read on the main thread.
+    const auto defaultAudioLanguage = [] {
+        return HV::DispatchQueue::onMain([] { return TalvoKitSettings::kit().defaultAudioLanguage(); });
+    };
     const ProbeOutputParser::Result parsed = ProbeOutputParser::parse(
         text, fileSize, [&](ProbeOutputParser::StreamKind kind, const QString& line, double seconds) {
             switch (kind) {

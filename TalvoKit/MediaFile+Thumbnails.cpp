@@ -1,9 +1,9 @@
 #include "TalvoKit/MediaFile.h"
 
 #include "TalvoKit/BackgroundWork.h"
-#include "TalvoKit/MediaFileSettings.h"
 #include "TalvoKit/MediaFile+Thumbnails.h"
 #include "TalvoKit/Platform/FileThumbnailer.h"
+#include "TalvoKit/SettingsManager+TalvoKit.h"
 #include "TalvoKit/TalvoKitBundle.h"
 
 #include "HVCore/HVLog.h"
@@ -30,7 +30,7 @@ void MediaFile::startLoadingThumbnail()
 {
     if (!m_thumbnail.isNull())
         return;
-    if (MediaFileSettings::disableThumbnails()) {
+    if (TalvoKitSettings(SettingsManager::shared()).disableThumbnails()) {
         setThumbnail(placeholderImage());
         return;
     }

@@ -1,7 +1,7 @@
 #include "TalvoKit/MediaFile.h"
 
-#include "TalvoKit/MediaFileSettings.h"
 #include "TalvoKit/MediaText.h"
+#include "TalvoKit/SettingsManager+TalvoKit.h"
 #include "TalvoKit/TalvoKitBundle.h"
 
 #include "HVCore/HVFatalError.h"
@@ -25,7 +25,7 @@ MediaFile::MediaFile(QUrl url, QObject* parent)
             // A choice made for this file since it was created stays.
             if (m_removeOriginalChosen)
                 return;
-            const bool remove = MediaFileSettings::removeOriginalFiles();
+            const bool remove = TalvoKitSettings::kit().removeOriginalFiles();
             if (remove != m_removeOriginalAfterConversion) {
                 m_removeOriginalAfterConversion = remove;
                 Q_EMIT removeOriginalAfterConversionChanged();

@@ -169,7 +169,8 @@ public:
     virtual FileType mediaFileType() const;
 
     // Makes sure a thumbnail (or, with thumbnails turned off, the placeholder)
-    // will be stored in thumbnail(). Returns at once.
+    // will be stored in thumbnail(). Returns at once. The switch is read
+    // from the application's settings store, not the kit's. Main thread.
     void startLoadingThumbnail();
     // Makes the file's thumbnail; never throws.
     virtual QCoro::Task<ThumbnailResult> loadThumbnail();

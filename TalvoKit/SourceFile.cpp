@@ -1,9 +1,9 @@
 #include "TalvoKit/SourceFile.h"
 
-#include "TalvoKit/MediaFileSettings.h"
+#include "TalvoKit/SettingsManager+TalvoKit.h"
 
 SourceFile::SourceFile(QUrl url, QObject* parent)
-    : QObject(parent), m_url(std::move(url)), m_language(MediaFileSettings::defaultSubtitlesLanguage())
+    : QObject(parent), m_url(std::move(url)), m_language(TalvoKitSettings::kit().defaultSubtitlesLanguage())
 {
 }
 

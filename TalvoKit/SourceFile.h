@@ -19,7 +19,8 @@ class SourceFile : public QObject
     Q_OBJECT
 
 public:
-    // The language starts as the default-subtitles-language setting.
+    // The language starts as the kit's default subtitle language
+    // (unspecified while none is set). Main thread.
     explicit SourceFile(QUrl url, QObject* parent = nullptr);
 
     const QUrl& url() const { return m_url; }

@@ -3,7 +3,7 @@
 #include "HVCore/StringExtensions.h"
 #include "TalvoKit/EncodingManager.h"
 #include "TalvoKit/MediaFile.h"
-#include "TalvoKit/MediaFileSettings.h"
+#include "TalvoKit/SettingsManager+TalvoKit.h"
 #include "TalvoKit/SideFileNames.h"
 #include "TalvoKit/SideFileSettings.h"
 #include "TalvoKit/SubtitleSource.h"
@@ -53,8 +53,8 @@ std::optional<Language> languageForCode(const QString& code)
 std::optional<Language> languageFromText(const QUrl& url, StringEncoding encoding)
 {
     if (!SideFileSettings::automaticallyDetectSubtitlesLanguage()) {
-        const auto standard = MediaFileSettings::defaultSubtitlesLanguage();
-        if (!standard || *standard == Language::unspecified())
+        const Language standard = TalvoKitSettings::kit().defaultSubtitlesLanguage();
+        if (standard == Language::unspecified())
             return std::nullopt;
         return standard;
     }

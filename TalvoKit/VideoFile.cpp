@@ -1,7 +1,7 @@
 #include "TalvoKit/VideoFile.h"
 
-#include "TalvoKit/MediaFileSettings.h"
 #include "TalvoKit/MediaText.h"
+#include "TalvoKit/SettingsManager+TalvoKit.h"
 #include "TalvoKit/SideFileServices.h"
 #include "TalvoKit/TalvoKitBundle.h"
 
@@ -85,7 +85,8 @@ void VideoFile::setSubtitles(QList<SubtitleSource> subtitles)
 
 QCoro::Task<bool> VideoFile::automaticallyDetectSubtitles()
 {
-    const bool detect = HV::DispatchQueue::onMain([] { return MediaFileSettings::automaticallyDetectExternalSubtitles(); });
+    const bool detect =
+        HV::DispatchQueue::onMain([] { return TalvoKitSettings::kit().automaticallyDetectExternalSubtitles(); });
     if (!detect)
         co_return false;
     QPointer<VideoFile> guard(this);

@@ -3,12 +3,14 @@
 #include "HVCore/tests/AwaitTask.h"
 #include "TalvoKit/AudioFile.h"
 #include "TalvoKit/FFmpegTask+Thumbnail.h"
-#include "TalvoKit/MediaFileSettings.h"
 #include "TalvoKit/MediaText.h"
 #include "TalvoKit/PDFFile.h"
 #include "TalvoKit/PictureFile.h"
 #include "TalvoKit/ProxyFile.h"
+#include "TalvoKit/SettingsManager+TalvoKit.h"
 #include "TalvoKit/SideFileServices.h"
+#include "TalvoKit/SideFileSettings.h"
+#include "TalvoKit/SubtitleFileDetector.h"
 #include "TalvoKit/TextFile.h"
 #include "TalvoKit/VideoFile.h"
 
@@ -129,7 +131,7 @@ TEST(MediaFileTests, kindsAndExtensionFilters)
 
 TEST(MediaFileTests, choicesSignalsAndConversionRecount)
 {
-    MediaFileSettings::setRemoveOriginalFiles(true);
+    TalvoKitSettings::kit().setRemoveOriginalFiles(true);
     TextFile file(fileURL(QStringLiteral("/nowhere/notes.txt")), QStringLiteral("UTF-8"));
     EXPECT_FALSE(file.removeOriginalAfterConversion());
     spinEventLoop();
@@ -140,7 +142,7 @@ TEST(MediaFileTests, choicesSignalsAndConversionRecount)
     chosen.setRemoveOriginalAfterConversion(false);
     spinEventLoop();
     EXPECT_FALSE(chosen.removeOriginalAfterConversion());
-    MediaFileSettings::setRemoveOriginalFiles(false);
+    TalvoKitSettings::kit().setRemoveOriginalFiles(false);
 
     QSignalSpy nameSpy(&file, &MediaFile::customNameChanged);
     file.setCustomName(QStringLiteral("Clip"));
@@ -324,9 +326,9 @@ TEST(VideoFileTests, descriptionsAndSubtitles)
                                                            std::make_shared<SubtitleSideFile>(side, QStringLiteral("UTF-8"))};
     });
     QSignalSpy subtitlesSpy(file.get(), &VideoFile::subtitlesChanged);
-    MediaFileSettings::setAutomaticallyDetectExternalSubtitles(false);
+    TalvoKitSettings::kit().setAutomaticallyDetectExternalSubtitles(false);
     EXPECT_EQ(awaitTask(file->automaticallyDetectSubtitles()).value, false);
-    MediaFileSettings::setAutomaticallyDetectExternalSubtitles(true);
+    TalvoKitSettings::kit().setAutomaticallyDetectExternalSubtitles(true);
     EXPECT_EQ(awaitTask(file->automaticallyDetectSubtitles()).value, true);
     EXPECT_EQ(subtitlesSpy.count(), 1);
     EXPECT_EQ(file->subtitles().size(), 3);
@@ -386,6 +388,7 @@ TEST(SubtitleSourceTests, burnInFontsAndDebugTexts)
         EXPECT_EQ(file.burnInFontName(testCase.presetFont), testCase.expected) << testCase.name;
     }
     SubtitleSideFile file(fileURL(QStringLiteral("/m/My Movie.srt")), QStringLiteral("UTF-8"));
+    file.setLanguage(std::nullopt);
     EXPECT_EQ(file.debugDescription(), QStringLiteral("{url: file:///m/My%20Movie.srt, trackName: nil, encodige: UTF-8, "
                                                       "delay: 0.0, language: nil}"));
     EXPECT_EQ(SubtitleSource::file(std::make_shared<SubtitleSideFile>(fileURL(QStringLiteral("/m/My Movie.srt")),
@@ -396,6 +399,29 @@ TEST(SubtitleSourceTests, burnInFontsAndDebugTexts)
     file.setLanguage(french);
     file.setLanguage(*Language::allLanguagesCodeMap().constFind(QStringLiteral("fre")));
     EXPECT_EQ(languageSpy.count(), 1);
+}
+
+TEST(SubtitleSourceTests, sideFilesStartWithTheKitDefaultLanguage)
+{
+    const Language german = *Language::allLanguagesCodeMap().constFind(QStringLiteral("de"));
+    const QUrl url = fileURL(QStringLiteral("/nowhere/clip.srt"));
+    EXPECT_EQ(SubtitleSideFile(url, QStringLiteral("UTF-8")).language(), Language::unspecified());
+    TalvoKitSettings::kit().setDefaultSubtitlesLanguage(german);
+    EXPECT_EQ(SubtitleSideFile(url, QStringLiteral("UTF-8")).language(), german);
+    EXPECT_EQ(AudioSideFile(AudioTrack(AudioTrack::Values {}), 1, url).language(), german);
+
+    // With recognition off, detection gives the default language, and
+    // nothing while that is unspecified.
+    SideFileSettings::setAutomaticallyDetectSubtitlesLanguage(false);
+    const auto detected = [&] {
+        const auto outcome = awaitTask(SubtitleFileDetector::detectLanguage(url, StringEncoding::utf8()));
+        EXPECT_TRUE(outcome.value.has_value());
+        return outcome.value.value_or(std::nullopt);
+    };
+    EXPECT_EQ(detected(), german);
+    TalvoKitSettings::kit().setDefaultSubtitlesLanguage(Language::unspecified());
+    EXPECT_EQ(detected(), std::nullopt);
+    SideFileSettings::reset();
 }
 
 TEST(PictureFileTests, sizesAndDescriptions)
@@ -538,12 +564,20 @@ TEST(ThumbnailTests, loadersPlaceholdersAndFrameGrab)
     const TaskOutcome<MediaFile::ThumbnailResult> none = awaitTask(text.loadThumbnail());
     EXPECT_EQ(none.value->kind, MediaFile::ThumbnailResult::Kind::error);
 
+    // The switch in the kit's store leaves thumbnails on: the media files
+    // read it from the application's store.
+    TalvoKitSettings::kit().setDisableThumbnails(true);
+    TextFile loading(fileURL(QStringLiteral("/nowhere/notes.txt")), QStringLiteral("UTF-8"));
+    loading.startLoadingThumbnail();
+    EXPECT_TRUE(loading.thumbnail().isNull());
+    TalvoKitSettings::kit().setDisableThumbnails(false);
+
     // Thumbnails turned off: the placeholder at once.
-    MediaFileSettings::setDisableThumbnails(true);
+    TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(true);
     TextFile placeholder(fileURL(QStringLiteral("/nowhere/notes.txt")), QStringLiteral("UTF-8"));
     placeholder.startLoadingThumbnail();
     EXPECT_FALSE(placeholder.thumbnail().isNull());
     EXPECT_EQ(placeholder.thumbnail(), placeholder.placeholderImage());
-    MediaFileSettings::setDisableThumbnails(false);
+    TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(false);
     EXPECT_NE(video->placeholderImage(), placeholder.placeholderImage());
 }

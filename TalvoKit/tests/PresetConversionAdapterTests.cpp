@@ -319,9 +319,6 @@ TEST_F(PresetConversionAdapterTests, TheBuiltInMP4PresetConvertsToAPlayableMP4)
     ASSERT_TRUE(file);
     const QString output = m_folder.filePath(QStringLiteral("built-in.mp4"));
     auto conversion = convert(preset(QStringLiteral("MP4")), file, output);
-    if (!conversion && m_buildError
-        && m_buildError->errorDescription() == QStringLiteral("Video conversions are not available in this version."))
-        GTEST_SKIP() << "the video-files argument builder is not installed";
     ASSERT_TRUE(conversion) << (m_buildError ? m_buildError->errorDescription().toStdString() : std::string());
     expectPlayableMP4(*conversion, output);
 }

@@ -2,7 +2,7 @@
 
 #include "HVCore/tests/AwaitTask.h"
 #include "TalvoKit/AudioTrack.h"
-#include "TalvoKit/MediaFileSettings.h"
+#include "TalvoKit/SettingsManager+TalvoKit.h"
 #include "TalvoKit/SubtitleTrack.h"
 #include "TalvoKit/VideoTrack.h"
 
@@ -24,7 +24,7 @@ QString lineContaining(const QString& fixture, const QString& kind)
 
 std::optional<AudioTrack> audioTrack(const QString& line)
 {
-    return AudioTrack::parse(line, [] { return MediaFileSettings::defaultAudioLanguage(); });
+    return AudioTrack::parse(line, [] { return TalvoKitSettings::kit().defaultAudioLanguage(); });
 }
 
 std::optional<QString> languageCode(const std::optional<Language>& language)
@@ -122,10 +122,10 @@ TEST(AudioTrackTests, layoutsAndHeads)
 
 TEST(AudioTrackTests, languagesFormatsAndDescription)
 {
-    MediaFileSettings::setDefaultAudioLanguage(std::nullopt);
+    TalvoKitSettings::kit().setDefaultAudioLanguage(std::nullopt);
     EXPECT_FALSE(audioTrack(QStringLiteral("Stream #0:1(xyz): Audio: aac, 44100 Hz"))->language().has_value());
     const Language german = *Language::allLanguagesCodeMap().constFind(QStringLiteral("de"));
-    MediaFileSettings::setDefaultAudioLanguage(german);
+    TalvoKitSettings::kit().setDefaultAudioLanguage(german);
     EXPECT_EQ(audioTrack(QStringLiteral("Stream #0:1(xyz): Audio: aac, 44100 Hz"))->language(), german);
     EXPECT_EQ(languageCode(audioTrack(QStringLiteral("Stream #0:1(eng): Audio: aac, 44100 Hz"))->language()),
               QStringLiteral("eng"));
@@ -134,7 +134,7 @@ TEST(AudioTrackTests, languagesFormatsAndDescription)
         awaitTask(AudioTrack::fromLine(QStringLiteral("Stream #0:1(xyz): Audio: aac, 44100 Hz")));
     ASSERT_TRUE(outcome.value && outcome.value->has_value());
     EXPECT_EQ(outcome.value->value().language(), german);
-    MediaFileSettings::setDefaultAudioLanguage(std::nullopt);
+    TalvoKitSettings::kit().setDefaultAudioLanguage(std::nullopt);
 
     EXPECT_EQ(audioTrack(QStringLiteral("Stream #0:0: Audio: mp3float, 44100 Hz"))->humanReadableFormat(),
               QStringLiteral("MP3float"));

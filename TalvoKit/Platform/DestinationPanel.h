@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// The folder question of destination naming, answered by whoever shows
+// windows (the application installs its presenters at start-up). Without a
+// presenter the question counts as cancelled and the FAT warning as kept.
+// Main thread.
+namespace DestinationPanel {
+
+struct Request final
+{
+    QString prompt;            // the confirming button's title
+    QString message;           // the question above the folder list
+    QUrl directory;            // the folder shown first
+    QString applyToGroupTitle; // the checkbox's title; checked at first
+    // Whether a folder may be chosen (folders without write access may not).
+    std::function<bool(const QUrl&)> canChoose;
+};
+
+struct Choice final
+{
+    QUrl folder;
+    bool applyToGroup = true;
+};
+
+// Runs the question modally; none when the user cancelled.
+using Presenter = std::function<std::optional<Choice>(const Request&)>;
+// Shows the FAT warning modally; true when the user wants another folder.
+using WarningPresenter = std::function<bool(const QString& message, const QString& informativeText,
+                                            const QString& selectDifferentTitle)>;
+
+void setPresenter(Presenter presenter);
+const Presenter& presenter();
+void setWarningPresenter(WarningPresenter presenter);
+const WarningPresenter& warningPresenter();
+
+// Whether the folder lies on a FAT (msdos/vfat) file system.
+bool isOnFATVolume(const QUrl& folder);
+
+} // namespace DestinationPanel

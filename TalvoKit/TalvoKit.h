@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QUrl>
+
+// The media kit's entry point. Every process that uses the kit calls
+// initialize() once, early, on the main thread: the application with
+// readOnly false, the conversion helper with true. Start-up, in this order:
+// registers the kit's texts, stores the read-only flag, loads the settings
+// mirror into the kit's store, makes the preset registry, binds the process
+// runner to the custom FFmpeg path and the conversions to their task queues,
+// makes the folder of ffmpegBinaryURL(); then, unless read-only, moves an
+// FFmpeg placed there into the custom FFmpeg path once
+// ("HVDidAutomaticallyMigrateFFmpegToTalvoKit") and rewrites the mirror
+// 0.3 seconds after the last of a run of changes to the kit's store.
+namespace TalvoKit {
+
+void initialize(bool readOnly);
+bool isReadOnly();
+
+// The kit's shared folder: ~/.config/halvard/group.halvard.TalvoKit.
+QUrl talvoKitGroupContainerFolderURL();
+// <container>/Library/Binaries/ffmpeg; its folder is made on first use.
+QUrl ffmpegBinaryURL();
+// <container>/Library/Preferences/TalvoKit.plist: the settings mirror.
+QUrl userDefaultsBackupURL();
+
+} // namespace TalvoKit
