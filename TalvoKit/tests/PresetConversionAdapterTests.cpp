@@ -254,8 +254,8 @@ TEST_F(PresetConversionAdapterTests, APresetThatIsGoneRefusesFilesAndBuildsNothi
     EXPECT_FALSE(adapter->canHandleFile(*file));
     EXPECT_FALSE(adapter->videoSetup());
     EXPECT_FALSE(adapter->usesHardwareEncoding());
-    EXPECT_THROW(adapter->createArgumentBuilder({file}, GroupCustomizations(), QUrl::fromLocalFile(QStringLiteral("/tmp/x.mp3"))),
-                 ArgumentBuilderError);
+    const QUrl output = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("gone.mp3")));
+    EXPECT_THROW(adapter->createArgumentBuilder({file}, GroupCustomizations(), output), ArgumentBuilderError);
 }
 
 TEST_F(PresetConversionAdapterTests, AConfirmedFullyCustomPresetConvertsToAPlayableMP4)
@@ -298,9 +298,9 @@ TEST_F(PresetConversionAdapterTests, ThePreflightCheckReadsTheContainerOfTheReal
         SCOPED_TRACE(index);
         custom->setContainer(entry.container);
         answers.payloads.clear();
-        auto made = awaitTask(Conversion::create(PresetConversionAdapter::make(*custom), {bitmap}, GroupCustomizations(),
-                                                 QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("out-%1").arg(index))),
-                                                 false));
+        const QUrl output = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("out-%1.mkv").arg(index)));
+        auto made = awaitTask(
+            Conversion::create(PresetConversionAdapter::make(*custom), {bitmap}, GroupCustomizations(), output, false));
         ASSERT_TRUE(made.value);
         std::shared_ptr<Conversion> conversion = *made.value;
         EXPECT_EQ(start(*conversion), !entry.asked);
