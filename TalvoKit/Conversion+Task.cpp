@@ -1,16 +1,17 @@
 #include "TalvoKit/Conversion.h"
 
+#include "TalvoKit/ConversionTaskQueue.h"
+
 #include <QPointer>
 
 QCoro::Task<std::unique_ptr<Spawnery>> Conversion::buildTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
                                                              GroupCustomizations customizations, QUrl destinationURL,
                                                              bool forceStart)
 {
-    std::unique_ptr<ConversionArgumentBuilder> builder =
-        preset->createArgumentBuilder(files, customizations, destinationURL);
+    std::unique_ptr<ArgumentBuilder> builder = preset->createArgumentBuilder(files, customizations, destinationURL);
     auto building = builder->buildArguments();
     QStringList arguments = co_await building; // the builder's error goes to the caller unchanged
-    std::unique_ptr<Spawnery> task = builder->makeTask(std::move(arguments));
+    std::unique_ptr<Spawnery> task = builder->conversionType().create(std::move(arguments));
     // A forced conversion runs at once: its task waits in no queue at all.
     if (forceStart)
         task->setQueue(nullptr);

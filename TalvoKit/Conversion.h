@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TalvoKit/ConversionError.h"
-#include "TalvoKit/ConversionPresetStandIn.h"
+#include "TalvoKit/ConversionPreset.h"
 #include "TalvoKit/GroupCustomizations.h"
 #include "TalvoKit/IncompatibleSetupConfirmationRequest.h"
 #include "TalvoKit/MediaFile.h"

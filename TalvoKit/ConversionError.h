@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TalvoKit/ConversionPresetStandIn.h"
+#include "TalvoKit/ConversionPreset.h"
 #include "TalvoKit/MediaFile.h"
 
 #include "HVCore/HVError.h"

@@ -129,6 +129,7 @@ public:
     void updateState() override;
     QString groupName() const override { return m_name; }
     MediaFiles groupFiles() const override { return m_files; }
+    GroupCustomizations groupCustomizations() const override { return m_customizations; }
     // The reaction to one observed state of a conversion of this group.
     void handleConversionStateChange(const std::shared_ptr<Conversion>& conversion);
 

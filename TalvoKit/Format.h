@@ -57,6 +57,8 @@ public:
         avif = 19,
     };
 
+    Q_ENUM(Container)
+
     enum class Quality { low = -1, medium = 0, high = 1, ultra = 2, custom = 3, copy = 4 };
 
     Format();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TalvoKit/GroupCustomizations.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -27,4 +29,7 @@ public:
     // The group's files in order; a conversion looks among them for other
     // inputs that share a source file before it removes that file.
     virtual QList<std::shared_ptr<MediaFile>> groupFiles() const { return {}; }
+    // What the group changes on top of its preset; the metadata copy after a
+    // conversion reads it. The defaults unless the group overrides it.
+    virtual GroupCustomizations groupCustomizations() const { return GroupCustomizations(); }
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TalvoKit/Metadata.h"
-#include "TalvoKit/MetadataStandIns.h"
+#include "TalvoKit/MetadataCopyInputs.h"
 
 #include "HVCore/HVError.h"
 #include "HVCore/SettingsManager.h"

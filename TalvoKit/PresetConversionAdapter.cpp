@@ -1,11 +1,18 @@
 #include "TalvoKit/PresetConversionAdapter.h"
 
+#include "TalvoKit/AACFormat.h"
 #include "TalvoKit/AudioPreset.h"
-#include "TalvoKit/Preset.h"
+#include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/MediaFileGroup.h"
+#include "TalvoKit/VideoArgumentsContext.h"
+#include "TalvoKit/VideoFile.h"
 #include "TalvoKit/VideoPreset.h"
 
+#include "HVCore/Localized.h"
 
-#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
 
 namespace {
 
@@ -15,26 +22,30 @@ PresetConversionAdapter::Factory& storedFactory()
     return factory;
 }
 
-// The preset's builder; its arguments run in the task type it names.
-class PresetArgumentBuilder final : public ConversionArgumentBuilder
+// The container's case name for log lines ("mp4", "webM").
+QString caseName(Format::Container container)
 {
-public:
-    explicit PresetArgumentBuilder(std::unique_ptr<ArgumentBuilder> builder) : m_builder(std::move(builder)) {}
+    return QString::fromLatin1(QMetaEnum::fromType<Format::Container>().valueToKey(static_cast<int>(container)));
+}
 
-    QCoro::Task<QStringList> buildArguments() override
-    {
-        auto building = m_builder->buildArguments();
-        co_return co_await building;
-    }
-
-    std::unique_ptr<Spawnery> makeTask(QStringList arguments) const override
-    {
-        return m_builder->conversionType().create(std::move(arguments));
-    }
-
-private:
-    std::unique_ptr<ArgumentBuilder> m_builder;
-};
+// Whether the preset's video format copies the chosen video stream of the
+// file unchanged, under the customizations of the file's group (the defaults
+// without a group). Not copied when the preset is gone or the file is no
+// video.
+QCoro::Task<bool> copiesVideoStream(QPointer<Preset> preset, std::shared_ptr<MediaFile> file)
+{
+    auto* videoPreset = qobject_cast<VideoPreset*>(preset.data());
+    const auto* video = dynamic_cast<const VideoFile*>(file.get());
+    if (!videoPreset || !video)
+        co_return false;
+    VideoArgumentsContext context;
+    if (const MediaFileGroup* group = file->group())
+        context.customizations = group->groupCustomizations();
+    context.inputFiles = {video};
+    context.trackNumber = 0;
+    context.videoTracks = video->videoTracks();
+    co_return videoPreset->videoFormat().canBeCopied(video->selectedVideoTrack(), context);
+}
 
 } // namespace
 
@@ -64,16 +75,15 @@ QString PresetConversionAdapter::presetTypeIdentifier() const
 
 QString PresetConversionAdapter::typeName() const
 {
-    return m_preset ? QStringLiteral("TalvoKit.") + QString::fromLatin1(m_preset->metaObject()->className()) : QString();
+    return m_preset ? m_preset->presetClass().qualifiedName() : QString();
 }
 
 QString PresetConversionAdapter::dictionaryDescription() const
 {
     if (!m_preset)
         return QString();
-    QString text;
-    QDebug(&text).noquote() << m_preset->dictionaryRepresentation();
-    return text;
+    const QJsonObject object = QJsonObject::fromVariantMap(m_preset->dictionaryRepresentation());
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 bool PresetConversionAdapter::canHandleFile(const MediaFile& file)
@@ -81,36 +91,62 @@ bool PresetConversionAdapter::canHandleFile(const MediaFile& file)
     return m_preset && m_preset->canHandleFile(file);
 }
 
-std::unique_ptr<ConversionArgumentBuilder> PresetConversionAdapter::createArgumentBuilder(
+std::unique_ptr<ArgumentBuilder> PresetConversionAdapter::createArgumentBuilder(
     const MediaFiles& files, const GroupCustomizations& customizations, const QUrl& destination)
 {
     if (!m_preset)
-        throw ArgumentBuilderError(QStringLiteral("The preset of the conversion no longer exists."));
-    return std::make_unique<PresetArgumentBuilder>(m_preset->createArgumentBuilder(files, customizations, destination));
+        throw ArgumentBuilderError(
+            Localized(QStringLiteral("The preset of this conversion no longer exists."), HV::Bundle::talvoKit()));
+    return m_preset->createArgumentBuilder(files, customizations, destination);
 }
 
 MetadataCopyPreset PresetConversionAdapter::metadataCopyPreset() const
 {
     MetadataCopyPreset copy;
-    if (!m_preset)
+    Preset* const preset = m_preset.data();
+    if (!preset)
         return copy;
-    copy.name = m_preset->name();
-    copy.copyMetadata = m_preset->copyMetadata();
-    if (const auto* audioPreset = qobject_cast<const AudioPreset*>(m_preset.data()))
+    copy.name = preset->name();
+    copy.copyMetadata = preset->copyMetadata();
+    if (const auto* audioPreset = qobject_cast<const AudioPreset*>(preset))
         copy.generateCoverImage = audioPreset->generateCoverImage();
-    copy.isVideoPreset = qobject_cast<const VideoPreset*>(m_preset.data()) != nullptr;
-    copy.producesPicture = m_preset->outputFileType() == MediaFile::FileType::picture;
+    copy.isVideoPreset = qobject_cast<const VideoPreset*>(preset) != nullptr;
+    copy.producesPicture = preset->outputFileType() == MediaFile::FileType::picture;
+    if (copy.isVideoPreset) {
+        copy.videoStreamIsCopied = [guarded = m_preset](std::shared_ptr<MediaFile> file) {
+            return copiesVideoStream(guarded, std::move(file));
+        };
+    }
     return copy;
 }
 
 std::optional<ConversionPreset::VideoSetup> PresetConversionAdapter::videoSetup()
 {
-    // The container facts of a video preset come with the argument builders.
-    return std::nullopt;
+    auto* videoPreset = qobject_cast<VideoPreset*>(m_preset.data());
+    if (!videoPreset)
+        return std::nullopt;
+    const Format::Container container = videoPreset->container();
+    VideoSetup setup;
+    setup.copySubtitles = videoPreset->copySubtitles();
+    setup.copiesVideoStream = videoPreset->videoFormat().quality() == Format::Quality::copy;
+    setup.containerName = caseName(container);
+    setup.containerSupportsSubtitleTrack = [container](const SubtitleTrack& track) {
+        return Format::supportsSubtitleTrack(container, track);
+    };
+    setup.containerDefaultSubtitleFormat = Format::defaultSubtitleFormat(container);
+    return setup;
 }
 
 bool PresetConversionAdapter::usesHardwareEncoding() const
 {
-    // No hardware encoders are available here.
+    Preset* const preset = m_preset.data();
+    if (auto* videoPreset = qobject_cast<VideoPreset*>(preset);
+        videoPreset && videoPreset->videoFormat().isHardwareAccelerationEnabled())
+        return true;
+    // Video presets are audio presets too: system AAC counts for them as well.
+    if (auto* audioPreset = qobject_cast<AudioPreset*>(preset)) {
+        const auto* aac = dynamic_cast<const AACFormat*>(&audioPreset->audioFormat());
+        return aac && aac->preferredEncoder() == AACFormat::Encoder::system;
+    }
     return false;
 }

@@ -1,7 +1,7 @@
 #include "TalvoKit/TalvoKit.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
-#include "TalvoKit/ConversionPresetStandIn.h"
+#include "TalvoKit/ConversionTaskQueue.h"
 #include "TalvoKit/EncoderRegistry.h"
 #include "TalvoKit/PresetInputsStandIn.h"
 #include "TalvoKit/PresetRegistry.h"

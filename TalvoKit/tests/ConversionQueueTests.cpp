@@ -3,6 +3,7 @@
 #include "TalvoKit/Conversion.h"
 #include "TalvoKit/ConversionGroup.h"
 #include "TalvoKit/ConversionQueue.h"
+#include "TalvoKit/ConversionTaskQueue.h"
 #include "TalvoKit/CustomGroupRegistry.h"
 #include "TalvoKit/DestinationManager.h"
 #include "TalvoKit/MP4Preset.h"

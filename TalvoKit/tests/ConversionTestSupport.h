@@ -1,7 +1,8 @@
 #pragma once
 
 #include "TalvoKit/Conversion.h"
-#include "TalvoKit/ConversionPresetStandIn.h"
+#include "TalvoKit/ConversionPreset.h"
+#include "TalvoKit/ConversionTaskQueue.h"
 #include "TalvoKit/ConversionStateObserver.h"
 #include "TalvoKit/MediaFile+Factory.h"
 #include "TalvoKit/tests/MediaFixtures.h"
@@ -29,7 +30,7 @@ public:
 // Builds a fixed FFmpeg command line for the files and destination; the
 // muxing-queue size and the hardware switch of the customizations show in
 // the arguments, so that a rebuilt task can be told from the first.
-class TestArgumentBuilder final : public ConversionArgumentBuilder
+class TestArgumentBuilder final : public ArgumentBuilder
 {
 public:
     TestArgumentBuilder(QStringList arguments, std::optional<QString> error)
@@ -44,9 +45,12 @@ public:
         co_return m_arguments;
     }
 
-    std::unique_ptr<Spawnery> makeTask(QStringList arguments) const override
+    // FFmpeg with both outputs collected.
+    ArgumentsInitiable conversionType() const override
     {
-        return std::make_unique<FFmpegTask>(std::move(arguments), Spawnery::OutputSet::all);
+        return ArgumentsInitiable(QStringLiteral("FFmpegTask"), [](QStringList arguments) -> std::unique_ptr<Spawnery> {
+            return std::make_unique<FFmpegTask>(std::move(arguments), Spawnery::OutputSet::all);
+        });
     }
 
 private:
@@ -85,9 +89,9 @@ public:
     std::optional<VideoSetup> videoSetup() override { return setup; }
     bool usesHardwareEncoding() const override { return hardware; }
 
-    std::unique_ptr<ConversionArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
-                                                                     const GroupCustomizations& customizations,
-                                                                     const QUrl& destination) override
+    std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
+                                                           const GroupCustomizations& customizations,
+                                                           const QUrl& destination) override
     {
         builtWith.append(customizations);
         std::optional<QString> error = builderError;

@@ -1,10 +1,9 @@
 #pragma once
 
-// ---------------------------------------------------------------------------
-// STAND-INS, to be replaced when media files and presets land: what the
-// metadata copy needs of a media file and of a preset. The metadata code uses
-// nothing of either beyond what is declared below.
-// ---------------------------------------------------------------------------
+// What the metadata copy after a conversion reads of its source file and of
+// the conversion's preset, as plain values: the copy from a media file fills
+// the source from the file, the conversion's preset fills the preset part.
+// The metadata code reads nothing else of either.
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "TalvoKit/ConversionPresetStandIn.h"
+#include "TalvoKit/ConversionTaskQueue.h"
 
 #include <QThread>
 
@@ -15,7 +15,7 @@ ConversionTaskQueue::Chooser& chooser()
 } // namespace
 
 std::shared_ptr<Spawnery::Queue> ConversionTaskQueue::queue(const Spawnery& task,
-                                                            const ConversionPreset::MediaFiles& files)
+                                                            const MediaFiles& files)
 {
     if (const Chooser& choose = chooser())
         return choose(task, files);
