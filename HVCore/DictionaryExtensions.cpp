@@ -3,6 +3,7 @@
 #include "HVCore/HVLog.h"
 #include "HVCore/String+Markup.h"
 #include "HVCore/StringProtocol+Numbers.h"
+#include "HVCore/VariantExtensions.h"
 
 #include <QDebug>
 
@@ -17,24 +18,14 @@ enum class Kind { boolean, integer, floating, text, array, dictionary, other };
 
 Kind kind(const QVariant& value)
 {
-    switch (value.typeId()) {
+    const int typeId = value.typeId();
+    if (Variant::isIntegerType(typeId))
+        return Kind::integer;
+    if (Variant::isFloatingType(typeId))
+        return Kind::floating;
+    switch (typeId) {
     case QMetaType::Bool:
         return Kind::boolean;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Char:
-        return Kind::integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Kind::floating;
     case QMetaType::QString:
         return Kind::text;
     case QMetaType::QVariantList:

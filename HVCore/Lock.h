@@ -48,12 +48,13 @@ public:
     virtual void setName(std::optional<QString> name) = 0;
 };
 
-// A non-recursive lock: a thread that holds it must not take it again.
-class MutexLock final : public NamedLock
+// A lock over a Qt mutex, with a name of its own guarded apart from it.
+template<typename Mutex>
+class MutexNamedLock final : public NamedLock
 {
 public:
-    MutexLock() = default;
-    explicit MutexLock(QString name) : m_name(std::move(name)) {}
+    MutexNamedLock() = default;
+    explicit MutexNamedLock(QString name) : m_name(std::move(name)) {}
 
     void runLocked(const std::function<void()>& body) override
     {
@@ -61,8 +62,17 @@ public:
         body();
     }
 
-    std::optional<QString> name() const override;
-    void setName(std::optional<QString> name) override;
+    std::optional<QString> name() const override
+    {
+        const QMutexLocker locker(&m_nameMutex);
+        return m_name;
+    }
+
+    void setName(std::optional<QString> name) override
+    {
+        const QMutexLocker locker(&m_nameMutex);
+        m_name = std::move(name);
+    }
 
     // Direct use, for code that holds the lock with a std::lock_guard.
     void lock() { m_mutex.lock(); }
@@ -70,33 +80,13 @@ public:
     bool tryLock() { return m_mutex.tryLock(); }
 
 private:
-    QMutex m_mutex;
+    Mutex m_mutex;
     mutable QMutex m_nameMutex;
     std::optional<QString> m_name;
 };
+
+// A non-recursive lock: a thread that holds it must not take it again.
+using MutexLock = MutexNamedLock<QMutex>;
 
 // A recursive lock: the thread that holds it may take it again.
-class RecursiveMutexLock final : public NamedLock
-{
-public:
-    RecursiveMutexLock() = default;
-    explicit RecursiveMutexLock(QString name) : m_name(std::move(name)) {}
-
-    void runLocked(const std::function<void()>& body) override
-    {
-        const QMutexLocker locker(&m_mutex);
-        body();
-    }
-
-    std::optional<QString> name() const override;
-    void setName(std::optional<QString> name) override;
-
-    void lock() { m_mutex.lock(); }
-    void unlock() { m_mutex.unlock(); }
-    bool tryLock() { return m_mutex.tryLock(); }
-
-private:
-    QRecursiveMutex m_mutex;
-    mutable QMutex m_nameMutex;
-    std::optional<QString> m_name;
-};
+using RecursiveMutexLock = MutexNamedLock<QRecursiveMutex>;

@@ -1,5 +1,7 @@
 #include "HVCore/PropertyList.h"
 
+#include "HVCore/VariantExtensions.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QIODevice>
@@ -27,26 +29,6 @@ struct NodeDeleter final
 };
 using Node = std::unique_ptr<void, NodeDeleter>;
 
-bool isIntegerType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Builds the node of one value; null when the value is not a property-list
 // value. The caller owns the node it gets.
 plist_t makeNode(const QVariant& value)
@@ -62,9 +44,9 @@ plist_t makeNode(const QVariant& value)
             return nullptr;
         return plist_new_uint(number);
     }
-    if (isIntegerType(typeId))
+    if (HV::Variant::isIntegerType(typeId))
         return plist_new_uint(uint64_t(value.toLongLong()));
-    if (typeId == QMetaType::Double || typeId == QMetaType::Float)
+    if (HV::Variant::isFloatingType(typeId))
         return plist_new_real(value.toDouble());
     if (typeId == QMetaType::QString)
         return plist_new_string(value.toString().toUtf8().constData());

@@ -1,6 +1,7 @@
 #include "TalvoKit/Metadata.h"
 
 #include "HVCore/Localized.h"
+#include "HVCore/VariantExtensions.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -14,21 +15,7 @@ namespace {
 
 bool isNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
+    return HV::Variant::isSizedIntegerType(value.typeId()) || HV::Variant::isFloatingType(value.typeId());
 }
 
 // A number, or a text that is a number as a whole in the C locale.

@@ -1,31 +1,16 @@
 #include "TalvoKit/MetadataValue.h"
 
+#include "HVCore/VariantExtensions.h"
+
 #include <QMetaType>
 
 #include <limits>
 
 namespace {
 
-bool isIntegerType(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::optional<qint64> integerOf(const QVariant& value)
 {
-    if (!isIntegerType(value))
+    if (!HV::Variant::isSizedIntegerType(value.typeId()))
         return std::nullopt;
     if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong) {
         const qulonglong unsignedValue = value.toULongLong();

@@ -2,6 +2,8 @@
 
 #include "TalvoKit/KitEnum.h"
 
+#include "HVCore/VariantExtensions.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -82,30 +84,13 @@ namespace Detail {
 template<typename T>
 constexpr bool isInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
 
-inline bool holdsInteger(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A stored number of an integer kind as T, when it fits. Property-list
 // readers hand integers back as 64-bit values, writers store whatever kind
 // was given: any integer kind reads as any other, Booleans and reals do not.
 template<typename T>
 std::optional<T> integerFrom(const QVariant& value)
 {
-    if (!holdsInteger(value))
+    if (!HV::Variant::isSizedIntegerType(value.typeId()))
         return std::nullopt;
     if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong
         || value.typeId() == QMetaType::UInt) {

@@ -4,7 +4,6 @@
 #include "TalvoKit/Preset.h"
 #include "TalvoKit/VideoPreset.h"
 
-#include "Spawnery/FFmpegTask.h"
 
 #include <QDebug>
 
@@ -16,11 +15,11 @@ PresetConversionAdapter::Factory& storedFactory()
     return factory;
 }
 
-// The preset's builder, whose arguments run through FFmpeg.
-class PresetFFmpegArgumentBuilder final : public ConversionArgumentBuilder
+// The preset's builder; its arguments run in the task type it names.
+class PresetArgumentBuilder final : public ConversionArgumentBuilder
 {
 public:
-    explicit PresetFFmpegArgumentBuilder(std::unique_ptr<ArgumentBuilder> builder) : m_builder(std::move(builder)) {}
+    explicit PresetArgumentBuilder(std::unique_ptr<ArgumentBuilder> builder) : m_builder(std::move(builder)) {}
 
     QCoro::Task<QStringList> buildArguments() override
     {
@@ -30,7 +29,7 @@ public:
 
     std::unique_ptr<Spawnery> makeTask(QStringList arguments) const override
     {
-        return std::make_unique<FFmpegTask>(std::move(arguments));
+        return m_builder->conversionType().create(std::move(arguments));
     }
 
 private:
@@ -87,7 +86,7 @@ std::unique_ptr<ConversionArgumentBuilder> PresetConversionAdapter::createArgume
 {
     if (!m_preset)
         throw ArgumentBuilderError(QStringLiteral("The preset of the conversion no longer exists."));
-    return std::make_unique<PresetFFmpegArgumentBuilder>(m_preset->createArgumentBuilder(files, customizations, destination));
+    return std::make_unique<PresetArgumentBuilder>(m_preset->createArgumentBuilder(files, customizations, destination));
 }
 
 MetadataCopyPreset PresetConversionAdapter::metadataCopyPreset() const

@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/ConversionPresetStandIn.h"
+#include "TalvoKit/EncoderRegistry.h"
 #include "TalvoKit/PresetInputsStandIn.h"
 #include "TalvoKit/PresetRegistry.h"
 #include "TalvoKit/TaskSupport.h"
@@ -14,6 +15,7 @@
 
 #include "Spawnery/FFmpegTask.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,6 +177,8 @@ void TalvoKit::initialize(bool readOnly)
     HVLog("Binding the process runner and the conversion task queues.");
     bindCustomFFmpegPath();
     ConversionTaskQueue::setChooser(&TaskSupport::queue);
+    HVLog("Listing FFmpeg's encoders in the background.");
+    QCoro::connect(EncoderRegistry::initialize(), QCoreApplication::instance(), [] {});
     ffmpegBinaryURL();
     if (readOnly)
         return;

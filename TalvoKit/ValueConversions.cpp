@@ -2,6 +2,8 @@
 
 #include "TalvoKit/CodingError.h"
 
+#include "HVCore/VariantExtensions.h"
+
 #include <QMetaType>
 #include <QStringList>
 #include <QVariantList>
@@ -16,30 +18,8 @@ namespace TalvoKit::Internal {
 
 namespace {
 
-bool isIntegerType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isFloatingType(int typeId)
-{
-    return typeId == QMetaType::Double || typeId == QMetaType::Float;
-}
+using HV::Variant::isFloatingType;
+using HV::Variant::isIntegerType;
 
 // 2^63 as a double: the first value beyond the signed 64-bit range.
 constexpr double integerLimit = 9223372036854775808.0;

@@ -3,6 +3,7 @@
 #include "HVCore/HTTPCookieStorage.h"
 
 #include "AwaitTask.h"
+#include "EmptyCookieStoreTest.h"
 #include "LogCapture.h"
 #include "TestHTTPServer.h"
 
@@ -10,19 +11,9 @@
 
 namespace {
 
-class DataLoaderCookiesTest : public ::testing::Test
+class DataLoaderCookiesTest : public EmptyCookieStoreTest
 {
 protected:
-    void SetUp() override { clearStore(); }
-    void TearDown() override { clearStore(); }
-
-    static void clearStore()
-    {
-        HTTPCookieStorage& storage = HTTPCookieStorage::shared();
-        for (const QNetworkCookie& cookie : storage.allCookies())
-            storage.deleteCookie(cookie);
-    }
-
     TestHTTPServer server;
     DataLoader loader{QStringLiteral("Cookies")};
 };

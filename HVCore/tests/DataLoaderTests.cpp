@@ -3,6 +3,7 @@
 #include "HVCore/XMLParsingError.h"
 
 #include "AwaitTask.h"
+#include "EmptyCookieStoreTest.h"
 #include "LogCapture.h"
 #include "TestHTTPServer.h"
 
@@ -17,20 +18,9 @@ using Response = TestHTTPServer::Response;
 
 namespace {
 
-// Every test starts and ends with an empty process-wide cookie store.
-class DataLoaderTest : public ::testing::Test
+class DataLoaderTest : public EmptyCookieStoreTest
 {
 protected:
-    void SetUp() override { clearStore(); }
-    void TearDown() override { clearStore(); }
-
-    static void clearStore()
-    {
-        HTTPCookieStorage& storage = HTTPCookieStorage::shared();
-        for (const QNetworkCookie& cookie : storage.allCookies())
-            storage.deleteCookie(cookie);
-    }
-
     static std::optional<LoadError::Case> loadErrorCase(const std::exception_ptr& error)
     {
         try {

@@ -1,20 +1,10 @@
 #include "HVCore/StringExtensions.h"
 
+#include "ByteValues.h"
+
 #include <gtest/gtest.h>
 
 using namespace HV::String;
-
-namespace {
-
-QByteArray bytes(std::initializer_list<quint8> values)
-{
-    QByteArray result;
-    for (quint8 value : values)
-        result.append(char(value));
-    return result;
-}
-
-} // namespace
 
 TEST(StringExtensions, DecodesUtf8ThenLegacyEncodings)
 {

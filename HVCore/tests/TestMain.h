@@ -1,0 +1,36 @@
+#pragma once
+
+#include "HVCore/tests/ConsoleLog.h"
+
+#include "HVCore/ApplicationState.h"
+#include "HVCore/HVCore.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The main function of every library's test program. Tests run under a core
+// application so that timers, queued calls and coroutines have an event loop
+// to return to. Settings and data go to a folder of the run's own, the core
+// library is started as a program starts it, and log entries stay on
+// standard output, where tests capture them; the run fails at once when they
+// would not. prepare runs once the application exists, before the core
+// library starts, for what one test program fixes for all of its tests.
+inline int runTestsUnderCoreApplication(int argc, char** argv, const std::function<void()>& prepare = {})
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    QCoreApplication application(argc, argv);
+    if (prepare)
+        prepare();
+    ConsoleLog::install();
+    HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
+    if (!ConsoleLog::isActive())
+        return 1;
+    return RUN_ALL_TESTS();
+}
