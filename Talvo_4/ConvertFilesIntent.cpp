@@ -153,7 +153,8 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::perform()
     // 4. The media files.
     auto making = _files(urls);
     QList<std::shared_ptr<MediaFile>> files = co_await making;
-    if (!self || !preset)
+    // A run cancelled while its files were read adds nothing to the queue.
+    if (!self || !preset || m_isCancelled)
         throw IntentHandlingError(IntentHandlingError::Kind::conversionFailed);
 
     // 5. One kind for all of them (audio mixed with video counts as audio).

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Converts N generated clips with `talvo convert --preset MP4` and then runs
+the same ffmpeg command lines, taken from talvo's log, directly with the same
+concurrency. Prints both wall times and their ratio (talvo / direct).
+
+    python3 bench/talvo-convert/run.py [--build BUILD] [--clips N]
+                                       [--concurrency C] [--seconds S] [--rounds R]
+"""
+
+import argparse
+import concurrent.futures
+import glob
+import os
+import plistlib
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+LAUNCH = re.compile(r"Launching Spawnery\.FFmpegTask \[[0-9A-F-]+\] conversion with arguments: (\S+) (.*)$")
+
+
+def make_clip(path, seconds):
+    # MPEG-4 Part 2 video and PCM sound, which the MP4 preset re-encodes.
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y",
+                    "-f", "lavfi", "-i", f"testsrc=size=1280x720:rate=25:duration={seconds}",
+                    "-f", "lavfi", "-i", f"sine=frequency=440:duration={seconds}",
+                    "-c:v", "mpeg4", "-q:v", "4", "-c:a", "pcm_s16le", "-shortest", path], check=True)
+
+
+def write_settings(home, concurrency, logging):
+    folder = os.path.join(home, "config", "halvard")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "group.halvard.TalvoKit.plist"), "wb") as file:
+        plistlib.dump({"HVMaxNumberOfConcurrentConversions": concurrency}, file)
+    with open(os.path.join(folder, "com.halvard.Talvo.plist"), "wb") as file:
+        plistlib.dump({"HVLoggingEnabled": logging}, file)
+
+
+def environment(home):
+    env = dict(os.environ)
+    env["XDG_CONFIG_HOME"] = os.path.join(home, "config")
+    env["XDG_DATA_HOME"] = os.path.join(home, "data")
+    runtime = os.path.join(home, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    env["XDG_RUNTIME_DIR"] = runtime
+    return env
+
+
+def run_talvo(talvo, clips, env):
+    started = time.monotonic()
+    result = subprocess.run([talvo, "convert", "--preset", "MP4", *clips], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    elapsed = time.monotonic() - started
+    if result.returncode != 0:
+        sys.exit(f"talvo convert failed with status {result.returncode}")
+    return elapsed, result.stdout.split("\n")[:-1]
+
+
+def conversion_command_lines(home, outputs):
+    """The ffmpeg conversions of the log: the launches that write an output."""
+    lines = []
+    for log in glob.glob(os.path.join(home, "data", "**", "*.log"), recursive=True):
+        with open(log, encoding="utf-8", errors="replace") as file:
+            for line in file:
+                match = LAUNCH.search(line.rstrip("\n"))
+                if not match:
+                    continue
+                # The log writes each argument in single quotes.
+                arguments = re.findall(r"'([^']*)'", match.group(2))
+                if any(output in arguments for output in outputs):
+                    lines.append([match.group(1), *arguments])
+    return lines
+
+
+def remove(paths):
+    for path in paths:
+        if os.path.exists(path):
+            os.remove(path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    parser.add_argument("--build", default=os.path.join(root, "build"))
+    parser.add_argument("--clips", type=int, default=8)
+    parser.add_argument("--concurrency", type=int, default=max(os.cpu_count() // 2, 1))
+    parser.add_argument("--seconds", type=int, default=10)
+    parser.add_argument("--rounds", type=int, default=3)
+    options = parser.parse_args()
+    talvo = os.path.join(options.build, "bin", "talvo")
+    if not os.access(talvo, os.X_OK):
+        sys.exit(f"No talvo program at {talvo}: build first.")
+
+    work = tempfile.mkdtemp(prefix="talvo-convert-bench-")
+    try:
+        clips = [os.path.join(work, f"clip-{index:02d}.avi") for index in range(options.clips)]
+        for clip in clips:
+            make_clip(clip, options.seconds)
+
+        # A first run with the log on gives the command lines.
+        capture_home = os.path.join(work, "capture-home")
+        write_settings(capture_home, options.concurrency, True)
+        _, outputs = run_talvo(talvo, clips, environment(capture_home))
+        commands = conversion_command_lines(capture_home, outputs)
+        if len(commands) != len(clips):
+            sys.exit(f"Found {len(commands)} conversion command lines in the log for {len(clips)} clips.")
+        remove(outputs)
+
+        def run(command):
+            return subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode
+
+        # Timed rounds, talvo (with the log off, as it is by default) and the
+        # same command lines run directly with the same concurrency, in turn,
+        # so that a busy machine weighs on both alike.
+        timed_home = os.path.join(work, "timed-home")
+        write_settings(timed_home, options.concurrency, False)
+        talvo_times = []
+        direct_times = []
+        for _ in range(options.rounds):
+            talvo_seconds, timed_outputs = run_talvo(talvo, clips, environment(timed_home))
+            if sorted(timed_outputs) != sorted(outputs):
+                sys.exit("The timed run wrote other files than the first run.")
+            remove(timed_outputs)
+            talvo_times.append(talvo_seconds)
+
+            started = time.monotonic()
+            with concurrent.futures.ThreadPoolExecutor(max_workers=options.concurrency) as pool:
+                statuses = list(pool.map(run, commands))
+            direct_times.append(time.monotonic() - started)
+            if any(statuses):
+                sys.exit(f"A direct ffmpeg run failed: {statuses}")
+            remove(outputs)
+
+        talvo_median = statistics.median(talvo_times)
+        direct_median = statistics.median(direct_times)
+        print(f"clips: {len(clips)} of {options.seconds} s, concurrency: {options.concurrency}, "
+              f"rounds: {options.rounds}")
+        print(f"talvo convert: {talvo_median:.2f} s (median of {', '.join(f'{t:.2f}' for t in talvo_times)})")
+        print(f"ffmpeg direct: {direct_median:.2f} s (median of {', '.join(f'{t:.2f}' for t in direct_times)})")
+        print(f"ratio: {talvo_median / direct_median:.3f}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
