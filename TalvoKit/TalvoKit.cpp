@@ -80,6 +80,8 @@ void writeMirror()
     }
     const std::optional<QByteArray> data = HV::PropertyList::binaryData(kept);
     QFile file(TalvoKit::userDefaultsBackupURL().toLocalFile());
+    // The mirror's folder may not exist yet on a first run.
+    QDir().mkpath(QFileInfo(file.fileName()).absolutePath());
     if (!data || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*data) != data->size()) {
         HVLog([&] {
             return QStringLiteral("Failed to save backup defaults: ")

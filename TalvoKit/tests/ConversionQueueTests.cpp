@@ -397,7 +397,6 @@ TEST(TalvoKitEntry, StartUpMigratesFFmpegOnceAndMirrorsSettings)
     SettingsManager::talvoKit().storeObject(QStringLiteral("mirrored"), QStringLiteral("ZQMirrorTest"));
     SettingsManager::talvoKit().storeObject(QStringLiteral("kept out"), QStringLiteral("zqMirrorTest"));
     const QString mirror = TalvoKit::userDefaultsBackupURL().toLocalFile();
-    QDir().mkpath(QFileInfo(mirror).absolutePath());
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(mirror); }, 5000));
     QFile file(mirror);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
