@@ -9,8 +9,8 @@
 #include "TalvoKit/Resolution.h"
 #include "TalvoKit/TimeRange.h"
 
-// STAND-IN for the image filters' colour replacement: a colour to swap and a
-// tolerance.
+// The colour replacement a picture conversion may carry: a colour to swap
+// and a tolerance.
 struct ImageColorReplacement final
 {
     QColor sourceColor;

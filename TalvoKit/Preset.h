@@ -2,7 +2,7 @@
 
 #include "TalvoKit/PersistenceKey.h"
 #include "TalvoKit/PresetClass.h"
-#include "TalvoKit/PresetInputsStandIn.h"
+#include "TalvoKit/PresetInputs.h"
 
 #include "HVCore/PointerEquatable.h"
 

@@ -30,7 +30,7 @@ QCoro::Task<QList<std::shared_ptr<SubtitleSideFile>>> SideFileServices::detectSu
         auto running = hooks().subtitles(std::move(videoURL));
         co_return co_await running;
     }
-    co_return {}; // STAND-IN: the subtitle side-file detection lands separately.
+    co_return {};
 }
 
 QCoro::Task<std::shared_ptr<AudioSideFile>> SideFileServices::detectExternalAudio(QUrl videoURL)
@@ -39,7 +39,7 @@ QCoro::Task<std::shared_ptr<AudioSideFile>> SideFileServices::detectExternalAudi
         auto running = hooks().externalAudio(std::move(videoURL));
         co_return co_await running;
     }
-    co_return std::shared_ptr<AudioSideFile>(); // STAND-IN: the external-audio detection lands separately.
+    co_return std::shared_ptr<AudioSideFile>();
 }
 
 QCoro::Task<std::optional<QString>> SideFileServices::encodingForFile(QUrl fileURL,
@@ -49,8 +49,8 @@ QCoro::Task<std::optional<QString>> SideFileServices::encodingForFile(QUrl fileU
         auto running = hooks().encoding(std::move(fileURL), std::move(defaultEncoding));
         co_return co_await running;
     }
-    // STAND-IN: the encoding manager lands separately; until then a file
-    // that reads as UTF-8 is UTF-8 and any other is unsettled.
+    // Without the encoding manager a file that reads as UTF-8 is UTF-8 and
+    // any other is unsettled.
     QFile file(fileURL.toLocalFile());
     if (!file.open(QIODevice::ReadOnly))
         co_return std::nullopt;
@@ -67,7 +67,7 @@ QCoro::Task<std::optional<Language>> SideFileServices::detectLanguage(QUrl fileU
         auto running = hooks().language(std::move(fileURL), std::move(encoding));
         co_return co_await running;
     }
-    co_return std::nullopt; // STAND-IN: the language detection lands separately.
+    co_return std::nullopt;
 }
 
 void SideFileServices::setSubtitleDetector(SubtitleDetector detector) { hooks().subtitles = std::move(detector); }

@@ -19,9 +19,9 @@ class AudioSideFile;
 class SubtitleSideFile;
 
 // What the media files ask of the side-file detection and the text-encoding
-// service, which are built with them elsewhere. Each hook has a plain
-// stand-in that finds nothing (and reads text as UTF-8) until the real
-// service installs itself with the setters. Main thread.
+// service, which install themselves with the setters. Without them (a
+// program that uses the media files alone) each hook finds nothing and reads
+// text as UTF-8. Main thread.
 class SideFileServices final
 {
 public:

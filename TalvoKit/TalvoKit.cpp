@@ -3,7 +3,7 @@
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/ConversionTaskQueue.h"
 #include "TalvoKit/EncoderRegistry.h"
-#include "TalvoKit/PresetInputsStandIn.h"
+#include "TalvoKit/PresetInputs.h"
 #include "TalvoKit/PresetRegistry.h"
 #include "TalvoKit/TaskSupport.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// STAND-IN, to be reconciled by the lead: the smallest forms of the image
-// filters and the kit's read-only flag that the presets use. They are built
-// in full elsewhere in the kit; replace this header by theirs. The
+// What the presets need beyond their formats: the kit's read-only flag and
+// the smallest form of the image filters (their dictionaries and the class
+// registry that reads them), until the image-filter family exists. The
 // argument-builder frame comes from ArgumentBuilder.h.
 
 #include "TalvoKit/ArgumentBuilder.h"

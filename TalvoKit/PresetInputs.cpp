@@ -1,4 +1,4 @@
-#include "TalvoKit/PresetInputsStandIn.h"
+#include "TalvoKit/PresetInputs.h"
 
 #include "HVCore/Localized.h"
 
