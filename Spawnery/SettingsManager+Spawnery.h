@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCore/SettingsManager.h"
+#include "HVCore/Settings/SettingsManager.h"
 
 #include <QString>
 

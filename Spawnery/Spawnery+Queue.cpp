@@ -1,6 +1,6 @@
 #include "Spawnery/Spawnery+Queue.h"
 
-#include "HVCore/HVLog.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -2,10 +2,10 @@
 
 #include "Spawnery/Spawnery+Queue.h"
 
-#include "HVCore/HVFatalError.h"
-#include "HVCore/HVLog.h"
-#include "HVCore/Localized.h"
-#include "HVCore/TimeUtilities.h"
+#include "HVCore/Logging/HVFatalError.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Foundation/TimeUtilities.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HVCore/HVError.h"
-#include "HVCore/PowerAssertion.h"
+#include "HVCore/Logging/HVError.h"
+#include "HVCore/System/PowerAssertion.h"
 
 #include <QDateTime>
 #include <QList>

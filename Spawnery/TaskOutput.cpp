@@ -1,8 +1,8 @@
 #include "Spawnery/TaskOutput.h"
 
-#include "HVCore/HVLog.h"
-#include "HVCore/Localized.h"
-#include "HVCore/StringProtocol+Numbers.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Text/StringProtocol+Numbers.h"
 
 #include <QStringList>
 

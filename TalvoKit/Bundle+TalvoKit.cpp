@@ -1,6 +1,6 @@
 #include "TalvoKit/Bundle+TalvoKit.h"
 
-#include "HVCore/HVFatalError.h"
+#include "HVCore/Logging/HVFatalError.h"
 
 #include <QDir>
 

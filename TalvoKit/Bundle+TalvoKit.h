@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCore/HVBundle.h"
+#include "HVCore/Localization/HVBundle.h"
 
 namespace HV::Bundle {
 

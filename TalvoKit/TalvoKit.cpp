@@ -1,17 +1,17 @@
 #include "TalvoKit/TalvoKit.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
-#include "TalvoKit/ConversionTaskQueue.h"
-#include "TalvoKit/EncoderRegistry.h"
-#include "TalvoKit/PresetInputs.h"
-#include "TalvoKit/PresetRegistry.h"
-#include "TalvoKit/TaskSupport.h"
+#include "TalvoKit/Queue/ConversionTaskQueue.h"
+#include "TalvoKit/Arguments/EncoderRegistry.h"
+#include "TalvoKit/Presets/PresetInputs.h"
+#include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Queue/TaskSupport.h"
 
-#include "HVCore/ApplicationSetup.h"
-#include "HVCore/HVLocalizationCenter.h"
-#include "HVCore/HVLog.h"
-#include "HVCore/PropertyList.h"
-#include "HVCore/SettingsManager.h"
+#include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Localization/HVLocalizationCenter.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Settings/PropertyList.h"
+#include "HVCore/Settings/SettingsManager.h"
 
 #include "Spawnery/FFmpegTask.h"
 

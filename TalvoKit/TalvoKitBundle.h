@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCore/HVBundle.h"
+#include "HVCore/Localization/HVBundle.h"
 
 // The kit's resource bundle: its string tables and images under ":/TalvoKit".
 class TalvoKitBundle final

@@ -1,7 +1,7 @@
 #include "Talvo_4/ProgressReporter.h"
 
-#include "HVCore/HVBundle.h"
-#include "HVCore/Localized.h"
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,12 +4,12 @@
 
 #include "TalvoKit/TalvoKit.h"
 
-#include "HVCore/ApplicationState.h"
-#include "HVCore/HVBundle.h"
-#include "HVCore/HVCore.h"
-#include "HVCore/HVLocalizationCenter.h"
-#include "HVCore/HVLog.h"
-#include "HVCore/TemporaryDirectoryManager.h"
+#include "HVCore/Application/ApplicationState.h"
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Application/HVCore.h"
+#include "HVCore/Localization/HVLocalizationCenter.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include <QThread>
 

@@ -5,14 +5,14 @@
 #include "Talvo_4/Platform/Console.h"
 #include "Talvo_4/Platform/TerminationSignals.h"
 
-#include "TalvoKit/Conversion.h"
-#include "TalvoKit/MediaFile.h"
+#include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Media/MediaFile.h"
 
-#include "HVCore/ApplicationSetup.h"
-#include "HVCore/HVBundle.h"
-#include "HVCore/HVError.h"
-#include "HVCore/HVLog.h"
-#include "HVCore/Localized.h"
+#include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Logging/HVError.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Localization/Localized.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>

@@ -4,8 +4,8 @@
 #include "Talvo_4/TalvoApp.h"
 #include "Talvo_4/TalvoCommandLine.h"
 
-#include "HVCore/HVBundle.h"
-#include "HVCore/Localized.h"
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
 
 #include <QCoreApplication>
 #include <QDir>

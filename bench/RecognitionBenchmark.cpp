@@ -4,9 +4,9 @@
 //
 //   RecognitionBenchmark [number of files, default 200]
 
-#include "HVCore/ApplicationState.h"
-#include "HVCore/HVCore.h"
-#include "TalvoKit/MediaFile+Factory.h"
+#include "HVCore/Application/ApplicationState.h"
+#include "HVCore/Application/HVCore.h"
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

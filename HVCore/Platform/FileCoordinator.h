@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCore/HVError.h"
+#include "HVCore/Logging/HVError.h"
 
 #include <QFlags>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "HVCore/Platform/ThreadDictionary.h"
 
-#include "HVCore/HVFatalError.h"
+#include "HVCore/Logging/HVFatalError.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #include "ChildProgram.h"
 
-#include "HVCore/PropertyList.h"
+#include "HVCore/Settings/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>

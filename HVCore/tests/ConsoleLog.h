@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HVCore/HVDebugLog.h"
-#include "HVCore/HVLog.h"
+#include "HVCore/Logging/HVDebugLog.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HVCore/HTTPCookieStorage.h"
+#include "HVCore/Network/HTTPCookieStorage.h"
 
 #include <gtest/gtest.h>
 

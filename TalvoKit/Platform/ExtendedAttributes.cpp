@@ -1,6 +1,6 @@
 #include "TalvoKit/Platform/ExtendedAttributes.h"
 
-#include "HVCore/HVError.h"
+#include "HVCore/Logging/HVError.h"
 
 #include <QFile>
 

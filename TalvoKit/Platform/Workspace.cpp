@@ -1,6 +1,6 @@
 #include "TalvoKit/Platform/Workspace.h"
 
-#include "HVCore/HVError.h"
+#include "HVCore/Logging/HVError.h"
 
 #include "Spawnery/Spawnery.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TalvoKit/AudioFile.h"
-#include "TalvoKit/AudioFormat.h"
-#include "TalvoKit/AudioTrack.h"
+#include "TalvoKit/Media/AudioFile.h"
+#include "TalvoKit/Formats/Audio/AudioFormat.h"
+#include "TalvoKit/Media/AudioTrack.h"
 
 #include <QString>
 #include <QUrl>

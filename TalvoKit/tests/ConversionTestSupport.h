@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TalvoKit/Conversion.h"
-#include "TalvoKit/ConversionPreset.h"
-#include "TalvoKit/ConversionTaskQueue.h"
-#include "TalvoKit/ConversionStateObserver.h"
-#include "TalvoKit/MediaFile+Factory.h"
+#include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Presets/ConversionPreset.h"
+#include "TalvoKit/Queue/ConversionTaskQueue.h"
+#include "TalvoKit/Conversion/ConversionStateObserver.h"
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
 #include "TalvoKit/tests/MediaFixtures.h"
 
 #include "HVCore/tests/AwaitTask.h"

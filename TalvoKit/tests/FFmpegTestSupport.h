@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TalvoKit/Resolution.h"
+#include "TalvoKit/Values/Resolution.h"
 
 #include <QProcess>
 #include <QString>

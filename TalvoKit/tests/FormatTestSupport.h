@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Spawnery/Spawnery.h"
-#include "TalvoKit/AudioFile.h"
-#include "TalvoKit/AudioTrack.h"
-#include "TalvoKit/VideoFile.h"
-#include "TalvoKit/VideoTrack.h"
+#include "TalvoKit/Media/AudioFile.h"
+#include "TalvoKit/Media/AudioTrack.h"
+#include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Media/VideoTrack.h"
 #include "HVCore/tests/AwaitTask.h"
 
 #include <QList>

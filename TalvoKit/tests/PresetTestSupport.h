@@ -1,11 +1,11 @@
 #pragma once
 
-#include "TalvoKit/AudioFile.h"
-#include "TalvoKit/PDFFile.h"
-#include "TalvoKit/PresetRegistry.h"
-#include "TalvoKit/VideoFile.h"
+#include "TalvoKit/Media/AudioFile.h"
+#include "TalvoKit/Media/PDFFile.h"
+#include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Media/VideoFile.h"
 
-#include "HVCore/SettingsManager.h"
+#include "HVCore/Settings/SettingsManager.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

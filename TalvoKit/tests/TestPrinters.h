@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TalvoKit/Crop.h"
-#include "TalvoKit/Resolution.h"
+#include "TalvoKit/Values/Crop.h"
+#include "TalvoKit/Values/Resolution.h"
 
 #include <QString>
 

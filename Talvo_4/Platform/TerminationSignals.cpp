@@ -1,6 +1,6 @@
 #include "Talvo_4/Platform/TerminationSignals.h"
 
-#include "HVCore/HVFatalError.h"
+#include "HVCore/Logging/HVFatalError.h"
 
 #include <QSocketNotifier>
 

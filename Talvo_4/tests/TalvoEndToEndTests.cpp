@@ -1,9 +1,9 @@
 #include "TalvoTestSupport.h"
 
-#include "TalvoKit/CustomGroup.h"
-#include "TalvoKit/CustomGroupRegistry.h"
-#include "TalvoKit/PresetRegistry.h"
-#include "TalvoKit/SettingsManager+TalvoKit.h"
+#include "TalvoKit/Queue/CustomGroup.h"
+#include "TalvoKit/Queue/CustomGroupRegistry.h"
+#include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

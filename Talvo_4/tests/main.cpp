@@ -1,7 +1,7 @@
 #include "HVCore/tests/ConsoleLog.h"
 
-#include "HVCore/ApplicationState.h"
-#include "HVCore/HVCore.h"
+#include "HVCore/Application/ApplicationState.h"
+#include "HVCore/Application/HVCore.h"
 
 #include <QCoreApplication>
 #include <QDir>

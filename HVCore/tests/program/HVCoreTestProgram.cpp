@@ -2,14 +2,14 @@
 // argument names what it does; settings and logs go where XDG_CONFIG_HOME
 // and XDG_DATA_HOME point.
 
-#include "HVCore/ApplicationSetup.h"
-#include "HVCore/HVCore.h"
-#include "HVCore/HVDebugLog.h"
-#include "HVCore/HVLog.h"
-#include "HVCore/HVLocalizationCenter.h"
-#include "HVCore/HardwareInformation.h"
-#include "HVCore/Localized.h"
-#include "HVCore/SettingsManager.h"
+#include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Application/HVCore.h"
+#include "HVCore/Logging/HVDebugLog.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Localization/HVLocalizationCenter.h"
+#include "HVCore/Application/HardwareInformation.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Settings/SettingsManager.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

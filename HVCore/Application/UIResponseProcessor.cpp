@@ -1,0 +1,5 @@
+#include "HVCore/Application/UIResponseProcessor.h"
+
+UIResponseProcessor::UIResponseProcessor(QObject* parent) : QObject(parent) {}
+
+UIResponseProcessor::~UIResponseProcessor() = default;

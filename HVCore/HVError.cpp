@@ -1,7 +1,0 @@
-#include "HVCore/HVError.h"
-
-const char* HVError::what() const noexcept
-{
-    m_what = errorDescription().toUtf8();
-    return m_what.constData();
-}

@@ -1,7 +1,0 @@
-#include "HVCore/HVPrivacyPolicyRule.h"
-
-QList<HVPrivacyPolicyRule>& HVPrivacyPoliciesProvider::privacyPolicies()
-{
-    static QList<HVPrivacyPolicyRule> policies;
-    return policies;
-}

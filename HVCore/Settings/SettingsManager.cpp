@@ -1,0 +1,201 @@
+#include "HVCore/Settings/SettingsManager.h"
+
+#include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Logging/Debugging.h"
+#include "HVCore/Logging/HVFatalError.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Settings/PropertyList.h"
+#include "HVCore/Settings/ReflectablePreferences.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+QString identityKeyModifier(const QString& key)
+{
+    return key;
+}
+
+// Opens the suite file; a file that is not a property list is kept aside
+// under another name, so that the first write does not overwrite it, and the
+// store starts empty.
+std::unique_ptr<QSettings> openSuite(const QString& filePath, QString& problem)
+{
+    auto settings = std::make_unique<QSettings>(filePath, HV::PropertyList::settingsFormat());
+    if (settings->status() != QSettings::FormatError)
+        return settings;
+    settings.reset();
+    const QString keptPath = filePath + QStringLiteral(".unreadable");
+    QFile::remove(keptPath);
+    const bool kept = QFile::rename(filePath, keptPath);
+    problem = QStringLiteral("The settings file %1 is not a property list; the store starts empty%2.")
+                  .arg(filePath, kept ? QStringLiteral(" and the file was kept as ") + keptPath : QString());
+    settings = std::make_unique<QSettings>(filePath, HV::PropertyList::settingsFormat());
+    return settings;
+}
+
+// Set while the shared store is being made: its own load problem is logged
+// once it exists, since logging reads its setting from the shared store.
+bool s_makingShared = false;
+
+SettingsManager* s_shared = nullptr;
+SettingsManager* s_talvoKit = nullptr;
+
+void requireMainThread(const char* what)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread())
+        HVFatalError(QStringLiteral("%1 must first be used on the main thread.").arg(QString::fromLatin1(what)));
+}
+
+} // namespace
+
+SettingsManager& SettingsManager::shared()
+{
+    if (s_shared)
+        return *s_shared;
+    requireMainThread("SettingsManager::shared()");
+    // Lives for the rest of the run.
+    s_makingShared = true;
+    s_shared = new SettingsManager(ApplicationSetup::mainBundleIdentifier());
+    s_makingShared = false;
+    s_shared->reportLoadProblem();
+    if (std::shared_ptr<ReflectablePreferences> reflection = ReflectablePreferences::installedForSharedStore()) {
+        QTimer::singleShot(250, Qt::PreciseTimer, s_shared, [reflection] { reflection->log(); });
+    }
+    return *s_shared;
+}
+
+SettingsManager& SettingsManager::talvoKit()
+{
+    if (s_talvoKit)
+        return *s_talvoKit;
+    requireMainThread("SettingsManager::talvoKit()");
+    const QString prefix = QStringLiteral("--debug-settings-plist=");
+    for (const QString& argument : Debugging::arguments()) {
+        if (argument.startsWith(prefix)) {
+            s_talvoKit = withFileBacking(argument.mid(prefix.size())).release();
+            return *s_talvoKit;
+        }
+    }
+    s_talvoKit = withGroupIdentifier(QStringLiteral("group.halvard.TalvoKit")).release();
+    return *s_talvoKit;
+}
+
+QString SettingsManager::suiteFilePath(const QString& suiteName)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/halvard/")
+           + suiteName + QStringLiteral(".plist");
+}
+
+SettingsManager::SettingsManager(const QString& suiteName, KeyModifier keyModifier, QObject* parent)
+    : QObject(parent), m_keyModifier(keyModifier ? std::move(keyModifier) : KeyModifier(identityKeyModifier)),
+      m_filePath(suiteFilePath(suiteName))
+{
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    m_settings = openSuite(m_filePath, m_loadProblem);
+    if (!s_makingShared)
+        reportLoadProblem();
+}
+
+void SettingsManager::reportLoadProblem()
+{
+    if (m_loadProblem.isEmpty())
+        return;
+    const QString problem = std::exchange(m_loadProblem, QString());
+    HVLog(problem);
+}
+
+std::unique_ptr<SettingsManager> SettingsManager::withGroupIdentifier(const QString& groupIdentifier)
+{
+    HVAssert([&] { return !groupIdentifier.isEmpty() && !groupIdentifier.contains(QLatin1Char('/')); },
+             QStringLiteral("A group identifier names one suite"));
+    return std::make_unique<SettingsManager>(groupIdentifier);
+}
+
+std::unique_ptr<SettingsManager> SettingsManager::withFileBacking(const QString& filePath)
+{
+    const HVLogLocation location{QStringLiteral("SettingsManager::withFileBacking"), QString::fromUtf8(__FILE__), __LINE__};
+    std::optional<QVariantMap> contents = HV::PropertyList::dictionaryFromFile(filePath);
+    if (!contents)
+        HVFatalError(QString(), location);
+    return std::unique_ptr<SettingsManager>(new SettingsManager(FileBacking{}, QFileInfo(filePath).absoluteFilePath(), std::move(*contents)));
+}
+
+SettingsManager::SettingsManager(FileBacking, QString filePath, QVariantMap contents)
+    : m_keyModifier(identityKeyModifier), m_fileBackingContents(std::move(contents)), m_filePath(std::move(filePath))
+{
+}
+
+SettingsManager::~SettingsManager() = default;
+
+QString SettingsManager::modifiedKey(const QString& key) const
+{
+    return m_keyModifier(key);
+}
+
+QVariant SettingsManager::storedObject(const QString& key) const
+{
+    const QString modified = modifiedKey(key);
+    if (m_fileBackingContents)
+        return m_fileBackingContents->value(modified);
+    return m_settings->value(modified);
+}
+
+void SettingsManager::storeObject(const QVariant& object, const QString& key)
+{
+    if (m_fileBackingContents) {
+        // Dropped: the store keeps what its file held when it was made.
+        HVLog([&] {
+            return QStringLiteral("Not writing \"%1\": the settings store over %2 is read-only.").arg(key, m_filePath);
+        });
+        return;
+    }
+    const QString modified = modifiedKey(key);
+    if (object.isValid()) {
+        if (!HV::PropertyList::isPropertyListValue(object)) {
+            HVLog([&] {
+                return QStringLiteral("Not writing \"%1\": a value of type %2 is not a property-list value.")
+                    .arg(key, QString::fromLatin1(object.typeName()));
+            });
+            return;
+        }
+        m_settings->setValue(modified, object);
+    } else {
+        m_settings->remove(modified);
+    }
+    // Written at once, so that other processes over the same suite see it;
+    // QSettings locks the file and merges what they wrote meanwhile.
+    m_settings->sync();
+    ++m_changeCounter;
+    Q_EMIT changeCounterChanged(m_changeCounter);
+}
+
+void SettingsManager::writeThrough(const QString& identity, const QString& key,
+                                   const HV::SettingsValues::StoreInstruction& instruction)
+{
+    HVAssert([this] { return QThread::currentThread() == thread(); },
+             QStringLiteral("A settings store is written on its own thread"));
+    Q_EMIT willChange(identity);
+    if (instruction.canStore) {
+        storeObject(instruction.object, key);
+    } else {
+        HVLog([&] { return QStringLiteral("Not writing \"%1\": the value could not be encoded.").arg(key); });
+    }
+    Q_EMIT didChange(identity);
+}
+
+void SettingsManager::runOnStoreThread(const std::function<void()>& access)
+{
+    if (QThread::currentThread() == thread()) {
+        access();
+        return;
+    }
+    QMetaObject::invokeMethod(this, access, Qt::BlockingQueuedConnection);
+}

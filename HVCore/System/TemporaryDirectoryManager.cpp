@@ -1,0 +1,126 @@
+#include "HVCore/System/TemporaryDirectoryManager.h"
+
+#include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Logging/HVLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The running program's identifier (the implicit start-up runs when the
+// library has not been started yet).
+QString applicationIdentifier()
+{
+    return ApplicationSetup::shared().applicationIdentifier();
+}
+
+QString errorText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool isPrivateFolderOfOurOwn(const QByteArray& path)
+{
+    struct stat status = {};
+    if (::lstat(path.constData(), &status) != 0)
+        return false;
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+        return false;
+    if ((status.st_mode & 07777) != S_IRWXU && ::chmod(path.constData(), S_IRWXU) != 0)
+        return false;
+    return true;
+}
+
+QString createFolder()
+{
+    const QString runtimeDirectory = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString location = TemporaryDirectoryManager::Internals::folderLocation(
+        runtimeDirectory, QDir::tempPath(), ::getuid(), applicationIdentifier());
+    const QString folder = TemporaryDirectoryManager::Internals::preparePrivateFolder(location).value_or(location);
+    if (::chdir(QFile::encodeName(folder).constData()) != 0)
+        HVLog([&] { return QStringLiteral("Can't change the working directory to ") + folder + QStringLiteral(" - ") + errorText(); });
+    return folder;
+}
+
+const QString& folderPath()
+{
+    // Thread-safe one-time creation.
+    static const QString path = createFolder();
+    return path;
+}
+
+} // namespace
+
+QString TemporaryDirectoryManager::Internals::folderLocation(const QString& runtimeDirectory,
+                                                             const QString& systemTemporaryDirectory,
+                                                             unsigned int userId,
+                                                             const QString& applicationIdentifier)
+{
+    if (!runtimeDirectory.isEmpty() && QDir::isAbsolutePath(runtimeDirectory))
+        return QDir::cleanPath(runtimeDirectory + QLatin1Char('/') + applicationIdentifier);
+    return QDir::cleanPath(systemTemporaryDirectory + QLatin1Char('/') + applicationIdentifier + QLatin1Char('-')
+                           + QString::number(userId));
+}
+
+std::optional<QString> TemporaryDirectoryManager::Internals::preparePrivateFolder(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::mkdir(encoded.constData(), S_IRWXU) == 0 || errno == EEXIST) {
+        if (isPrivateFolderOfOurOwn(encoded))
+            return path;
+    }
+    HVLog([&] { return QStringLiteral("Can't use ") + path + QStringLiteral(" as the private temporary folder, making a new one."); });
+    QByteArray pattern = encoded + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        HVLog([&] { return QStringLiteral("Can't create a private temporary folder - ") + errorText(); });
+        return std::nullopt;
+    }
+    return QFile::decodeName(pattern);
+}
+
+void TemporaryDirectoryManager::Internals::removeContents(const QString& path)
+{
+    const QDir folder(path);
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        // A link is removed itself, never what it points to.
+        if (entry.isDir() && !entry.isSymLink()) {
+            removeContents(entry.filePath());
+            folder.rmdir(entry.fileName());
+        } else {
+            QFile::remove(entry.filePath());
+        }
+    }
+}
+
+QUrl TemporaryDirectoryManager::temporaryDirectoryURL()
+{
+    return QUrl::fromLocalFile(folderPath());
+}
+
+QString TemporaryDirectoryManager::temporaryDirectoryPath()
+{
+    return folderPath();
+}
+
+QUrl TemporaryDirectoryManager::temporaryFileURL(const QString& extension)
+{
+    QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    if (!extension.isEmpty())
+        name += QLatin1Char('.') + extension;
+    return QUrl::fromLocalFile(folderPath() + QLatin1Char('/') + name);
+}
+
+void TemporaryDirectoryManager::cleanTemporaryDirectory()
+{
+    Internals::removeContents(folderPath());
+}

@@ -1,6 +1,0 @@
-#include "HVCore/UIResponseCancelledError.h"
-
-UIResponseCancelledError::UIResponseCancelledError()
-    : HVError(QStringLiteral("The question to the user was withdrawn."))
-{
-}

@@ -1,5 +1,0 @@
-#include "HVCore/UIResponseProcessor.h"
-
-UIResponseProcessor::UIResponseProcessor(QObject* parent) : QObject(parent) {}
-
-UIResponseProcessor::~UIResponseProcessor() = default;

@@ -1,0 +1,174 @@
+#include "TalvoKit/Arguments/SubtitleArguments.h"
+
+#include "TalvoKit/Values/FileOperationError.h"
+
+#include "HVCore/System/TemporaryDirectoryManager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <unicode/ucnv.h>
+
+#include <memory>
+
+namespace SubtitleArguments {
+
+namespace {
+
+template<typename Disposition, typename Track>
+QStringList names(const QSet<Disposition>& dispositions)
+{
+    QStringList result;
+    for (const Disposition disposition : Track::allDispositions()) {
+        if (dispositions.contains(disposition))
+            result.append(Track::rawValue(disposition));
+    }
+    return result;
+}
+
+QString value(const QStringList& names)
+{
+    return names.isEmpty() ? QStringLiteral("0") : names.join(u'+');
+}
+
+QString stream(int streamIndex)
+{
+    return QStringLiteral("-metadata:s:s:") + QString::number(streamIndex);
+}
+
+bool isUTF8(const QString& encoding)
+{
+    const QString name = encoding.trimmed().toLower();
+    return name == u"utf-8" || name == u"utf8";
+}
+
+// Strict decoding through ICU: an unmappable byte fails.
+std::optional<QString> decode(const QByteArray& bytes, const QString& encoding)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray name = encoding.toLatin1();
+    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(name.constData(), &status), ucnv_close);
+    if (U_FAILURE(status) || !converter)
+        return std::nullopt;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    std::u16string text(size_t(bytes.size()) * 2 + 16, u'\0');
+    const int32_t length = ucnv_toUChars(converter.get(), text.data(), int32_t(text.size()), bytes.constData(),
+                                         int32_t(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return QString::fromUtf16(text.data(), length);
+}
+
+} // namespace
+
+QStringList dispositionNames(const QSet<SubtitleTrack::Disposition>& dispositions)
+{
+    return names<SubtitleTrack::Disposition, SubtitleTrack>(dispositions);
+}
+
+QStringList dispositionNames(const QSet<AudioTrack::Disposition>& dispositions)
+{
+    return names<AudioTrack::Disposition, AudioTrack>(dispositions);
+}
+
+QString dispositionValue(const QSet<SubtitleTrack::Disposition>& dispositions)
+{
+    return value(dispositionNames(dispositions));
+}
+
+QString dispositionValue(const QSet<AudioTrack::Disposition>& dispositions)
+{
+    return value(dispositionNames(dispositions));
+}
+
+std::optional<QString> languageValue(const std::optional<Language>& language, bool isMOVContainer)
+{
+    if (!language || language->id() == Language::unspecified().id())
+        return std::nullopt;
+    if (isMOVContainer && language->code3B() == u"fre")
+        return language->code3T();
+    return language->code3B();
+}
+
+QStringList burnInStyleEntries(std::optional<qint64> fontSize, qint64 verticalOffset,
+                               const std::optional<QString>& fontName)
+{
+    QStringList entries;
+    if (fontSize && *fontSize > 0)
+        entries.append(QStringLiteral("Fontsize=") + QString::number(*fontSize));
+    if (verticalOffset > 0)
+        entries.append(QStringLiteral("Alignment=2,MarginV=") + QString::number(verticalOffset));
+    if (fontName)
+        entries.append(QStringLiteral("FontName=") + *fontName);
+    return entries;
+}
+
+QList<SubtitleSource> orderedSubtitleSources(const QList<SubtitleSource>& sources)
+{
+    QList<SubtitleSource> files;
+    QList<SubtitleSource> tracks;
+    for (const SubtitleSource& source : sources)
+        (source.isFile() ? files : tracks).append(source);
+    return files + tracks;
+}
+
+QStringList muxedFileArguments(const SubtitleSideFile& file, int streamIndex, const QString& codec,
+                               bool isMOVContainer)
+{
+    const QString title = file.trackName().value_or(QFileInfo(file.url().toLocalFile()).completeBaseName());
+    QStringList arguments{stream(streamIndex), QStringLiteral("title=") + title};
+    if (const std::optional<QString> language = languageValue(file.language(), isMOVContainer))
+        arguments << stream(streamIndex) << QStringLiteral("handler=") + *language << stream(streamIndex)
+                  << QStringLiteral("language=") + *language;
+    else
+        arguments << stream(streamIndex) << QStringLiteral("handler=") + title;
+    arguments << QStringLiteral("-c:s:") + QString::number(streamIndex) << codec
+              << QStringLiteral("-disposition:s:") + QString::number(streamIndex)
+              << dispositionValue(file.dispositions());
+    return arguments;
+}
+
+QStringList trackArguments(const SubtitleTrack& track, int streamIndex, const QString& codec, bool isMOVContainer)
+{
+    QStringList arguments;
+    if (const std::optional<QString> language = languageValue(track.language(), isMOVContainer))
+        arguments << stream(streamIndex) << QStringLiteral("language=") + *language;
+    arguments << QStringLiteral("-disposition:s:") + QString::number(streamIndex)
+              << dispositionValue(track.dispositions());
+    if (const std::optional<QString>& name = track.trackName())
+        arguments << stream(streamIndex) << QStringLiteral("title=") + *name << stream(streamIndex)
+                  << QStringLiteral("handler=") + *name;
+    arguments << QStringLiteral("-c:s:") + QString::number(streamIndex) << codec;
+    return arguments;
+}
+
+QUrl utf8Copy(const QUrl& url, const QString& encoding)
+{
+    const QString source = url.toLocalFile();
+    const QUrl copyURL = TemporaryDirectoryManager::temporaryFileURL(QFileInfo(source).suffix());
+    const QString copy = copyURL.toLocalFile();
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        throw FileOperationError(QStringLiteral("The subtitle file could not be read."), source, input.errorString());
+    const QByteArray bytes = input.readAll();
+    QByteArray utf8;
+    if (isUTF8(encoding)) {
+        utf8 = bytes;
+    } else {
+        const std::optional<QString> text = decode(bytes, encoding);
+        if (!text)
+            throw FileOperationError(QStringLiteral("The subtitle file could not be read."), source,
+                                     QStringLiteral("The text is not in the encoding %1.").arg(encoding));
+        utf8 = text->toUtf8();
+    }
+    QSaveFile output(copy);
+    if (!output.open(QIODevice::WriteOnly) || output.write(utf8) != utf8.size() || !output.commit())
+        throw FileOperationError(QStringLiteral("The subtitle file could not be copied."), copy,
+                                 output.errorString());
+    return copyURL;
+}
+
+} // namespace SubtitleArguments

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "TalvoKit/Media/AudioTrack.h"
+#include "TalvoKit/Values/Language.h"
+#include "TalvoKit/Media/SubtitleSource.h"
+#include "TalvoKit/Media/SubtitleTrack.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// The subtitle and disposition pieces of a video command line, computed from
+// the tracks and side files alone.
+namespace SubtitleArguments {
+
+// FFmpeg's names of the dispositions ("default", "hearing_impaired", ...).
+QStringList dispositionNames(const QSet<SubtitleTrack::Disposition>& dispositions);
+QStringList dispositionNames(const QSet<AudioTrack::Disposition>& dispositions);
+// The value of a "-disposition" option: "0" for none, else the names joined
+// with "+".
+QString dispositionValue(const QSet<SubtitleTrack::Disposition>& dispositions);
+QString dispositionValue(const QSet<AudioTrack::Disposition>& dispositions);
+
+// The language written for a stream: none for no language or the
+// unspecified one; the bibliographic code, except that French ("fre") is
+// written with its terminological code ("fra") into MOV outputs.
+std::optional<QString> languageValue(const std::optional<Language>& language, bool isMOVContainer);
+
+// The libass style entries of a burned-in file: "Fontsize=" when a size
+// above 0 is set, "Alignment=2,MarginV=" for an offset above 0, "FontName="
+// when a font is named.
+QStringList burnInStyleEntries(std::optional<qint64> fontSize, qint64 verticalOffset,
+                               const std::optional<QString>& fontName);
+
+// The same sources, every file before every stream, each group in order.
+QList<SubtitleSource> orderedSubtitleSources(const QList<SubtitleSource>& sources);
+
+// The arguments of a subtitle file muxed as output subtitle stream N with
+// the codec: title (the file's track name, else its file name without
+// extension), handler and language, codec and disposition.
+QStringList muxedFileArguments(const SubtitleSideFile& file, int streamIndex, const QString& codec,
+                               bool isMOVContainer);
+// The arguments of an input subtitle stream carried as output stream N
+// with the codec: language, disposition, title and handler, codec.
+QStringList trackArguments(const SubtitleTrack& track, int streamIndex, const QString& codec, bool isMOVContainer);
+
+// A new temporary copy of the subtitle file in UTF-8, with the file's
+// extension: copied as it is when the encoding is UTF-8, else decoded
+// strictly in the encoding (an IANA name) and written as UTF-8. Throws
+// FileOperationError when the file cannot be read, decoded or written.
+QUrl utf8Copy(const QUrl& url, const QString& encoding);
+
+} // namespace SubtitleArguments

@@ -1,7 +1,0 @@
-#include "TalvoKit/AudioTracksDisabledWarningProcesser.h"
-
-AudioTracksDisabledWarningProcesser& AudioTracksDisabledWarningProcesser::shared()
-{
-    static auto* const processor = new AudioTracksDisabledWarningProcesser();
-    return *processor;
-}

@@ -1,0 +1,118 @@
+#include "TalvoKit/Conversion/Conversion.h"
+
+#include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Conversion/CorruptedTrackWarningProcessor.h"
+#include "TalvoKit/Media/VideoFile.h"
+
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Foundation/URLExtensions.h"
+
+#include <QPointer>
+
+QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError)
+{
+    const QPointer<Conversion> self(this);
+    _removeDestination();
+    if (error != Spawnery::ExecutionError::userCancelled) {
+        auto retrying = _checkForKnownFailureIssuesAndRecreateTask();
+        const bool retried = co_await retrying;
+        if (!self || retried)
+            co_return;
+    }
+    setUserPresentableError(std::move(customError));
+    const QString output = m_task->collectedOutput(Spawnery::OutputSet::all, Spawnery::OutputFormattingOptions::all);
+    setError(ConversionError(m_preset, m_files, m_task->arguments(), output, error));
+    const QString status = error == Spawnery::ExecutionError::userCancelled ? QStringLiteral("Cancelled.")
+                                                                             : QStringLiteral("Failed.");
+    setProgress({Localized(status, HV::Bundle::talvoKit()), 1.0});
+    setState(State::finished);
+
+    if (m_files.isEmpty())
+        co_return;
+    const std::optional<QUrl> callback = m_files.constFirst()->callbackURL();
+    if (!callback)
+        co_return;
+    QVariantMap query;
+    const QMap<QString, QString> existing = HV::URL::queryDictionary(*callback);
+    for (auto entry = existing.cbegin(); entry != existing.cend(); ++entry)
+        query.insert(entry.key(), entry.value());
+    query.insert(QStringLiteral("success"), QStringLiteral("false"));
+    const QUrl url = HV::URL::updatingQuery(*callback, query);
+    HVLog(QStringLiteral("Calling callback URL ") + url.toString());
+    auto calling = callCallbackURL(url);
+    co_await calling;
+}
+
+QCoro::Task<bool> Conversion::_requestDisablingTrack(std::shared_ptr<VideoFile> file, int corruptedTrackIndex)
+{
+    const QPointer<Conversion> self(this);
+    std::optional<CorruptedTrackType> trackType;
+    QString trackName = QString::number(corruptedTrackIndex);
+    for (const SubtitleTrack& track : file->subtitleTracks()) {
+        if (track.trackNumber() != corruptedTrackIndex)
+            continue;
+        trackType = CorruptedTrackType::subtitle();
+        if (track.trackName())
+            trackName = *track.trackName();
+        else if (track.language())
+            trackName = track.language()->name();
+        break;
+    }
+    if (!trackType) {
+        for (const AudioTrack& track : file->audioTracks()) {
+            if (track.trackNumber() != corruptedTrackIndex)
+                continue;
+            trackType = CorruptedTrackType::audio();
+            if (track.trackName())
+                trackName = *track.trackName();
+            else if (track.language())
+                trackName = track.language()->name();
+            break;
+        }
+    }
+    if (!trackType)
+        co_return false;
+
+    auto asking = CorruptedTrackWarningProcessor::shared().requestUserInput(
+        CorruptedTrackWarningPayload(this, *trackType, trackName));
+    const bool drop = co_await asking;
+    if (!self || !drop)
+        co_return false;
+
+    if (*trackType == CorruptedTrackType::subtitle()) {
+        bool disabled = false;
+        for (const VideoFile::SubtitleSource& source : file->subtitles()) {
+            if (source.isTrack() && source.sourceTrack()->track().trackNumber() == corruptedTrackIndex) {
+                source.sourceTrack()->setEnabled(false);
+                disabled = true;
+                break;
+            }
+        }
+        if (!disabled)
+            co_return false;
+    } else {
+        bool disabled = false;
+        for (const AudioFile::AudioSource& source : file->audioSources()) {
+            if (source.audioTrack().trackNumber() != corruptedTrackIndex)
+                continue;
+            if (source.isFile())
+                co_return false; // an external audio file cannot be switched off here
+            source.sourceTrack()->setEnabled(false);
+            disabled = true;
+            break;
+        }
+        if (!disabled)
+            co_return false;
+    }
+
+    try {
+        auto recreating = _recreateTask(true);
+        co_await recreating;
+    } catch (const HVError& error) {
+        HVLog(QStringLiteral("Failed to recreate task after disabling a corrupted track: ") + error.errorDescription()
+              + QLatin1Char('.'));
+        co_return false;
+    }
+    co_return true;
+}

@@ -1,0 +1,227 @@
+#include "TalvoKit/Conversion/Conversion.h"
+
+#include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Metadata/Metadata.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
+#include "TalvoKit/Platform/ExtendedAttributes.h"
+#include "TalvoKit/Platform/Workspace.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+#include "TalvoKit/Media/URL+Hidden.h"
+#include "TalvoKit/Media/VideoFile.h"
+
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Foundation/URLExtensions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+QString errorText(const std::exception& error)
+{
+    if (const auto* hvError = dynamic_cast<const HVError*>(&error))
+        return hvError->errorDescription();
+    return QString::fromUtf8(error.what());
+}
+
+QString folderOf(const QUrl& url)
+{
+    return QFileInfo(url.toLocalFile()).absolutePath();
+}
+
+} // namespace
+
+QCoro::Task<> Conversion::callCallbackURL(QUrl url)
+{
+    try {
+        auto opening = Workspace::open(url);
+        co_await opening;
+    } catch (const std::exception& error) {
+        HVLog(QStringLiteral("Failed to call callback URL: ") + errorText(error));
+    }
+}
+
+QCoro::Task<> Conversion::_copyMetadataAndFinalize()
+{
+    const QPointer<Conversion> self(this);
+    HVLog([&] { return QStringLiteral("Will be copying metadata for ") + m_destinationURL.fileName() + QLatin1Char('.'); });
+    const std::shared_ptr<MediaFile> first = m_files.constFirst();
+    try {
+        if (const std::shared_ptr<Metadata> edited = first->metadata()) {
+            // The user's own metadata is written whatever the preset says.
+            auto writing = MetadataManager::shared().writeMetadata(*edited, {}, m_destinationURL);
+            co_await writing;
+        } else {
+            auto copying = MetadataManager::shared().copyMetadata(first, m_destinationURL, m_preset->metadataCopyPreset());
+            co_await copying;
+        }
+    } catch (const std::exception& error) {
+        HVLog(QStringLiteral("Failed to copy metadata: ") + errorText(error) + QLatin1Char('.'));
+    }
+    if (!self)
+        co_return;
+    _finalize();
+}
+
+void Conversion::_finalize()
+{
+    const TalvoKitSettings settings = TalvoKitSettings::kit();
+    const std::shared_ptr<MediaFile> first = m_files.constFirst();
+
+    _copyExtendedAttributes();
+
+    if (settings.preservesCreationDate()) {
+        HVLog(QStringLiteral("Preserving creation date for file at ") + m_destinationURL.toString() + QLatin1Char('.'));
+        // Linux file systems keep the birth time to themselves: the write is
+        // refused and logged by the URL helper.
+        HV::URL::setCreationDate(m_destinationURL, HV::URL::creationDate(first->url()));
+    }
+    if (settings.preservesModificationDate()) {
+        HVLog(QStringLiteral("Preserving modification date for file at ") + m_destinationURL.toString()
+              + QLatin1Char('.'));
+        HV::URL::setModificationDate(m_destinationURL, HV::URL::modificationDate(first->url()));
+    }
+
+    if (const std::optional<QUrl> callback = first->callbackURL()) {
+        QVariantMap query;
+        const QMap<QString, QString> existing = HV::URL::queryDictionary(*callback);
+        for (auto entry = existing.cbegin(); entry != existing.cend(); ++entry)
+            query.insert(entry.key(), entry.value());
+        query.insert(QStringLiteral("success"), QStringLiteral("true"));
+        query.insert(QStringLiteral("file"), m_destinationURL.toLocalFile());
+        const QUrl url = HV::URL::updatingQuery(*callback, query);
+        HVLog(QStringLiteral("Calling callback URL ") + url.toString());
+        callCallbackURL(url);
+    }
+
+    if (settings.removeOriginalSubtitleFiles())
+        removeOriginalSubtitleFiles();
+    removeOriginals();
+
+    setProgress({Localized(QStringLiteral("Completed."), HV::Bundle::talvoKit()), 1.0});
+    setState(State::finished);
+    HVLog(QStringLiteral("Done finalizing conversion ") + description());
+    HVLog(QStringLiteral("Is destination hidden: ")
+          + (HV::URL::isHidden(m_destinationURL) ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void Conversion::_copyExtendedAttributes()
+{
+    HVLog(QStringLiteral("Copying extended attributes for file at ") + m_destinationURL.toString());
+    const QUrl source = m_files.constFirst()->url();
+    try {
+        const QList<ExtendedAttributes::Attribute> attributes = ExtendedAttributes::userAttributes(source.toLocalFile());
+        // Read the output's too, so that a missing output is reported; its
+        // own attributes stay when the source has none.
+        ExtendedAttributes::userAttributes(m_destinationURL.toLocalFile());
+        ExtendedAttributes::setAttributes(m_destinationURL.toLocalFile(), attributes);
+    } catch (const HVError& error) {
+        HVLog(QStringLiteral("Failed to copy extended attributes from ") + source.toString() + QStringLiteral(" to ")
+              + m_destinationURL.toString() + QStringLiteral(": ") + error.errorDescription());
+    }
+}
+
+void Conversion::removeOriginalSubtitleFiles()
+{
+    QList<QUrl> urls;
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
+        const auto video = std::dynamic_pointer_cast<VideoFile>(file);
+        if (!video)
+            continue;
+        for (const VideoFile::SubtitleSource& source : video->subtitles()) {
+            if (source.isFile())
+                urls.append(source.sourceFile()->url());
+        }
+    }
+    if (urls.isEmpty())
+        return;
+    HVLog("Removing original subtitles files as the user wishes so.");
+    for (const QUrl& url : std::as_const(urls)) {
+        try {
+            TalvoKitSettings::kit().removeOriginalSubtitleFilesAction().perform(url);
+        } catch (const std::exception& error) {
+            HVLog(QStringLiteral("Failed to remove file at ") + url.toString() + QStringLiteral(": ") + errorText(error));
+        }
+    }
+}
+
+bool Conversion::outputIsReadable() const
+{
+    const QString path = m_destinationURL.toLocalFile();
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= 0)
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(1).size() == 1;
+}
+
+void Conversion::removeOriginals()
+{
+    bool anyMarked = false;
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files))
+        anyMarked = anyMarked || file->removeOriginalAfterConversion();
+    if (!anyMarked)
+        return;
+    HVLog("Moving original files to Trash or deleting as the user or integration wishes so.");
+    const bool includePresetName = TalvoKitSettings::kit().includePresetNameInFileName();
+
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
+        if (!file->removeOriginalAfterConversion())
+            continue;
+        const QUrl url = file->url();
+
+        // Still the input of another job of the group that has not finished?
+        bool heldBack = false;
+        if (const MediaFileGroup* group = file->group()) {
+            for (const std::shared_ptr<MediaFile>& other : group->groupFiles()) {
+                if (!other || other.get() == file.get() || other->url() != url)
+                    continue;
+                const std::shared_ptr<Conversion> otherConversion = other->conversion();
+                if (!otherConversion || otherConversion->state() != State::finished) {
+                    HVLog(QStringLiteral("Ignoring move of file ") + url.toString()
+                          + QStringLiteral(" to Trash as it's still input of ") + other->description());
+                    heldBack = true;
+                    break;
+                }
+            }
+        }
+        if (heldBack)
+            continue;
+
+        // The original goes only when the output is there to replace it.
+        if (!outputIsReadable()) {
+            HVLog(QStringLiteral("Keeping the original file at ") + url.toString() + QStringLiteral(" as the output ")
+                  + m_destinationURL.toString() + QStringLiteral(" is missing or cannot be read."));
+            continue;
+        }
+
+        try {
+            TalvoKitSettings::kit().removeOriginalFilesAction().perform(url);
+        } catch (const std::exception& error) {
+            HVLog(QStringLiteral("Failed to remove file at ") + url.toString() + QStringLiteral(": ") + errorText(error));
+        }
+
+        // Take the freed place when the output is the same kind of file in
+        // the same folder and keeps a generated name.
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        if (!conversion)
+            continue;
+        const QUrl destination = conversion->destinationURL();
+        const bool sameExtension = QFileInfo(destination.toLocalFile()).suffix() == QFileInfo(url.toLocalFile()).suffix();
+        if (!sameExtension || folderOf(destination) != folderOf(url) || file->customName() || includePresetName)
+            continue;
+        HVLog(QStringLiteral("Renaming ") + destination.toString() + QStringLiteral(" to ") + url.toString());
+        QFile output(destination.toLocalFile());
+        // Never over an existing item (the original, when its removal failed).
+        if (QFileInfo::exists(url.toLocalFile()) || !output.rename(url.toLocalFile())) {
+            const QString reason = QFileInfo::exists(url.toLocalFile()) ? QStringLiteral("The file already exists.")
+                                                                         : output.errorString();
+            HVLog(QStringLiteral("Failed to rename ") + destination.toString() + QStringLiteral(" to ") + url.toString()
+                  + QStringLiteral(": ") + reason);
+            continue;
+        }
+        conversion->setDestinationURL(url);
+    }
+}

@@ -1,0 +1,111 @@
+#include "TalvoKit/Conversion/Conversion.h"
+
+#include "TalvoKit/Bundle+TalvoKit.h"
+
+#include "HVCore/Application/HVAnalytics.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Localization/Localized.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QPointer>
+
+namespace {
+
+QString textualForm(const QVariant& value)
+{
+    QString text;
+    QDebug(&text).noquote().nospace() << value;
+    return text;
+}
+
+} // namespace
+
+QCoro::Task<bool> Conversion::start()
+{
+    const QPointer<Conversion> self(this);
+    if (m_state != State::waitingToStart) {
+        HVLog([&] { return QStringLiteral("Ignoring a second start of a conversion in state ") + caseName(m_state); });
+        co_return false;
+    }
+    setIsCancelled(false);
+    auto checking = _checkForIncompatibleSetup();
+    const bool goOn = co_await checking;
+    if (!self || !goOn)
+        co_return false;
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
+        if (!m_preset->canHandleFile(*file))
+            throw IncompatibleMediaTypeError(m_preset->name(), file->url().fileName());
+    }
+    HVAnalytics::shared().reportEvent(HVAnalytics::appName() + QStringLiteral(".conversion.")
+                                      + m_preset->presetTypeIdentifier());
+    setState(State::running);
+    _observeTask();
+
+    QStringList fileDescriptions;
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files))
+        fileDescriptions.append(file->description());
+    const MediaFileGroup* const group = m_files.constFirst()->group();
+    const QString groupName = group ? group->groupName() : QStringLiteral("<<missing>>");
+    HVLog([&] { return QStringLiteral("Starting ") + description() + QLatin1Char(':'); });
+    HVLog([&] { return QStringLiteral("\t- files: [") + fileDescriptions.join(QStringLiteral(", ")) + QLatin1Char(']'); });
+    HVLog([&] { return QStringLiteral("\t- destination: ") + m_destinationURL.toString(); });
+    HVLog([&] {
+        return QStringLiteral("\t- group '") + groupName + QStringLiteral("' customizations: ")
+               + textualForm(m_customizations.dictionaryRepresentation());
+    });
+    HVLog([&] {
+        return QStringLiteral("\t- preset '") + m_preset->name() + QStringLiteral("': ") + m_preset->dictionaryDescription();
+    });
+    m_task->start();
+    co_return true;
+}
+
+void Conversion::pause()
+{
+    if (m_state != State::running)
+        return;
+    // A task that still waits for its slot has no process to stop: saying
+    // "Paused." while it then runs would be false.
+    if (m_task->state() != Spawnery::State::running) {
+        HVLog([&] {
+            return QStringLiteral("Not pausing a conversion whose task is not running (task state: ")
+                   + QString::number(int(m_task->state())) + QStringLiteral(").");
+        });
+        return;
+    }
+    setState(State::paused);
+    m_task->pause();
+    setProgress({Localized(QStringLiteral("Paused."), HV::Bundle::talvoKit()), m_progress.value});
+}
+
+void Conversion::resume()
+{
+    if (m_state != State::paused)
+        return;
+    setState(State::running);
+    m_task->resume();
+    const int percent = int(m_progress.value * 100);
+    setProgress({Localized(QStringLiteral("Converting %i%%"), {percent}, HV::Bundle::talvoKit()), m_progress.value});
+}
+
+void Conversion::cancel()
+{
+    const Spawnery::State taskState = m_task->state();
+    const bool active = taskState == Spawnery::State::queued || taskState == Spawnery::State::running
+                        || taskState == Spawnery::State::paused;
+    // A started conversion whose task has not reached its queue yet is
+    // cancelled too, so that it never runs after the user cancelled it.
+    const bool startedNotYetRunning = taskState == Spawnery::State::idle
+                                      && (m_state == State::running || m_state == State::paused);
+    if (!active && !startedNotYetRunning)
+        return;
+    setIsCancelled(true);
+    m_task->cancel();
+    _removeDestination();
+}
+
+void Conversion::_removeDestination()
+{
+    QFile::remove(m_destinationURL.toLocalFile());
+}

@@ -1,0 +1,78 @@
+#include "TalvoKit/Conversion/Conversion.h"
+
+#include "TalvoKit/Queue/ConversionTaskQueue.h"
+
+#include <QPointer>
+
+QCoro::Task<std::unique_ptr<Spawnery>> Conversion::buildTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
+                                                             GroupCustomizations customizations, QUrl destinationURL,
+                                                             bool forceStart)
+{
+    std::unique_ptr<ArgumentBuilder> builder = preset->createArgumentBuilder(files, customizations, destinationURL);
+    auto building = builder->buildArguments();
+    QStringList arguments = co_await building; // the builder's error goes to the caller unchanged
+    std::unique_ptr<Spawnery> task = builder->conversionType().create(std::move(arguments));
+    // A forced conversion runs at once: its task waits in no queue at all.
+    if (forceStart)
+        task->setQueue(nullptr);
+    else
+        task->setQueue(ConversionTaskQueue::queue(*task, files));
+    co_return task;
+}
+
+QCoro::Task<std::unique_ptr<Spawnery>> Conversion::createTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
+                                                              GroupCustomizations customizations, QUrl destinationURL,
+                                                              bool forceStart)
+{
+    auto building = buildTask(std::move(preset), std::move(files), std::move(customizations),
+                              std::move(destinationURL), forceStart);
+    co_return co_await building;
+}
+
+QCoro::Task<std::shared_ptr<Conversion>> Conversion::create(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
+                                                            GroupCustomizations customizations, QUrl destinationURL,
+                                                            bool forceStart)
+{
+    std::shared_ptr<Conversion> conversion(new Conversion(preset, files, customizations, forceStart));
+    auto building = buildTask(preset, files, customizations, destinationURL, forceStart);
+    conversion->m_task = co_await building;
+    conversion->m_destinationURL = std::move(destinationURL);
+    co_return conversion;
+}
+
+QCoro::Task<> Conversion::_recreateTask(bool start)
+{
+    const QPointer<Conversion> self(this);
+    auto building = buildTask(m_preset, m_files, m_customizations, m_destinationURL, m_forceStart);
+    std::unique_ptr<Spawnery> task = co_await building; // on failure the old task stays
+    if (!self)
+        co_return;
+    // The previous task has ended; it is replaced, not stopped.
+    m_task = std::move(task);
+    m_endedTask = nullptr;
+    Q_EMIT taskChanged();
+    _observeTask();
+    if (start)
+        m_task->start();
+}
+
+void Conversion::stopObservingTask()
+{
+    for (const QMetaObject::Connection& observation : std::as_const(m_observations))
+        disconnect(observation);
+    m_observations.clear();
+}
+
+void Conversion::_observeTask()
+{
+    stopObservingTask();
+    Spawnery* const task = m_task.get();
+    // Every change of the task's state runs the update as a job of its own;
+    // it reads the task's state and error itself.
+    m_observations.append(connect(task, &Spawnery::stateChanged, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { _updateState(); }, Qt::QueuedConnection);
+    }));
+    m_observations.append(connect(task, &Spawnery::progressChanged, this, [this](double progress) {
+        _updateProgress(progress);
+    }));
+}

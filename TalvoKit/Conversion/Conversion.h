@@ -1,0 +1,207 @@
+#pragma once
+
+#include "TalvoKit/Conversion/ConversionError.h"
+#include "TalvoKit/Presets/ConversionPreset.h"
+#include "TalvoKit/Values/GroupCustomizations.h"
+#include "TalvoKit/Conversion/IncompatibleSetupConfirmationRequest.h"
+#include "TalvoKit/Media/MediaFile.h"
+
+#include "HVCore/Logging/HVError.h"
+#include "HVCore/Concurrency/PointerEquatable.h"
+
+#include "Spawnery/Spawnery.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class VideoFile;
+
+// One conversion job: a preset applied to one media file, or to all files of
+// a stitching group, giving one output file at destinationURL. The job runs
+// as one external task (usually an FFmpegTask) that the conversion owns,
+// follows and, for known FFmpeg failures, rebuilds and runs again. A
+// successful task is finished (metadata, extended attributes, dates, callback
+// URL, side subtitle files, originals); a failed or cancelled one ends with
+// an error report. A failed or cancelled conversion is `finished` with an
+// error(): there is no failed or cancelled state.
+//
+// Main thread only. Conversions compare by identity. Shared by the media
+// files that it converts (MediaFile::conversion()); it holds its files and
+// its preset strongly. Every setter stores an equal value without a signal.
+class Conversion final : public QObject, public PointerEquatable<Conversion>
+{
+    Q_OBJECT
+
+public:
+    using MediaFiles = QList<std::shared_ptr<MediaFile>>;
+    using IncompatibleSetupConfirmationRequest = ::IncompatibleSetupConfirmationRequest;
+
+    enum class State { waitingToStart, running, updatingMetadata, paused, finished };
+    Q_ENUM(State)
+
+    // The line shown under the file and the fraction done (0...1).
+    struct Progress final
+    {
+        QString status;
+        double value = 0;
+        bool operator==(const Progress&) const = default;
+    };
+
+    // Thrown by start() when the preset cannot convert one of the files.
+    class IncompatibleMediaTypeError final : public HVError
+    {
+    public:
+        IncompatibleMediaTypeError(QString presetName, QString fileName);
+        const QString& presetName() const { return m_presetName; }
+        const QString& fileName() const { return m_fileName; }
+
+    private:
+        QString m_presetName;
+        QString m_fileName;
+    };
+
+    // The argument count written by the argument builder when the
+    // customizations give no maximum muxing queue size.
+    static constexpr qint64 builderDefaultMaximumMuxingQueueSize = 40000;
+
+    // A conversion in waitingToStart that holds its built, unstarted task.
+    // Builds the argument list through the preset's builder; the builder's
+    // error is thrown unchanged and no conversion remains. Unless forceStart
+    // is on, the task gets the conversion task queue; a forced conversion's
+    // task gets no queue at all and runs at once when started. Nothing is
+    // logged and no file is touched.
+    static QCoro::Task<std::shared_ptr<Conversion>> create(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
+                                                           GroupCustomizations customizations, QUrl destinationURL,
+                                                           bool forceStart);
+    // The same task without a conversion (the preset preview).
+    static QCoro::Task<std::unique_ptr<Spawnery>> createTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
+                                                             GroupCustomizations customizations, QUrl destinationURL,
+                                                             bool forceStart);
+
+    ~Conversion() override;
+
+    const std::shared_ptr<ConversionPreset>& preset() const { return m_preset; }
+    const MediaFiles& files() const { return m_files; }
+    const GroupCustomizations& customizations() const { return m_customizations; }
+    const QUrl& destinationURL() const { return m_destinationURL; }
+    bool forceStart() const { return m_forceStart; }
+    State state() const { return m_state; }
+    const Progress& progress() const { return m_progress; }
+    bool isCancelled() const { return m_isCancelled; }
+    const std::optional<ConversionError>& error() const { return m_error; }
+    const std::optional<Spawnery::CustomError>& userPresentableError() const { return m_userPresentableError; }
+    // The task that runs the job now (replaced by a retry); for the
+    // interface's details and tests, never to be started or stopped directly.
+    const Spawnery& task() const { return *m_task; }
+
+    // Pre-flight checks, then the task's start. False when the user declined
+    // the setup question (nothing changes). Throws IncompatibleMediaTypeError
+    // when the preset cannot convert one of the files, before anything runs.
+    // Returns once the task has been started, not when the job ends.
+    QCoro::Task<bool> start();
+    // Only while running and while the task's process runs: a task that
+    // still waits for a queue slot is not paused (refused with a log line).
+    void pause();
+    // Only while paused.
+    void resume();
+    // Only once the task was started and before it ended: the task is
+    // cancelled and the partial output removed; the end arrives through the
+    // task and shows "Cancelled.".
+    void cancel();
+
+    // The textual form used in log lines.
+    QString description() const;
+
+Q_SIGNALS:
+    // Each is emitted on the main thread after its value really changed;
+    // userPresentableErrorChanged on every assignment.
+    void stateChanged(Conversion::State state);
+    void progressChanged();
+    void errorChanged();
+    void userPresentableErrorChanged();
+    void customizationsChanged();
+    void destinationURLChanged();
+    void isCancelledChanged();
+    void taskChanged();
+
+private:
+    Conversion(std::shared_ptr<ConversionPreset> preset, MediaFiles files, GroupCustomizations customizations,
+               bool forceStart);
+
+    static QCoro::Task<std::unique_ptr<Spawnery>> buildTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
+                                                            GroupCustomizations customizations, QUrl destinationURL,
+                                                            bool forceStart);
+
+    // Model (Conversion.cpp).
+    void setState(State state);
+    void setProgress(Progress progress);
+    void setError(std::optional<ConversionError> error);
+    void setUserPresentableError(std::optional<Spawnery::CustomError> error);
+    void setCustomizations(GroupCustomizations customizations);
+    void setDestinationURL(QUrl url);
+    void setIsCancelled(bool cancelled);
+    void postStateNotice();
+    // Runs on every change of the task's state; reads the task itself.
+    QCoro::Task<> _updateState();
+    void _updateProgress(double progress);
+    void startSizeEstimate(double progress);
+
+    // Task (Conversion+Task.cpp).
+    QCoro::Task<> _recreateTask(bool start);
+    void _observeTask();
+    void stopObservingTask();
+    // Whether the current task has run to its end (finished, or cancelled).
+    bool taskHasEnded() const;
+
+    // Lifecycle (Conversion+Lifecycle.cpp).
+    void _removeDestination();
+
+    // Pre-flight check (Conversion+SetupCheck.cpp).
+    QCoro::Task<bool> _checkForIncompatibleSetup();
+
+    // Finishing (Conversion+Finishing.cpp).
+    QCoro::Task<> _copyMetadataAndFinalize();
+    void _finalize();
+    void _copyExtendedAttributes();
+    void removeOriginalSubtitleFiles();
+    void removeOriginals();
+    // The output exists, is not empty and can be read.
+    bool outputIsReadable() const;
+
+    // Completion (Conversion+Completion.cpp).
+    QCoro::Task<> _taskDidFinish(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError);
+    QCoro::Task<bool> _requestDisablingTrack(std::shared_ptr<VideoFile> file, int corruptedTrackIndex);
+    // Opens an integration's callback URL; a failure is logged.
+    static QCoro::Task<> callCallbackURL(QUrl url);
+
+    // Retries (Conversion+Retries.cpp).
+    QCoro::Task<bool> _checkForKnownFailureIssuesAndRecreateTask();
+
+    std::optional<qint64> m_estimatedTargetSize;
+    double m_lastEstimatedTargetSizeProgress = 0;
+    QList<QMetaObject::Connection> m_observations;
+    std::unique_ptr<Spawnery> m_task;
+    // The task whose end was handled: a task is finished once, whatever
+    // state changes are still pending.
+    const Spawnery* m_endedTask = nullptr;
+    GroupCustomizations m_customizations;
+    QUrl m_destinationURL;
+    std::optional<ConversionError> m_error;
+    const MediaFiles m_files;
+    const bool m_forceStart;
+    bool m_isCancelled = false;
+    const std::shared_ptr<ConversionPreset> m_preset;
+    Progress m_progress;
+    State m_state = State::waitingToStart;
+    std::optional<Spawnery::CustomError> m_userPresentableError;
+};
+
+QString caseName(Conversion::State state);

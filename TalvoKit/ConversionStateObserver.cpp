@@ -1,7 +1,0 @@
-#include "TalvoKit/ConversionStateObserver.h"
-
-ConversionStateObserver& ConversionStateObserver::shared()
-{
-    static auto* const processor = new ConversionStateObserver();
-    return *processor;
-}

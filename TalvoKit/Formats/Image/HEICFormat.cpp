@@ -1,0 +1,34 @@
+#include "TalvoKit/Formats/Image/HEICFormat.h"
+
+namespace {
+
+const PersistenceKey<int> compressionKey(QStringLiteral("ZQHEICCompression"));
+const PersistenceKey<HEICFormat::PathExtension> pathExtensionKey(QStringLiteral("ZQHEICPathExtension"));
+// Older dictionaries kept the extension under the compression's key, in
+// place of the compression.
+const PersistenceKey<HEICFormat::PathExtension> olderPathExtensionKey(QStringLiteral("ZQHEICCompression"));
+
+} // namespace
+
+std::optional<QString> HEICFormat::pathExtension() const
+{
+    return KitEnums::rawValue(m_pathExtensionOption);
+}
+
+PersistedDictionary HEICFormat::dictionaryRepresentation() const
+{
+    PersistedDictionary dictionary = BitmapImageFormat::dictionaryRepresentation();
+    PersistedValue::write(dictionary, compressionKey, m_compression);
+    PersistedValue::write(dictionary, pathExtensionKey, m_pathExtensionOption);
+    return dictionary;
+}
+
+void HEICFormat::load(const PersistedDictionary& dictionary)
+{
+    BitmapImageFormat::load(dictionary);
+    setCompression(PersistedValue::read(dictionary, compressionKey).value_or(90));
+    std::optional<PathExtension> option = PersistedValue::read(dictionary, pathExtensionKey);
+    if (!option)
+        option = PersistedValue::read(dictionary, olderPathExtensionKey);
+    setPathExtensionOption(option.value_or(PathExtension::heif));
+}

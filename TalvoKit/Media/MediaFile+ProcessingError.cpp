@@ -1,0 +1,49 @@
+#include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/TalvoKitBundle.h"
+
+#include "HVCore/Localization/Localized.h"
+
+MediaFile::ProcessingError::ProcessingError(ProcessingErrorType errorType, QUrl url)
+    : m_errorType(errorType), m_url(std::move(url))
+{
+}
+
+QString MediaFile::ProcessingError::localizedDescription() const
+{
+    const HVBundle kit = TalvoKitBundle::bundle();
+    const QVariantList name = {m_url.fileName()};
+    switch (m_errorType) {
+    case ProcessingErrorType::drmProtected:
+        return Localized(QStringLiteral("%@ is DRM protected. DRM protected files cannot be converted by Talvo."), name,
+                         kit);
+    case ProcessingErrorType::blacklisted:
+        return Localized(QStringLiteral("'%@' cannot be processed."), name, kit) + u' '
+               + Localized(QStringLiteral("File type is blacklisted by a file extension filter."), kit);
+    case ProcessingErrorType::fileNotSupportedInOmbra:
+        return QStringLiteral("Not supported in Ombra yet.");
+    case ProcessingErrorType::fileTypeMismatch:
+        return Localized(QStringLiteral("'%@' is not of the required file type."), name, kit);
+    case ProcessingErrorType::fullSystemAccessRequired:
+        return Localized(QStringLiteral("VIDEO_TS folders require full file system access."), kit);
+    case ProcessingErrorType::unreadable:
+        return Localized(QStringLiteral("'%@' cannot be read. Make sure that the file is in correct format."), name,
+                         kit);
+    case ProcessingErrorType::unrecognizedFileFormat:
+        return Localized(QStringLiteral("'%@' cannot be processed."), name, HVBundle::main()) + u' '
+               + Localized(QStringLiteral("Unrecognized file format."), kit);
+    case ProcessingErrorType::unknown:
+        return Localized(QStringLiteral("Unknown error occurred while processing %@."), name, kit);
+    }
+    return {};
+}
+
+size_t qHash(const MediaFile::ProcessingError& error, size_t seed)
+{
+    return qHashMulti(seed, int(error.errorType()), error.url());
+}
+
+MediaFile::GenericImageGenerationError::GenericImageGenerationError(QString localizedDescription, const char* file,
+                                                                    int line)
+    : HVError(localizedDescription), m_file(file), m_localizedDescription(std::move(localizedDescription)), m_line(line)
+{
+}

@@ -1,0 +1,167 @@
+#include "TalvoKit/Metadata/MetadataManager.h"
+
+#include "TalvoKit/Media/MediaFile.h"
+
+#include "HVCore/Logging/HVLog.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+
+// The extensions of text and subtitle outputs, which get no metadata.
+const QSet<QString>& textExtensions()
+{
+    static const QSet<QString> extensions{
+        QStringLiteral("txt"), QStringLiteral("h"),    QStringLiteral("c"),   QStringLiteral("cpp"),
+        QStringLiteral("m"),   QStringLiteral("mm"),   QStringLiteral("html"), QStringLiteral("htm"),
+        QStringLiteral("php"), QStringLiteral("srt"),  QStringLiteral("sub")};
+    return extensions;
+}
+
+QString errorText(const std::exception& error)
+{
+    if (const auto* hvError = dynamic_cast<const HVError*>(&error))
+        return hvError->errorDescription();
+    return QString::fromUtf8(error.what());
+}
+
+// Appends a value of `key` holding the bytes of `source` when the model has
+// a value of `source` and none of `key`.
+void mirrorImage(Metadata& metadata, const MetadataTagKey& source, const MetadataTagKey& key)
+{
+    const auto sourceValue = metadata.value(source);
+    if (!sourceValue || metadata.value(key))
+        return;
+    if (const auto mirrored = MetadataValue::make(key, sourceValue->dataValue()))
+        metadata.append(*mirrored);
+}
+
+QCoro::Task<std::optional<QImage>> thumbnailOf(std::shared_ptr<MediaFile> file)
+{
+    auto loading = file->loadThumbnail();
+    const MediaFile::ThumbnailResult result = co_await loading;
+    if (result.kind != MediaFile::ThumbnailResult::Kind::success)
+        co_return std::nullopt;
+    co_return result.image;
+}
+
+QCoro::Task<bool> videoStreamIsCopied(std::function<QCoro::Task<bool>(std::shared_ptr<MediaFile>)> question,
+                                      std::shared_ptr<MediaFile> file)
+{
+    auto asking = question(std::move(file));
+    co_return co_await asking;
+}
+
+} // namespace
+
+QCoro::Task<> MetadataManager::copyMetadata(std::shared_ptr<MediaFile> file, QUrl outputURL,
+                                            MetadataCopyPreset preset) const
+{
+    MetadataCopySource source;
+    source.url = file->url();
+    source.description = file->description();
+    source.isVideo = file->mediaFileType() == MediaFile::FileType::video;
+    source.loadThumbnail = [file] { return thumbnailOf(file); };
+    if (preset.videoStreamIsCopied) {
+        source.videoStreamIsCopied = [question = preset.videoStreamIsCopied, file] {
+            return videoStreamIsCopied(question, file);
+        };
+    }
+    auto copying = copyMetadata(std::move(source), std::move(outputURL), std::move(preset));
+    co_await copying;
+}
+
+QCoro::Task<std::optional<MetadataValue>> MetadataManager::generateCoverImage(MetadataCopySource source) const
+{
+    std::optional<QImage> thumbnail;
+    if (source.loadThumbnail)
+        thumbnail = co_await source.loadThumbnail();
+    if (thumbnail && !thumbnail->isNull()) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        if (thumbnail->convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG")) {
+            if (auto value = MetadataValue::make(MetadataTagKey::coverArt(), jpeg))
+                co_return value;
+        }
+    }
+    HVLog("Instructed to generate ");
+    co_return std::nullopt;
+}
+
+QCoro::Task<> MetadataManager::copyMetadata(MetadataCopySource source, QUrl outputURL, MetadataCopyPreset preset) const
+{
+    const QString outputExtension = QFileInfo(outputURL.toLocalFile()).suffix();
+    if (textExtensions().contains(outputExtension))
+        co_return;
+
+    const bool cover = preset.generateCoverImage.value_or(false);
+    if (!preset.copyMetadata && !cover) {
+        HVLog(QStringLiteral("Preset '%1' has metadata copying disabled.").arg(preset.name));
+        co_return;
+    }
+    HVLog([&] { return QStringLiteral("Copying metadata from %1 to %2").arg(source.description, outputURL.toString()); });
+
+    const QString sourceName = source.url.fileName();
+    const QString outputName = outputURL.fileName();
+    std::optional<Metadata> read;
+    if (preset.copyMetadata) {
+        try {
+            read = co_await readMetadata(source.url);
+        } catch (const std::exception& error) {
+            HVLog(QStringLiteral("Failed to read metadata from %1 - %2").arg(sourceName, errorText(error)));
+            throw;
+        }
+        HVLog(QStringLiteral("Read metadata from ") + sourceName);
+        if (cover) {
+            if (const auto coverValue = co_await generateCoverImage(source))
+                read->insert(*coverValue);
+        }
+    } else {
+        read.emplace(source.url, QVariantMap());
+        const auto coverValue = co_await generateCoverImage(source);
+        if (!coverValue) {
+            HVLog("Instructed to generate cover image, but failed to do so, ignoring.");
+            co_return;
+        }
+        read->insert(*coverValue);
+    }
+    Metadata metadata = std::move(*read);
+
+    mirrorImage(metadata, MetadataTagKey::coverArt(), MetadataTagKey::picture());
+    mirrorImage(metadata, MetadataTagKey::picture(), MetadataTagKey::coverArt());
+
+    // The rotation tag stays only when the chosen video stream was copied.
+    if (const auto rotation = metadata.value(MetadataTagKey::rotation())) {
+        bool copied = false;
+        if (source.isVideo && preset.isVideoPreset && source.videoStreamIsCopied)
+            copied = co_await source.videoStreamIsCopied();
+        if (!copied)
+            metadata.remove(*rotation);
+    }
+
+    QStringList additionalArguments;
+    if (preset.producesPicture)
+        additionalArguments = {QStringLiteral("-Orientation=1"), QStringLiteral("-n")};
+
+    if (outputExtension == QLatin1String("m4a")) {
+        const auto trackTotal = metadata.value(MetadataTagKey::trackTotal());
+        const auto trackNumber = metadata.value(MetadataTagKey::trackNumber());
+        if (trackTotal && trackNumber) {
+            const QString text = trackNumber->stringValue() + QStringLiteral(" of ")
+                                 + QString::number(trackTotal->integerValue());
+            if (const auto value = MetadataValue::make(MetadataTagKey::trackNumber(), text))
+                metadata.append(*value);
+        }
+    }
+
+    try {
+        co_await writeMetadata(std::move(metadata), additionalArguments, outputURL);
+    } catch (const std::exception& error) {
+        HVLog(QStringLiteral("Failed to write metadata to %1 - %2").arg(outputName, errorText(error)));
+        throw;
+    }
+    HVLog(QStringLiteral("Wrote metadata to ") + outputName);
+}

@@ -1,0 +1,351 @@
+#include "TalvoKit/Metadata/MetadataManager.h"
+
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
+
+#include "Spawnery/FFmpegTask.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace MetadataManagerDetail {
+Spawnery::RunError exifToolFailure(const Spawnery::TaskResult& result);
+}
+
+namespace {
+
+// Removes a file when the scope ends unless told to keep it.
+class FileRemoval final
+{
+public:
+    explicit FileRemoval(QString path) : m_path(std::move(path)) {}
+    ~FileRemoval()
+    {
+        if (m_armed)
+            QFile::remove(m_path);
+    }
+    FileRemoval(const FileRemoval&) = delete;
+    FileRemoval& operator=(const FileRemoval&) = delete;
+    void disarm() { m_armed = false; }
+
+private:
+    QString m_path;
+    bool m_armed = true;
+};
+
+// Puts `from` in the place of `to` in one step: `to` holds either its old
+// contents or the new ones, never neither.
+void replaceFile(const QString& from, const QString& to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        const int error = errno;
+        throw MetadataManager::FileOperationError(QStringLiteral("%1 could not be moved to %2: %3")
+                                                      .arg(QFileInfo(from).fileName(), QFileInfo(to).fileName(),
+                                                           QString::fromLocal8Bit(std::strerror(error))));
+    }
+}
+
+// Names that make ExifTool rename, move, link, re-permission or re-date the
+// file, read outside files, or that belong to its File and System groups
+// (lower case: ExifTool matches tag names without regard to case). Names
+// that real tags share ("Comment", "ImageWidth"...) are kept unless they
+// carry the File or System group.
+const QSet<QString>& fileOperationTagNames()
+{
+    static const QSet<QString> names{
+        QStringLiteral("basename"),          QStringLiteral("directory"),
+        QStringLiteral("fileaccessdate"),    QStringLiteral("fileattributes"),
+        QStringLiteral("fileblockcount"),    QStringLiteral("fileblocksize"),
+        QStringLiteral("filecreatedate"),    QStringLiteral("filedeviceid"),
+        QStringLiteral("filedevicenumber"),  QStringLiteral("filegroupid"),
+        QStringLiteral("filehardlinks"),     QStringLiteral("fileinodechangedate"),
+        QStringLiteral("fileinodenumber"),   QStringLiteral("filemodifydate"),
+        QStringLiteral("filename"),          QStringLiteral("filepath"),
+        QStringLiteral("filepermissions"),   QStringLiteral("filesize"),
+        QStringLiteral("fileuserid"),        QStringLiteral("resourceforksize"),
+        QStringLiteral("zoneidentifier"),    QStringLiteral("hardlink"),
+        QStringLiteral("symlink"),           QStringLiteral("testname"),
+        QStringLiteral("filetype"),          QStringLiteral("filetypeextension"),
+        QStringLiteral("mimetype"),          QStringLiteral("exifbyteorder"),
+        QStringLiteral("exifunicodebyteorder"), QStringLiteral("currentiptcdigest"),
+        QStringLiteral("geosync"),           QStringLiteral("geotag"),
+        QStringLiteral("geotime"),           QStringLiteral("forcewrite"),
+        QStringLiteral("trailer"),           QStringLiteral("filesequence"),
+    };
+    return names;
+}
+
+bool isFileOperationTag(const QString& entryName)
+{
+    // "Group:Tag", "Group:Group:Tag", "Tag#" and "Tag-lang" forms.
+    QStringList parts = entryName.split(u':');
+    QString tag = parts.takeLast().toLower();
+    if (tag.endsWith(u'#'))
+        tag.chop(1);
+    if (const auto dash = tag.indexOf(u'-'); dash > 0)
+        tag.truncate(dash);
+    if (fileOperationTagNames().contains(tag) || tag.startsWith(QLatin1String("mditem"))
+        || tag.startsWith(QLatin1String("xattr")))
+        return true;
+    for (const QString& group : std::as_const(parts)) {
+        const QString lowerGroup = group.toLower();
+        if ((lowerGroup == QLatin1String("file") && tag != QLatin1String("comment"))
+            || lowerGroup == QLatin1String("system"))
+            return true;
+    }
+    return false;
+}
+
+bool isQuickTimeFamily(const QString& extension)
+{
+    const QString lower = extension.toLower();
+    return lower == QLatin1String("mp4") || lower == QLatin1String("mov") || lower == QLatin1String("m4v");
+}
+
+QString taskResultText(const Spawnery::TaskResult& result)
+{
+    return QStringLiteral("TaskResult(terminationStatus: %1, output: %2)").arg(result.terminationStatus).arg(result.output);
+}
+
+QString errorText(const std::exception& error)
+{
+    if (const auto* hvError = dynamic_cast<const HVError*>(&error))
+        return hvError->errorDescription();
+    return QString::fromUtf8(error.what());
+}
+
+// The number of video streams FFmpeg's probe shows for the file.
+QCoro::Task<int> videoStreamCount(QString filePath)
+{
+    FFmpegTask probe(QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-i"), filePath});
+    probe.setSuppressLogging(true);
+    const Spawnery::TaskResult result = co_await probe.run(Spawnery::OutputFormattingOptions{});
+    static const QRegularExpression videoStream(QStringLiteral("^\\s*Stream #0:\\d+.*: Video: "));
+    int count = 0;
+    for (const QString& line : result.output.split(u'\n')) {
+        if (videoStream.match(line).hasMatch())
+            ++count;
+    }
+    co_return count;
+}
+
+} // namespace
+
+bool MetadataManager::Internals::needsHiddenCopy(const QString& filePath)
+{
+    const QFileInfo file(filePath);
+    const QString extension = file.suffix();
+    QString baseName = file.fileName();
+    if (!extension.isEmpty())
+        baseName.chop(extension.size() + 1);
+    // ExifTool writes "<name>_exiftool_tmp" beside the file first.
+    static constexpr qsizetype exifToolTemporarySuffix = 13;
+    static constexpr qsizetype fileNameLimit = 255;
+    return baseName.toUtf8().size() > nameLengthLimit
+           || file.fileName().toUtf8().size() + exifToolTemporarySuffix > fileNameLimit;
+}
+
+QString MetadataManager::Internals::hiddenSiblingPath(const QString& filePath)
+{
+    const QFileInfo file(filePath);
+    QString name = hiddenRandomFileName();
+    if (!file.suffix().isEmpty())
+        name += u'.' + file.suffix();
+    return file.dir().filePath(name);
+}
+
+QVariantMap MetadataManager::Internals::droppingFileOperationTags(const QVariantMap& dictionary)
+{
+    QVariantMap result;
+    for (auto entry = dictionary.cbegin(); entry != dictionary.cend(); ++entry) {
+        if (!isFileOperationTag(entry.key()))
+            result.insert(entry.key(), entry.value());
+    }
+    return result;
+}
+
+QStringList MetadataManager::Internals::exifToolWriteArguments(const QString& jsonPath,
+                                                               const QStringList& additionalArguments,
+                                                               const QSet<MetadataTagKey>& removedKeys,
+                                                               const QString& targetPath)
+{
+    QStringList arguments{QStringLiteral("--verbose"), QStringLiteral("-json=") + jsonPath};
+    arguments += additionalArguments;
+    for (const MetadataTagKey& key : removedKeys)
+        arguments.append(u'-' + key.key() + u'=');
+    arguments.append(QStringLiteral("-overwrite_original"));
+    arguments.append(targetPath);
+    return arguments;
+}
+
+bool MetadataManager::Internals::writesThroughFFmpeg(const QSet<QString>& readonlyExtensions,
+                                                     const Metadata& metadata, const QString& filePath)
+{
+    const QString extension = QFileInfo(filePath).suffix().toLower();
+    if (readonlyExtensions.contains(extension))
+        return true;
+    return isQuickTimeFamily(extension) && metadata.iso6709Location().has_value();
+}
+
+QStringList MetadataManager::Internals::ffmpegWriteArguments(const Metadata& metadata, bool allowQuickTimeMetadata,
+                                                             const QString& filePath,
+                                                             const std::optional<QString>& coverPath,
+                                                             int videoStreamCount, const QString& outputPath)
+{
+    const QString extension = QFileInfo(filePath).suffix();
+    QStringList arguments{QStringLiteral("-i"), filePath};
+    // Every stream of the file is kept (data streams, which the containers
+    // of this route cannot take, aside), and its chapters with them.
+    if (coverPath) {
+        arguments += {QStringLiteral("-y"), QStringLiteral("-i"), *coverPath, QStringLiteral("-map"),
+                      QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1")};
+        if (extension == QLatin1String("mp3")) {
+            arguments += {QStringLiteral("-id3v2_version"), QStringLiteral("3"), QStringLiteral("-metadata:s:v"),
+                          QStringLiteral("title=Album cover"), QStringLiteral("-metadata:s:v"),
+                          QStringLiteral("comment=Cover (front)")};
+        }
+        if (isQuickTimeFamily(extension)) {
+            arguments += {QStringLiteral("-disposition:v:%1").arg(videoStreamCount),
+                          QStringLiteral("attached_pic")};
+        }
+    } else {
+        arguments += {QStringLiteral("-map"), QStringLiteral("0")};
+    }
+    arguments += {QStringLiteral("-map"), QStringLiteral("-0:d"), QStringLiteral("-map_chapters"),
+                  QStringLiteral("0"), QStringLiteral("-c"), QStringLiteral("copy")};
+    for (const QString& entry : metadata.ffmpegMetadataEntries(allowQuickTimeMetadata))
+        arguments += {QStringLiteral("-metadata"), entry};
+    arguments.append(outputPath);
+    return arguments;
+}
+
+std::optional<QByteArray> MetadataManager::Internals::jpegData(const QByteArray& imageData)
+{
+    const QImage image = QImage::fromData(imageData);
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG"))
+        return std::nullopt;
+    return jpeg;
+}
+
+QCoro::Task<> MetadataManager::writeMetadata(Metadata metadata, QStringList additionalArguments, QUrl url) const
+{
+    if (Internals::writesThroughFFmpeg(m_readonlyExtensions, metadata, url.toLocalFile()))
+        co_await writeViaFFmpeg(std::move(metadata), true, std::move(url));
+    else
+        co_await writeViaExifTool(std::move(metadata), std::move(additionalArguments), std::move(url));
+}
+
+QCoro::Task<> MetadataManager::writeViaExifTool(Metadata metadata, QStringList additionalArguments, QUrl url) const
+{
+    const QString filePath = url.toLocalFile();
+    const QString jsonPath = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("json")).toLocalFile();
+    const QString hiddenPath = Internals::hiddenSiblingPath(filePath);
+
+    QString targetPath = filePath;
+    std::optional<FileRemoval> hiddenCopy;
+    if (Internals::needsHiddenCopy(filePath)) {
+        HVLog("Using tempURL as the file name UTF8 count is above 256.");
+        if (!QFile::copy(filePath, hiddenPath)) {
+            QFile::remove(hiddenPath);
+            throw FileOperationError(
+                QStringLiteral("%1 could not be copied for writing its metadata.").arg(QFileInfo(filePath).fileName()));
+        }
+        hiddenCopy.emplace(hiddenPath);
+        targetPath = hiddenPath;
+    }
+
+    metadata.applyValuesToDictionary();
+    QVariantMap dictionary = Internals::droppingFileOperationTags(metadata.dictionary());
+    dictionary.insert(QStringLiteral("SourceFile"), targetPath);
+    const QByteArray json =
+        QJsonDocument(QJsonArray{QJsonObject::fromVariantMap(dictionary)}).toJson(QJsonDocument::Indented);
+
+    const FileRemoval jsonRemoval(jsonPath);
+    QFile jsonFile(jsonPath);
+    if (!jsonFile.open(QIODevice::WriteOnly) || jsonFile.write(json) != json.size() || !jsonFile.flush())
+        throw FileOperationError(QStringLiteral("The metadata could not be prepared: %1").arg(jsonFile.errorString()));
+    jsonFile.close();
+
+    const QStringList arguments =
+        Internals::exifToolWriteArguments(jsonPath, additionalArguments, metadata.removedKeys(), targetPath);
+    const std::unique_ptr<Spawnery> task = Internals::exifToolTask(arguments);
+    const Spawnery::TaskResult result = co_await task->run(Spawnery::OutputFormattingOptions{});
+    if (result.terminationStatus != 0)
+        throw MetadataManagerDetail::exifToolFailure(result);
+
+    if (hiddenCopy) {
+        replaceFile(hiddenPath, filePath);
+        hiddenCopy->disarm();
+        HVLog(QStringLiteral("Removed original file '%1'.").arg(QFileInfo(filePath).fileName()));
+        HVLog(QStringLiteral("Moved temp file '%1' to the original.").arg(QFileInfo(hiddenPath).fileName()));
+    }
+}
+
+QCoro::Task<> MetadataManager::writeViaFFmpeg(Metadata metadata, bool allowQuickTimeMetadata, QUrl url) const
+{
+    const QString filePath = url.toLocalFile();
+    const QString extension = QFileInfo(filePath).suffix();
+
+    std::optional<QString> coverPath;
+    int videoStreams = 0;
+    if (extension != QLatin1String("mkv")) {
+        auto cover = metadata.effectiveValue(MetadataTagKey::coverArt());
+        if (!cover)
+            cover = metadata.effectiveValue(MetadataTagKey::picture());
+        if (cover) {
+            if (const auto jpeg = Internals::jpegData(cover->dataValue())) {
+                const QString path = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("jpg")).toLocalFile();
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || file.write(*jpeg) != jpeg->size() || !file.flush())
+                    throw FileOperationError(QStringLiteral("The cover could not be written: %1").arg(file.errorString()));
+                coverPath = path;
+                if (isQuickTimeFamily(extension))
+                    videoStreams = co_await videoStreamCount(filePath);
+            } else {
+                HVLog("Failed to convert cover art to JPEG for FFmpeg.");
+            }
+        }
+    }
+
+    const QString outputPath = Internals::hiddenSiblingPath(filePath);
+    const QStringList arguments = Internals::ffmpegWriteArguments(metadata, allowQuickTimeMetadata, filePath,
+                                                                  coverPath, videoStreams, outputPath);
+    FileRemoval outputRemoval(outputPath);
+    try {
+        FFmpegTask task(arguments, Spawnery::OutputSet::error);
+        const Spawnery::TaskResult result = co_await task.run(Spawnery::OutputFormattingOptions::all);
+        if (result.terminationStatus != 0) {
+            QFile::remove(outputPath);
+            HVLog([&] {
+                return QStringLiteral("Failed to update metadata for %1 - %2").arg(extension, taskResultText(result));
+            });
+            throw GenericMetadataError();
+        }
+        try {
+            replaceFile(outputPath, filePath);
+        } catch (const HVError& error) {
+            HVLog(QStringLiteral("Failed output file movements, aborting: ") + error.errorDescription());
+            throw;
+        }
+        outputRemoval.disarm();
+    } catch (const std::exception& error) {
+        HVLog(QStringLiteral("Failed to update metadata for %1 - %2").arg(extension, errorText(error)));
+        throw;
+    }
+}

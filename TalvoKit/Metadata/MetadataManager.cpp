@@ -1,0 +1,163 @@
+#include "TalvoKit/Metadata/MetadataManager.h"
+
+#include "TalvoKit/Bundle+TalvoKit.h"
+
+#include "HVCore/Text/CharacterExtensions.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QStandardPaths>
+
+namespace {
+
+// Removes a file when the scope ends, whatever the outcome.
+class RemoveOnExit final
+{
+public:
+    explicit RemoveOnExit(QString path) : m_path(std::move(path)) {}
+    ~RemoveOnExit() { QFile::remove(m_path); }
+    RemoveOnExit(const RemoveOnExit&) = delete;
+    RemoveOnExit& operator=(const RemoveOnExit&) = delete;
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+MetadataManager::GenericMetadataError::GenericMetadataError()
+    : HVError(Localized(QStringLiteral("An error occurred while reading or writing metadata."),
+                        HV::Bundle::talvoKit()))
+{
+}
+
+const QSet<QString>& MetadataManager::standardReadonlyExtensions()
+{
+    static const QSet<QString> extensions{QStringLiteral("mkv"), QStringLiteral("mp3")};
+    return extensions;
+}
+
+const MetadataManager& MetadataManager::shared()
+{
+    static const MetadataManager manager;
+    return manager;
+}
+
+const SettingsManager::TypedKey<std::optional<QString>>& MetadataManager::customExifToolPathKey()
+{
+    static const SettingsManager::TypedKey<std::optional<QString>> key(QStringLiteral("HVCustomExifToolPath"),
+                                                                       std::nullopt);
+    return key;
+}
+
+std::optional<QString> MetadataManager::customExifToolPath()
+{
+    return SettingsManager::shared().value(customExifToolPathKey());
+}
+
+void MetadataManager::setCustomExifToolPath(const std::optional<QString>& path)
+{
+    SettingsManager::shared().setValue(customExifToolPathKey(), path);
+}
+
+MetadataManager::MetadataManager(QSet<QString> readonlyExtensions) : m_readonlyExtensions(std::move(readonlyExtensions))
+{
+}
+
+QString MetadataManager::hiddenRandomFileName()
+{
+    QString name = QStringLiteral(".");
+    for (int index = 0; index < 25; ++index)
+        name += HV::Character::randomLetterOrNumberCharacter();
+    return name;
+}
+
+std::unique_ptr<Spawnery> MetadataManager::Internals::exifToolTask(const QStringList& arguments)
+{
+    if (const auto customPath = customExifToolPath()) {
+        return std::make_unique<Spawnery>(QUrl::fromLocalFile(*customPath), arguments, Spawnery::OutputSet::standard,
+                                          std::nullopt);
+    }
+    const QString systemPath = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
+    if (systemPath.isEmpty()) {
+        throw Spawnery::RunError(
+            Spawnery::ExecutionError::failureToLaunch,
+            Localized(QStringLiteral("ExifTool was not found. Install the package libimage-exiftool-perl, or choose "
+                                     "ExifTool in the settings."),
+                      HV::Bundle::talvoKit()));
+    }
+    return std::make_unique<Spawnery>(QUrl::fromLocalFile(systemPath), arguments, Spawnery::OutputSet::all,
+                                      std::nullopt);
+}
+
+QStringList MetadataManager::Internals::readArguments(const QString& filePath, const QString& jsonPath)
+{
+    return {filePath,
+            QStringLiteral("-json"),
+            QStringLiteral("-n"),
+            QStringLiteral("-b"),
+            QStringLiteral("--File:all"),
+            QStringLiteral("--System:all"),
+            QStringLiteral("-W+!"),
+            jsonPath};
+}
+
+namespace MetadataManagerDetail {
+
+// The error of an ExifTool run that ended with a non-zero status, with
+// ExifTool's own error lines when it gave any.
+Spawnery::RunError exifToolFailure(const Spawnery::TaskResult& result)
+{
+    QString description = Localized(QStringLiteral("ExifTool could not process the file (status %d)"),
+                                    QVariantList{result.terminationStatus}, HV::Bundle::talvoKit());
+    QStringList errors;
+    for (const QString& line : result.output.split(u'\n')) {
+        if (line.startsWith(QLatin1String("Error")))
+            errors.append(line.trimmed());
+    }
+    if (!errors.isEmpty())
+        description += QStringLiteral(": ") + errors.join(u' ');
+    else
+        description += u'.';
+    return Spawnery::RunError(Spawnery::ExecutionError::generic, description);
+}
+
+} // namespace MetadataManagerDetail
+
+QCoro::Task<Metadata> MetadataManager::readMetadata(QUrl url) const
+{
+    const QString jsonPath = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("json")).toLocalFile();
+    const RemoveOnExit removeJSON(jsonPath);
+
+    const QStringList arguments = Internals::readArguments(url.toLocalFile(), jsonPath);
+    const std::unique_ptr<Spawnery> task = Internals::exifToolTask(arguments);
+    const Spawnery::TaskResult result = co_await task->run(Spawnery::OutputFormattingOptions{});
+    if (result.terminationStatus != 0)
+        throw MetadataManagerDetail::exifToolFailure(result);
+
+    QFile file(jsonPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileOperationError(QStringLiteral("The metadata of %1 could not be read: %2")
+                                     .arg(url.fileName(), file.errorString()));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw FileOperationError(QStringLiteral("The metadata of %1 could not be read: %2")
+                                     .arg(url.fileName(), parseError.errorString()));
+
+    const QVariant parsed = document.toVariant();
+    const QVariantList records = parsed.typeId() == QMetaType::QVariantList ? parsed.toList() : QVariantList();
+    bool valid = !records.isEmpty();
+    for (const QVariant& record : records)
+        valid = valid && record.typeId() == QMetaType::QVariantMap;
+    if (!valid) {
+        HVLog([output = result.output] { return QStringLiteral("Invalid output from exiftool: ") + output; });
+        throw GenericMetadataError();
+    }
+    co_return Metadata(url, records.first().toMap());
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "TalvoKit/Metadata/Metadata.h"
+#include "TalvoKit/Metadata/MetadataCopyInputs.h"
+
+#include "HVCore/Logging/HVError.h"
+#include "HVCore/Settings/SettingsManager.h"
+
+#include "Spawnery/Spawnery.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <QCoroTask>
+
+#include <memory>
+
+// Reads a file's metadata with ExifTool, writes a model back with ExifTool or
+// by remuxing with FFmpeg, and carries a source's metadata over to a
+// converted output. The only place that runs ExifTool. Every run waits in the
+// process runner's shared queue. Call from the main thread; the object must
+// outlive the operations it runs (shared() lives for the process).
+class MetadataManager final
+{
+public:
+    // Something went wrong reading or writing metadata; no further detail.
+    class GenericMetadataError final : public HVError
+    {
+    public:
+        GenericMetadataError();
+    };
+
+    // A file of the operation could not be read, written, copied or moved,
+    // or ExifTool's JSON could not be parsed.
+    class FileOperationError final : public HVError
+    {
+    public:
+        using HVError::HVError;
+    };
+
+    // The extensions (lower case) written through FFmpeg: "mkv" and "mp3".
+    static const QSet<QString>& standardReadonlyExtensions();
+    // Files whose name without extension takes more bytes than this are
+    // written through a hidden copy.
+    static constexpr qsizetype nameLengthLimit = 256;
+
+    static const MetadataManager& shared();
+
+    // The setting "HVCustomExifToolPath" of the application's store: the
+    // user's chosen ExifTool program, absent by default. Set only from the
+    // settings window. Main thread.
+    static const SettingsManager::TypedKey<std::optional<QString>>& customExifToolPathKey();
+    static std::optional<QString> customExifToolPath();
+    static void setCustomExifToolPath(const std::optional<QString>& path);
+    explicit MetadataManager(QSet<QString> readonlyExtensions = standardReadonlyExtensions());
+
+    const QSet<QString>& readonlyExtensions() const { return m_readonlyExtensions; }
+
+    // The file's tags as ExifTool reads them (File and System groups left
+    // out). Throws the runner's errors (Spawnery::RunError, also with the kind
+    // generic when ExifTool ends with a non-zero status,
+    // Spawnery::CancellationError), FileOperationError when ExifTool wrote no
+    // readable JSON, and GenericMetadataError for JSON that is not a
+    // non-empty list of objects. The temporary JSON file is always removed.
+    QCoro::Task<Metadata> readMetadata(QUrl url) const;
+
+    // Writes the model into the file in place; the caller's model is not
+    // changed. mkv and mp3 files, and mp4, mov and m4v files with a GPS
+    // location, are remuxed by FFmpeg; every other file is written by
+    // ExifTool with the additional arguments. On failure the file is as it
+    // was and no hidden file is left beside it.
+    QCoro::Task<> writeMetadata(Metadata metadata, QStringList additionalArguments, QUrl url) const;
+
+    // After a successful conversion: reads the source's metadata, adds a
+    // cover made from its thumbnail when the preset asks, adjusts rotation,
+    // orientation and M4A track numbers, and writes the result into the
+    // output. Text and subtitle outputs are left alone. Read and write errors
+    // are thrown; the source is never changed.
+    QCoro::Task<> copyMetadata(MetadataCopySource source, QUrl outputURL, MetadataCopyPreset preset) const;
+    // The same copy from the conversion's first media file: its URL,
+    // description, kind and thumbnail.
+    QCoro::Task<> copyMetadata(std::shared_ptr<MediaFile> source, QUrl outputURL, MetadataCopyPreset preset) const;
+
+    // A full stop and 25 random letters or digits.
+    static QString hiddenRandomFileName();
+
+    // The steps behind the operations, open for tests.
+    struct Internals final
+    {
+        // A new, unstarted ExifTool task: the user's chosen program when set
+        // (standard output collected), else Debian's exiftool found on the
+        // PATH (both outputs collected). Throws Spawnery::RunError
+        // (failureToLaunch) when no ExifTool can be found.
+        static std::unique_ptr<Spawnery> exifToolTask(const QStringList& arguments);
+        // The eight arguments of a read.
+        static QStringList readArguments(const QString& filePath, const QString& jsonPath);
+        // Whether the file is written through a hidden copy: its name without
+        // extension takes more than 256 bytes, or its name is too long for
+        // ExifTool's own temporary file beside it (255 bytes).
+        static bool needsHiddenCopy(const QString& filePath);
+        // The path of a hidden sibling of the file, with the file's extension.
+        static QString hiddenSiblingPath(const QString& filePath);
+        // The dictionary without the entries that make ExifTool rename, move,
+        // link or re-permission files, or that belong to its File and System
+        // groups.
+        static QVariantMap droppingFileOperationTags(const QVariantMap& dictionary);
+        // The ExifTool arguments of a write after the JSON path.
+        static QStringList exifToolWriteArguments(const QString& jsonPath, const QStringList& additionalArguments,
+                                                  const QSet<MetadataTagKey>& removedKeys, const QString& targetPath);
+        // Whether the FFmpeg route writes the file.
+        static bool writesThroughFFmpeg(const QSet<QString>& readonlyExtensions, const Metadata& metadata,
+                                        const QString& filePath);
+        // The FFmpeg arguments of a remux. coverPath is the JPEG cover when
+        // there is one; videoStreamCount the number of video streams of the
+        // file (the cover's index among the output's video streams).
+        static QStringList ffmpegWriteArguments(const Metadata& metadata, bool allowQuickTimeMetadata,
+                                                const QString& filePath, const std::optional<QString>& coverPath,
+                                                int videoStreamCount, const QString& outputPath);
+        // The JPEG form of image bytes, or nothing when they are no image.
+        static std::optional<QByteArray> jpegData(const QByteArray& imageData);
+    };
+
+private:
+    QCoro::Task<> writeViaExifTool(Metadata metadata, QStringList additionalArguments, QUrl url) const;
+    QCoro::Task<> writeViaFFmpeg(Metadata metadata, bool allowQuickTimeMetadata, QUrl url) const;
+    // A cover-art value made from the file's thumbnail, or nothing.
+    QCoro::Task<std::optional<MetadataValue>> generateCoverImage(MetadataCopySource source) const;
+
+    QSet<QString> m_readonlyExtensions;
+};

@@ -1,0 +1,207 @@
+#include "TalvoKit/Presets/PendingPresets.h"
+
+#include "HVCore/Localization/Localized.h"
+
+namespace {
+
+HVBundle kitBundle()
+{
+    return HVBundle::at(QStringLiteral(":/TalvoKit"));
+}
+
+} // namespace
+
+GIFAnimation::Preset::Preset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::video, {MediaFile::FileType::video}, std::nullopt, false, {}})
+{
+}
+
+QString GIFAnimation::Preset::staticDefaultName()
+{
+    return Localized(QStringLiteral("GIF Animation"), kitBundle());
+}
+
+TALVO_PRESET_CLASS_DEFINITION(GIFAnimation::Preset)
+
+APNG::Preset::Preset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::video, {MediaFile::FileType::video}, std::nullopt, false, {}})
+{
+}
+
+QString APNG::Preset::staticDefaultName()
+{
+    return QStringLiteral("APNG");
+}
+
+TALVO_PRESET_CLASS_DEFINITION(APNG::Preset)
+
+WebPAnimation::Preset::Preset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::video, {MediaFile::FileType::video}, std::nullopt, false, {}})
+{
+}
+
+QString WebPAnimation::Preset::staticDefaultName()
+{
+    return Localized(QStringLiteral("WebP Animation"), kitBundle());
+}
+
+TALVO_PRESET_CLASS_DEFINITION(WebPAnimation::Preset)
+
+AVIFAnimation::Preset::Preset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::video, {MediaFile::FileType::video}, std::nullopt, false, {}})
+{
+}
+
+QString AVIFAnimation::Preset::staticDefaultName()
+{
+    return Localized(QStringLiteral("AVIF Animation"), kitBundle());
+}
+
+TALVO_PRESET_CLASS_DEFINITION(AVIFAnimation::Preset)
+
+VideoToImagesPreset::VideoToImagesPreset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::video, {MediaFile::FileType::video}, std::nullopt, false, {}})
+{
+}
+
+QString VideoToImagesPreset::staticDefaultName()
+{
+    return QStringLiteral("Video to Images");
+}
+
+TALVO_PRESET_CLASS_DEFINITION(VideoToImagesPreset)
+
+HLSStreamPreset::HLSStreamPreset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::video, {MediaFile::FileType::video}, std::nullopt, false, {}})
+{
+}
+
+QString HLSStreamPreset::staticDefaultName()
+{
+    return QStringLiteral("HLS Stream");
+}
+
+TALVO_PRESET_CLASS_DEFINITION(HLSStreamPreset)
+
+ColorReplacementPreset::ColorReplacementPreset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::video, {MediaFile::FileType::video}, std::nullopt, false, {}})
+{
+}
+
+QString ColorReplacementPreset::staticDefaultName()
+{
+    return QStringLiteral("Color Replacement");
+}
+
+TALVO_PRESET_CLASS_DEFINITION(ColorReplacementPreset)
+
+HAPPreset::HAPPreset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::video, {MediaFile::FileType::video}, std::nullopt, false, {}})
+{
+}
+
+QString HAPPreset::staticDefaultName()
+{
+    return QStringLiteral("HAP");
+}
+
+TALVO_PRESET_CLASS_DEFINITION(HAPPreset)
+
+AVIUncompressedPreset::AVIUncompressedPreset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::video, {MediaFile::FileType::video}, std::nullopt, false, {}})
+{
+}
+
+QString AVIUncompressedPreset::staticDefaultName()
+{
+    return QStringLiteral("AVI (Uncompressed)");
+}
+
+TALVO_PRESET_CLASS_DEFINITION(AVIUncompressedPreset)
+
+TextPreset::TextPreset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::text, {MediaFile::FileType::picture}, QStringLiteral("txt"), false, {}})
+{
+}
+
+QString TextPreset::staticDefaultName()
+{
+    return Localized(QStringLiteral("Text"), kitBundle());
+}
+
+TALVO_PRESET_CLASS_DEFINITION(TextPreset)
+
+PDFFilterPreset::PDFFilterPreset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::pdf, {MediaFile::FileType::pdf}, QStringLiteral("pdf"), true, {Feature::stitching}})
+{
+}
+
+QString PDFFilterPreset::staticDefaultName()
+{
+    return Localized(QStringLiteral("Apply PDF Filter"), kitBundle());
+}
+
+TALVO_PRESET_CLASS_DEFINITION(PDFFilterPreset)
+
+PDFPreset::PDFPreset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::pdf, {MediaFile::FileType::pdf, MediaFile::FileType::picture}, QStringLiteral("pdf"), true, {Feature::stitching}})
+{
+}
+
+QString PDFPreset::staticDefaultName()
+{
+    return QStringLiteral("PDF");
+}
+
+TALVO_PRESET_CLASS_DEFINITION(PDFPreset)
+
+TextEncodingPreset::TextEncodingPreset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::text, {MediaFile::FileType::text}, std::nullopt, true, {Feature::stitching}})
+{
+}
+
+QString TextEncodingPreset::staticDefaultName()
+{
+    return QStringLiteral("Text Encoding");
+}
+
+TALVO_PRESET_CLASS_DEFINITION(TextEncodingPreset)
+
+TextToSpeechPreset::TextToSpeechPreset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::text, {MediaFile::FileType::text}, QStringLiteral("aiff"), true, {Feature::stitching}})
+{
+}
+
+QString TextToSpeechPreset::staticDefaultName()
+{
+    return QStringLiteral("Text to Speech");
+}
+
+TALVO_PRESET_CLASS_DEFINITION(TextToSpeechPreset)
+
+SpeechToTextPreset::SpeechToTextPreset(QString identifier, QString name)
+    : RetainedSettingsPreset(std::move(identifier), std::move(name),
+                             Traits{MediaFile::FileType::text, {MediaFile::FileType::audio, MediaFile::FileType::video}, QStringLiteral("txt"), false, {Feature::stitching}})
+{
+}
+
+QString SpeechToTextPreset::staticDefaultName()
+{
+    return Localized(QStringLiteral("Transcribe"), kitBundle());
+}
+
+TALVO_PRESET_CLASS_DEFINITION(SpeechToTextPreset)

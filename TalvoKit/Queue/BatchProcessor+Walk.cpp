@@ -1,0 +1,302 @@
+#include "TalvoKit/Queue/BatchProcessor.h"
+
+#include "TalvoKit/Values/BackgroundWork.h"
+#include "TalvoKit/Queue/ConversionGroup.h"
+#include "TalvoKit/Queue/ConversionQueue.h"
+#include "TalvoKit/Recognition/EncodingManager.h"
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+
+#include "HVCore/Logging/HVError.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Foundation/SequenceExtensions.h"
+#include "HVCore/Text/String+Compare.h"
+#include "HVCore/Text/StringExtensions.h"
+#include "HVCore/Foundation/URLExtensions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+
+namespace {
+
+const QString videoTSName = QStringLiteral("VIDEO_TS");
+const QString folderSettingsName = QStringLiteral(".DS_Store");
+
+QString describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HVError& hvError) {
+        return hvError.errorDescription();
+    } catch (const std::exception& other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+QString lowerExtension(const QUrl& url)
+{
+    return QFileInfo(url.toLocalFile()).suffix().toLower();
+}
+
+QString lastComponent(const QUrl& url)
+{
+    return QFileInfo(url.toLocalFile()).fileName();
+}
+
+// Every entry of the folder, hidden ones included, ordered by name without
+// regard to case and diacritics. Throws when the folder cannot be listed.
+QList<QUrl> sortedEntries(const QString& path)
+{
+    DIR* directory = ::opendir(QFile::encodeName(path).constData());
+    if (directory == nullptr)
+        throw HVError(QStringLiteral("The folder \"%1\" could not be read: %2")
+                          .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+    QStringList names;
+    while (const dirent* entry = ::readdir(directory)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names.append(name);
+    }
+    ::closedir(directory);
+    names = HV::Collection::sorted(names, [](const QString& name) { return name; },
+                                 HV::String::CompareOptions(HV::String::CompareOption::caseInsensitive)
+                                     | HV::String::CompareOption::diacriticInsensitive);
+    QList<QUrl> urls;
+    for (const QString& name : std::as_const(names))
+        urls.append(QUrl::fromLocalFile(QDir(path).filePath(name)));
+    return urls;
+}
+
+QCoro::Task<QList<QUrl>> listFolder(QUrl folder)
+{
+    const QString path = folder.toLocalFile();
+    auto listing = runInBackground([path] { return sortedEntries(path); });
+    co_return co_await listing;
+}
+
+// The playlist's text: strict UTF-8 for ".m3u8"; for ".m3u" the encoding of
+// its byte-order mark, else UTF-8, else the encoding a detector proposes.
+QString playlistText(const QString& path, bool strictUTF8)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw HVError(QStringLiteral("The playlist \"%1\" could not be read: %2").arg(file.fileName(), file.errorString()));
+    const QByteArray data = file.readAll();
+    if (strictUTF8) {
+        if (std::optional<QString> text = EncodingManager::decode(data, StringEncoding::utf8()))
+            return *text;
+    } else {
+        QList<StringEncoding> candidates;
+        if (const std::optional<StringEncoding> mark = EncodingManager::byteOrderMarkEncoding(data))
+            candidates.append(*mark);
+        candidates.append(StringEncoding::utf8());
+        if (const std::optional<StringEncoding> detected = EncodingManager::detectedEncoding(data))
+            candidates.append(*detected);
+        for (const StringEncoding encoding : std::as_const(candidates)) {
+            if (std::optional<QString> text = EncodingManager::decode(data, encoding))
+                return *text;
+        }
+    }
+    throw HVError(QStringLiteral("The playlist \"%1\" is not valid text.").arg(QFileInfo(path).fileName()));
+}
+
+} // namespace
+
+void BatchProcessor::recordFailure(const QUrl& url, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const MediaFile::ProcessingError& processingError) {
+        appendError(processingError);
+    } catch (...) {
+        appendError(MediaFile::ProcessingError(MediaFile::ProcessingErrorType::unknown, url));
+    }
+    const QString description = describe(error);
+    HVLog([&] {
+        return QStringLiteral("Failed to create a media file from ") + url.toString() + QStringLiteral(": ") + description;
+    });
+}
+
+QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl> urls)
+{
+    const QPointer<BatchProcessor> self(this);
+    MediaFiles result;
+    for (const QUrl& url : std::as_const(urls)) {
+        auto processing = _processFile(url, {});
+        MediaFiles files = co_await processing;
+        if (!self)
+            co_return result;
+        result.append(files);
+    }
+    co_return result;
+}
+
+QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, QStringList relativePathComponents)
+{
+    const QPointer<BatchProcessor> self(this);
+    const bool recursive = TalvoKitSettings(SettingsManager::shared()).processDirectoriesRecursively();
+    if (HV::URL::isDirectory(url)) {
+        if (lastComponent(url) == videoTSName) {
+            setCurrentURL(url);
+            std::exception_ptr failure;
+            try {
+                auto processing = _processVIDEOTSFolderContents(url);
+                co_await processing;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (self && failure)
+                recordFailure(url, failure);
+            co_return {};
+        }
+        QList<QUrl> entries;
+        std::exception_ptr failure;
+        try {
+            auto listing = listFolder(url);
+            entries = co_await listing;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return {};
+        if (failure) {
+            recordFailure(url, failure);
+            co_return {};
+        }
+        const QStringList components = relativePathComponents + QStringList{lastComponent(url)};
+        MediaFiles result;
+        for (const QUrl& entry : std::as_const(entries)) {
+            if (!recursive && HV::URL::isDirectory(entry))
+                continue;
+            auto processing = _processFile(entry, components);
+            MediaFiles files = co_await processing;
+            if (!self)
+                co_return result;
+            result.append(files);
+        }
+        co_return result;
+    }
+
+    const QString extension = lowerExtension(url);
+    if (extension == QLatin1String("m3u") || extension == QLatin1String("m3u8")) {
+        std::exception_ptr failure;
+        try {
+            auto processing = _processPlaylist(url);
+            co_await processing;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (self && failure)
+            recordFailure(url, failure);
+        co_return {};
+    }
+    if (lastComponent(url) == folderSettingsName)
+        co_return {};
+    setCurrentURL(url);
+    if (MediaFile::ExtensionFilters::subtitles().contains(extension) && !relativePathComponents.isEmpty())
+        co_return {};
+    std::unique_ptr<MediaFile> file;
+    std::exception_ptr failure;
+    try {
+        auto recognising = MediaFileFactory::mediaFile(url, MediaFileFactory::Options{false, true});
+        file = co_await recognising;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return {};
+    if (failure) {
+        recordFailure(url, failure);
+        co_return {};
+    }
+    QStringList components = relativePathComponents;
+    if (!TalvoKitSettings::kit().includeRootFolderInSubpath() && !components.isEmpty())
+        components.removeFirst();
+    file->setRelativePathComponents(components);
+    co_return MediaFiles{std::shared_ptr<MediaFile>(std::move(file))};
+}
+
+QCoro::Task<> BatchProcessor::_processPlaylist(QUrl url)
+{
+    const QPointer<BatchProcessor> self(this);
+    const QString path = url.toLocalFile();
+    const bool strict = lowerExtension(url) == QLatin1String("m3u8");
+    auto reading = runInBackground([path, strict] { return playlistText(path, strict); });
+    const QString text = co_await reading;
+    if (!self)
+        co_return;
+    const QDir folder = QFileInfo(path).absoluteDir();
+    QList<QUrl> urls;
+    for (const QString& line : HV::String::lines(text)) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        urls.append(QUrl::fromLocalFile(QDir::cleanPath(folder.absoluteFilePath(line))));
+    }
+    const QString name = lastComponent(url);
+    auto group = std::make_shared<ConversionGroup>(name, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QList<Batch> queued = m_queuedBatches;
+    queued.append(Batch(urls, name, std::move(group)));
+    setQueuedBatches(std::move(queued));
+}
+
+QCoro::Task<> BatchProcessor::_processVIDEOTSFolderContents(QUrl folder)
+{
+    const QPointer<BatchProcessor> self(this);
+    auto listing = listFolder(folder);
+    const QList<QUrl> entries = co_await listing;
+    if (!self)
+        co_return;
+    QList<QString> keys;
+    QMap<QString, MediaFiles> filesByKey;
+    for (const QUrl& entry : entries) {
+        if (lowerExtension(entry) != QLatin1String("vob"))
+            continue;
+        QStringList parts = QFileInfo(entry.toLocalFile()).completeBaseName().split(QLatin1Char('_'));
+        parts.removeLast();
+        const QString key = parts.join(QLatin1Char('_'));
+        std::unique_ptr<MediaFile> file;
+        std::exception_ptr failure;
+        try {
+            auto recognising = MediaFileFactory::mediaFile(entry, MediaFileFactory::Options{false, true});
+            file = co_await recognising;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const MediaFile::ProcessingError& error) {
+                appendError(error);
+            } catch (...) {
+                appendError(MediaFile::ProcessingError(MediaFile::ProcessingErrorType::unknown, entry));
+            }
+            const QString description = describe(failure);
+            HVLog([&] {
+                return QStringLiteral("Failed to create a media file from ") + folder.toString() + QStringLiteral(": ")
+                       + description;
+            });
+            continue;
+        }
+        if (!filesByKey.contains(key))
+            keys.append(key);
+        filesByKey[key].append(std::shared_ptr<MediaFile>(std::move(file)));
+    }
+    for (const QString& key : std::as_const(keys)) {
+        auto group = std::make_shared<ConversionGroup>(key, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        group->addFiles(filesByKey.value(key), ConversionGroup::FileAddingMode::regular);
+        group->modifyCustomizations([](GroupCustomizations& customizations) { customizations.isStitching = true; });
+        group->modifyCustomizations([&](GroupCustomizations& customizations) { customizations.stitchedFileName = key; });
+        ConversionQueue::shared().addGroup(std::move(group));
+    }
+}

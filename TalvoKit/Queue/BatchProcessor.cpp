@@ -1,0 +1,153 @@
+#include "TalvoKit/Queue/BatchProcessor.h"
+
+#include "TalvoKit/Queue/ConversionGroup.h"
+#include "TalvoKit/Queue/ConversionQueue.h"
+
+#include "HVCore/Logging/HVLog.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QUuid>
+
+BatchProcessor::BatchProcessor() = default;
+BatchProcessor::~BatchProcessor() = default;
+
+void BatchProcessor::setCurrentBatch(std::optional<Batch> batch)
+{
+    m_currentBatch = std::move(batch);
+    Q_EMIT currentBatchChanged();
+}
+
+void BatchProcessor::setCurrentURL(QUrl url)
+{
+    if (m_currentURL == url)
+        return;
+    m_currentURL = std::move(url);
+    Q_EMIT currentURLChanged();
+}
+
+void BatchProcessor::setErrors(QList<MediaFile::ProcessingError> errors)
+{
+    if (errors == m_errors)
+        return;
+    m_errors = std::move(errors);
+    Q_EMIT errorsChanged();
+}
+
+void BatchProcessor::appendError(MediaFile::ProcessingError error)
+{
+    m_errors.append(std::move(error));
+    Q_EMIT errorsChanged();
+}
+
+void BatchProcessor::setQueuedBatches(QList<Batch> batches)
+{
+    m_queuedBatches = std::move(batches);
+    Q_EMIT queuedBatchesChanged();
+}
+
+void BatchProcessor::enqueue(Batch batch)
+{
+    if (_isProcessing) {
+        QList<Batch> queued = m_queuedBatches;
+        queued.append(std::move(batch));
+        setQueuedBatches(std::move(queued));
+        return;
+    }
+    setCurrentBatch(std::move(batch));
+    _startProcessing();
+}
+
+void BatchProcessor::_startProcessing()
+{
+    _isProcessing = true;
+    const QPointer<BatchProcessor> self(this);
+    QTimer::singleShot(0, this, [self] {
+        [](QPointer<BatchProcessor> processor) -> QCoro::Task<> {
+            auto loop = processor->_processQueuedBatches();
+            co_await loop;
+            if (!processor)
+                co_return;
+            processor->_isProcessing = false;
+            if (!processor->m_queuedBatches.isEmpty()) {
+                QList<Batch> queued = processor->m_queuedBatches;
+                Batch next = queued.takeFirst();
+                processor->setQueuedBatches(std::move(queued));
+                processor->setCurrentBatch(std::move(next));
+                processor->_startProcessing();
+                co_return;
+            }
+            Q_EMIT processor->processingFinished();
+        }(self);
+    });
+}
+
+QCoro::Task<> BatchProcessor::_processQueuedBatches()
+{
+    const QPointer<BatchProcessor> self(this);
+    while (self && m_currentBatch) {
+        auto processing = _process(*m_currentBatch);
+        co_await processing;
+        if (!self)
+            co_return;
+        if (m_queuedBatches.isEmpty()) {
+            setCurrentBatch(std::nullopt);
+            co_return;
+        }
+        QList<Batch> queued = m_queuedBatches;
+        Batch next = queued.takeFirst();
+        setQueuedBatches(std::move(queued));
+        setCurrentBatch(std::move(next));
+    }
+}
+
+QCoro::Task<> BatchProcessor::_process(Batch batch)
+{
+    const QPointer<BatchProcessor> self(this);
+    const QString name = batch.name.value_or(QStringLiteral("no name"));
+    HVLog([&] {
+        return QStringLiteral("Started processing batch (%1, %2 files)...").arg(name).arg(batch.urls.size());
+    });
+    setErrors({});
+    QElapsedTimer timer;
+    timer.start();
+    auto walking = _processURLs(batch.urls);
+    const MediaFiles files = co_await walking;
+    if (!self)
+        co_return;
+    ConversionQueue& queue = ConversionQueue::shared();
+    if (!files.isEmpty()) {
+        if (batch.name) {
+            auto group = std::make_shared<ConversionGroup>(*batch.name, QUuid::createUuid().toString(QUuid::WithoutBraces));
+            group->addFiles(files, ConversionGroup::FileAddingMode::regular);
+            queue.addGroup(std::move(group));
+        } else if (batch.targetGroup) {
+            batch.targetGroup->addFiles(files, ConversionGroup::FileAddingMode::regular);
+            if (!queue.containsGroup(*batch.targetGroup))
+                queue.addGroup(batch.targetGroup);
+        } else {
+            queue.sortMediaFilesToDefaultGroups(files);
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        HVLog([&] {
+            return QStringLiteral("Processed batch (%1, %2 files) in %3 seconds.")
+                .arg(name)
+                .arg(batch.urls.size())
+                .arg(QString::number(seconds, 'g', 17));
+        });
+    } else if (!m_errors.isEmpty()) {
+        ErrorDisplayRequest request{m_errors, QUuid::createUuid()};
+        QTimer::singleShot(0, &ProcessingErrorsResponseProcessor::shared(), [request] {
+            [](ErrorDisplayRequest payload) -> QCoro::Task<> {
+                auto asking = ProcessingErrorsResponseProcessor::shared().requestUserInput(std::move(payload));
+                co_await asking;
+            }(request);
+        });
+    }
+}
+
+QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::process(Batch batch)
+{
+    auto walking = _processURLs(batch.urls);
+    co_return co_await walking;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "TalvoKit/Queue/Batch.h"
+#include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+// Takes batches of opened URLs one at a time, walks them into media files
+// (folders in name order, into subfolders when "ZQProcessDirectoriesRecursively"
+// is on; playlists become batches of their own; a "VIDEO_TS" folder becomes
+// one stitching group per title set) and hands the files to groups. Every
+// item that fails becomes one MediaFile::ProcessingError in errors() and a
+// log line, and the batch goes on; a batch that yields no media file but
+// errors posts one request to ProcessingErrorsResponseProcessor.
+//
+// The conversion queue holds the one processor. Batches cannot be withdrawn
+// or cancelled. Main thread; listing, reading and recognition run off it.
+class BatchProcessor final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ErrorDisplayRequest = ProcessingErrorDisplayRequest;
+    using MediaFiles = QList<std::shared_ptr<MediaFile>>;
+
+    BatchProcessor();
+    ~BatchProcessor() override;
+
+    const std::optional<Batch>& currentBatch() const { return m_currentBatch; }
+    const std::optional<QUrl>& currentURL() const { return m_currentURL; }
+    const QList<MediaFile::ProcessingError>& errors() const { return m_errors; }
+    const QList<Batch>& queuedBatches() const { return m_queuedBatches; }
+    bool isProcessing() const { return _isProcessing; }
+
+    // Makes the batch current and starts when idle, else queues it. Returns at once.
+    void enqueue(Batch batch);
+    // The media files of the batch's URLs, without queuing, grouping or asking.
+    QCoro::Task<MediaFiles> process(Batch batch);
+
+Q_SIGNALS:
+    void currentBatchChanged();
+    void currentURLChanged();
+    void errorsChanged();
+    void queuedBatchesChanged();
+    // Emitted when a processing run has ended and nothing waits.
+    void processingFinished();
+
+private:
+    void _startProcessing();
+    QCoro::Task<> _processQueuedBatches();
+    QCoro::Task<> _process(Batch batch);
+    QCoro::Task<MediaFiles> _processURLs(QList<QUrl> urls);
+    QCoro::Task<MediaFiles> _processFile(QUrl url, QStringList relativePathComponents);
+    QCoro::Task<> _processPlaylist(QUrl url);
+    QCoro::Task<> _processVIDEOTSFolderContents(QUrl folder);
+
+    void setCurrentBatch(std::optional<Batch> batch);
+    void setCurrentURL(QUrl url);
+    void setErrors(QList<MediaFile::ProcessingError> errors);
+    void appendError(MediaFile::ProcessingError error);
+    void setQueuedBatches(QList<Batch> batches);
+    // Records a failure of the item at the URL.
+    void recordFailure(const QUrl& url, std::exception_ptr error);
+
+    bool _isProcessing = false;
+    std::optional<Batch> m_currentBatch;
+    std::optional<QUrl> m_currentURL;
+    QList<MediaFile::ProcessingError> m_errors;
+    QList<Batch> m_queuedBatches;
+};

@@ -1,0 +1,145 @@
+#include "TalvoKit/Queue/ConversionGroup.h"
+
+#include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Queue/DestinationManager.h"
+#include "TalvoKit/Presets/Preset.h"
+#include "TalvoKit/Presets/PresetConversionAdapter.h"
+
+#include "HVCore/Logging/HVFatalError.h"
+#include "HVCore/Logging/HVLog.h"
+
+#include <QFile>
+
+QCoro::Task<> ConversionGroup::start()
+{
+    if (!m_preset)
+        throw NoPresetSelectedError();
+    if (m_customizations.isStitching) {
+        auto starting = startStitched();
+        co_await starting;
+        co_return;
+    }
+    const QPointer<ConversionGroup> self(this);
+    const MediaFiles files = m_files;
+    for (const std::shared_ptr<MediaFile>& file : files) {
+        if (!self)
+            co_return;
+        // A file removed while the start walks its list is skipped.
+        if (!contains(*file) || file->conversion())
+            continue;
+        auto starting = startConversion(file, false);
+        co_await starting;
+    }
+}
+
+QCoro::Task<> ConversionGroup::startStitched()
+{
+    const QPointer<ConversionGroup> self(this);
+    const MediaFiles files = m_files;
+    if (files.isEmpty())
+        co_return;
+    for (const std::shared_ptr<MediaFile>& file : files) {
+        if (file->conversion())
+            co_return;
+    }
+    Preset* const preset = m_preset.data();
+    const std::optional<QUrl> destination = DestinationManager::shared().destinationURL(
+        files, preset, m_customizations.stitchedFileName, preset->pathExtension());
+    if (!destination)
+        co_return;
+    auto creating = Conversion::create(PresetConversionAdapter::make(*preset), files, m_customizations, *destination,
+                                       false);
+    const std::shared_ptr<Conversion> conversion = co_await creating;
+    if (!self)
+        co_return;
+    // Files removed meanwhile are not attached.
+    MediaFiles attached;
+    for (const std::shared_ptr<MediaFile>& file : files) {
+        if (contains(*file) && !file->conversion())
+            attached.append(file);
+    }
+    if (attached.isEmpty())
+        co_return;
+    const HV::Observable::Observation observation = watch(conversion);
+    for (const std::shared_ptr<MediaFile>& file : attached)
+        file->setConversion(conversion);
+    auto detach = [&] {
+        observation.cancel();
+        for (const std::shared_ptr<MediaFile>& file : attached) {
+            if (file->conversion() == conversion)
+                file->setConversion(nullptr);
+        }
+    };
+    bool started = false;
+    try {
+        auto startingConversion = conversion->start();
+        started = co_await startingConversion;
+    } catch (...) {
+        if (self)
+            detach();
+        throw;
+    }
+    if (!self)
+        co_return;
+    if (started) {
+        for (const std::shared_ptr<MediaFile>& file : attached)
+            _observationTokens[file.get()].append(observation);
+    } else {
+        HVLog("Ignoring start of conversion - user probably cancelled.");
+        // A conversion that never started holds no file, so a later start works.
+        detach();
+    }
+}
+
+QCoro::Task<> ConversionGroup::startConversion(std::shared_ptr<MediaFile> file, bool force)
+{
+    if (!m_preset)
+        throw NoPresetSelectedError();
+    HVAssert([&] { return file && contains(*file); }, QStringLiteral("undefined"));
+    if (file->conversion())
+        co_return;
+    const QPointer<ConversionGroup> self(this);
+    Preset* const preset = m_preset.data();
+    const std::optional<QUrl> destination =
+        DestinationManager::shared().destinationURL({file}, preset, std::nullopt, preset->pathExtension());
+    if (!destination)
+        co_return;
+    std::shared_ptr<Conversion> conversion;
+    try {
+        auto creating = Conversion::create(PresetConversionAdapter::make(*preset), {file}, m_customizations,
+                                           *destination, force);
+        conversion = co_await creating;
+    } catch (...) {
+        // The empty reservation file is not left behind.
+        QFile::remove(destination->toLocalFile());
+        throw;
+    }
+    // The file may have left the group, or got a conversion, meanwhile.
+    if (!self || !contains(*file) || file->conversion()) {
+        QFile::remove(destination->toLocalFile());
+        co_return;
+    }
+    const HV::Observable::Observation observation = watch(conversion);
+    file->setConversion(conversion);
+    bool started = false;
+    try {
+        auto startingConversion = conversion->start();
+        started = co_await startingConversion;
+    } catch (...) {
+        // A conversion that never started is detached again.
+        observation.cancel();
+        if (file->conversion() == conversion)
+            file->setConversion(nullptr);
+        throw;
+    }
+    if (started) {
+        if (self && contains(*file))
+            _observationTokens[file.get()].append(observation);
+        else
+            observation.cancel();
+        co_return;
+    }
+    observation.cancel();
+    if (file->conversion() == conversion)
+        file->setConversion(nullptr);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "TalvoKit/Queue/ConversionGroup.h"
+#include "TalvoKit/Media/MediaFile.h"
+
+#include "HVCore/Concurrency/Observable.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+
+#include <memory>
+
+class BatchProcessor;
+class Conversion;
+struct Batch;
+
+// The application-wide list of conversion groups with statistics over all
+// their files, the batch processor of opened URLs, the sorting of media files
+// into the built-in groups, and the all-done request.
+//
+// A group leaves the list by itself at the first state update that shows no
+// files. The all-done request is posted once each time the queue passes
+// from running conversions to nothing pending, and only once every
+// conversion it saw running has really ended (a conversion cancelled because
+// its file was removed is waited for). Main thread only.
+class ConversionQueue final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Statistics final
+    {
+        qint64 numberOfFiles = 0;
+        qint64 numberOfRunningConversions = 0;
+        qint64 numberOfIdleConversions = 0;
+        bool operator==(const Statistics&) const = default;
+    };
+
+    static ConversionQueue& shared();
+    ~ConversionQueue() override;
+
+    BatchProcessor& batchProcessor() const { return *m_batchProcessor; }
+    const QList<std::shared_ptr<ConversionGroup>>& groups() const { return m_groups; }
+    const Statistics& statistics() const { return m_statistics; }
+    bool containsGroup(const ConversionGroup& group) const;
+
+    // Appends the group and follows its state; callers check for duplicates.
+    void addGroup(std::shared_ptr<ConversionGroup> group);
+    // Each file into the built-in group of its kind (regular mode).
+    void sortMediaFilesToDefaultGroups(const QList<std::shared_ptr<MediaFile>>& files);
+    void processBatch(Batch batch);
+
+Q_SIGNALS:
+    void groupsChanged();
+    void statisticsChanged();
+
+private:
+    ConversionQueue();
+
+    void _processGroupStateUpdate(const ConversionGroup::State& state, ConversionGroup* group);
+    void removeGroup(ConversionGroup* group);
+    void setStatistics(Statistics statistics);
+    // Follows every conversion that has not ended, until it ends.
+    void trackConversions(const QList<std::shared_ptr<MediaFile>>& files);
+    bool hasActiveTrackedConversions();
+
+    std::unique_ptr<BatchProcessor> m_batchProcessor;
+    QHash<const ConversionGroup*, HV::Observable::Observation> _groupObservations;
+    QList<std::shared_ptr<ConversionGroup>> m_groups;
+    Statistics m_statistics;
+    QList<std::weak_ptr<Conversion>> m_trackedConversions;
+    QList<QMetaObject::Connection> m_trackedConnections;
+    // Conversions ran since the last all-done request.
+    bool m_hadRunningConversions = false;
+};

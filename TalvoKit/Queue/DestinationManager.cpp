@@ -1,0 +1,210 @@
+#include "TalvoKit/Queue/DestinationManager.h"
+
+#include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Queue/ConversionGroup.h"
+#include "TalvoKit/Platform/DestinationPanel.h"
+#include "TalvoKit/Presets/Preset.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+
+#include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Foundation/FileManagerAdditions.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Foundation/URLExtensions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+bool isMainApplication()
+{
+    return ApplicationSetup::exists() && AppSetup().isRunningAsMainApplication();
+}
+
+bool isAppStoreBuild()
+{
+    return ApplicationSetup::exists() && AppSetup().buildType() == ApplicationSetup::BuildType::appStore();
+}
+
+QString baseName(const MediaFile& file)
+{
+    return QFileInfo(file.url().toLocalFile()).completeBaseName();
+}
+
+QString pathExtensionOf(const QUrl& url)
+{
+    return QFileInfo(url.toLocalFile()).suffix();
+}
+
+QString cleanFolder(const QUrl& folder)
+{
+    return QDir::cleanPath(QDir(folder.toLocalFile()).absolutePath());
+}
+
+enum class Reservation { reserved, taken, failed };
+
+// Creates an empty file at the path unless something exists there.
+Reservation reserve(const QString& path, QString& failure)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return Reservation::reserved;
+    }
+    if (errno == EEXIST)
+        return Reservation::taken;
+    failure = QString::fromLocal8Bit(std::strerror(errno));
+    return Reservation::failed;
+}
+
+} // namespace
+
+const DestinationManager& DestinationManager::shared()
+{
+    static const DestinationManager manager;
+    return manager;
+}
+
+std::optional<QString> DestinationManager::pathComponent(const QString& text)
+{
+    QString component = text;
+    component.replace(QLatin1Char('/'), QLatin1Char('-'));
+    component.replace(QChar(u'\0'), QLatin1Char('-'));
+    if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))
+        return std::nullopt;
+    return component;
+}
+
+std::optional<QUrl> DestinationManager::chooseBaseFolder(const MediaFiles& files) const
+{
+    const MediaFile& first = *files.first();
+    if (files.size() == 1 && first.customDestinationURL())
+        return *first.customDestinationURL();
+    auto* group = qobject_cast<ConversionGroup*>(first.group());
+    if (group && group->destinationDirectoryURL())
+        return *group->destinationDirectoryURL();
+    const TalvoKitSettings settings = TalvoKitSettings::kit();
+    if (!settings.saveFilesToSourceFolder()) {
+        if (const std::optional<QUrl> fixed = settings.fixedDestinationURL())
+            return *fixed;
+    }
+    const QUrl sourceFolder = QUrl::fromLocalFile(QFileInfo(first.url().toLocalFile()).absolutePath());
+    if (settings.saveFilesToSourceFolder() && HV::URL::isWritable(sourceFolder))
+        return sourceFolder;
+    if (!isMainApplication())
+        return HV::FileManager::Directories::temporaryDirectory();
+
+    const HVBundle& bundle = HV::Bundle::talvoKit();
+    DestinationPanel::Request request;
+    request.prompt = Localized(QStringLiteral("Select Destination"), bundle);
+    request.message = files.size() == 1
+                          ? Localized(QStringLiteral("Select destination for '%@':"),
+                                      QVariantList{first.url().fileName()}, bundle)
+                          : Localized(QStringLiteral("Select destination for %i files:"),
+                                      QVariantList{files.size()}, bundle);
+    request.directory = sourceFolder;
+    request.applyToGroupTitle = Localized(QStringLiteral("Apply destination to entire group"), bundle);
+    request.canChoose = [](const QUrl& url) { return isAppStoreBuild() || HV::URL::isWritable(url); };
+    const DestinationPanel::Presenter& presenter = DestinationPanel::presenter();
+    if (!presenter) {
+        HVLog("No destination panel can be shown; the request counts as cancelled.");
+        return std::nullopt;
+    }
+    const std::optional<DestinationPanel::Choice> choice = presenter(request);
+    if (!choice)
+        return std::nullopt;
+    if (DestinationPanel::isOnFATVolume(choice->folder) && DestinationPanel::warningPresenter()) {
+        const bool selectDifferent = DestinationPanel::warningPresenter()(
+            Localized(QStringLiteral("The file system at this destination has a limit for how large files can be "
+                                     "stored on it. If the converted file is larger than the limit, the conversion "
+                                     "will fail."),
+                      bundle),
+            Localized(QStringLiteral("FAT 32 file system has a limit of 4GB and FAT 16 file system has a limit of "
+                                     "2GB. It is recommended to select a different destination."),
+                      bundle),
+            Localized(QStringLiteral("Select Different Destination..."), bundle));
+        if (selectDifferent)
+            return chooseBaseFolder(files);
+    }
+    if (choice->applyToGroup) {
+        if (auto* currentGroup = qobject_cast<ConversionGroup*>(first.group()))
+            currentGroup->setDestinationDirectoryURL(choice->folder);
+    }
+    return choice->folder;
+}
+
+std::optional<QUrl> DestinationManager::destinationURL(const MediaFiles& files, const Preset* preset,
+                                                       const std::optional<QString>& customFileName,
+                                                       const std::optional<QString>& pathExtension) const
+{
+    HVAssert([&] { return !files.isEmpty() && files.first() != nullptr; }, QStringLiteral("no files for a destination"));
+    std::optional<QUrl> base = chooseBaseFolder(files);
+    if (!base)
+        return std::nullopt;
+    QUrl folder = *base;
+    if (TalvoKitSettings::kit().preserveRelativeDirectoryStructure()) {
+        QStringList components;
+        for (const QString& component : files.first()->relativePathComponents()) {
+            if (component.contains(QLatin1Char('/')) || component.contains(QChar(u'\0'))
+                || !pathComponent(component)) {
+                HVLog([&] { return QStringLiteral("Leaving out the folder name \"%1\" of the relative path.").arg(component); });
+                continue;
+            }
+            components.append(component);
+        }
+        folder = HV::URL::appendingPathComponents(folder, components);
+        QDir().mkpath(folder.toLocalFile());
+    }
+    return _destinationURL(files, folder, preset, customFileName, pathExtension);
+}
+
+QUrl DestinationManager::_destinationURL(const MediaFiles& files, const QUrl& baseURL, const Preset* preset,
+                                         const std::optional<QString>& customFileName,
+                                         const std::optional<QString>& pathExtension) const
+{
+    const MediaFile& first = *files.first();
+    const QString sourceName = baseName(first);
+    QString stem;
+    if (customFileName)
+        stem = customFileName->isEmpty() ? sourceName : *customFileName;
+    else
+        stem = first.customName() && !first.customName()->isEmpty() ? *first.customName() : sourceName;
+    const std::optional<QString> safeStem = pathComponent(stem);
+    stem = safeStem ? *safeStem : pathComponent(sourceName).value_or(QStringLiteral("Untitled"));
+
+    const QString extension = pathExtension ? *pathExtension : pathExtensionOf(first.url());
+    const QString folder = cleanFolder(baseURL);
+    auto presetSuffix = [&] {
+        if (preset == nullptr || !TalvoKitSettings::kit().includePresetNameInFileName())
+            return QString();
+        return QStringLiteral(" - ") + pathComponent(preset->name()).value_or(QString());
+    };
+    auto candidate = [&](const QString& name) {
+        const QString fileName = extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
+        return QDir(folder).filePath(fileName);
+    };
+
+    QString path = candidate(stem + presetSuffix());
+    // The candidate must name a file directly inside the base folder.
+    if (QDir::cleanPath(QFileInfo(path).absolutePath()) != folder)
+        path = candidate(pathComponent(sourceName).value_or(QStringLiteral("Untitled")) + presetSuffix());
+    for (int counter = 1;; ++counter) {
+        QString failure;
+        const Reservation reservation = reserve(path, failure);
+        if (reservation == Reservation::reserved)
+            break;
+        if (reservation == Reservation::failed) {
+            HVLog([&] { return QStringLiteral("Failed to check reachability for %1: %2").arg(path, failure); });
+            break;
+        }
+        path = candidate(stem + QStringLiteral(" - ") + QString::asprintf("%02i", counter) + presetSuffix());
+    }
+    return QUrl::fromLocalFile(path);
+}

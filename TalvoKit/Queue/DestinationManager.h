@@ -1,0 +1,51 @@
+#pragma once
+
+#include "TalvoKit/Media/MediaFile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class Preset;
+
+// Decides where a conversion writes its output: the folder (the file's own
+// destination, its group's, the fixed one of the settings, the source
+// folder, the temporary folder of a command-line process or the user's
+// choice), the file name and the extension, with " - 01", " - 02", ... when
+// the name is taken.
+//
+// The chosen name is reserved at once by creating an empty file with
+// O_CREAT|O_EXCL, so two requests never get one name and no existing file is
+// ever overwritten. A name stem (custom name, stitched name, preset name) is
+// one path component: "/" and NUL become "-", and a stem that is empty, "."
+// or ".." falls back to the source file's name; relative folder components
+// that are not one plain component are left out. Keeps nothing between
+// requests. Main thread.
+class DestinationManager final
+{
+public:
+    using MediaFiles = QList<std::shared_ptr<MediaFile>>;
+
+    static const DestinationManager& shared();
+
+    // The output URL for the files (at least one), or none when the user
+    // cancelled the folder question. Creates the reservation file and, with
+    // "ZQPreserveRelativeDirectoryStructure" on, the relative folders.
+    std::optional<QUrl> destinationURL(const MediaFiles& files, const Preset* preset,
+                                       const std::optional<QString>& customFileName,
+                                       const std::optional<QString>& pathExtension) const;
+
+    // The text as one file-name component: "/" and NUL replaced by "-";
+    // none for an empty text, "." and "..".
+    static std::optional<QString> pathComponent(const QString& text);
+
+private:
+    std::optional<QUrl> chooseBaseFolder(const MediaFiles& files) const;
+    QUrl _destinationURL(const MediaFiles& files, const QUrl& baseURL, const Preset* preset,
+                         const std::optional<QString>& customFileName,
+                         const std::optional<QString>& pathExtension) const;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "TalvoKit/Recognition/StringEncoding.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// Settles in which text encoding a text side file (a subtitle file, a plain
+// text input, a cue sheet) is read. It knows the catalogue of encodings the
+// system converts (ICU converters behind a fixed table of numeric codes),
+// names them for the user, tells which of them decode a file, and chooses
+// the encoding of a file: a byte-order mark first, then the default, and
+// only when the default fails the user, through the subtitle-encoding
+// question. Decoding is strict: a byte sequence that is not valid in an
+// encoding fails it, nothing is ever replaced. Nothing here logs or throws;
+// every failure ends in no encoding or an empty set.
+class EncodingManager final
+{
+public:
+    // The payload of the question that asks the user for an encoding.
+    struct SelectionRequest final
+    {
+        struct AvailableEncoding final
+        {
+            StringEncoding encoding;
+            QString localizedName; // the display name when the request was made
+            bool operator==(const AvailableEncoding&) const = default;
+        };
+
+        QUrl url;
+        QByteArray data; // the file's whole content, for the preview
+        QList<AvailableEncoding> availableEncodings;
+        StringEncoding defaultEncoding; // the encoding the question preselects
+
+        bool operator==(const SelectionRequest&) const = default;
+    };
+
+    static const EncodingManager& shared();
+
+    // Every encoding of the catalogue. Built once per process.
+    QSet<StringEncoding> allEncodings() const;
+    // The catalogue in ascending order of display name, compared by Unicode
+    // scalar values of the composed names (case-sensitive, no locale).
+    QList<StringEncoding> sortedEncodings() const;
+    // The encodings that decode the file: the one of its byte-order mark
+    // alone when it has one; empty when the file cannot be read.
+    QSet<StringEncoding> availableEncodingsForFile(const QUrl& url) const;
+    // The encoding whose display name is exactly this text.
+    std::optional<StringEncoding> encoding(const QString& displayName) const;
+
+    // The encoding to read the file with: its byte-order mark's, else the
+    // default (the given one, else the kit setting) when it decodes the file,
+    // else the user's choice among those that do. None when the file cannot
+    // be read, nothing decodes it or the user declined. Reads and decodes
+    // the file on a worker thread; asks on the main thread and waits for
+    // the answer without a time limit. Call it on the main thread.
+    QCoro::Task<std::optional<StringEncoding>> encodingForFile(QUrl url,
+                                                              std::optional<StringEncoding> defaultEncoding) const;
+
+    // The display name of an encoding, in the interface language.
+    static QString localizedName(StringEncoding encoding);
+    // The ICU converter name behind an encoding; none for a code outside the
+    // catalogue.
+    static std::optional<QByteArray> converterName(StringEncoding encoding);
+    // The catalogue's encoding for a converter or IANA name ("UTF-8",
+    // "windows-1252"), by ICU's name matching.
+    static std::optional<StringEncoding> encodingNamed(const QString& converterName);
+    // Strict decoding: none when some byte sequence is not valid in the
+    // encoding or the encoding is not in the catalogue. A byte-order mark at
+    // the start is not part of the text.
+    static std::optional<QString> decode(const QByteArray& data, StringEncoding encoding);
+    // The encoding that the content's byte-order mark names.
+    static std::optional<StringEncoding> byteOrderMarkEncoding(const QByteArray& data);
+    // The encoding that a detector proposes for the content, when it is one
+    // of the catalogue.
+    static std::optional<StringEncoding> detectedEncoding(const QByteArray& data);
+
+private:
+    EncodingManager() = default;
+    static QList<SelectionRequest::AvailableEncoding> questionList(const QSet<StringEncoding>& encodings);
+    static StringEncoding preselection(const QByteArray& data,
+                                       const QList<SelectionRequest::AvailableEncoding>& list);
+};
+
+inline size_t qHash(const EncodingManager::SelectionRequest::AvailableEncoding& entry, size_t seed = 0)
+{
+    return qHashMulti(seed, entry.encoding, entry.localizedName);
+}
+
+inline size_t qHash(const EncodingManager::SelectionRequest& request, size_t seed = 0)
+{
+    size_t hash = qHashMulti(seed, request.url, request.data);
+    for (const auto& entry : request.availableEncodings)
+        hash = qHash(entry, hash);
+    return qHash(request.defaultEncoding, hash);
+}

@@ -1,0 +1,332 @@
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
+
+#include "HVCore/Concurrency/BlockThreading.h"
+#include "HVCore/Foundation/DataExtensions.h"
+#include "HVCore/Concurrency/FileCoordination.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Foundation/URLExtensions.h"
+#include "Spawnery/FFmpegTask.h"
+#include "TalvoKit/Media/AudioFile.h"
+#include "TalvoKit/Recognition/ContentSniffer.h"
+#include "TalvoKit/Recognition/EncodingManager.h"
+#include "TalvoKit/Media/ImageSequenceVideoFile.h"
+#include "TalvoKit/Media/PDFFile.h"
+#include "TalvoKit/Media/PictureFile.h"
+#include "TalvoKit/Recognition/ProbeOutputParser.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+#include "TalvoKit/Media/TextFile.h"
+#include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Recognition/WebPFileProcessor.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <algorithm>
+#include <exception>
+
+namespace MediaFileFactory {
+
+namespace {
+
+using ProcessingError = MediaFile::ProcessingError;
+using ErrorType = MediaFile::ProcessingErrorType;
+
+QString fileName(const QUrl& url)
+{
+    return QFileInfo(url.toLocalFile()).fileName();
+}
+
+QByteArray readWholeFile(const QUrl& url)
+{
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        throw HVError(QStringLiteral("The file %1 could not be read: %2").arg(url.toLocalFile(), file.errorString()));
+    return file.readAll();
+}
+
+QCoro::Task<std::unique_ptr<MediaFile>> webPFile(QUrl url)
+{
+    const QByteArray data = readWholeFile(url);
+    if (hasWebPAnimationChunk(data)) {
+        const WebPFileProcessor processor(url);
+        auto processing = processor.process();
+        std::unique_ptr<MediaFile> file = co_await processing;
+        co_return file;
+    }
+    co_return std::make_unique<PictureFile>(url, true);
+}
+
+QCoro::Task<std::unique_ptr<MediaFile>> probe(QUrl url, Options options)
+{
+    auto task = std::make_unique<FFmpegTask>(probeArguments(url), Spawnery::OutputSet::error);
+    task->setSuppressLogging(options.suppressLogging);
+    // Whatever the exit status, the text goes to the parser.
+    auto running = task->run(Spawnery::OutputFormattingOptions{});
+    const Spawnery::TaskResult result = co_await running;
+    task.reset();
+    auto parsing = mediaFileFromProbeOutput(result.output, url, options);
+    std::unique_ptr<MediaFile> file = co_await parsing;
+    co_return file;
+}
+
+// The chain on the URL that the coordinated read handed out.
+QCoro::Task<std::unique_ptr<MediaFile>> recognise(QUrl url, Options options)
+{
+    const QString path = url.toLocalFile();
+    const QString extension = QFileInfo(path).suffix().toLower();
+
+    if (extension.isEmpty() && !HV::URL::isDirectory(url)) {
+        HVLog([&] {
+            return QStringLiteral("File at ") + url.toString()
+                   + QStringLiteral(" has no path extension and is not a directory. Will attempt FourCC detection.");
+        });
+        if (ContentSniffer::isStillPicture(url))
+            co_return std::make_unique<PictureFile>(url, true);
+    }
+
+    if (MediaFile::ExtensionFilters::blacklist().contains(extension)) {
+        HVLog([&] { return QStringLiteral("Ignoring ") + fileName(url) + QStringLiteral(" due to extension filter"); });
+        throw ProcessingError(ErrorType::blacklisted, url);
+    }
+
+    if (MediaFile::ExtensionFilters::images().contains(extension)) {
+        if (extension == QLatin1String("webp")) {
+            auto making = webPFile(url);
+            std::unique_ptr<MediaFile> file = co_await making;
+            co_return file;
+        }
+        const bool animated =
+            (extension == QLatin1String("gif") || extension == QLatin1String("png")) && isAnimatedPicture(path);
+        if (!animated) {
+            HVLog([&] { return QStringLiteral("Returning a picture file for ") + fileName(url); });
+            co_return std::make_unique<PictureFile>(url, true);
+        }
+    }
+
+    if (extension == QLatin1String("pdf")) {
+        auto document = PDFFile::openDocument(path);
+        if (!document)
+            throw ProcessingError(ErrorType::unreadable, url);
+        co_return std::make_unique<PDFFile>(url, std::move(document));
+    }
+
+    if (MediaFile::ExtensionFilters::text().contains(extension)) {
+        auto settling = EncodingManager::shared().encodingForFile(url, std::nullopt);
+        const std::optional<StringEncoding> encoding = co_await settling;
+        const auto name = encoding ? EncodingManager::converterName(*encoding) : std::nullopt;
+        if (!name)
+            throw ProcessingError(ErrorType::unreadable, url);
+        co_return std::make_unique<TextFile>(url, QString::fromLatin1(*name));
+    }
+
+    auto probing = probe(url, options);
+    std::unique_ptr<MediaFile> file = co_await probing;
+    co_return file;
+}
+
+bool isPictureLike(const VideoTrack& track)
+{
+    return track.format().contains(QLatin1String("png"))
+           || (track.format().contains(QLatin1String("mjpeg")) && track.framesPerSecond() < 1.0);
+}
+
+} // namespace
+
+QStringList probeArguments(const QUrl& url)
+{
+    return {QStringLiteral("-i"), url.toLocalFile()};
+}
+
+bool hasWebPAnimationChunk(const QByteArray& data)
+{
+    const QByteArray head = data.left(64);
+    return head.contains("ANIM") || head.contains("ANMF");
+}
+
+bool isAnimatedPicture(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(8);
+    if (head.startsWith("\x89PNG\r\n\x1a\n")) {
+        // Chunks up to the first image data: an animation control chunk
+        // with more than one frame makes an animated PNG.
+        while (!file.atEnd()) {
+            const QByteArray header = file.read(8);
+            if (header.size() != 8)
+                return false;
+            const quint32 length = qFromBigEndian(HV::Data::readInteger<quint32>(header, 0));
+            const QByteArray type = header.mid(4, 4);
+            if (type == "IDAT" || type == "IEND")
+                return false;
+            if (type == "acTL") {
+                const QByteArray control = file.read(8);
+                return control.size() == 8 && qFromBigEndian(HV::Data::readInteger<quint32>(control, 0)) > 1;
+            }
+            if (!file.seek(file.pos() + qint64(length) + 4))
+                return false;
+        }
+        return false;
+    }
+    file.close();
+    QImageReader reader(path);
+    return reader.canRead() && reader.supportsAnimation() && reader.imageCount() > 1;
+}
+
+QCoro::Task<std::unique_ptr<MediaFile>> mediaFile(QUrl url, Options options)
+{
+    // Symbolic links are followed; a path that does not resolve (a file
+    // that went away) is kept as given.
+    const QFileInfo information(url.toLocalFile());
+    const QString canonical = information.canonicalFilePath();
+    const QUrl resolved = canonical.isEmpty() ? QUrl::fromLocalFile(information.absoluteFilePath())
+                                              : QUrl::fromLocalFile(canonical);
+    HVLog([&] { return QStringLiteral("Will be processing file ") + fileName(resolved); });
+    try {
+        auto coordinating = HV::FileCoordinator::coordinateReading(
+            resolved, HV::FileCoordinator::ReadingOption::withoutChanges);
+        const QUrl coordinated = co_await coordinating;
+        auto recognising = recognise(coordinated, options);
+        std::unique_ptr<MediaFile> file = co_await recognising;
+        co_return file;
+    } catch (const ProcessingError&) {
+        throw;
+    } catch (const std::exception& error) {
+        HVLog([&] {
+            return QStringLiteral("Unknown error while processing ") + resolved.toString() + QStringLiteral(": ")
+                   + QString::fromUtf8(error.what());
+        });
+    } catch (...) {
+        HVLog([&] {
+            return QStringLiteral("Unknown error while processing ") + resolved.toString()
+                   + QStringLiteral(": unknown exception");
+        });
+    }
+    throw ProcessingError(ErrorType::unknown, resolved);
+}
+
+QCoro::Task<std::unique_ptr<MediaFile>> mediaFileFromProbeOutput(QString text, QUrl url, Options options)
+{
+    const QString pathExtension = QFileInfo(url.toLocalFile()).suffix().toLower();
+    const qint64 fileSize = HV::URL::fileSize(url);
+    QList<AudioTrack> audioTracks;
+    QList<VideoTrack> videoTracks;
+    QList<SubtitleTrack> subtitleTracks;
+    // The kit store is read on the main thread.
+    const auto defaultAudioLanguage = [] {
+        return HV::DispatchQueue::onMain([] { return TalvoKitSettings::kit().defaultAudioLanguage(); });
+    };
+    const ProbeOutputParser::Result parsed = ProbeOutputParser::parse(
+        text, fileSize, [&](ProbeOutputParser::StreamKind kind, const QString& line, double seconds) {
+            switch (kind) {
+            case ProbeOutputParser::StreamKind::audio: {
+                auto track = AudioTrack::parse(line, defaultAudioLanguage);
+                if (!track)
+                    return false;
+                if (track->format().startsWith(QLatin1String("none"))) {
+                    HVLog([&] {
+                        return QStringLiteral("Ignoring track ") + track->description() + QStringLiteral(" from ")
+                               + line + QStringLiteral(" as it has an incompatible format.");
+                    });
+                    return false;
+                }
+                audioTracks.append(*track);
+                return true;
+            }
+            case ProbeOutputParser::StreamKind::video: {
+                auto track = VideoTrack::fromLine(line, seconds);
+                if (track)
+                    videoTracks.append(*track);
+                return track.has_value();
+            }
+            case ProbeOutputParser::StreamKind::subtitle: {
+                auto track = SubtitleTrack::fromLine(line);
+                if (track)
+                    subtitleTracks.append(*track);
+                return track.has_value();
+            }
+            }
+            return false;
+        });
+    // Names of the kept streams, in the order of the tracks.
+    qsizetype audioIndex = 0;
+    qsizetype subtitleIndex = 0;
+    for (const auto& stream : parsed.streams) {
+        if (stream.kind == ProbeOutputParser::StreamKind::audio)
+            audioTracks[audioIndex++].setTrackName(stream.name);
+        else if (stream.kind == ProbeOutputParser::StreamKind::subtitle)
+            subtitleTracks[subtitleIndex++].setTrackName(stream.name);
+    }
+
+    const auto isProtected = [](const QString& format) { return format.contains(QLatin1String("drms"), Qt::CaseInsensitive); };
+    for (const auto& track : audioTracks) {
+        if (isProtected(track.format()))
+            throw ProcessingError(ErrorType::drmProtected, url);
+    }
+    for (const auto& track : videoTracks) {
+        if (isProtected(track.format()))
+            throw ProcessingError(ErrorType::drmProtected, url);
+    }
+
+    if (parsed.rotated) {
+        for (auto& track : videoTracks)
+            track.swapWidthAndHeight();
+    }
+
+    if (videoTracks.size() >= 2) {
+        videoTracks.removeIf([](const VideoTrack& track) {
+            return track.format().startsWith(QLatin1String("mjpeg")) && !track.format().contains(QLatin1String("dmb"));
+        });
+    }
+
+    if (videoTracks.size() == 1 && videoTracks.first().format().startsWith(QLatin1String("webp"))) {
+        auto making = webPFile(url);
+        std::unique_ptr<MediaFile> file = co_await making;
+        co_return file;
+    }
+
+    QList<AudioFile::Chapter> chapters;
+    for (const auto& chapter : parsed.chapters)
+        chapters.append({TimeRange{chapter.start, chapter.duration}, chapter.title});
+
+    bool audio = false;
+    if (!audioTracks.isEmpty()) {
+        audio = std::all_of(videoTracks.begin(), videoTracks.end(), isPictureLike)
+                || MediaFile::ExtensionFilters::audio().contains(pathExtension);
+    } else if (videoTracks.isEmpty()) {
+        HVLog([&] {
+            return QStringLiteral("No recognizable content for ") + fileName(url) + QStringLiteral(" [size: ")
+                   + QString::number(fileSize) + QStringLiteral("], output: ") + text;
+        });
+        throw ProcessingError(ErrorType::unrecognizedFileFormat, url);
+    }
+
+    if (audio) {
+        const QString path = url.path();
+        const bool musicPlayerPath = path.contains(QStringLiteral("网易云音乐")) || path.contains(QStringLiteral("QQ音乐"))
+                                     || path.contains(QLatin1String("com.tencent.QQMusicMac"));
+        if (musicPlayerPath && std::any_of(audioTracks.begin(), audioTracks.end(),
+                                           [](const AudioTrack& track) { return track.bitrate() == 0; }))
+            throw ProcessingError(ErrorType::drmProtected, url);
+        auto file = std::make_unique<AudioFile>(url, audioTracks, videoTracks, parsed.seconds, chapters);
+        file->startLoadingThumbnail();
+        HVLog([&] { return QStringLiteral("Returning audio file for ") + url.toString() + QLatin1Char('.'); });
+        co_return file;
+    }
+
+    auto file = std::make_unique<VideoFile>(url, videoTracks, audioTracks, subtitleTracks, parsed.seconds, chapters,
+                                            parsed.start, parsed.hasQuickTimeMetadata);
+    if (options.detectSideFiles) {
+        auto subtitles = file->automaticallyDetectSubtitles();
+        co_await subtitles;
+        auto externalAudio = file->automaticallyDetectExternalAudio();
+        co_await externalAudio;
+    }
+    HVLog([&] { return QStringLiteral("Returning video file for ") + url.toString() + QLatin1Char('.'); });
+    co_return file;
+}
+
+} // namespace MediaFileFactory

@@ -1,8 +1,0 @@
-#include "TalvoKit/SubtitlesEncodingResponseProcessor.h"
-
-SubtitlesEncodingResponseProcessor& SubtitlesEncodingResponseProcessor::shared()
-{
-    // Lives for the whole run: askers may wait on it until the end.
-    static auto* const processor = new SubtitlesEncodingResponseProcessor();
-    return *processor;
-}

@@ -1,0 +1,123 @@
+#include "TalvoKit/tests/ConversionTestSupport.h"
+
+#include "TalvoKit/Conversion/IncompatibleSetupConfirmationResponseProcessor.h"
+#include "TalvoKit/Media/VideoFile.h"
+
+#include <QTemporaryDir>
+
+using namespace ConversionTestSupport;
+
+namespace {
+
+// An MP4-like container: only mov_text goes in unchanged, text formats are
+// converted to it.
+ConversionPreset::VideoSetup mp4Setup(bool copiesVideo)
+{
+    ConversionPreset::VideoSetup setup;
+    setup.copySubtitles = true;
+    setup.copiesVideoStream = copiesVideo;
+    setup.containerName = QStringLiteral("mp4");
+    setup.containerSupportsSubtitleTrack = [](const SubtitleTrack& track) {
+        return track.format() == SubtitleTrack::Format::movText();
+    };
+    setup.containerDefaultSubtitleFormat = SubtitleTrack::Format::movText();
+    return setup;
+}
+
+using Answers = Answerer<IncompatibleSetupConfirmationResponseProcessor, IncompatibleSetupConfirmationRequest, bool>;
+
+TEST(ConversionSetupCheckTests, BitmapSubtitlesAndCopyWithCropAskThroughTheRequestQueue)
+{
+    QTemporaryDir folder;
+    StateNotices notices;
+    auto bitmap = recognise(MediaFixtures::path(QStringLiteral("dvdsub.mkv")));
+    auto textual = recognise(MediaFixtures::path(QStringLiteral("subrip.mkv")));
+    ASSERT_TRUE(bitmap && textual);
+    ASSERT_TRUE(std::dynamic_pointer_cast<VideoFile>(bitmap));
+
+    struct Case
+    {
+        std::shared_ptr<MediaFile> file;
+        bool copiesVideo;
+        bool crop;
+        QList<bool> answers;
+        int questions;
+        bool started;
+    };
+    const Case cases[] = {
+        {bitmap, false, false, {false}, 1, false},       // declined: not started
+        {bitmap, false, false, {true}, 1, true},         // accepted: started
+        {textual, false, false, {}, 0, true},            // converted to mov_text: no question
+        {bitmap, true, true, {true, false}, 2, false},   // the crop question decides
+        {textual, false, true, {}, 0, true},             // a crop without copying asks nothing
+    };
+    int index = 0;
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(index);
+        auto video = std::dynamic_pointer_cast<VideoFile>(entry.file);
+        video->setCrop(entry.crop ? std::optional<Crop>(Crop{0, 0, 160, 120}) : std::nullopt);
+        int asked = 0;
+        Answers answers(IncompatibleSetupConfirmationResponseProcessor::shared(),
+                        [&](const IncompatibleSetupConfirmationRequest&) {
+                            return entry.answers.value(asked++, true);
+                        });
+        auto preset = std::make_shared<TestPreset>();
+        preset->setup = mp4Setup(entry.copiesVideo);
+        auto job = makeConversion(preset, {entry.file}, folder.filePath(QStringLiteral("out-%1.mp4").arg(index)));
+        ASSERT_TRUE(job);
+        const bool started = start(*job);
+        EXPECT_EQ(started, entry.started);
+        ASSERT_EQ(answers.payloads.size(), entry.questions);
+        if (entry.questions > 0) {
+            const IncompatibleSetupConfirmationRequest& first = answers.payloads.constFirst();
+            EXPECT_EQ(first.url, entry.file->url());
+            EXPECT_EQ(first.message, QStringLiteral("Some of the subtitle tracks in file '%1' will be skipped. Do you "
+                                                    "wish to continue?")
+                                         .arg(entry.file->url().fileName()));
+            EXPECT_EQ(first.suppressionIdentifier, QStringLiteral("incompatible-subtitles"));
+        }
+        if (entry.questions > 1) {
+            const IncompatibleSetupConfirmationRequest& crop = answers.payloads.at(1);
+            EXPECT_TRUE(crop.message.startsWith(QStringLiteral("The selected preset has video quality set to copy")));
+            EXPECT_FALSE(crop.suppressionIdentifier);
+        }
+        if (!entry.started) {
+            EXPECT_EQ(job->state(), Conversion::State::waitingToStart);
+            QTest::qWait(100);
+            EXPECT_EQ(job->task().state(), Spawnery::State::idle);
+        } else {
+            EXPECT_EQ(job->state(), Conversion::State::running);
+            waitUntilFinished(*job);
+        }
+        video->setCrop(std::nullopt);
+        ++index;
+    }
+}
+
+TEST(ConversionSetupCheckTests, AudioPresetsAndStitchingSkipTheSubtitleQuestion)
+{
+    QTemporaryDir folder;
+    StateNotices notices;
+    auto bitmap = recognise(MediaFixtures::path(QStringLiteral("dvdsub.mkv")));
+    ASSERT_TRUE(bitmap);
+    Answers answers(IncompatibleSetupConfirmationResponseProcessor::shared(),
+                    [](const IncompatibleSetupConfirmationRequest&) { return false; });
+
+    auto audioPreset = std::make_shared<TestPreset>(); // no video setup
+    auto audioJob = makeConversion(audioPreset, {bitmap}, folder.filePath(QStringLiteral("audio.mp4")));
+    ASSERT_TRUE(audioJob);
+    EXPECT_TRUE(start(*audioJob));
+    waitUntilFinished(*audioJob);
+
+    auto stitching = std::make_shared<TestPreset>();
+    stitching->setup = mp4Setup(false);
+    GroupCustomizations customizations;
+    customizations.isStitching = true;
+    auto stitchJob = makeConversion(stitching, {bitmap}, folder.filePath(QStringLiteral("stitched.mp4")), customizations);
+    ASSERT_TRUE(stitchJob);
+    EXPECT_TRUE(start(*stitchJob));
+    waitUntilFinished(*stitchJob);
+    EXPECT_TRUE(answers.payloads.isEmpty());
+}
+
+} // namespace

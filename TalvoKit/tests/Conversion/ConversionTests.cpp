@@ -1,0 +1,386 @@
+#include "TalvoKit/tests/ConversionTestSupport.h"
+
+#include "TalvoKit/Conversion/IncompatibleSetupConfirmationResponseProcessor.h"
+#include "TalvoKit/Platform/ExtendedAttributes.h"
+#include "TalvoKit/Platform/Workspace.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+#include "TalvoKit/Media/VideoFile.h"
+
+#include "HVCore/Settings/SettingsManager.h"
+#include "HVCore/Foundation/URLExtensions.h"
+#include "HVCore/tests/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace ConversionTestSupport;
+
+namespace {
+
+QString dataHome()
+{
+    return QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+}
+
+class ConversionTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        // The freedesktop Trash lives under the run's own data home.
+        QDir().mkpath(dataHome());
+        TalvoKitSettings settings = TalvoKitSettings::kit();
+        settings.setPreservesModificationDate(false);
+        settings.setPreservesCreationDate(false);
+        settings.setRemoveOriginalSubtitleFiles(false);
+        settings.setIncludePresetNameInFileName(false);
+        settings.setRemoveOriginalFilesAction(RemoveAction::moveToTrash());
+        ConversionTaskQueue::setChooser({});
+        Workspace::setOpener([this](QUrl url) { return recordOpened(this, url); });
+    }
+    void TearDown() override
+    {
+        Workspace::setOpener({});
+        ConversionTaskQueue::setChooser({});
+        // Files and conversions hold each other; let them go.
+        for (const auto& file : m_files)
+            file->setConversion(nullptr);
+    }
+
+    static QCoro::Task<bool> recordOpened(ConversionTests* self, QUrl url)
+    {
+        self->m_opened.append(url);
+        co_return true;
+    }
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    std::shared_ptr<MediaFile> clip(const QString& name, int seconds = 2)
+    {
+        makeClip(path(name), seconds);
+        std::shared_ptr<MediaFile> file = recognise(path(name));
+        if (file)
+            m_files.append(file);
+        return file;
+    }
+
+    // Makes the conversion and attaches it to its files, as a group does.
+    std::shared_ptr<Conversion> conversion(std::shared_ptr<TestPreset> preset, QList<std::shared_ptr<MediaFile>> files,
+                                           const QString& destination, bool force = false)
+    {
+        auto made = makeConversion(preset, files, path(destination), {}, force);
+        if (made) {
+            for (const auto& file : files)
+                file->setConversion(made);
+        }
+        return made;
+    }
+
+    QTemporaryDir m_folder;
+    QList<std::shared_ptr<MediaFile>> m_files;
+    QList<QUrl> m_opened;
+    StateNotices m_notices;
+};
+
+TEST_F(ConversionTests, RunsThroughItsStatesAndTextsAndCountsTheConversion)
+{
+    auto source = clip(QStringLiteral("source.mp4"), 3);
+    ASSERT_TRUE(source);
+    auto preset = std::make_shared<TestPreset>();
+    preset->realTime = true;
+    // A queue of one slot that another task holds: the conversion waits.
+    auto queue = std::make_shared<Spawnery::Queue>(1);
+    ConversionTaskQueue::setChooser([queue](const Spawnery&, const ConversionPreset::MediaFiles&) { return queue; });
+    Spawnery blocker(QUrl::fromLocalFile(QStringLiteral("/bin/sleep")), {QStringLiteral("1")}, Spawnery::OutputSet::all,
+                     std::nullopt);
+    blocker.setQueue(queue);
+    blocker.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blocker.state() == Spawnery::State::running; }, 5000));
+
+    auto job = conversion(preset, {source}, QStringLiteral("out.mp4"));
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->task().queue(), queue);
+    EXPECT_EQ(job->state(), Conversion::State::waitingToStart);
+    EXPECT_EQ(job->progress(), (Conversion::Progress{QStringLiteral("Waiting to start."), 0}));
+    EXPECT_FALSE(job->error());
+    EXPECT_FALSE(job->isCancelled());
+
+    QStringList statuses;
+    QList<Conversion::State> states;
+    QObject::connect(job.get(), &Conversion::progressChanged, [&] {
+        if (statuses.isEmpty() || statuses.constLast() != job->progress().status)
+            statuses.append(job->progress().status);
+    });
+    QObject::connect(job.get(), &Conversion::stateChanged, [&](Conversion::State state) { states.append(state); });
+
+    TalvoKitSettings counter(SettingsManager::shared());
+    const qint64 before = counter.numberOfConversionsPerformed();
+    ASSERT_TRUE(start(*job));
+    EXPECT_EQ(job->state(), Conversion::State::running);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return job->progress().status == QLatin1String("Waiting..."); }, 5000));
+    // Its task waits for a slot: pausing is refused, nothing claims "Paused.".
+    job->pause();
+    EXPECT_EQ(job->state(), Conversion::State::running);
+    EXPECT_EQ(job->progress().status, QStringLiteral("Waiting..."));
+
+    ASSERT_TRUE(waitUntilFinished(*job));
+    EXPECT_FALSE(job->error());
+    EXPECT_EQ(job->progress(), (Conversion::Progress{QStringLiteral("Completed."), 1.0}));
+    EXPECT_EQ(counter.numberOfConversionsPerformed(), before + 1);
+    EXPECT_EQ(states, (QList<Conversion::State>{Conversion::State::running, Conversion::State::updatingMetadata,
+                                                  Conversion::State::finished}));
+    ASSERT_GE(statuses.size(), 4) << statuses.join(" | ").toStdString();
+    EXPECT_EQ(statuses.constFirst(), QStringLiteral("Waiting..."));
+    const QStringList converting = statuses.filter(QStringLiteral("Converting "));
+    ASSERT_FALSE(converting.isEmpty()) << statuses.join(" | ").toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Converting \\d+% - ")).match(converting.constFirst()).hasMatch())
+        << converting.constFirst().toStdString();
+    EXPECT_EQ(statuses.mid(statuses.size() - 2),
+              (QStringList{QStringLiteral("Updating metadata..."), QStringLiteral("Completed.")}));
+    EXPECT_GT(QFileInfo(path("out.mp4")).size(), 0);
+
+    // Every change of state was posted once, with the conversion.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_notices.notices.size() >= 3; }, 5000));
+    int noticesOfJob = 0;
+    for (const ConversionStateNotice& notice : m_notices.notices)
+        noticesOfJob += notice.conversion.data() == job.get() ? 1 : 0;
+    EXPECT_EQ(noticesOfJob, 3);
+}
+
+TEST_F(ConversionTests, AForcedConversionsTaskWaitsInNoQueue)
+{
+    auto source = clip(QStringLiteral("forced.mp4"));
+    ASSERT_TRUE(source);
+    auto preset = std::make_shared<TestPreset>();
+    auto forced = conversion(preset, {source}, QStringLiteral("forced-out.mp4"), true);
+    ASSERT_TRUE(forced);
+    EXPECT_EQ(forced->task().queue(), nullptr);
+    EXPECT_TRUE(forced->forceStart());
+    auto regular = makeConversion(preset, {source}, path("regular-out.mp4"));
+    ASSERT_TRUE(regular);
+    EXPECT_NE(regular->task().queue(), nullptr);
+    EXPECT_NE(regular->task().queue(), Spawnery::Queue::shared());
+}
+
+TEST_F(ConversionTests, PauseStopsTheOutputResumeContinuesCancelRemovesIt)
+{
+    auto source = clip(QStringLiteral("long.mp4"), 8);
+    ASSERT_TRUE(source);
+    auto preset = std::make_shared<TestPreset>();
+    preset->realTime = true;
+    auto job = conversion(preset, {source}, QStringLiteral("partial.mp4"), true);
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(start(*job));
+    const QString output = path("partial.mp4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(output).size() > 0 && job->task().state() == Spawnery::State::running; },
+                                10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return job->progress().value > 0.05; }, 10000));
+
+    job->pause();
+    EXPECT_EQ(job->state(), Conversion::State::paused);
+    EXPECT_EQ(job->progress().status, QStringLiteral("Paused."));
+    QTest::qWait(300);
+    const qint64 pausedSize = QFileInfo(output).size();
+    QTest::qWait(1000);
+    EXPECT_EQ(QFileInfo(output).size(), pausedSize);
+
+    const double value = job->progress().value;
+    job->resume();
+    EXPECT_EQ(job->state(), Conversion::State::running);
+    EXPECT_EQ(job->progress(),
+              (Conversion::Progress{QStringLiteral("Converting %1%").arg(int(value * 100)), value}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(output).size() > pausedSize; }, 10000));
+
+    job->cancel();
+    EXPECT_TRUE(job->isCancelled());
+    ASSERT_TRUE(waitUntilFinished(*job));
+    ASSERT_TRUE(job->error());
+    EXPECT_EQ(job->error()->error(), Spawnery::ExecutionError::userCancelled);
+    EXPECT_EQ(job->progress(), (Conversion::Progress{QStringLiteral("Cancelled."), 1.0}));
+    EXPECT_FALSE(QFile::exists(output));
+    // A finished conversion ignores further requests.
+    job->cancel();
+    job->pause();
+    job->resume();
+    EXPECT_EQ(job->state(), Conversion::State::finished);
+}
+
+TEST_F(ConversionTests, CancelBeforeTheTaskRunsEndsCancelledWithoutOutput)
+{
+    auto source = clip(QStringLiteral("early.mp4"));
+    ASSERT_TRUE(source);
+    source->setCallbackURL(QUrl(QStringLiteral("talvo-test://done?x=1&success=yes")));
+    auto preset = std::make_shared<TestPreset>();
+    auto job = conversion(preset, {source}, QStringLiteral("early-out.mp4"));
+    ASSERT_TRUE(job);
+    job->cancel(); // never started: nothing happens
+    EXPECT_FALSE(job->isCancelled());
+    ASSERT_TRUE(start(*job));
+    job->cancel(); // started, its task not yet registered
+    ASSERT_TRUE(waitUntilFinished(*job));
+    ASSERT_TRUE(job->error());
+    EXPECT_EQ(job->error()->error(), Spawnery::ExecutionError::userCancelled);
+    EXPECT_EQ(job->progress().status, QStringLiteral("Cancelled."));
+    EXPECT_FALSE(QFile::exists(path("early-out.mp4")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_opened.isEmpty(); }, 5000));
+    const QMap<QString, QString> query = HV::URL::queryDictionary(m_opened.constFirst());
+    EXPECT_EQ(query.value("success"), QStringLiteral("false"));
+    EXPECT_EQ(query.value("x"), QStringLiteral("1"));
+    EXPECT_FALSE(query.contains("file"));
+}
+
+TEST_F(ConversionTests, BuilderErrorsAndUnsupportedFilesEndWithTheirErrorsAndNoFile)
+{
+    auto source = clip(QStringLiteral("bad.mp4"));
+    ASSERT_TRUE(source);
+    auto failing = std::make_shared<TestPreset>();
+    failing->builderError = QStringLiteral("The audio or video codec required for this conversion is not available.");
+    auto outcome = awaitTask(Conversion::create(failing, {source}, {}, QUrl::fromLocalFile(path("none.mp4")), false));
+    ASSERT_TRUE(outcome.errorAs<TestBuilderError>());
+    EXPECT_EQ(outcome.errorAs<TestBuilderError>()->errorDescription(), *failing->builderError);
+    EXPECT_FALSE(QFile::exists(path("none.mp4")));
+    auto taskOutcome = awaitTask(Conversion::createTask(failing, {source}, {}, QUrl::fromLocalFile(path("none.mp4")), false));
+    EXPECT_TRUE(taskOutcome.errorAs<TestBuilderError>());
+
+    auto refusing = std::make_shared<TestPreset>();
+    refusing->handlesFiles = false;
+    auto job = conversion(refusing, {source}, QStringLiteral("refused.mp4"));
+    ASSERT_TRUE(job);
+    auto started = awaitTask(job->start());
+    const auto error = started.errorAs<Conversion::IncompatibleMediaTypeError>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->presetName(), QStringLiteral("Test MP4"));
+    EXPECT_EQ(error->fileName(), QStringLiteral("bad.mp4"));
+    EXPECT_EQ(job->state(), Conversion::State::waitingToStart);
+    EXPECT_EQ(job->task().state(), Spawnery::State::idle);
+    QTest::qWait(200);
+    EXPECT_FALSE(QFile::exists(path("refused.mp4")));
+}
+
+TEST_F(ConversionTests, FinishingCopiesUserAttributesAndTheModificationDate)
+{
+    auto source = clip(QStringLiteral("attributes.mp4"));
+    ASSERT_TRUE(source);
+    ExtendedAttributes::setAttributes(path("attributes.mp4"), {{"user.xdg.comment", "Holiday"}, {"user.talvo.tag", "1"}});
+    const QDateTime past = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    HV::URL::setModificationDate(source->url(), past);
+    TalvoKitSettings::kit().setPreservesModificationDate(true);
+    TalvoKitSettings::kit().setPreservesCreationDate(true);
+    source->setCallbackURL(QUrl(QStringLiteral("talvo-test://done?x=1&success=no")));
+
+    auto preset = std::make_shared<TestPreset>();
+    preset->copiesMetadata = true;
+    auto job = conversion(preset, {source}, QStringLiteral("attributes.mkv"));
+    ASSERT_TRUE(job);
+    LogCapture log;
+    ASSERT_TRUE(start(*job));
+    ASSERT_TRUE(waitUntilFinished(*job));
+    EXPECT_FALSE(job->error());
+    const QString output = path("attributes.mkv");
+    const auto attributes = ExtendedAttributes::userAttributes(output);
+    EXPECT_TRUE(attributes.contains(ExtendedAttributes::Attribute("user.xdg.comment", "Holiday")));
+    EXPECT_TRUE(attributes.contains(ExtendedAttributes::Attribute("user.talvo.tag", "1")));
+    EXPECT_EQ(HV::URL::modificationDate(QUrl::fromLocalFile(output)), past);
+    const QString text = log.text();
+    EXPECT_TRUE(text.contains("Copying extended attributes for file at ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Preserving creation date for file at "));
+    EXPECT_TRUE(text.contains("Preserving modification date for file at "));
+    EXPECT_TRUE(text.contains("Is destination hidden: false"));
+    ASSERT_EQ(m_opened.size(), 1);
+    const QMap<QString, QString> query = HV::URL::queryDictionary(m_opened.constFirst());
+    EXPECT_EQ(query.value("x"), QStringLiteral("1"));
+    EXPECT_EQ(query.value("success"), QStringLiteral("true"));
+    EXPECT_EQ(query.value("file"), output);
+}
+
+TEST_F(ConversionTests, ARemovedOriginalGoesToTheTrashAndTheOutputTakesItsName)
+{
+    const QString name = QStringLiteral("clip-%1.mp4").arg(QUuid::createUuid().toString(QUuid::Id128));
+    auto source = clip(name);
+    ASSERT_TRUE(source);
+    source->setRemoveOriginalAfterConversion(true);
+    auto preset = std::make_shared<TestPreset>();
+    const QString destination = QFileInfo(name).completeBaseName() + QStringLiteral(" 2.mp4");
+    auto job = conversion(preset, {source}, destination);
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(start(*job));
+    ASSERT_TRUE(waitUntilFinished(*job));
+    EXPECT_FALSE(job->error());
+    EXPECT_TRUE(QFile::exists(dataHome() + QStringLiteral("/Trash/files/") + name));
+    EXPECT_EQ(job->destinationURL(), source->url());
+    EXPECT_TRUE(QFile::exists(path(name)));
+    EXPECT_FALSE(QFile::exists(path(destination)));
+}
+
+TEST_F(ConversionTests, FailingFinishingStepsAreLoggedAndTheOriginalStays)
+{
+    const QString name = QStringLiteral("kept-%1.mp4").arg(QUuid::createUuid().toString(QUuid::Id128));
+    auto source = clip(name);
+    ASSERT_TRUE(source);
+    source->setRemoveOriginalAfterConversion(true);
+    TalvoKitSettings::kit().setRemoveOriginalFilesAction(
+        RemoveAction::customMove(QUrl::fromLocalFile(path("no such folder"))));
+    auto preset = std::make_shared<TestPreset>();
+    auto job = conversion(preset, {source}, QFileInfo(name).completeBaseName() + QStringLiteral(" 2.mp4"));
+    ASSERT_TRUE(job);
+    LogCapture log;
+    ASSERT_TRUE(start(*job));
+    ASSERT_TRUE(waitUntilFinished(*job));
+    EXPECT_EQ(job->progress().status, QStringLiteral("Completed."));
+    const QString text = log.text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Failed to remove file at ") + source->url().toString())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Failed to rename ")));
+    EXPECT_TRUE(QFile::exists(path(name)));
+    EXPECT_NE(job->destinationURL(), source->url());
+}
+
+TEST_F(ConversionTests, AnOutputThatIsNotThereNeverCostsTheOriginal)
+{
+    // A stand-in FFmpeg that ends well without writing anything.
+    const QString script = path("silent-ffmpeg");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexit 0\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString name = QStringLiteral("precious-%1.mp4").arg(QUuid::createUuid().toString(QUuid::Id128));
+    auto source = clip(name);
+    ASSERT_TRUE(source);
+    const QByteArray savedPath = qgetenv("HV_FFMPEG_PATH");
+    qputenv("HV_FFMPEG_PATH", script.toLocal8Bit());
+    source->setRemoveOriginalAfterConversion(true);
+    auto preset = std::make_shared<TestPreset>();
+    auto job = conversion(preset, {source}, QStringLiteral("missing.mp4"));
+    ASSERT_TRUE(job);
+    LogCapture log;
+    ASSERT_TRUE(start(*job));
+    ASSERT_TRUE(waitUntilFinished(*job));
+    qputenv("HV_FFMPEG_PATH", savedPath);
+    const QString text = log.text();
+    EXPECT_TRUE(text.contains("Failed to copy extended attributes from ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Keeping the original file at "));
+    EXPECT_TRUE(QFile::exists(path(name)));
+    EXPECT_FALSE(QFile::exists(dataHome() + QStringLiteral("/Trash/files/") + name));
+}
+
+TEST_F(ConversionTests, AFinishedTaskIsFinishedOnceWhateverUpdatesArePending)
+{
+    auto source = clip(QStringLiteral("once.mp4"));
+    ASSERT_TRUE(source);
+    auto preset = std::make_shared<TestPreset>();
+    auto job = conversion(preset, {source}, QStringLiteral("once-out.mp4"));
+    ASSERT_TRUE(job);
+    TalvoKitSettings counter(SettingsManager::shared());
+    const qint64 before = counter.numberOfConversionsPerformed();
+    LogCapture log;
+    ASSERT_TRUE(start(*job));
+    ASSERT_TRUE(waitUntilFinished(*job));
+    QTest::qWait(300);
+    EXPECT_EQ(counter.numberOfConversionsPerformed(), before + 1);
+    EXPECT_EQ(log.text().count(QStringLiteral("Done finalizing conversion ")), 1);
+}
+
+} // namespace

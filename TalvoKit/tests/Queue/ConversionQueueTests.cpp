@@ -1,0 +1,406 @@
+#include "TalvoKit/Conversion/AllDoneResponseProcessor.h"
+#include "TalvoKit/Queue/BatchProcessor.h"
+#include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Queue/ConversionGroup.h"
+#include "TalvoKit/Queue/ConversionQueue.h"
+#include "TalvoKit/Queue/ConversionTaskQueue.h"
+#include "TalvoKit/Queue/CustomGroupRegistry.h"
+#include "TalvoKit/Queue/DestinationManager.h"
+#include "TalvoKit/Presets/MP4Preset.h"
+#include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+#include "TalvoKit/TalvoKit.h"
+#include "TalvoKit/Queue/TaskSupport.h"
+#include "TalvoKit/Presets/VideoPreset.h"
+
+#include "TalvoKit/tests/MediaFixtures.h"
+
+#include "HVCore/Settings/PropertyList.h"
+#include "HVCore/Settings/SettingsManager.h"
+
+#include "Spawnery/FFmpegTask.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <QCoroTask>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void makeFile(const QString& path, const QByteArray& contents = {})
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+void makeVideo(const QString& path, const QString& size = QStringLiteral("160x120"))
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_EQ(MediaFixtures::runFFmpeg({"-y", "-v", "error", "-f", "lavfi", "-i", "testsrc=duration=1:size=" + size + ":rate=10",
+                                        "-c:v", "libx264", "-pix_fmt", "yuv420p", path}),
+              0);
+}
+
+void makeAudio(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_EQ(MediaFixtures::runFFmpeg({"-y", "-v", "error", "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "libmp3lame", path}), 0);
+}
+
+template<typename Condition>
+bool waitUntil(Condition condition, int milliseconds = 60000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+QStringList fileNames(const BatchProcessor::MediaFiles& files)
+{
+    QStringList names;
+    for (const auto& file : files)
+        names.append(file->relativePathComponents().join('/') + QLatin1Char('|') + file->url().fileName());
+    return names;
+}
+
+// An argument builder that encodes the first input to the destination.
+class SimpleBuilder final : public ArgumentBuilder
+{
+public:
+    SimpleBuilder(QString input, QString output) : m_input(std::move(input)), m_output(std::move(output)) {}
+    QCoro::Task<QStringList> buildArguments() override
+    {
+        co_return QStringList{"-y", "-v", "error", "-i", m_input, "-c:v", "libx264", "-preset", "ultrafast",
+                              "-vf", "scale=320:240", "-an", m_output};
+    }
+    ArgumentsInitiable conversionType() const override { return ArgumentsInitiable::ffmpegTask(); }
+
+private:
+    QString m_input;
+    QString m_output;
+};
+
+} // namespace
+
+TEST(DestinationManager, PathComponentsAreOnePlainName)
+{
+    const struct {
+        QString text;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"clip", "clip"}, {"a/b", "a-b"}, {"../x", "..-x"}, {".", std::nullopt}, {"..", std::nullopt},
+        {"", std::nullopt}, {QString("a") + QChar(u'\0') + "b", "a-b"},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(DestinationManager::pathComponent(entry.text), entry.expected) << entry.text.toStdString();
+}
+
+TEST(DestinationManager, ReservesNamesAndNeverLeavesTheFolder)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("clip.mov");
+    makeFile(source, "not a real movie");
+    auto file = std::make_shared<MediaFile>(QUrl::fromLocalFile(source));
+    const DestinationManager& manager = DestinationManager::shared();
+    const auto first = manager.destinationURL({file}, nullptr, std::nullopt, QStringLiteral("mp4"));
+    const auto second = manager.destinationURL({file}, nullptr, std::nullopt, QStringLiteral("mp4"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->toLocalFile(), folder.filePath("clip.mp4"));
+    EXPECT_EQ(second->toLocalFile(), folder.filePath("clip - 01.mp4"));
+    // The same extension as the source never overwrites it.
+    const auto sameExtension = manager.destinationURL({file}, nullptr, std::nullopt, QStringLiteral("mov"));
+    EXPECT_EQ(sameExtension->toLocalFile(), folder.filePath("clip - 01.mov"));
+    EXPECT_EQ(QFileInfo(source).size(), 16);
+    // A custom name is one component inside the folder.
+    const auto escaped = manager.destinationURL({file}, nullptr, QStringLiteral("../x"), QStringLiteral("mp4"));
+    EXPECT_EQ(QFileInfo(escaped->toLocalFile()).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+    const auto dots = manager.destinationURL({file}, nullptr, QStringLiteral(".."), QStringLiteral("mp4"));
+    EXPECT_EQ(dots->toLocalFile(), folder.filePath("clip - 02.mp4"));
+}
+
+TEST(TaskSupport, ConcurrencyRule)
+{
+    EXPECT_EQ(TaskSupport::concurrencyLimit(true, 3, 16), 1);
+    EXPECT_EQ(TaskSupport::concurrencyLimit(false, std::nullopt, 16), 8);
+    EXPECT_EQ(TaskSupport::concurrencyLimit(false, std::nullopt, 5), 2);
+    EXPECT_EQ(TaskSupport::concurrencyLimit(false, std::nullopt, 1), 1);
+    EXPECT_EQ(TaskSupport::concurrencyLimit(false, 0, 16), 1);
+    EXPECT_EQ(TaskSupport::concurrencyLimit(false, 3, 16), 3);
+}
+
+TEST(TaskSupport, PureStreamCopies)
+{
+    const struct {
+        QStringList arguments;
+        bool copy;
+    } cases[] = {
+        {{"-c:v", "copy", "-c:a:0", "copy", "-c:a:1", "copy"}, true},
+        {{"-c:v", "copy", "-c:a", "aac"}, false},
+        {{"-i", "x"}, false},
+        {{"-c:v", "copy", "-c:a"}, true},
+        {{"-c:v", "Copy"}, false},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(TaskSupport::isPureStreamCopy(entry.arguments), entry.copy) << entry.arguments.join(' ').toStdString();
+}
+
+TEST(TaskSupport, LargeCopiesWaitOnTheSerialQueue)
+{
+    QTemporaryDir folder;
+    const QString big = folder.filePath("big.mkv");
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(600'000'000)); // sparse
+    file.close();
+    auto media = std::make_shared<MediaFile>(QUrl::fromLocalFile(big));
+    FFmpegTask copy({"-i", big, "-c:v", "copy", "-c:a", "copy", "out.mkv"});
+    FFmpegTask encode({"-i", big, "-c:v", "copy", "-c:a", "aac", "out.mkv"});
+    EXPECT_NE(TaskSupport::queue(copy, {media}), TaskSupport::currentQueue());
+    EXPECT_EQ(TaskSupport::queue(copy, {media}), TaskSupport::queue(copy, {media}));
+    EXPECT_EQ(TaskSupport::queue(encode, {media}), TaskSupport::currentQueue());
+    const auto before = TaskSupport::currentQueue();
+    TaskSupport::recreateQueue();
+    EXPECT_NE(TaskSupport::currentQueue(), before);
+}
+
+class BatchWalkTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new QTemporaryDir();
+        const QString trip = s_folder->filePath("Trip");
+        makeVideo(trip + "/b.mp4");
+        makeAudio(trip + "/A/a.mp3");
+        makeVideo(trip + "/c.mp4");
+        makeFile(trip + "/c.srt", "1\n00:00:00,000 --> 00:00:01,000\nHello\n");
+        makeFile(trip + "/.DS_Store", "junk");
+        makeFile(trip + "/Day 1/.DS_Store", "junk");
+        makeVideo(trip + "/Day 1/d.mp4");
+    }
+    static void TearDownTestSuite() { delete s_folder; }
+
+    BatchProcessor::MediaFiles walk(const QList<QUrl>& urls, bool recursive)
+    {
+        TalvoKitSettings(SettingsManager::shared()).setProcessDirectoriesRecursively(recursive);
+        BatchProcessor processor;
+        return QCoro::waitFor(processor.process(Batch(urls)));
+    }
+
+    static QTemporaryDir* s_folder;
+};
+
+QTemporaryDir* BatchWalkTest::s_folder = nullptr;
+
+TEST_F(BatchWalkTest, FoldersInNameOrderWithRelativePaths)
+{
+    const QUrl trip = QUrl::fromLocalFile(s_folder->filePath("Trip"));
+    EXPECT_EQ(fileNames(walk({trip}, true)), (QStringList{"A|a.mp3", "|b.mp4", "|c.mp4", "Day 1|d.mp4"}));
+    EXPECT_EQ(fileNames(walk({trip}, false)), (QStringList{"|b.mp4", "|c.mp4"}));
+    TalvoKitSettings::kit().setIncludeRootFolderInSubpath(true);
+    EXPECT_EQ(fileNames(walk({trip}, true)), (QStringList{"Trip/A|a.mp3", "Trip|b.mp4", "Trip|c.mp4", "Trip/Day 1|d.mp4"}));
+    TalvoKitSettings::kit().setIncludeRootFolderInSubpath(false);
+    // A file opened directly has no relative path.
+    EXPECT_EQ(fileNames(walk({QUrl::fromLocalFile(s_folder->filePath("Trip/c.mp4"))}, true)), (QStringList{"|c.mp4"}));
+}
+
+TEST_F(BatchWalkTest, BatchesGoToTheirGroupsAndPlaylistsBecomeBatches)
+{
+    TalvoKitSettings(SettingsManager::shared()).setProcessDirectoriesRecursively(true);
+    QTemporaryDir lists;
+    const QString absolute = s_folder->filePath("Trip/c.mp4");
+    makeFile(lists.filePath("Mix.M3U"), QByteArray("#EXTM3U\n\n../") + QDir(lists.path()).relativeFilePath(s_folder->filePath("Trip/b.mp4")).toUtf8()
+                                            + "\n" + absolute.toUtf8() + "\n");
+    makeFile(lists.filePath("bad.m3u8"), QByteArray("caf\xe9.mp4\n"));
+    // A relative line from the playlist's folder.
+    QFile::remove(lists.filePath("Mix.M3U"));
+    makeFile(lists.filePath("Mix.M3U"), QByteArray("#EXTM3U\n\n") + QDir(lists.path()).relativeFilePath(s_folder->filePath("Trip/b.mp4")).toUtf8()
+                                            + "\n  \n" + absolute.toUtf8() + "\n");
+    ConversionQueue& queue = ConversionQueue::shared();
+    BatchProcessor& processor = queue.batchProcessor();
+    const qsizetype groupsBefore = queue.groups().size();
+    queue.processBatch(Batch({QUrl::fromLocalFile(lists.filePath("Mix.M3U")), QUrl::fromLocalFile(lists.filePath("bad.m3u8"))}));
+    ASSERT_TRUE(waitUntil([&] { return !processor.isProcessing() && !processor.currentBatch(); }));
+    std::shared_ptr<ConversionGroup> mix;
+    for (const auto& group : queue.groups()) {
+        if (group->name() == "Mix.M3U")
+            mix = group;
+    }
+    ASSERT_TRUE(mix);
+    ASSERT_EQ(mix->files().size(), 2);
+    EXPECT_EQ(mix->files()[0]->url().fileName(), "b.mp4");
+    EXPECT_EQ(mix->files()[1]->url().toLocalFile(), absolute);
+    EXPECT_GT(queue.groups().size(), groupsBefore);
+    mix->removeAllFiles();
+}
+
+TEST_F(BatchWalkTest, AnAllJunkBatchPostsOneErrorRequest)
+{
+    QTemporaryDir junk;
+    makeFile(junk.filePath("one.xyz"), "no media");
+    makeFile(junk.filePath("bad.m3u8"), QByteArray("caf\xe9.mp4\n"));
+    QDir().mkpath(junk.filePath("locked"));
+    QFile::setPermissions(junk.filePath("locked"), QFileDevice::Permissions());
+    ProcessingErrorsResponseProcessor& errors = ProcessingErrorsResponseProcessor::shared();
+    while (errors.currentRequest())
+        errors.continueWith(errors.currentRequest()->id());
+    BatchProcessor& processor = ConversionQueue::shared().batchProcessor();
+    ConversionQueue::shared().processBatch(Batch({QUrl::fromLocalFile(junk.filePath("one.xyz")),
+                                                  QUrl::fromLocalFile(junk.filePath("bad.m3u8")),
+                                                  QUrl::fromLocalFile(junk.filePath("locked"))}));
+    ASSERT_TRUE(waitUntil([&] { return errors.currentRequest().has_value(); }));
+    const bool runsAsRoot = ::geteuid() == 0; // root lists any folder
+    EXPECT_EQ(errors.currentRequest()->payload().errors.size(), runsAsRoot ? 2 : 3);
+    EXPECT_EQ(processor.errors()[1].url().fileName(), "bad.m3u8");
+    EXPECT_EQ(processor.errors()[1].errorType(), MediaFile::ProcessingErrorType::unknown);
+    EXPECT_TRUE(errors.pendingRequests().isEmpty());
+    errors.continueWith(errors.currentRequest()->id());
+    QFile::setPermissions(junk.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(BatchWalkTest, DVDFolderBecomesStitchingGroupsPerTitleSet)
+{
+    QTemporaryDir dvd;
+    const QString folder = dvd.filePath("VIDEO_TS");
+    QDir().mkpath(folder);
+    for (const QString name : {"VIDEO_TS.VOB", "VTS_01_1.VOB", "VTS_01_2.VOB", "VTS_02_1.VOB"})
+        ASSERT_EQ(MediaFixtures::runFFmpeg({"-y", "-v", "error", "-f", "lavfi", "-i", "testsrc=duration=1:size=160x120:rate=25",
+                                            "-c:v", "mpeg2video", "-f", "vob", folder + "/" + name}),
+                  0);
+    const BatchProcessor::MediaFiles files = walk({QUrl::fromLocalFile(folder)}, false);
+    EXPECT_TRUE(files.isEmpty());
+    QMap<QString, qsizetype> counts;
+    for (const auto& group : ConversionQueue::shared().groups()) {
+        if (group->customizations().isStitching)
+            counts[group->name()] = group->files().size();
+    }
+    EXPECT_EQ(counts.value("VIDEO"), 1);
+    EXPECT_EQ(counts.value("VTS_01"), 2);
+    EXPECT_EQ(counts.value("VTS_02"), 1);
+}
+
+TEST(ConversionGroup, SixClipsOnAQueueOfTwo)
+{
+    // Only this group's files are pending in the queue.
+    for (const auto& existing : ConversionQueue::shared().groups())
+        existing->removeAllFiles();
+    ASSERT_TRUE(waitUntil([] { return ConversionQueue::shared().groups().isEmpty(); }));
+    TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(2);
+    TaskSupport::recreateQueue();
+    ConversionTaskQueue::setChooser(&TaskSupport::queue);
+    VideoPreset::setVideoFilesBuilderFactory([](VideoPreset&, const VideoPreset::MediaFiles& files,
+                                                const GroupCustomizations&, const QUrl& destination) {
+        return std::make_unique<SimpleBuilder>(files.first()->url().toLocalFile(), destination.toLocalFile());
+    });
+    QTemporaryDir folder;
+    QList<QUrl> urls;
+    for (int index = 1; index <= 6; ++index) {
+        const QString path = folder.filePath(QStringLiteral("clip%1.mp4").arg(index));
+        makeVideo(path);
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    BatchProcessor processor;
+    const BatchProcessor::MediaFiles files = QCoro::waitFor(processor.process(Batch(urls)));
+    ASSERT_EQ(files.size(), 6);
+    auto group = std::make_shared<ConversionGroup>("Six", "six");
+    group->addFiles(files, ConversionGroup::FileAddingMode::regular);
+    ASSERT_NE(group->preset(), nullptr);
+    ConversionQueue::shared().addGroup(group);
+    AllDoneResponseProcessor& allDone = AllDoneResponseProcessor::shared();
+    while (allDone.currentRequest())
+        allDone.continueWith(allDone.currentRequest()->id());
+    QCoro::waitFor(group->start());
+    int maximum = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        int running = 0;
+        for (const auto& file : group->files()) {
+            if (file->conversion() && file->conversion()->task().state() == Spawnery::State::running)
+                ++running;
+        }
+        maximum = std::max(maximum, running);
+        return group->state().numberOfCompletedFiles == 6;
+    }, 120000));
+    EXPECT_LE(maximum, 2);
+    EXPECT_GE(maximum, 1);
+    for (int index = 1; index <= 6; ++index) {
+        const QFileInfo output(folder.filePath(QStringLiteral("clip%1 - 01.mp4").arg(index)));
+        EXPECT_TRUE(output.exists() && output.size() > 0) << output.filePath().toStdString();
+    }
+    for (const auto& file : group->files())
+        EXPECT_FALSE(file->conversion()->error().has_value());
+    ASSERT_TRUE(waitUntil([&] { return allDone.currentRequest().has_value(); }));
+    EXPECT_TRUE(allDone.pendingRequests().isEmpty());
+    allDone.continueWith(allDone.currentRequest()->id());
+    group->removeAllFiles();
+    TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(std::nullopt);
+}
+
+TEST(CustomGroupRegistry, SavedReloadedAndKeepingUnreadableEntries)
+{
+    auto store = std::make_unique<SettingsManager>(QStringLiteral("test.customgroups"));
+    Preset* preset = PresetRegistry::shared().availablePresets().first();
+    QVariantMap junk{{"name", "Lost"}, {"presetUUID", "no-such-preset"}, {"customizations", QVariantMap{}}};
+    store->storeObject(QVariantList{junk}, QStringLiteral("ZQCustomGroups"));
+    {
+        CustomGroupRegistry registry(*store);
+        EXPECT_TRUE(registry.customGroups().isEmpty());
+        auto group = std::make_unique<CustomGroup>("Mine", *preset);
+        GroupCustomizations customizations = group->customizations();
+        customizations.stitchedFileName = QStringLiteral("joined");
+        group->setCustomizations(customizations);
+        registry.addGroup(std::move(group));
+    }
+    const QVariantList stored = store->storedObject(QStringLiteral("ZQCustomGroups")).toList();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1].toMap().value("presetUUID").toString(), "no-such-preset");
+    CustomGroupRegistry reloaded(*store);
+    ASSERT_EQ(reloaded.customGroups().size(), 1);
+    CustomGroup* group = reloaded.customGroups().first();
+    EXPECT_EQ(group->preset(), preset);
+    const std::shared_ptr<ConversionGroup> conversionGroup = group->group();
+    EXPECT_EQ(conversionGroup->preset(), preset);
+    EXPECT_EQ(conversionGroup->customizations().stitchedFileName, std::optional<QString>("joined"));
+    EXPECT_EQ(group->group(), conversionGroup);
+    QFile::remove(SettingsManager::suiteFilePath(QStringLiteral("test.customgroups")));
+}
+
+TEST(TalvoKitEntry, StartUpMigratesFFmpegOnceAndMirrorsSettings)
+{
+    const QString ffmpeg = TalvoKit::ffmpegBinaryURL().toLocalFile();
+    EXPECT_TRUE(QFileInfo(QFileInfo(ffmpeg).absolutePath()).isDir());
+    makeFile(ffmpeg, "#!/bin/sh\n");
+    SettingsManager::shared().storeObject(QVariant(), QStringLiteral("HVCustomFFmpegPath"));
+    TalvoKit::initialize(false);
+    EXPECT_FALSE(TalvoKit::isReadOnly());
+    EXPECT_EQ(SettingsManager::shared().storedObject("HVCustomFFmpegPath").toString(), ffmpeg);
+    EXPECT_TRUE(SettingsManager::talvoKit().storedObject("HVDidAutomaticallyMigrateFFmpegToTalvoKit").toBool());
+    SettingsManager::shared().storeObject(QVariant(), QStringLiteral("HVCustomFFmpegPath"));
+    FFmpegTask::setCachedCustomFFmpegPath(std::nullopt);
+    QFile::remove(ffmpeg);
+    SettingsManager::talvoKit().storeObject(QStringLiteral("mirrored"), QStringLiteral("ZQMirrorTest"));
+    SettingsManager::talvoKit().storeObject(QStringLiteral("kept out"), QStringLiteral("zqMirrorTest"));
+    const QString mirror = TalvoKit::userDefaultsBackupURL().toLocalFile();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(mirror); }, 5000));
+    QFile file(mirror);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QVariantMap contents = HV::PropertyList::value(file.readAll()).value_or(QVariant()).toMap();
+    EXPECT_EQ(contents.value("ZQMirrorTest").toString(), "mirrored");
+    EXPECT_FALSE(contents.contains("zqMirrorTest"));
+}

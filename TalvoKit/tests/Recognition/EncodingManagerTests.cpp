@@ -1,0 +1,188 @@
+#include "TalvoKit/Recognition/EncodingManager.h"
+#include "TalvoKit/Recognition/SideFileSettings.h"
+#include "TalvoKit/Conversion/SubtitlesEncodingResponseProcessor.h"
+
+#include "RecognitionTestSupport.h"
+
+#include <QMetaObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace RecognitionTesting;
+
+namespace {
+
+class EncodingManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SideFileSettings::reset(); }
+    void TearDown() override { SideFileSettings::reset(); }
+
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_folder.filePath(name);
+        EXPECT_TRUE(writeFile(path, bytes));
+        return path;
+    }
+
+    QTemporaryDir m_folder;
+    const EncodingManager& m_manager = EncodingManager::shared();
+};
+
+// Answers every question of the subtitle-encoding queue with `answer` and
+// records the requests it saw.
+class QuestionAnswerer final
+{
+public:
+    explicit QuestionAnswerer(std::optional<StringEncoding> answer)
+    {
+        auto& processor = SubtitlesEncodingResponseProcessor::shared();
+        m_connection = QObject::connect(&processor, &UIResponseProcessor::requestsChanged, [this, answer] {
+            auto& processor = SubtitlesEncodingResponseProcessor::shared();
+            if (!processor.currentRequest())
+                return;
+            const auto request = *processor.currentRequest();
+            if (!requests.isEmpty() && requests.last().id() == request.id())
+                return;
+            requests.append(request);
+            QMetaObject::invokeMethod(
+                &processor, [id = request.id(), answer] { SubtitlesEncodingResponseProcessor::shared().continueWith(id, answer); },
+                Qt::QueuedConnection);
+        });
+    }
+    ~QuestionAnswerer() { QObject::disconnect(m_connection); }
+
+    QList<SubtitlesEncodingResponseProcessor::Request> requests;
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+const QByteArray latin1Text = QByteArrayLiteral("1\n00:00:01,000 --> 00:00:02,000\nCaf\xe9 cr\xe8me br\xfbl\xe9\x65\n");
+
+} // namespace
+
+TEST_F(EncodingManagerTest, ByteOrderMarksDecideBeforeTheDefault)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        std::optional<StringEncoding> encoding;
+    };
+    const Case cases[] = {
+        {QByteArrayLiteral("\xEF\xBB\xBF\xFF\xFE not utf8 \xC3"), StringEncoding::utf8()},
+        {QByteArrayLiteral("\xFE\xFF\x00h"), StringEncoding::utf16BigEndian()},
+        {QByteArrayLiteral("\xFF\xFE\x00\x00h\x00\x00\x00"), StringEncoding::utf32LittleEndian()},
+        {QByteArrayLiteral("\xFF\xFEh\x00"), StringEncoding::utf16LittleEndian()},
+        {QByteArrayLiteral("\x00\x00\xFE\xFF\x00\x00\x00h"), StringEncoding::utf32BigEndian()},
+        {QByteArrayLiteral("\xFF"), std::nullopt},
+    };
+    int index = 0;
+    for (const auto& item : cases) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(EncodingManager::byteOrderMarkEncoding(item.bytes), item.encoding);
+        if (item.encoding) {
+            const QUrl url = QUrl::fromLocalFile(file(QStringLiteral("bom%1.srt").arg(index), item.bytes));
+            EXPECT_EQ(m_manager.availableEncodingsForFile(url), QSet<StringEncoding>{*item.encoding});
+            EXPECT_EQ(await(m_manager.encodingForFile(url, StringEncoding::isoLatin1())), item.encoding);
+        }
+        ++index;
+    }
+}
+
+TEST_F(EncodingManagerTest, DefaultWinsWhenItDecodes)
+{
+    QuestionAnswerer answerer(StringEncoding::windowsCP1252());
+    const QUrl empty = QUrl::fromLocalFile(file(QStringLiteral("empty.srt"), {}));
+    EXPECT_EQ(await(m_manager.encodingForFile(empty, std::nullopt)), StringEncoding::utf8());
+
+    const QUrl ascii = QUrl::fromLocalFile(file(QStringLiteral("ascii.srt"), "1\nHello\n"));
+    EXPECT_EQ(await(m_manager.encodingForFile(ascii, StringEncoding::isoLatin1())), StringEncoding::isoLatin1());
+    SideFileSettings::setDefaultSubtitlesEncoding(StringEncoding::windowsCP1250());
+    EXPECT_EQ(await(m_manager.encodingForFile(ascii, std::nullopt)), StringEncoding::windowsCP1250());
+
+    const QUrl latin1 = QUrl::fromLocalFile(file(QStringLiteral("latin1.srt"), latin1Text));
+    EXPECT_EQ(await(m_manager.encodingForFile(latin1, StringEncoding::isoLatin1())), StringEncoding::isoLatin1());
+    EXPECT_TRUE(answerer.requests.isEmpty());
+}
+
+TEST_F(EncodingManagerTest, UndecodableDefaultAsksOnceWithTheDecodingEncodings)
+{
+    const QUrl latin1 = QUrl::fromLocalFile(file(QStringLiteral("latin1.srt"), latin1Text));
+    QuestionAnswerer answerer(StringEncoding::windowsCP1252());
+    EXPECT_EQ(await(m_manager.encodingForFile(latin1, std::nullopt)), StringEncoding::windowsCP1252());
+    ASSERT_EQ(answerer.requests.size(), 1);
+
+    const auto& request = answerer.requests.first().payload();
+    EXPECT_EQ(request.url, latin1);
+    EXPECT_EQ(request.data, latin1Text);
+    QSet<StringEncoding> listed;
+    for (qsizetype index = 0; index < request.availableEncodings.size(); ++index) {
+        const auto& entry = request.availableEncodings.at(index);
+        listed.insert(entry.encoding);
+        EXPECT_EQ(entry.localizedName, EncodingManager::localizedName(entry.encoding));
+        if (index > 0) {
+            EXPECT_LE(QString::compare(request.availableEncodings.at(index - 1).localizedName, entry.localizedName,
+                                       Qt::CaseInsensitive),
+                      0);
+        }
+    }
+    EXPECT_EQ(listed, m_manager.availableEncodingsForFile(latin1));
+    EXPECT_TRUE(listed.contains(StringEncoding::isoLatin1()));
+    EXPECT_TRUE(listed.contains(StringEncoding::windowsCP1252()));
+    EXPECT_FALSE(listed.contains(StringEncoding::utf8()));
+    EXPECT_FALSE(listed.contains(StringEncoding::ascii()));
+    EXPECT_TRUE(listed.contains(request.defaultEncoding));
+}
+
+TEST_F(EncodingManagerTest, DeclinedQuestionAndUnreadableFileGiveNone)
+{
+    QuestionAnswerer answerer(std::nullopt);
+    const QUrl latin1 = QUrl::fromLocalFile(file(QStringLiteral("latin1.srt"), latin1Text));
+    EXPECT_EQ(await(m_manager.encodingForFile(latin1, std::nullopt)), std::nullopt);
+    EXPECT_EQ(answerer.requests.size(), 1);
+
+    const QUrl missing = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("missing.srt")));
+    EXPECT_EQ(await(m_manager.encodingForFile(missing, std::nullopt)), std::nullopt);
+    EXPECT_TRUE(m_manager.availableEncodingsForFile(missing).isEmpty());
+    EXPECT_EQ(answerer.requests.size(), 1);
+}
+
+TEST_F(EncodingManagerTest, DecodingIsStrict)
+{
+    EXPECT_EQ(EncodingManager::decode("Caf\xc3\xa9", StringEncoding::utf8()), QStringLiteral("Café"));
+    EXPECT_EQ(EncodingManager::decode("Caf\xe9", StringEncoding::utf8()), std::nullopt);
+    EXPECT_EQ(EncodingManager::decode("Caf\xc3", StringEncoding::utf8()), std::nullopt);
+    EXPECT_EQ(EncodingManager::decode("Caf\xe9", StringEncoding::ascii()), std::nullopt);
+    EXPECT_EQ(EncodingManager::decode("Caf\xe9", StringEncoding::isoLatin1()), QStringLiteral("Café"));
+    EXPECT_EQ(EncodingManager::decode("\x81\x20", StringEncoding::shiftJIS()), std::nullopt);
+    EXPECT_EQ(EncodingManager::decode("abc", StringEncoding{0x12345}), std::nullopt);
+}
+
+TEST_F(EncodingManagerTest, CatalogueNamesAndOrder)
+{
+    const auto all = m_manager.allEncodings();
+    EXPECT_TRUE(all.contains(StringEncoding::utf8()));
+    EXPECT_TRUE(all.contains(StringEncoding::windowsCP1252()));
+    EXPECT_GT(all.size(), 40);
+    const auto sorted = m_manager.sortedEncodings();
+    EXPECT_EQ(QSet<StringEncoding>(sorted.begin(), sorted.end()), all);
+    for (qsizetype index = 1; index < sorted.size(); ++index) {
+        EXPECT_LE(EncodingManager::localizedName(sorted.at(index - 1)).toUcs4(),
+                  EncodingManager::localizedName(sorted.at(index)).toUcs4());
+    }
+    EXPECT_EQ(EncodingManager::localizedName(StringEncoding::utf8()), QStringLiteral("Unicode (UTF-8)"));
+    EXPECT_EQ(m_manager.encoding(QStringLiteral("Unicode (UTF-8)")), StringEncoding::utf8());
+    EXPECT_EQ(m_manager.encoding(QStringLiteral("unicode (utf-8)")), std::nullopt);
+}
+
+TEST_F(EncodingManagerTest, DetectorProposesCatalogueEncodings)
+{
+    const QByteArray russian = QByteArrayLiteral(
+        "\xcf\xf0\xe8\xe2\xe5\xf2, \xea\xe0\xea \xe4\xe5\xeb\xe0? \xdd\xf2\xee \xf2\xe5\xea\xf1\xf2 \xed\xe0 "
+        "\xf0\xf3\xf1\xf1\xea\xee\xec \xff\xe7\xfb\xea\xe5, \xe7\xe0\xef\xe8\xf1\xe0\xed\xed\xfb\xe9 \xe2 "
+        "\xea\xee\xe4\xe8\xf0\xee\xe2\xea\xe5 Windows.");
+    EXPECT_EQ(EncodingManager::detectedEncoding(russian), StringEncoding::windowsCP1251());
+    EXPECT_EQ(EncodingManager::detectedEncoding("Caf\xc3\xa9 cr\xc3\xa8me"), StringEncoding::utf8());
+}
