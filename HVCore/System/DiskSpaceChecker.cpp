@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -128,8 +129,9 @@ std::shared_ptr<DiskSpaceChecker::UIWarningProvider> DiskSpaceChecker::defaultUI
     return defaultProvider();
 }
 
-void DiskSpaceChecker::setDefaultUIWarningProvider(std::shared_ptr<UIWarningProvider> provider)
+std::shared_ptr<DiskSpaceChecker::UIWarningProvider>
+DiskSpaceChecker::setDefaultUIWarningProvider(std::shared_ptr<UIWarningProvider> provider)
 {
     const std::lock_guard lock(defaultProviderMutex());
-    defaultProvider() = std::move(provider);
+    return std::exchange(defaultProvider(), std::move(provider));
 }

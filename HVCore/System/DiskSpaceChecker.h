@@ -68,7 +68,7 @@ public:
     // The provider used by checkers without one of their own; set once by the
     // UI at start-up.
     static std::shared_ptr<UIWarningProvider> defaultUIWarningProvider();
-    static void setDefaultUIWarningProvider(std::shared_ptr<UIWarningProvider> provider);
+    static std::shared_ptr<UIWarningProvider> setDefaultUIWarningProvider(std::shared_ptr<UIWarningProvider> provider);
 
     // The real volume query: the device number and the space available to
     // the user (stat and QStorageInfo).

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -42,7 +43,7 @@ QCoro::Task<> Workspace::open(QUrl url)
         throw HVError(QStringLiteral("The desktop could not open ") + url.toString(QUrl::FullyEncoded) + QLatin1Char('.'));
 }
 
-void Workspace::setOpener(Opener opener)
+Workspace::Opener Workspace::setOpener(Opener opener)
 {
-    currentOpener() = std::move(opener);
+    return std::exchange(currentOpener(), std::move(opener));
 }

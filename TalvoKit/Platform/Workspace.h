@@ -24,5 +24,5 @@ public:
     // callback names an application, never a local file to run or show.
     static QCoro::Task<> open(QUrl url);
     // Replaces the opener (none restores the desktop's); for tests.
-    static void setOpener(Opener opener);
+    static Opener setOpener(Opener opener);
 };

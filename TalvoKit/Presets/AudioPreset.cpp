@@ -5,6 +5,8 @@
 
 #include "HVCore/Localization/Localized.h"
 
+#include <utility>
+
 namespace {
 
 AudioPreset::AudioFilesBuilderFactory& builderFactory()
@@ -15,9 +17,9 @@ AudioPreset::AudioFilesBuilderFactory& builderFactory()
 
 } // namespace
 
-void AudioPreset::setAudioFilesBuilderFactory(AudioFilesBuilderFactory factory)
+AudioPreset::AudioFilesBuilderFactory AudioPreset::setAudioFilesBuilderFactory(AudioFilesBuilderFactory factory)
 {
-    builderFactory() = std::move(factory);
+    return std::exchange(builderFactory(), std::move(factory));
 }
 
 const AudioPreset::AudioFilesBuilderFactory& AudioPreset::audioFilesBuilderFactory()

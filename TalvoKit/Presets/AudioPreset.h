@@ -21,7 +21,7 @@ public:
     using AudioFilesBuilderFactory = std::function<std::unique_ptr<ArgumentBuilder>(
         AudioPreset& preset, const MediaFiles& files, const GroupCustomizations& customizations,
         const QUrl& destination)>;
-    static void setAudioFilesBuilderFactory(AudioFilesBuilderFactory factory);
+    static AudioFilesBuilderFactory setAudioFilesBuilderFactory(AudioFilesBuilderFactory factory);
     static const AudioFilesBuilderFactory& audioFilesBuilderFactory();
 
     MediaFile::FileType outputFileType() const override { return MediaFile::FileType::audio; }

@@ -4,6 +4,8 @@
 
 #include "HVCore/Localization/Localized.h"
 
+#include <utility>
+
 namespace {
 
 ImagePreset::ImageProcessorBuilderFactory& builderFactory()
@@ -14,9 +16,9 @@ ImagePreset::ImageProcessorBuilderFactory& builderFactory()
 
 } // namespace
 
-void ImagePreset::setImageProcessorBuilderFactory(ImageProcessorBuilderFactory factory)
+ImagePreset::ImageProcessorBuilderFactory ImagePreset::setImageProcessorBuilderFactory(ImageProcessorBuilderFactory factory)
 {
-    builderFactory() = std::move(factory);
+    return std::exchange(builderFactory(), std::move(factory));
 }
 
 ImagePreset::ImagePreset(QString identifier, QString name) : Preset(std::move(identifier), std::move(name)) {}

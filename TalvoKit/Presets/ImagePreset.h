@@ -27,7 +27,7 @@ public:
     using ImageProcessorBuilderFactory = std::function<std::unique_ptr<ArgumentBuilder>(
         ImagePreset& preset, Action action, const MediaFiles& files, const GroupCustomizations& customizations,
         const QUrl& destination)>;
-    static void setImageProcessorBuilderFactory(ImageProcessorBuilderFactory factory);
+    static ImageProcessorBuilderFactory setImageProcessorBuilderFactory(ImageProcessorBuilderFactory factory);
 
     MediaFile::FileType outputFileType() const override { return MediaFile::FileType::picture; }
 

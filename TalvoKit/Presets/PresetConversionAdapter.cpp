@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QMetaEnum>
 
+#include <utility>
+
 namespace {
 
 PresetConversionAdapter::Factory& storedFactory()
@@ -58,9 +60,9 @@ std::shared_ptr<ConversionPreset> PresetConversionAdapter::make(Preset& preset)
     return std::make_shared<PresetConversionAdapter>(preset);
 }
 
-void PresetConversionAdapter::setFactory(Factory factory)
+PresetConversionAdapter::Factory PresetConversionAdapter::setFactory(Factory factory)
 {
-    storedFactory() = std::move(factory);
+    return std::exchange(storedFactory(), std::move(factory));
 }
 
 QString PresetConversionAdapter::name() const

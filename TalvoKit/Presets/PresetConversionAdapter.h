@@ -30,7 +30,7 @@ public:
     // factory (tests), else this adapter.
     static std::shared_ptr<ConversionPreset> make(Preset& preset);
     // Replaces the factory (none restores the adapter).
-    static void setFactory(Factory factory);
+    static Factory setFactory(Factory factory);
 
     // The preset behind the adapter; null once it is gone.
     Preset* preset() const { return m_preset.data(); }

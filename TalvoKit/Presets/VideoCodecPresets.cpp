@@ -19,6 +19,8 @@
 #include "TalvoKit/Formats/Audio/WMAFormat.h"
 #include "TalvoKit/Formats/WMVFormat.h"
 
+#include <utility>
+
 QString DNxHDPreset::staticDefaultName()
 {
     return QStringLiteral("DNxHD");
@@ -347,9 +349,9 @@ VideoPreset::VideoFilesBuilderFactory& mpeg2BuilderFactory()
 
 } // namespace
 
-void MPEG2Preset::setBuilderFactory(VideoFilesBuilderFactory factory)
+VideoPreset::VideoFilesBuilderFactory MPEG2Preset::setBuilderFactory(VideoFilesBuilderFactory factory)
 {
-    mpeg2BuilderFactory() = std::move(factory);
+    return std::exchange(mpeg2BuilderFactory(), std::move(factory));
 }
 
 std::unique_ptr<ArgumentBuilder> MPEG2Preset::createArgumentBuilder(const MediaFiles& files,

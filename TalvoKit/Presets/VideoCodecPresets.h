@@ -130,7 +130,7 @@ public:
     bool supportsSubtitleMuxing() override { return false; }
     // Makes the MPEG-2 builder (the video-files builder with its own
     // frame-size arguments), supplied by the argument-builder library.
-    static void setBuilderFactory(VideoFilesBuilderFactory factory);
+    static VideoFilesBuilderFactory setBuilderFactory(VideoFilesBuilderFactory factory);
     std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
                                                            const GroupCustomizations& customizations,
                                                            const QUrl& destination) override;

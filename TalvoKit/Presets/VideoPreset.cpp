@@ -6,6 +6,8 @@
 
 #include "HVCore/Localization/Localized.h"
 
+#include <utility>
+
 namespace {
 
 HVBundle kitBundle()
@@ -46,9 +48,9 @@ VideoPreset::BurnedSubtitleOptions::Font VideoPreset::BurnedSubtitleOptions::fon
     return Font::defaultFont();
 }
 
-void VideoPreset::setVideoFilesBuilderFactory(VideoFilesBuilderFactory factory)
+VideoPreset::VideoFilesBuilderFactory VideoPreset::setVideoFilesBuilderFactory(VideoFilesBuilderFactory factory)
 {
-    builderFactory() = std::move(factory);
+    return std::exchange(builderFactory(), std::move(factory));
 }
 
 VideoPreset::VideoPreset(QString identifier, QString name) : AudioPreset(std::move(identifier), std::move(name)) {}

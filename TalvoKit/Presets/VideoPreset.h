@@ -49,7 +49,7 @@ public:
     using VideoFilesBuilderFactory = std::function<std::unique_ptr<ArgumentBuilder>(
         VideoPreset& preset, const MediaFiles& files, const GroupCustomizations& customizations,
         const QUrl& destination)>;
-    static void setVideoFilesBuilderFactory(VideoFilesBuilderFactory factory);
+    static VideoFilesBuilderFactory setVideoFilesBuilderFactory(VideoFilesBuilderFactory factory);
 
     MediaFile::FileType outputFileType() const override { return MediaFile::FileType::video; }
 

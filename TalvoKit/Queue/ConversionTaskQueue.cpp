@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,7 +25,7 @@ std::shared_ptr<Spawnery::Queue> ConversionTaskQueue::queue(const Spawnery& task
     return standard;
 }
 
-void ConversionTaskQueue::setChooser(Chooser newChooser)
+ConversionTaskQueue::Chooser ConversionTaskQueue::setChooser(Chooser newChooser)
 {
-    chooser() = std::move(newChooser);
+    return std::exchange(chooser(), std::move(newChooser));
 }

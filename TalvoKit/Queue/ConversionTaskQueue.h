@@ -23,5 +23,5 @@ public:
     // runs half the logical processors' number of tasks (at least one).
     static std::shared_ptr<Spawnery::Queue> queue(const Spawnery& task, const MediaFiles& files);
     // Replaces the chooser (none restores the default).
-    static void setChooser(Chooser chooser);
+    static Chooser setChooser(Chooser chooser);
 };

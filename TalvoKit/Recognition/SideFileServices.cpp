@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace {
 
 struct Hooks final
@@ -70,10 +72,19 @@ QCoro::Task<std::optional<Language>> SideFileServices::detectLanguage(QUrl fileU
     co_return std::nullopt;
 }
 
-void SideFileServices::setSubtitleDetector(SubtitleDetector detector) { hooks().subtitles = std::move(detector); }
-void SideFileServices::setExternalAudioDetector(ExternalAudioDetector detector)
+SideFileServices::SubtitleDetector SideFileServices::setSubtitleDetector(SubtitleDetector detector)
 {
-    hooks().externalAudio = std::move(detector);
+    return std::exchange(hooks().subtitles, std::move(detector));
 }
-void SideFileServices::setEncodingResolver(EncodingResolver resolver) { hooks().encoding = std::move(resolver); }
-void SideFileServices::setLanguageDetector(LanguageDetector detector) { hooks().language = std::move(detector); }
+SideFileServices::ExternalAudioDetector SideFileServices::setExternalAudioDetector(ExternalAudioDetector detector)
+{
+    return std::exchange(hooks().externalAudio, std::move(detector));
+}
+SideFileServices::EncodingResolver SideFileServices::setEncodingResolver(EncodingResolver resolver)
+{
+    return std::exchange(hooks().encoding, std::move(resolver));
+}
+SideFileServices::LanguageDetector SideFileServices::setLanguageDetector(LanguageDetector detector)
+{
+    return std::exchange(hooks().language, std::move(detector));
+}

@@ -45,8 +45,9 @@ public:
     static QCoro::Task<std::optional<QString>> encodingForFile(QUrl fileURL, std::optional<QString> defaultEncoding);
     static QCoro::Task<std::optional<Language>> detectLanguage(QUrl fileURL, QString encoding);
 
-    static void setSubtitleDetector(SubtitleDetector detector);
-    static void setExternalAudioDetector(ExternalAudioDetector detector);
-    static void setEncodingResolver(EncodingResolver resolver);
-    static void setLanguageDetector(LanguageDetector detector);
+    // Each setter installs its hook and hands back the one it replaced.
+    static SubtitleDetector setSubtitleDetector(SubtitleDetector detector);
+    static ExternalAudioDetector setExternalAudioDetector(ExternalAudioDetector detector);
+    static EncodingResolver setEncodingResolver(EncodingResolver resolver);
+    static LanguageDetector setLanguageDetector(LanguageDetector detector);
 };

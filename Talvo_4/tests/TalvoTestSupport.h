@@ -49,8 +49,12 @@ inline QString talvoPath()
 }
 
 // Runs talvo to its end (at most five minutes) in the folder.
+// Saves this process has scheduled on its event loop (the preset registry's,
+// made when a test first reads the registry) land in the stores first, so
+// the run sees the same presets as the test.
 inline RunResult runTalvo(const QStringList& arguments, const QString& workingDirectory = QDir::tempPath())
 {
+    QCoreApplication::processEvents();
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
     process.start(talvoPath(), arguments);

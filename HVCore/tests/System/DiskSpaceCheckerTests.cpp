@@ -2,6 +2,7 @@
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include "LogCapture.h"
+#include "ScopedHook.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -149,7 +150,8 @@ TEST(DiskSpaceChecker, ProviderChoice)
 {
     auto own = std::make_shared<RecordingProvider>();
     auto fallback = std::make_shared<RecordingProvider>();
-    DiskSpaceChecker::setDefaultUIWarningProvider(fallback);
+    std::optional<ScopedHook<std::shared_ptr<DiskSpaceChecker::UIWarningProvider>>> provider;
+    provider.emplace(&DiskSpaceChecker::setDefaultUIWarningProvider, fallback);
     FakeVolumes volumes;
     volumes.set(QStringLiteral("/v"), 9, gigabytes / 2);
 
@@ -163,7 +165,8 @@ TEST(DiskSpaceChecker, ProviderChoice)
     EXPECT_EQ(deliveredWarnings(*fallback), 1u);
 
     // With no provider at all the check still reports, and the mark is set.
-    DiskSpaceChecker::setDefaultUIWarningProvider(nullptr);
+    provider.reset();
+    provider.emplace(&DiskSpaceChecker::setDefaultUIWarningProvider, nullptr);
     DiskSpaceChecker unwatched(nullptr, volumes.source());
     LogCapture capture;
     EXPECT_EQ(unwatched.checkDiskSpaceForItem(url("/v"), QStringLiteral("none")),

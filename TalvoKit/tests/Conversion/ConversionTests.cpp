@@ -9,6 +9,7 @@
 #include "HVCore/Settings/SettingsManager.h"
 #include "HVCore/Foundation/URLExtensions.h"
 #include "HVCore/tests/LogCapture.h"
+#include "HVCore/tests/ScopedHook.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,13 +39,9 @@ protected:
         settings.setRemoveOriginalSubtitleFiles(false);
         settings.setIncludePresetNameInFileName(false);
         settings.setRemoveOriginalFilesAction(RemoveAction::moveToTrash());
-        ConversionTaskQueue::setChooser({});
-        Workspace::setOpener([this](QUrl url) { return recordOpened(this, url); });
     }
     void TearDown() override
     {
-        Workspace::setOpener({});
-        ConversionTaskQueue::setChooser({});
         // Files and conversions hold each other; let them go.
         for (const auto& file : m_files)
             file->setConversion(nullptr);
@@ -83,6 +80,11 @@ protected:
     QList<std::shared_ptr<MediaFile>> m_files;
     QList<QUrl> m_opened;
     StateNotices m_notices;
+    // Conversions take the runner's shared queue unless a test chooses one;
+    // opened outputs are recorded.
+    ScopedHook<ConversionTaskQueue::Chooser> m_chooser{&ConversionTaskQueue::setChooser, {}};
+    ScopedHook<Workspace::Opener> m_opener{&Workspace::setOpener,
+                                           [this](QUrl url) { return recordOpened(this, url); }};
 };
 
 TEST_F(ConversionTests, RunsThroughItsStatesAndTextsAndCountsTheConversion)

@@ -1,6 +1,7 @@
 #include "MediaFixtures.h"
 
 #include "HVCore/tests/AwaitTask.h"
+#include "HVCore/tests/ScopedHook.h"
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/FFmpegTask+Thumbnail.h"
 #include "TalvoKit/Media/MediaText.h"
@@ -320,7 +321,9 @@ TEST(VideoFileTests, descriptionsAndSubtitles)
                                                     "format Format(rawValue: \"ass\"), isEnabled: false, delay: 0.0")));
 
     // Detection through the side-file service: appended once, enabled.
-    SideFileServices::setSubtitleDetector([](QUrl url) -> QCoro::Task<QList<std::shared_ptr<SubtitleSideFile>>> {
+    std::optional<ScopedHook<SideFileServices::SubtitleDetector>> detector;
+    detector.emplace(&SideFileServices::setSubtitleDetector,
+                     [](QUrl url) -> QCoro::Task<QList<std::shared_ptr<SubtitleSideFile>>> {
         const QUrl side = url.adjusted(QUrl::RemoveFilename).resolved(QUrl(QStringLiteral("clip.srt")));
         co_return QList<std::shared_ptr<SubtitleSideFile>>{std::make_shared<SubtitleSideFile>(side, QStringLiteral("UTF-8")),
                                                            std::make_shared<SubtitleSideFile>(side, QStringLiteral("UTF-8"))};
@@ -333,7 +336,7 @@ TEST(VideoFileTests, descriptionsAndSubtitles)
     EXPECT_EQ(subtitlesSpy.count(), 1);
     EXPECT_EQ(file->subtitles().size(), 3);
     EXPECT_EQ(file->enabledSubtitles().size(), 2);
-    SideFileServices::setSubtitleDetector({});
+    detector.reset();
 
     const std::unique_ptr<MediaFile> copy = file->createCopy();
     const auto* videoCopy = qobject_cast<const VideoFile*>(copy.get());
@@ -343,10 +346,11 @@ TEST(VideoFileTests, descriptionsAndSubtitles)
 
     // External audio only for a video without audio sources.
     int asked = 0;
-    SideFileServices::setExternalAudioDetector([&asked, stereo](QUrl url) -> QCoro::Task<std::shared_ptr<AudioSideFile>> {
-        ++asked;
-        co_return std::make_shared<AudioSideFile>(stereo, 10, url);
-    });
+    const ScopedHook<SideFileServices::ExternalAudioDetector> audioDetector(
+        &SideFileServices::setExternalAudioDetector, [&asked, stereo](QUrl url) -> QCoro::Task<std::shared_ptr<AudioSideFile>> {
+            ++asked;
+            co_return std::make_shared<AudioSideFile>(stereo, 10, url);
+        });
     awaitTask([](VideoFile* target) -> QCoro::Task<bool> {
         co_await target->automaticallyDetectExternalAudio();
         co_return true;
@@ -359,7 +363,6 @@ TEST(VideoFileTests, descriptionsAndSubtitles)
         co_return true;
     }(file.get()));
     EXPECT_EQ(asked, 1);
-    SideFileServices::setExternalAudioDetector({});
 }
 
 TEST(SubtitleSourceTests, burnInFontsAndDebugTexts)

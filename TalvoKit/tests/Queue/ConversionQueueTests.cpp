@@ -16,6 +16,8 @@
 
 #include "TalvoKit/tests/MediaFixtures.h"
 
+#include "HVCore/tests/ScopedHook.h"
+
 #include "HVCore/Settings/PropertyList.h"
 #include "HVCore/Settings/SettingsManager.h"
 
@@ -304,11 +306,12 @@ TEST(ConversionGroup, SixClipsOnAQueueOfTwo)
     ASSERT_TRUE(waitUntil([] { return ConversionQueue::shared().groups().isEmpty(); }));
     TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(2);
     TaskSupport::recreateQueue();
-    ConversionTaskQueue::setChooser(&TaskSupport::queue);
-    VideoPreset::setVideoFilesBuilderFactory([](VideoPreset&, const VideoPreset::MediaFiles& files,
-                                                const GroupCustomizations&, const QUrl& destination) {
-        return std::make_unique<SimpleBuilder>(files.first()->url().toLocalFile(), destination.toLocalFile());
-    });
+    const ScopedHook<ConversionTaskQueue::Chooser> chooser(&ConversionTaskQueue::setChooser, &TaskSupport::queue);
+    const ScopedHook<VideoPreset::VideoFilesBuilderFactory> builders(
+        &VideoPreset::setVideoFilesBuilderFactory,
+        [](VideoPreset&, const VideoPreset::MediaFiles& files, const GroupCustomizations&, const QUrl& destination) {
+            return std::make_unique<SimpleBuilder>(files.first()->url().toLocalFile(), destination.toLocalFile());
+        });
     QTemporaryDir folder;
     QList<QUrl> urls;
     for (int index = 1; index <= 6; ++index) {
