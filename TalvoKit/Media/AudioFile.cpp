@@ -3,7 +3,7 @@
 #include "TalvoKit/Media/FFmpegTask+Thumbnail.h"
 #include "TalvoKit/Media/MediaFile+Thumbnails.h"
 #include "TalvoKit/Media/MediaText.h"
-#include "TalvoKit/TalvoKitBundle.h"
+#include "TalvoKit/Bundle+TalvoKit.h"
 
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
@@ -118,7 +118,7 @@ QStringList AudioFile::audioDescriptionElements() const
     QStringList elements;
     if (m_audioTracks.size() >= 2) {
         elements << Localized(QStringLiteral("%i audio tracks"), {qsizetype(m_audioTracks.size())},
-                              TalvoKitBundle::bundle());
+                              HV::Bundle::talvoKit());
     } else if (const std::optional<AudioTrack> track = firstSourceTrack()) {
         elements << MediaText::firstWord(track->humanReadableFormat());
         if (track->bitrate() != 0)
@@ -133,7 +133,7 @@ QStringList AudioFile::audioDescriptionElements() const
             elements << QStringLiteral("Stereo");
             break;
         default:
-            elements << Localized(QStringLiteral("%i channels"), {track->numberOfChannels()}, TalvoKitBundle::bundle());
+            elements << Localized(QStringLiteral("%i channels"), {track->numberOfChannels()}, HV::Bundle::talvoKit());
         }
     }
     return elements;

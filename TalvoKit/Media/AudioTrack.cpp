@@ -1,7 +1,7 @@
 #include "TalvoKit/Media/AudioTrack.h"
 
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-#include "TalvoKit/TalvoKitBundle.h"
+#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Recognition/TrackParsing.h"
 
 #include "HVCore/Concurrency/BlockThreading.h"
@@ -92,17 +92,17 @@ QString AudioTrack::label(Disposition disposition)
 {
     switch (disposition) {
     case Disposition::defaultTrack:
-        return Localized(QStringLiteral("Default"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Default"), HV::Bundle::talvoKit());
     case Disposition::audioDescription:
-        return Localized(QStringLiteral("Audio Description"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Audio Description"), HV::Bundle::talvoKit());
     case Disposition::dubbed:
-        return Localized(QStringLiteral("Dubbed"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Dubbed"), HV::Bundle::talvoKit());
     case Disposition::original:
-        return Localized(QStringLiteral("Original"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Original"), HV::Bundle::talvoKit());
     case Disposition::comment:
-        return Localized(QStringLiteral("Commentary"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Commentary"), HV::Bundle::talvoKit());
     case Disposition::lyrics:
-        return Localized(QStringLiteral("Lyrics"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Lyrics"), HV::Bundle::talvoKit());
     }
     return {};
 }

@@ -1,5 +1,5 @@
 #include "TalvoKit/Media/MediaFile.h"
-#include "TalvoKit/TalvoKitBundle.h"
+#include "TalvoKit/Bundle+TalvoKit.h"
 
 #include "HVCore/Localization/Localized.h"
 
@@ -21,17 +21,17 @@ QString MediaFile::label(FileType type)
 {
     switch (type) {
     case FileType::none:
-        return Localized(QStringLiteral("None"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("None"), HV::Bundle::talvoKit());
     case FileType::audio:
-        return Localized(QStringLiteral("Audio"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Audio"), HV::Bundle::talvoKit());
     case FileType::video:
-        return Localized(QStringLiteral("Video"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Video"), HV::Bundle::talvoKit());
     case FileType::picture:
-        return Localized(QStringLiteral("Image"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Image"), HV::Bundle::talvoKit());
     case FileType::pdf:
         return QStringLiteral("PDF");
     case FileType::text:
-        return Localized(QStringLiteral("Text"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Text"), HV::Bundle::talvoKit());
     }
     return {};
 }

@@ -1,5 +1,5 @@
 #include "TalvoKit/Media/MediaFile.h"
-#include "TalvoKit/TalvoKitBundle.h"
+#include "TalvoKit/Bundle+TalvoKit.h"
 
 #include "HVCore/Localization/Localized.h"
 
@@ -10,7 +10,7 @@ MediaFile::ProcessingError::ProcessingError(ProcessingErrorType errorType, QUrl 
 
 QString MediaFile::ProcessingError::localizedDescription() const
 {
-    const HVBundle kit = TalvoKitBundle::bundle();
+    const HVBundle kit = HV::Bundle::talvoKit();
     const QVariantList name = {m_url.fileName()};
     switch (m_errorType) {
     case ProcessingErrorType::drmProtected:

@@ -4,7 +4,7 @@
 #include "TalvoKit/Media/MediaFile+Thumbnails.h"
 #include "TalvoKit/Platform/FileThumbnailer.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-#include "TalvoKit/TalvoKitBundle.h"
+#include "TalvoKit/Bundle+TalvoKit.h"
 
 #include "HVCore/Logging/HVLog.h"
 
@@ -20,7 +20,7 @@ QImage MediaFile::placeholder(const QString& word)
     if (const auto found = cache.constFind(word); found != cache.constEnd())
         return *found;
     const QString path =
-        TalvoKitBundle::bundle().resourcePath(QStringLiteral("Images/Default") + word + QStringLiteral("Image.svg"));
+        HV::Bundle::talvoKit().resourcePath(QStringLiteral("Images/Default") + word + QStringLiteral("Image.svg"));
     const QImage image = FileThumbnailer::renderSVG(path).value_or(QImage());
     cache.insert(word, image);
     return image;

@@ -2,7 +2,6 @@
 
 #include "TalvoKit/Media/MediaText.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-#include "TalvoKit/TalvoKitBundle.h"
 
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Logging/HVLog.h"

@@ -1,6 +1,6 @@
 #include "TalvoKit/Media/SubtitleTrack.h"
 
-#include "TalvoKit/TalvoKitBundle.h"
+#include "TalvoKit/Bundle+TalvoKit.h"
 
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
@@ -77,11 +77,11 @@ QString SubtitleTrack::label(Disposition disposition)
 {
     switch (disposition) {
     case Disposition::defaultTrack:
-        return Localized(QStringLiteral("Default"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Default"), HV::Bundle::talvoKit());
     case Disposition::hearingImpaired:
-        return Localized(QStringLiteral("Hearing Impaired"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Hearing Impaired"), HV::Bundle::talvoKit());
     case Disposition::closedCaptions:
-        return Localized(QStringLiteral("Closed Captions"), TalvoKitBundle::bundle());
+        return Localized(QStringLiteral("Closed Captions"), HV::Bundle::talvoKit());
     }
     return {};
 }

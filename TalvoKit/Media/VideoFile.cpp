@@ -3,7 +3,7 @@
 #include "TalvoKit/Media/MediaText.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "TalvoKit/Recognition/SideFileServices.h"
-#include "TalvoKit/TalvoKitBundle.h"
+#include "TalvoKit/Bundle+TalvoKit.h"
 
 #include "HVCore/Concurrency/BlockThreading.h"
 #include "HVCore/Logging/HVFatalError.h"
@@ -160,7 +160,7 @@ QStringList VideoFile::basicDescriptionElements() const
         elements << durationText();
     if (audioTracks().size() >= 2) {
         elements << Localized(QStringLiteral("%i audio tracks"), {qsizetype(audioTracks().size())},
-                              TalvoKitBundle::bundle());
+                              HV::Bundle::talvoKit());
     } else if (const std::optional<AudioTrack> audio = firstSourceTrack()) {
         elements << MediaText::firstWord(audio->format()).toUpper();
         if (audio->bitrate() != 0)
@@ -182,12 +182,12 @@ QStringList VideoFile::humanReadableDescriptionElements() const
         elements << QString::number(track.bitrate()) + QStringLiteral(" kbps");
     if (const double fps = track.framesPerSecond(); fps != 0) {
         if (std::isfinite(fps) && fps == std::trunc(fps) && std::fabs(fps) < 1e15)
-            elements << Localized(QStringLiteral("%i fps"), {qint64(fps)}, TalvoKitBundle::bundle());
+            elements << Localized(QStringLiteral("%i fps"), {qint64(fps)}, HV::Bundle::talvoKit());
         else
         {
             // The shared formatter knows "%.2f" but not the zero flag of this
             // key, so the number goes in here.
-            QString text = Localized(QStringLiteral("%0.2f fps"), TalvoKitBundle::bundle());
+            QString text = Localized(QStringLiteral("%0.2f fps"), HV::Bundle::talvoKit());
             elements << text.replace(QStringLiteral("%0.2f"), QString::number(fps, 'f', 2));
         }
     }

@@ -1,5 +1,7 @@
 #include "TalvoKit/Presets/AudioPreset.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "TalvoKit/Formats/Audio/LossyAudioFormat.h"
 #include "TalvoKit/Media/VideoFile.h"
 
@@ -86,7 +88,7 @@ std::unique_ptr<ArgumentBuilder> AudioPreset::createArgumentBuilder(const MediaF
 {
     if (!builderFactory())
         throw ArgumentBuilderError(Localized(QStringLiteral("Audio conversions are not available in this version."),
-                                             HVBundle::at(QStringLiteral(":/TalvoKit"))));
+                                             HV::Bundle::talvoKit()));
     return builderFactory()(*this, files, customizations, destination);
 }
 

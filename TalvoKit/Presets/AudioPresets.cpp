@@ -1,5 +1,7 @@
 #include "TalvoKit/Presets/AudioPresets.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "TalvoKit/Formats/Audio/AACFormat.h"
 #include "TalvoKit/Formats/Audio/AIFFFormat.h"
 #include "TalvoKit/Formats/Audio/AppleLosslessFormat.h"
@@ -187,7 +189,7 @@ TALVO_PRESET_CLASS_DEFINITION(M4APreset)
 
 QString AudioBookPreset::staticDefaultName()
 {
-    return Localized(QStringLiteral("Audio Book"), HVBundle::at(QStringLiteral(":/TalvoKit")));
+    return Localized(QStringLiteral("Audio Book"), HV::Bundle::talvoKit());
 }
 
 TALVO_PRESET_CLASS_DEFINITION(AudioBookPreset)

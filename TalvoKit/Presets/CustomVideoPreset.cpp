@@ -1,5 +1,7 @@
 #include "TalvoKit/Presets/CustomVideoPreset.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "TalvoKit/Formats/Audio/AACFormat.h"
 #include "TalvoKit/Formats/Audio/AC3Format.h"
 #include "TalvoKit/Formats/Audio/AIFFFormat.h"
@@ -84,7 +86,7 @@ const QList<CustomVideoPreset::AvailableFormat>& CustomVideoPreset::availableAud
         {QStringLiteral("FLAC"), FLACFormat::identifier(), QStringLiteral("FLACFormat")},
         {QStringLiteral("MP2"), MP2Format::identifier(), QStringLiteral("MP2Format")},
         {QStringLiteral("MP3"), MP3Format::identifier(), QStringLiteral("MP3Format")},
-        {Localized(QStringLiteral("No Audio"), HVBundle::at(QStringLiteral(":/TalvoKit"))), NoAudioFormat::identifier(),
+        {Localized(QStringLiteral("No Audio"), HV::Bundle::talvoKit()), NoAudioFormat::identifier(),
          QStringLiteral("NoAudioFormat")},
         {QStringLiteral("PCM"), PCMFormat::identifier(), QStringLiteral("PCMFormat")},
         {QStringLiteral("PCM-ALAW"), PCMALAWFormat::identifier(), QStringLiteral("PCMALAWFormat")},
@@ -119,7 +121,7 @@ const QList<CustomVideoPreset::AvailableFormat>& CustomVideoPreset::availableVid
 
 QString CustomVideoPreset::staticDefaultName()
 {
-    return Localized(QStringLiteral("Custom Preset"), HVBundle::at(QStringLiteral(":/TalvoKit")));
+    return Localized(QStringLiteral("Custom Preset"), HV::Bundle::talvoKit());
 }
 
 TALVO_PRESET_CLASS_DEFINITION(CustomVideoPreset)

@@ -1,5 +1,7 @@
 #include "TalvoKit/Presets/FullyCustomVideoPreset.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Presets/CustomVideoPreset.h"
 
@@ -11,11 +13,6 @@ namespace {
 const PersistenceKey<QString> argumentsKey{QStringLiteral("Arguments")};
 const PersistenceKey<QString> encoderKey{QStringLiteral("Encoder")};
 const PersistenceKey<bool> needsConfirmationKey{QStringLiteral("HVArgumentsNeedConfirmation")};
-
-HVBundle kitBundle()
-{
-    return HVBundle::at(QStringLiteral(":/TalvoKit"));
-}
 
 } // namespace
 
@@ -51,7 +48,7 @@ void FullyCustomVideoPreset::FullyCustomAudioFormat::load(const PersistedDiction
 
 QString FullyCustomVideoPreset::staticDefaultName()
 {
-    return Localized(QStringLiteral("Advanced Custom Preset"), kitBundle());
+    return Localized(QStringLiteral("Advanced Custom Preset"), HV::Bundle::talvoKit());
 }
 
 TALVO_PRESET_CLASS_DEFINITION(FullyCustomVideoPreset)
@@ -160,20 +157,20 @@ FullyCustomVideoPreset::FullyCustomPresetArgumentBuilder::FullyCustomPresetArgum
 QCoro::Task<QStringList> FullyCustomVideoPreset::FullyCustomPresetArgumentBuilder::buildArguments()
 {
     if (!m_preset)
-        throw ArgumentBuilderError(Localized(QStringLiteral("The preset of this conversion no longer exists."), kitBundle()));
+        throw ArgumentBuilderError(Localized(QStringLiteral("The preset of this conversion no longer exists."), HV::Bundle::talvoKit()));
     if (m_files.isEmpty() || !m_files.first())
-        throw ArgumentBuilderError(Localized(QStringLiteral("There is no file to convert."), kitBundle()));
+        throw ArgumentBuilderError(Localized(QStringLiteral("There is no file to convert."), HV::Bundle::talvoKit()));
     if (m_preset->needsArgumentConfirmation())
         throw ArgumentBuilderError(Localized(
             QStringLiteral("The command line of the preset “%@” came from another copy of the settings. Confirm it "
                            "in the preset editor before the first conversion."),
-            {m_preset->name()}, kitBundle()));
+            {m_preset->name()}, HV::Bundle::talvoKit()));
     const std::shared_ptr<MediaFile> input = m_files.first();
     QPointer<FullyCustomVideoPreset> preset = m_preset;
     const bool lowPowerMode =
         co_await SettingsManager::talvoKit().read(SettingsManager::TypedKey<bool>(QStringLiteral("HVLowPowerMode")));
     if (!preset)
-        throw ArgumentBuilderError(Localized(QStringLiteral("The preset of this conversion no longer exists."), kitBundle()));
+        throw ArgumentBuilderError(Localized(QStringLiteral("The preset of this conversion no longer exists."), HV::Bundle::talvoKit()));
     co_return arguments(*preset, *input, m_destination, lowPowerMode);
 }
 

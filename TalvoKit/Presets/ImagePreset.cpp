@@ -1,5 +1,7 @@
 #include "TalvoKit/Presets/ImagePreset.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "TalvoKit/Media/PDFFile.h"
 
 #include "HVCore/Localization/Localized.h"
@@ -62,7 +64,7 @@ std::unique_ptr<ArgumentBuilder> ImagePreset::createArgumentBuilder(const MediaF
 {
     if (!builderFactory())
         throw ArgumentBuilderError(Localized(QStringLiteral("Image conversions are not available in this version."),
-                                             HVBundle::at(QStringLiteral(":/TalvoKit"))));
+                                             HV::Bundle::talvoKit()));
     return builderFactory()(*this, builderAction(), files, customizations, destination);
 }
 

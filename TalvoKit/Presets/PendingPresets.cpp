@@ -1,15 +1,8 @@
 #include "TalvoKit/Presets/PendingPresets.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "HVCore/Localization/Localized.h"
-
-namespace {
-
-HVBundle kitBundle()
-{
-    return HVBundle::at(QStringLiteral(":/TalvoKit"));
-}
-
-} // namespace
 
 GIFAnimation::Preset::Preset(QString identifier, QString name)
     : RetainedSettingsPreset(std::move(identifier), std::move(name),
@@ -19,7 +12,7 @@ GIFAnimation::Preset::Preset(QString identifier, QString name)
 
 QString GIFAnimation::Preset::staticDefaultName()
 {
-    return Localized(QStringLiteral("GIF Animation"), kitBundle());
+    return Localized(QStringLiteral("GIF Animation"), HV::Bundle::talvoKit());
 }
 
 TALVO_PRESET_CLASS_DEFINITION(GIFAnimation::Preset)
@@ -45,7 +38,7 @@ WebPAnimation::Preset::Preset(QString identifier, QString name)
 
 QString WebPAnimation::Preset::staticDefaultName()
 {
-    return Localized(QStringLiteral("WebP Animation"), kitBundle());
+    return Localized(QStringLiteral("WebP Animation"), HV::Bundle::talvoKit());
 }
 
 TALVO_PRESET_CLASS_DEFINITION(WebPAnimation::Preset)
@@ -58,7 +51,7 @@ AVIFAnimation::Preset::Preset(QString identifier, QString name)
 
 QString AVIFAnimation::Preset::staticDefaultName()
 {
-    return Localized(QStringLiteral("AVIF Animation"), kitBundle());
+    return Localized(QStringLiteral("AVIF Animation"), HV::Bundle::talvoKit());
 }
 
 TALVO_PRESET_CLASS_DEFINITION(AVIFAnimation::Preset)
@@ -136,7 +129,7 @@ TextPreset::TextPreset(QString identifier, QString name)
 
 QString TextPreset::staticDefaultName()
 {
-    return Localized(QStringLiteral("Text"), kitBundle());
+    return Localized(QStringLiteral("Text"), HV::Bundle::talvoKit());
 }
 
 TALVO_PRESET_CLASS_DEFINITION(TextPreset)
@@ -149,7 +142,7 @@ PDFFilterPreset::PDFFilterPreset(QString identifier, QString name)
 
 QString PDFFilterPreset::staticDefaultName()
 {
-    return Localized(QStringLiteral("Apply PDF Filter"), kitBundle());
+    return Localized(QStringLiteral("Apply PDF Filter"), HV::Bundle::talvoKit());
 }
 
 TALVO_PRESET_CLASS_DEFINITION(PDFFilterPreset)
@@ -201,7 +194,7 @@ SpeechToTextPreset::SpeechToTextPreset(QString identifier, QString name)
 
 QString SpeechToTextPreset::staticDefaultName()
 {
-    return Localized(QStringLiteral("Transcribe"), kitBundle());
+    return Localized(QStringLiteral("Transcribe"), HV::Bundle::talvoKit());
 }
 
 TALVO_PRESET_CLASS_DEFINITION(SpeechToTextPreset)

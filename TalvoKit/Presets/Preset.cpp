@@ -1,5 +1,7 @@
 #include "TalvoKit/Presets/Preset.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "TalvoKit/Presets/PresetRegistry.h"
 
 #include "HVCore/Logging/HVFatalError.h"
@@ -86,7 +88,7 @@ QStringList Preset::tags()
 {
     QStringList tags{MediaFile::label(outputFileType())};
     if (isCustom())
-        tags.append(Localized(QStringLiteral("Custom"), HVBundle::at(QStringLiteral(":/TalvoKit"))));
+        tags.append(Localized(QStringLiteral("Custom"), HV::Bundle::talvoKit()));
     return tags;
 }
 

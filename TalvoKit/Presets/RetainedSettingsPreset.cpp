@@ -1,5 +1,7 @@
 #include "TalvoKit/Presets/RetainedSettingsPreset.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "HVCore/Localization/Localized.h"
 
 RetainedSettingsPreset::RetainedSettingsPreset(QString identifier, QString name, Traits traits)
@@ -12,7 +14,7 @@ std::unique_ptr<ArgumentBuilder> RetainedSettingsPreset::createArgumentBuilder(c
                                                                                const QUrl&)
 {
     throw ArgumentBuilderError(Localized(QStringLiteral("The preset “%@” cannot convert files in this version."),
-                                         {name()}, HVBundle::at(QStringLiteral(":/TalvoKit"))));
+                                         {name()}, HV::Bundle::talvoKit()));
 }
 
 PersistedDictionary RetainedSettingsPreset::dictionaryRepresentation()

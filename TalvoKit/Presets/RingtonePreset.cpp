@@ -1,23 +1,16 @@
 #include "TalvoKit/Presets/RingtonePreset.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "TalvoKit/Formats/Audio/AACFormat.h"
 #include "TalvoKit/Media/AudioFile.h"
 
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Settings/SettingsManager.h"
 
-namespace {
-
-HVBundle kitBundle()
-{
-    return HVBundle::at(QStringLiteral(":/TalvoKit"));
-}
-
-} // namespace
-
 QString RingtonePreset::staticDefaultName()
 {
-    return Localized(QStringLiteral("iPhone Ringtone"), kitBundle());
+    return Localized(QStringLiteral("iPhone Ringtone"), HV::Bundle::talvoKit());
 }
 
 TALVO_PRESET_CLASS_DEFINITION(RingtonePreset)
@@ -44,12 +37,12 @@ RingtonePreset::Builder::Builder(RingtonePreset& preset, MediaFiles files, Group
 QCoro::Task<QStringList> RingtonePreset::Builder::buildArguments()
 {
     if (m_files.isEmpty() || !m_files.first())
-        throw ArgumentBuilderError(Localized(QStringLiteral("There is no file to make a ringtone from."), kitBundle()));
+        throw ArgumentBuilderError(Localized(QStringLiteral("There is no file to make a ringtone from."), HV::Bundle::talvoKit()));
     const std::shared_ptr<MediaFile> file = m_files.first();
     const auto* audioFile = dynamic_cast<const AudioFile*>(file.get());
     if (!audioFile || audioFile->audioTracks().isEmpty())
         throw ArgumentBuilderError(Localized(QStringLiteral("“%@” has no audio to make a ringtone from."),
-                                             {file->url().fileName()}, kitBundle()));
+                                             {file->url().fileName()}, HV::Bundle::talvoKit()));
     const bool lowPowerMode =
         co_await SettingsManager::talvoKit().read(SettingsManager::TypedKey<bool>(QStringLiteral("HVLowPowerMode")));
     co_return arguments(*audioFile, m_customizations, m_destination, lowPowerMode);

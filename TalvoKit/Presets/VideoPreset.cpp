@@ -1,5 +1,7 @@
 #include "TalvoKit/Presets/VideoPreset.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "TalvoKit/Formats/Audio/LossyAudioFormat.h"
 #include "TalvoKit/Platform/FontFamilies.h"
 #include "TalvoKit/Formats/VariableBitrateVideoFormat.h"
@@ -9,11 +11,6 @@
 #include <utility>
 
 namespace {
-
-HVBundle kitBundle()
-{
-    return HVBundle::at(QStringLiteral(":/TalvoKit"));
-}
 
 VideoPreset::VideoFilesBuilderFactory& builderFactory()
 {
@@ -25,7 +22,7 @@ VideoPreset::VideoFilesBuilderFactory& builderFactory()
 
 QString VideoPreset::BurnedSubtitleOptions::Font::label() const
 {
-    return fontName.value_or(Localized(QStringLiteral("Default"), kitBundle()));
+    return fontName.value_or(Localized(QStringLiteral("Default"), HV::Bundle::talvoKit()));
 }
 
 const QList<VideoPreset::BurnedSubtitleOptions::Font>& VideoPreset::BurnedSubtitleOptions::Font::allValues()
@@ -180,7 +177,7 @@ std::unique_ptr<ArgumentBuilder> VideoPreset::createArgumentBuilder(const MediaF
 {
     if (!builderFactory())
         throw ArgumentBuilderError(
-            Localized(QStringLiteral("Video conversions are not available in this version."), kitBundle()));
+            Localized(QStringLiteral("Video conversions are not available in this version."), HV::Bundle::talvoKit()));
     return builderFactory()(*this, files, customizations, destination);
 }
 

@@ -1,5 +1,7 @@
 #include "TalvoKit/Recognition/EncodingManager.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Foundation/DataExtensions.h"
@@ -124,11 +126,6 @@ const CatalogueEntry* entry(StringEncoding encoding)
             return &candidate;
     }
     return nullptr;
-}
-
-HVBundle kitBundle()
-{
-    return HVBundle::at(QStringLiteral(":/TalvoKit"));
 }
 
 std::optional<QByteArray> readWholeFile(const QUrl& url)
@@ -268,7 +265,7 @@ QString EncodingManager::localizedName(StringEncoding encoding)
     const CatalogueEntry* found = entry(encoding);
     if (!found)
         return QString::number(encoding.rawValue);
-    return Localized(QString::fromLatin1(found->name), kitBundle());
+    return Localized(QString::fromLatin1(found->name), HV::Bundle::talvoKit());
 }
 
 std::optional<QByteArray> EncodingManager::converterName(StringEncoding encoding)
