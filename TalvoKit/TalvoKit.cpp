@@ -169,7 +169,6 @@ void TalvoKit::initialize(bool readOnly)
     HVLog("Registering the kit's texts.");
     HVLocalizationCenter::shared().registerBundle(HV::Bundle::talvoKit(), QStringLiteral("com.halvard.TalvoKit"));
     readOnlyFlag() = readOnly;
-    TalvoKitState::setReadOnly(readOnly);
     HVLog("Loading the settings mirror.");
     loadMirror();
     HVLog("Creating the preset registry.");

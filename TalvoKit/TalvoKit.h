@@ -15,6 +15,7 @@
 namespace TalvoKit {
 
 void initialize(bool readOnly);
+// Whether the kit was opened read-only (as the conversion helper opens it).
 bool isReadOnly();
 
 // The kit's shared folder: ~/.config/halvard/group.halvard.TalvoKit.

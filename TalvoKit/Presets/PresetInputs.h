@@ -23,21 +23,6 @@
 #include <memory>
 #include <optional>
 
-// Whether the kit was opened read-only (as the conversion helper opens it).
-class TalvoKitState final
-{
-public:
-    static bool isReadOnly() { return readOnlyFlag(); }
-    static void setReadOnly(bool readOnly) { readOnlyFlag() = readOnly; }
-
-private:
-    static bool& readOnlyFlag()
-    {
-        static bool flag = false;
-        return flag;
-    }
-};
-
 // An image filter of the helper's chain: its dictionary carries its
 // "filterTypeID" and its parameters.
 class ImageFilter

@@ -7,6 +7,7 @@
 #include "TalvoKit/Presets/PendingPresets.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
+#include "TalvoKit/TalvoKit.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Logging/HVLog.h"
@@ -34,7 +35,7 @@ bool namesProgram(const QString& key)
 PresetRegistry::Configuration PresetRegistry::Configuration::standard()
 {
     Configuration configuration;
-    configuration.isReadOnly = TalvoKitState::isReadOnly();
+    configuration.isReadOnly = TalvoKit::isReadOnly();
     configuration.isRunningAsMainApplication =
         ApplicationSetup::exists() && ApplicationSetup::shared().isRunningAsMainApplication();
     if (ApplicationSetup::exists())
