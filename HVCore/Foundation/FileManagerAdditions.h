@@ -17,11 +17,12 @@ namespace Directories {
 // process.
 QUrl applicationSupportDirectory();
 
-// The application's private temporary folder (mode 0700), created on every
-// read when missing: $XDG_RUNTIME_DIR/<name> when that is set, else
-// <system temp>/<name>-<uid>. The name is the program's identifier, or the
-// process name for a plain command-line program. A failed creation is
-// ignored: later file operations in the folder fail on their own.
+// The application's private temporary folder, the one folder that
+// TemporaryDirectoryManager makes (mode 0700): $XDG_RUNTIME_DIR/<name> when
+// that is set, else <system temp>/<name>-<uid>. The name is the program's
+// identifier, or the process name for a plain command-line program. A
+// failed creation is ignored: later file operations in the folder fail on
+// their own.
 QUrl temporaryDirectory();
 
 } // namespace Directories

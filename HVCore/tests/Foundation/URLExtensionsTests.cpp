@@ -1,6 +1,7 @@
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Foundation/FileManagerAdditions.h"
 #include "HVCore/Foundation/URLExtensions.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include "LogCapture.h"
 #include "QtPrinters.h"
@@ -299,37 +300,21 @@ TEST(FileManagerAdditions, ApplicationSupportIsTheUserDataFolder)
         qputenv("XDG_DATA_HOME", saved);
 }
 
-TEST(FileManagerAdditions, TemporaryDirectoryIsPrivateAndNamedAfterTheProgram)
+// The folder is the private temporary folder of TemporaryDirectoryManager,
+// whose tests cover where it lies and which folders it refuses.
+TEST(FileManagerAdditions, TemporaryDirectoryIsThePrivateFolderNamedAfterTheProgram)
 {
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     const QUrl folder = HV::FileManager::Directories::temporaryDirectory();
+    EXPECT_EQ(folder, TemporaryDirectoryManager::temporaryDirectoryURL());
     // Named after the program's identifier, the test binary's own here.
-    EXPECT_EQ(folder.toLocalFile(), runtime.filePath(QStringLiteral("com.halvard.HVCoreTests")));
-    EXPECT_EQ(folder.toLocalFile(), runtime.filePath(ApplicationSetup::mainBundleIdentifier()));
+    EXPECT_EQ(ApplicationSetup::mainBundleIdentifier(), QStringLiteral("com.halvard.HVCoreTests"));
+    EXPECT_EQ(folder.toLocalFile(), TemporaryDirectoryManager::Internals::folderLocation(
+                                        qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), ::getuid(),
+                                        ApplicationSetup::mainBundleIdentifier()));
     struct stat status {};
-    ASSERT_EQ(::stat(QFile::encodeName(folder.toLocalFile()).constData(), &status), 0);
+    ASSERT_EQ(::lstat(QFile::encodeName(folder.toLocalFile()).constData(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     // A second read finds the same folder.
     EXPECT_EQ(HV::FileManager::Directories::temporaryDirectory(), folder);
-
-    // A folder of the expected name that is not a private folder of ours (here
-    // a link to elsewhere) is not used.
-    QTemporaryDir elsewhere;
-    QDir(folder.toLocalFile()).removeRecursively();
-    ASSERT_TRUE(QFile::link(elsewhere.path(), folder.toLocalFile()));
-    LogCapture capture;
-    const QUrl replacement = HV::FileManager::Directories::temporaryDirectory();
-    capture.text();
-    EXPECT_NE(replacement, folder);
-    ASSERT_EQ(::lstat(QFile::encodeName(replacement.toLocalFile()).constData(), &status), 0);
-    EXPECT_TRUE(S_ISDIR(status.st_mode));
-    EXPECT_EQ(status.st_mode & 0777, 0700u);
-
-    if (saved.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", saved);
 }
