@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HVCore/Concurrency/Lock.h"
+#include "HVCore/Concurrency/PropertyModification.h"
 
 #include <memory>
 #include <utility>
@@ -36,14 +37,7 @@ public:
     template<typename Change>
     void modifyWrappedValue(Change&& change)
     {
-        Value copy = wrappedValue();
-        try {
-            change(copy);
-        } catch (...) {
-            setWrappedValue(std::move(copy));
-            throw;
-        }
-        setWrappedValue(std::move(copy));
+        HV::modifyByCopy(*this, std::forward<Change>(change));
     }
 
     const std::shared_ptr<Lock>& lock() const { return m_lock; }

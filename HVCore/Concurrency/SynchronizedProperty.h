@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HVCore/Concurrency/Lock.h"
+#include "HVCore/Concurrency/PropertyModification.h"
 
 #include <memory>
 #include <mutex>
@@ -30,18 +31,11 @@ public:
     }
 
     // Changes a copy outside the lock and stores it back, also when the
-    // change throws.
+    // change throws (the copy is stored in its state at that point).
     template<typename Change>
     void modifyWrappedValue(Change&& change)
     {
-        Value copy = wrappedValue();
-        try {
-            change(copy);
-        } catch (...) {
-            setWrappedValue(std::move(copy));
-            throw;
-        }
-        setWrappedValue(std::move(copy));
+        HV::modifyByCopy(*this, std::forward<Change>(change));
     }
 
 private:
