@@ -111,7 +111,7 @@ QString playlistText(const QString& path, bool strictUTF8)
 
 } // namespace
 
-void BatchProcessor::recordFailure(const QUrl& url, std::exception_ptr error)
+void BatchProcessor::recordFailure(const QUrl& url, std::exception_ptr error, std::optional<QUrl> loggedURL)
 {
     try {
         std::rethrow_exception(error);
@@ -122,8 +122,40 @@ void BatchProcessor::recordFailure(const QUrl& url, std::exception_ptr error)
     }
     const QString description = describe(error);
     HVLog([&] {
-        return QStringLiteral("Failed to create a media file from ") + url.toString() + QStringLiteral(": ") + description;
+        return QStringLiteral("Failed to create a media file from ") + loggedURL.value_or(url).toString()
+               + QStringLiteral(": ") + description;
     });
+}
+
+template<typename Value>
+QCoro::Task<std::optional<Value>> BatchProcessor::recordingFailure(QCoro::Task<Value> step, QUrl url,
+                                                                   std::optional<QUrl> loggedURL)
+{
+    const QPointer<BatchProcessor> self(this);
+    std::optional<Value> value;
+    std::exception_ptr failure;
+    try {
+        value = co_await step;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && failure)
+        recordFailure(url, failure, std::move(loggedURL));
+    co_return std::move(value);
+}
+
+QCoro::Task<bool> BatchProcessor::recordingFailure(QCoro::Task<> step, QUrl url)
+{
+    const QPointer<BatchProcessor> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await step;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && failure)
+        recordFailure(url, failure);
+    co_return !failure;
 }
 
 QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl> urls)
@@ -147,34 +179,17 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
     if (HV::URL::isDirectory(url)) {
         if (lastComponent(url) == videoTSName) {
             setCurrentURL(url);
-            std::exception_ptr failure;
-            try {
-                auto processing = _processVIDEOTSFolderContents(url);
-                co_await processing;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (self && failure)
-                recordFailure(url, failure);
+            auto processing = recordingFailure(_processVIDEOTSFolderContents(url), url);
+            co_await processing;
             co_return {};
         }
-        QList<QUrl> entries;
-        std::exception_ptr failure;
-        try {
-            auto listing = listFolder(url);
-            entries = co_await listing;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
+        auto listing = recordingFailure(listFolder(url), url);
+        const std::optional<QList<QUrl>> entries = co_await listing;
+        if (!self || !entries)
             co_return {};
-        if (failure) {
-            recordFailure(url, failure);
-            co_return {};
-        }
         const QStringList components = relativePathComponents + QStringList{lastComponent(url)};
         MediaFiles result;
-        for (const QUrl& entry : std::as_const(entries)) {
+        for (const QUrl& entry : *entries) {
             if (!recursive && HV::URL::isDirectory(entry))
                 continue;
             auto processing = _processFile(entry, components);
@@ -188,15 +203,8 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
 
     const QString extension = lowerExtension(url);
     if (extension == QLatin1String("m3u") || extension == QLatin1String("m3u8")) {
-        std::exception_ptr failure;
-        try {
-            auto processing = _processPlaylist(url);
-            co_await processing;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (self && failure)
-            recordFailure(url, failure);
+        auto processing = recordingFailure(_processPlaylist(url), url);
+        co_await processing;
         co_return {};
     }
     if (lastComponent(url) == folderSettingsName)
@@ -204,25 +212,15 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
     setCurrentURL(url);
     if (MediaFile::ExtensionFilters::subtitles().contains(extension) && !relativePathComponents.isEmpty())
         co_return {};
-    std::unique_ptr<MediaFile> file;
-    std::exception_ptr failure;
-    try {
-        auto recognising = MediaFileFactory::mediaFile(url, MediaFileFactory::Options{false, true});
-        file = co_await recognising;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    auto recognising = recordingFailure(MediaFileFactory::mediaFile(url, MediaFileFactory::Options{false, true}), url);
+    std::optional<std::unique_ptr<MediaFile>> file = co_await recognising;
+    if (!self || !file)
         co_return {};
-    if (failure) {
-        recordFailure(url, failure);
-        co_return {};
-    }
     QStringList components = relativePathComponents;
     if (!TalvoKitSettings::kit().includeRootFolderInSubpath() && !components.isEmpty())
         components.removeFirst();
-    file->setRelativePathComponents(components);
-    co_return MediaFiles{std::shared_ptr<MediaFile>(std::move(file))};
+    (*file)->setRelativePathComponents(components);
+    co_return MediaFiles{std::shared_ptr<MediaFile>(std::move(*file))};
 }
 
 QCoro::Task<> BatchProcessor::_processPlaylist(QUrl url)
@@ -263,34 +261,16 @@ QCoro::Task<> BatchProcessor::_processVIDEOTSFolderContents(QUrl folder)
         QStringList parts = QFileInfo(entry.toLocalFile()).completeBaseName().split(QLatin1Char('_'));
         parts.removeLast();
         const QString key = parts.join(QLatin1Char('_'));
-        std::unique_ptr<MediaFile> file;
-        std::exception_ptr failure;
-        try {
-            auto recognising = MediaFileFactory::mediaFile(entry, MediaFileFactory::Options{false, true});
-            file = co_await recognising;
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        auto recognising =
+            recordingFailure(MediaFileFactory::mediaFile(entry, MediaFileFactory::Options{false, true}), entry, folder);
+        std::optional<std::unique_ptr<MediaFile>> file = co_await recognising;
         if (!self)
             co_return;
-        if (failure) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const MediaFile::ProcessingError& error) {
-                appendError(error);
-            } catch (...) {
-                appendError(MediaFile::ProcessingError(MediaFile::ProcessingErrorType::unknown, entry));
-            }
-            const QString description = describe(failure);
-            HVLog([&] {
-                return QStringLiteral("Failed to create a media file from ") + folder.toString() + QStringLiteral(": ")
-                       + description;
-            });
+        if (!file)
             continue;
-        }
         if (!filesByKey.contains(key))
             keys.append(key);
-        filesByKey[key].append(std::shared_ptr<MediaFile>(std::move(file)));
+        filesByKey[key].append(std::shared_ptr<MediaFile>(std::move(*file)));
     }
     for (const QString& key : std::as_const(keys)) {
         auto group = std::make_shared<ConversionGroup>(key, QUuid::createUuid().toString(QUuid::WithoutBraces));

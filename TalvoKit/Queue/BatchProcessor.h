@@ -68,8 +68,15 @@ private:
     void setErrors(QList<MediaFile::ProcessingError> errors);
     void appendError(MediaFile::ProcessingError error);
     void setQueuedBatches(QList<Batch> batches);
-    // Records a failure of the item at the URL.
-    void recordFailure(const QUrl& url, std::exception_ptr error);
+    // Records a failure of the item at the URL; the log names the logged URL
+    // (by default the item's).
+    void recordFailure(const QUrl& url, std::exception_ptr error, std::optional<QUrl> loggedURL = std::nullopt);
+    // Awaits one step of the walk for the item at the URL. A failure is
+    // recorded while this processor lives, and gives no value (false).
+    template<typename Value>
+    QCoro::Task<std::optional<Value>> recordingFailure(QCoro::Task<Value> step, QUrl url,
+                                                       std::optional<QUrl> loggedURL = std::nullopt);
+    QCoro::Task<bool> recordingFailure(QCoro::Task<> step, QUrl url);
 
     bool _isProcessing = false;
     std::optional<Batch> m_currentBatch;
