@@ -47,6 +47,21 @@ std::optional<QUrl> validURL(const std::optional<QString>& text)
     return url;
 }
 
+// Awaits one request of the check and ends the loader's session, whatever
+// its outcome: the answer, or none when the request failed. The loader
+// belongs to the awaiting check, which outlives this step.
+template<typename Answer>
+QCoro::Task<std::optional<Answer>> fetchEndingSession(DataLoader& loader, QCoro::Task<Answer> fetch)
+{
+    std::optional<Answer> answer;
+    try {
+        answer = co_await fetch;
+    } catch (const std::exception&) {
+    }
+    loader.invalidateSession();
+    co_return answer;
+}
+
 } // namespace
 
 UpdateChecker::UpdateChecker(QObject* parent) : UpdateChecker(&Environment::current, parent) {}
@@ -91,17 +106,11 @@ QCoro::Task<UpdateChecker::Result> UpdateChecker::checkForUpdatesAgainstAppStore
         co_return Result::failed();
     }
 
-    QVariantMap answer;
-    try {
-        QCoro::Task<QVariantMap> fetch = loader.dictionary(lookup);
-        answer = co_await fetch;
-    } catch (const std::exception&) {
-        loader.invalidateSession();
+    QCoro::Task<std::optional<QVariantMap>> fetch = fetchEndingSession(loader, loader.dictionary(lookup));
+    const std::optional<QVariantMap> fetched = co_await fetch;
+    if (!fetched || !guard)
         co_return Result::failed();
-    }
-    loader.invalidateSession();
-    if (!guard)
-        co_return Result::failed();
+    const QVariantMap& answer = *fetched;
 
     const std::optional<QVariant> version = HV::Dictionary::valueForKeyPath(answer, QStringLiteral("[results][0][version]"));
     if (!version || version->typeId() != QMetaType::QString)
@@ -128,20 +137,15 @@ QCoro::Task<UpdateChecker::Result> UpdateChecker::checkForUpdatesAgainstUpdateFe
                               + QStringLiteral(" (") + environment.applicationBuildNumber + QStringLiteral(")/Linux ")
                               + environment.currentOSVersion.versionString();
 
-    QByteArray feed;
-    try {
-        QCoro::Task<QByteArray> fetch = loader.downloadData(
-            *environment.feedURL, QStringLiteral("_checkForUpdatesAgainstUpdateFeed()"),
-            URLRequest::ContentType::defaultBrowser(),
-            [userAgent](URLRequest& request) { request.setUserAgent(URLRequest::UserAgent(userAgent)); });
-        feed = co_await fetch;
-    } catch (const std::exception&) {
-        loader.invalidateSession();
+    QCoro::Task<std::optional<QByteArray>> fetch = fetchEndingSession(
+        loader, loader.downloadData(*environment.feedURL, QStringLiteral("_checkForUpdatesAgainstUpdateFeed()"),
+                                    URLRequest::ContentType::defaultBrowser(), [userAgent](URLRequest& request) {
+                                        request.setUserAgent(URLRequest::UserAgent(userAgent));
+                                    }));
+    const std::optional<QByteArray> fetched = co_await fetch;
+    if (!fetched || !guard)
         co_return Result::failed();
-    }
-    loader.invalidateSession();
-    if (!guard)
-        co_return Result::failed();
+    const QByteArray& feed = *fetched;
 
     const std::optional<XMLDocument> document =
         XMLDocument::parse(HV::String::fromData(feed).value_or(QString()), XMLDocument::Option::tidyXML);
