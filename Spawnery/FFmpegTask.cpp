@@ -1,7 +1,7 @@
 #include "Spawnery/FFmpegTask.h"
 
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Foundation/URLExtensions.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "Spawnery/Spawnery+Queue.h"
 
+#include "HVCore/Foundation/TimeUtilities.h"
+#include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Logging/HVLog.h"
-#include "HVCore/Localization/Localized.h"
-#include "HVCore/Foundation/TimeUtilities.h"
 
 #include <QCoreApplication>
 #include <QDir>

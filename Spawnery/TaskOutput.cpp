@@ -1,7 +1,7 @@
 #include "Spawnery/TaskOutput.h"
 
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Text/StringProtocol+Numbers.h"
 
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "TalvoKit/TalvoKit.h"
 
-#include "TalvoKit/Bundle+TalvoKit.h"
-#include "TalvoKit/Queue/ConversionTaskQueue.h"
 #include "TalvoKit/Arguments/EncoderRegistry.h"
+#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Presets/PresetInputs.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Queue/ConversionTaskQueue.h"
 #include "TalvoKit/Queue/TaskSupport.h"
 
 #include "HVCore/Application/ApplicationSetup.h"

@@ -1,23 +1,23 @@
 #include "Talvo_4/ConvertFilesIntent.h"
 
+#include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Media/PictureFile.h"
+#include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Presets/Preset.h"
+#include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/Batch.h"
 #include "TalvoKit/Queue/BatchProcessor.h"
-#include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Queue/CustomGroup.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
-#include "TalvoKit/Media/MediaFile.h"
-#include "TalvoKit/Media/PictureFile.h"
-#include "TalvoKit/Presets/Preset.h"
-#include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-#include "TalvoKit/Media/VideoFile.h"
 
 #include "HVCore/Localization/HVBundle.h"
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QFileInfo>
 #include <QUuid>

@@ -5,8 +5,8 @@
 #include "TalvoKit/TalvoKit.h"
 
 #include "HVCore/Application/ApplicationState.h"
-#include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Application/HVCore.h"
+#include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/HVLocalizationCenter.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"

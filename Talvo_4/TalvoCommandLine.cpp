@@ -10,9 +10,9 @@
 
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVError.h"
 #include "HVCore/Logging/HVLog.h"
-#include "HVCore/Localization/Localized.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>

@@ -1,14 +1,14 @@
 #include "HVCore/Application/ApplicationState.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Application/HardwareInformation.h"
+#include "HVCore/Application/Version.h"
+#include "HVCore/Foundation/TimeUtilities.h"
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Logging/HVLog.h"
-#include "HVCore/Application/HardwareInformation.h"
 #include "HVCore/Settings/ReflectablePreferences.h"
 #include "HVCore/Settings/SettingsManager.h"
 #include "HVCore/Text/StringExtensions.h"
-#include "HVCore/Foundation/TimeUtilities.h"
-#include "HVCore/Application/Version.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

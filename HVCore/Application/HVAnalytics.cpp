@@ -1,10 +1,10 @@
 #include "HVCore/Application/HVAnalytics.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
-#include "HVCore/Foundation/DictionaryExtensions.h"
-#include "HVCore/Settings/SettingsManager.h"
 #include "HVCore/Application/Version.h"
 #include "HVCore/Application/WebService.h"
+#include "HVCore/Foundation/DictionaryExtensions.h"
+#include "HVCore/Settings/SettingsManager.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "HVCore/Application/HVCore.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
-#include "HVCore/Logging/HVDebugLog.h"
 #include "HVCore/Localization/HVLocalizationCenter.h"
+#include "HVCore/Logging/HVDebugLog.h"
 #include "HVCore/Settings/SettingsManager.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Concurrency/WeakReference.h"
+#include "HVCore/Logging/HVFatalError.h"
 
 #include <QList>
 #include <QString>

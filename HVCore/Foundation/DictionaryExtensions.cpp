@@ -1,9 +1,9 @@
 #include "HVCore/Foundation/DictionaryExtensions.h"
 
+#include "HVCore/Foundation/VariantExtensions.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Text/String+Markup.h"
 #include "HVCore/Text/StringProtocol+Numbers.h"
-#include "HVCore/Foundation/VariantExtensions.h"
 
 #include <QDebug>
 

@@ -1,5 +1,4 @@
 #include "HVCore/Foundation/TimeUtilities.h"
-
 #include "HVCore/Localization/Localized.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "HVCore/Localization/Localized.h"
 
 #include "HVCore/Localization/HVLocalizationCenter.h"
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/PrintfFormatter.h"
+#include "HVCore/Logging/HVLog.h"
 
 QString Localized(const QString& key, const HVBundle& bundle, const std::optional<QString>& language)
 {

@@ -1,9 +1,8 @@
+#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Network/DataLoader.h"
-
 #include "HVCore/Network/HTTPCookie.h"
 #include "HVCore/Network/HTTPCookieStorage.h"
 #include "HVCore/Network/HTTPSupport.h"
-#include "HVCore/Logging/HVLog.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "HVCore/Network/DataLoader.h"
 
-#include "HVCore/Network/HTTPSupport.h"
+#include "HVCore/Foundation/XMLParsingError.h"
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/Network/HTTPSupport.h"
 #include "HVCore/Text/StringExtensions.h"
 #include "HVCore/Text/TextEncodingConversion.h"
-#include "HVCore/Foundation/XMLParsingError.h"
 
 #include <QMutexLocker>
 #include <QPointer>

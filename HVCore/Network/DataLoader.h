@@ -1,8 +1,8 @@
 #pragma once
 
+#include "HVCore/Logging/HVError.h"
 #include "HVCore/Network/HTTPHeaderFields.h"
 #include "HVCore/Network/HTTPURLResponse.h"
-#include "HVCore/Logging/HVError.h"
 #include "HVCore/Network/JSONHelper.h"
 #include "HVCore/Network/URLError.h"
 #include "HVCore/Network/URLRequest.h"

@@ -1,10 +1,10 @@
 #include "HVCore/Network/UpdateChecker.h"
 
-#include "HVCore/Network/DataLoader.h"
 #include "HVCore/Foundation/DictionaryExtensions.h"
+#include "HVCore/Foundation/XMLAdditions.h"
+#include "HVCore/Network/DataLoader.h"
 #include "HVCore/Text/StringExtensions.h"
 #include "HVCore/Text/StringProtocol+Numbers.h"
-#include "HVCore/Foundation/XMLAdditions.h"
 
 #include <QHostAddress>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HVCore/Network/URLSession.h"
 #include "HVCore/Application/Version.h"
+#include "HVCore/Network/URLSession.h"
 
 #include <QObject>
 #include <QString>

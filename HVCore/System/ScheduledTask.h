@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HVCore/Logging/HVError.h"
 #include "HVCore/Concurrency/PointerEquatable.h"
+#include "HVCore/Logging/HVError.h"
 #include "HVCore/System/PowerAssertion.h"
 
 #include <QDateTime>

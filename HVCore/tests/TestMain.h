@@ -1,9 +1,8 @@
 #pragma once
 
-#include "HVCore/tests/ConsoleLog.h"
-
 #include "HVCore/Application/ApplicationState.h"
 #include "HVCore/Application/HVCore.h"
+#include "HVCore/tests/ConsoleLog.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "TalvoKit/Arguments/ArgumentBuilders.h"
 
 #include "TalvoKit/Arguments/AudioFilesArgumentBuilder.h"
-#include "TalvoKit/Presets/AudioPreset.h"
 #include "TalvoKit/Arguments/VideoFilesArgumentBuilder.h"
+#include "TalvoKit/Presets/AudioPreset.h"
 #include "TalvoKit/Presets/VideoPreset.h"
 
 namespace ArgumentBuilders {

@@ -2,12 +2,12 @@
 
 #include "TalvoKit/Arguments/ArgumentBuilder.h"
 #include "TalvoKit/Arguments/AudioArgumentsContext.h"
-#include "TalvoKit/Media/AudioFile.h"
-#include "TalvoKit/Formats/Audio/AudioFormat.h"
 #include "TalvoKit/Arguments/EncoderRegistry.h"
 #include "TalvoKit/Arguments/FFmpegText.h"
-#include "TalvoKit/Formats/Format.h"
 #include "TalvoKit/Arguments/StitchingFiles.h"
+#include "TalvoKit/Formats/Audio/AudioFormat.h"
+#include "TalvoKit/Formats/Format.h"
+#include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/VideoFile.h"
 
 #include "HVCore/Logging/HVLog.h"

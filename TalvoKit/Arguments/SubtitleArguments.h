@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TalvoKit/Media/AudioTrack.h"
-#include "TalvoKit/Values/Language.h"
 #include "TalvoKit/Media/SubtitleSource.h"
 #include "TalvoKit/Media/SubtitleTrack.h"
+#include "TalvoKit/Values/Language.h"
 
 #include <QList>
 #include <QSet>

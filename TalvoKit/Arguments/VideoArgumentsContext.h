@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TalvoKit/Values/GroupCustomizations.h"
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Media/VideoTrack.h"
+#include "TalvoKit/Values/GroupCustomizations.h"
 
 #include <QList>
 #include <QUrl>

@@ -2,13 +2,13 @@
 
 #include "TalvoKit/Arguments/AudioFilesArgumentBuilder.h"
 #include "TalvoKit/Arguments/ColorArguments.h"
-#include "TalvoKit/Media/ImageSequenceVideoFile.h"
 #include "TalvoKit/Arguments/SubtitleArguments.h"
-#include "TalvoKit/Formats/VariableBitrateVideoFormat.h"
 #include "TalvoKit/Arguments/VideoArgumentPieces.h"
 #include "TalvoKit/Arguments/VideoArgumentsContext.h"
-#include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Formats/VariableBitrateVideoFormat.h"
 #include "TalvoKit/Formats/VideoFormat.h"
+#include "TalvoKit/Media/ImageSequenceVideoFile.h"
+#include "TalvoKit/Media/VideoFile.h"
 
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"

@@ -1,12 +1,11 @@
-#include "TalvoKit/Conversion/Conversion.h"
-
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Conversion/CorruptedTrackWarningProcessor.h"
 #include "TalvoKit/Media/VideoFile.h"
 
-#include "HVCore/Logging/HVLog.h"
-#include "HVCore/Localization/Localized.h"
 #include "HVCore/Foundation/URLExtensions.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QPointer>
 

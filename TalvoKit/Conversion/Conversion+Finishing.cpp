@@ -1,17 +1,16 @@
-#include "TalvoKit/Conversion/Conversion.h"
-
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Media/URL+Hidden.h"
+#include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Metadata/Metadata.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Platform/ExtendedAttributes.h"
 #include "TalvoKit/Platform/Workspace.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-#include "TalvoKit/Media/URL+Hidden.h"
-#include "TalvoKit/Media/VideoFile.h"
 
-#include "HVCore/Logging/HVLog.h"
-#include "HVCore/Localization/Localized.h"
 #include "HVCore/Foundation/URLExtensions.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QFile>
 #include <QFileInfo>

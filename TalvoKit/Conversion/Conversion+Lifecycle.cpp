@@ -1,10 +1,9 @@
+#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/Conversion.h"
 
-#include "TalvoKit/Bundle+TalvoKit.h"
-
 #include "HVCore/Application/HVAnalytics.h"
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,11 +1,10 @@
-#include "TalvoKit/Conversion/Conversion.h"
-
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Conversion/IncompatibleSetupConfirmationResponseProcessor.h"
 #include "TalvoKit/Media/VideoFile.h"
 
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QPointer>
 

@@ -1,5 +1,4 @@
 #include "TalvoKit/Conversion/Conversion.h"
-
 #include "TalvoKit/Queue/ConversionTaskQueue.h"
 
 #include <QPointer>

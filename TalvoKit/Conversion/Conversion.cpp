@@ -1,14 +1,14 @@
 #include "TalvoKit/Conversion/Conversion.h"
 
-#include "TalvoKit/Values/BackgroundWork.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/ConversionStateObserver.h"
+#include "TalvoKit/Values/BackgroundWork.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
-#include "HVCore/System/DiskSpaceChecker.h"
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Settings/SettingsManager.h"
+#include "HVCore/System/DiskSpaceChecker.h"
 
 #include "Spawnery/FFmpegTask.h"
 

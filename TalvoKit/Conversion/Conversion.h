@@ -1,13 +1,13 @@
 #pragma once
 
 #include "TalvoKit/Conversion/ConversionError.h"
-#include "TalvoKit/Presets/ConversionPreset.h"
-#include "TalvoKit/Values/GroupCustomizations.h"
 #include "TalvoKit/Conversion/IncompatibleSetupConfirmationRequest.h"
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Presets/ConversionPreset.h"
+#include "TalvoKit/Values/GroupCustomizations.h"
 
-#include "HVCore/Logging/HVError.h"
 #include "HVCore/Concurrency/PointerEquatable.h"
+#include "HVCore/Logging/HVError.h"
 
 #include "Spawnery/Spawnery.h"
 

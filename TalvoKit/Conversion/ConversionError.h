@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TalvoKit/Presets/ConversionPreset.h"
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Presets/ConversionPreset.h"
 
 #include "HVCore/Logging/HVError.h"
 

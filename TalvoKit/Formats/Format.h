@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TalvoKit/Media/SubtitleTrack.h"
 #include "TalvoKit/Values/KitEnum.h"
 #include "TalvoKit/Values/PersistenceKey.h"
-#include "TalvoKit/Media/SubtitleTrack.h"
 
 #include <QObject>
 #include <QString>

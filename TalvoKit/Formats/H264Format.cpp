@@ -1,7 +1,7 @@
 #include "TalvoKit/Formats/H264Format.h"
 
-#include "TalvoKit/Values/LowPowerSetting.h"
 #include "TalvoKit/Platform/HardwareEncoderCheck.h"
+#include "TalvoKit/Values/LowPowerSetting.h"
 
 #include "HVCore/Logging/HVLog.h"
 

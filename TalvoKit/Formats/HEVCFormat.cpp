@@ -1,7 +1,7 @@
 #include "TalvoKit/Formats/HEVCFormat.h"
 
-#include "TalvoKit/Values/LowPowerSetting.h"
 #include "TalvoKit/Platform/HardwareEncoderCheck.h"
+#include "TalvoKit/Values/LowPowerSetting.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "TalvoKit/Formats/ProResFormat.h"
 
-#include "TalvoKit/Values/LowPowerSetting.h"
 #include "TalvoKit/Platform/HardwareEncoderCheck.h"
+#include "TalvoKit/Values/LowPowerSetting.h"
 
 namespace {
 

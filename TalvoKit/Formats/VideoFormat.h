@@ -1,11 +1,11 @@
 #pragma once
 
+#include "TalvoKit/Arguments/VideoArgumentsContext.h"
 #include "TalvoKit/Formats/Format.h"
+#include "TalvoKit/Media/VideoTrack.h"
 #include "TalvoKit/Values/GroupCustomizations.h"
 #include "TalvoKit/Values/Resolution.h"
 #include "TalvoKit/Values/Scaling.h"
-#include "TalvoKit/Arguments/VideoArgumentsContext.h"
-#include "TalvoKit/Media/VideoTrack.h"
 
 #include <QList>
 #include <QStringList>

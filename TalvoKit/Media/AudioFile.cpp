@@ -1,12 +1,12 @@
 #include "TalvoKit/Media/AudioFile.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Media/FFmpegTask+Thumbnail.h"
 #include "TalvoKit/Media/MediaFile+Thumbnails.h"
 #include "TalvoKit/Media/MediaText.h"
-#include "TalvoKit/Bundle+TalvoKit.h"
 
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,12 +1,12 @@
 #include "TalvoKit/Media/AudioTrack.h"
 
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Recognition/TrackParsing.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Concurrency/BlockThreading.h"
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Text/StringExtensions.h"
 #include "HVCore/Text/StringProtocol+Numbers.h"
 

@@ -1,5 +1,5 @@
-#include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Media/MediaFile.h"
 
 #include "HVCore/Localization/Localized.h"
 

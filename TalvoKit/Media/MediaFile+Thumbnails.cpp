@@ -1,10 +1,9 @@
-#include "TalvoKit/Media/MediaFile.h"
-
-#include "TalvoKit/Values/BackgroundWork.h"
-#include "TalvoKit/Media/MediaFile+Thumbnails.h"
-#include "TalvoKit/Platform/FileThumbnailer.h"
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Media/MediaFile+Thumbnails.h"
+#include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Platform/FileThumbnailer.h"
+#include "TalvoKit/Values/BackgroundWork.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Logging/HVLog.h"
 

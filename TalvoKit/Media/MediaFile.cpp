@@ -3,9 +3,9 @@
 #include "TalvoKit/Media/MediaText.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
+#include "HVCore/Foundation/URLExtensions.h"
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Logging/HVLog.h"
-#include "HVCore/Foundation/URLExtensions.h"
 
 #include <QFileInfo>
 #include <QMetaObject>

@@ -1,13 +1,13 @@
 #include "TalvoKit/Media/PictureFile.h"
 
-#include "TalvoKit/Values/BackgroundWork.h"
 #include "TalvoKit/Media/MediaFile+Thumbnails.h"
 #include "TalvoKit/Platform/FileThumbnailer.h"
+#include "TalvoKit/Values/BackgroundWork.h"
 
+#include "HVCore/Foundation/XMLAdditions.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Platform/XMLDocument.h"
 #include "HVCore/Text/StringProtocol+Numbers.h"
-#include "HVCore/Foundation/XMLAdditions.h"
 
 #include <QFile>
 #include <QFileInfo>

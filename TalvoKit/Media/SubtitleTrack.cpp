@@ -2,8 +2,8 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Text/StringProtocol+Numbers.h"
 
 #include <QFileInfo>

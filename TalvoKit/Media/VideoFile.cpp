@@ -1,15 +1,15 @@
 #include "TalvoKit/Media/VideoFile.h"
 
-#include "TalvoKit/Media/MediaText.h"
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-#include "TalvoKit/Recognition/SideFileServices.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Media/MediaText.h"
+#include "TalvoKit/Recognition/SideFileServices.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Concurrency/BlockThreading.h"
-#include "HVCore/Logging/HVFatalError.h"
-#include "HVCore/Localization/Localized.h"
 #include "HVCore/Foundation/TimeUtilities.h"
 #include "HVCore/Foundation/URLExtensions.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVFatalError.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "TalvoKit/Metadata/Metadata.h"
 
-#include "HVCore/Localization/Localized.h"
 #include "HVCore/Foundation/VariantExtensions.h"
+#include "HVCore/Localization/Localized.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,6 +1,5 @@
-#include "TalvoKit/Metadata/MetadataManager.h"
-
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 
 #include "HVCore/Logging/HVLog.h"
 

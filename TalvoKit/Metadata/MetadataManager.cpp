@@ -2,10 +2,10 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 
-#include "HVCore/Text/CharacterExtensions.h"
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
+#include "HVCore/Text/CharacterExtensions.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 #include "TalvoKit/Presets/AudioPreset.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
-
 #include "TalvoKit/Formats/Audio/LossyAudioFormat.h"
 #include "TalvoKit/Media/VideoFile.h"
 

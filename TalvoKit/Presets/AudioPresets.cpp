@@ -1,7 +1,6 @@
 #include "TalvoKit/Presets/AudioPresets.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
-
 #include "TalvoKit/Formats/Audio/AACFormat.h"
 #include "TalvoKit/Formats/Audio/AIFFFormat.h"
 #include "TalvoKit/Formats/Audio/AppleLosslessFormat.h"
@@ -11,9 +10,9 @@
 #include "TalvoKit/Formats/Audio/PCMALAWFormat.h"
 #include "TalvoKit/Formats/Audio/PCMFormat.h"
 #include "TalvoKit/Formats/Audio/PCMULAWFormat.h"
-#include "TalvoKit/Formats/VobFormat.h"
 #include "TalvoKit/Formats/Audio/WAVFormat.h"
 #include "TalvoKit/Formats/Audio/WMAFormat.h"
+#include "TalvoKit/Formats/VobFormat.h"
 
 #include "HVCore/Localization/Localized.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TalvoKit/Arguments/ArgumentBuilder.h"
-#include "TalvoKit/Values/GroupCustomizations.h"
 #include "TalvoKit/Media/MediaFile.h"
-#include "TalvoKit/Metadata/MetadataCopyInputs.h"
 #include "TalvoKit/Media/SubtitleTrack.h"
+#include "TalvoKit/Metadata/MetadataCopyInputs.h"
+#include "TalvoKit/Values/GroupCustomizations.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,6 @@
 #include "TalvoKit/Presets/FullyCustomVideoPreset.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
-
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Presets/CustomVideoPreset.h"
 

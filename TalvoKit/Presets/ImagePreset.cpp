@@ -1,7 +1,6 @@
 #include "TalvoKit/Presets/ImagePreset.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
-
 #include "TalvoKit/Media/PDFFile.h"
 
 #include "HVCore/Localization/Localized.h"

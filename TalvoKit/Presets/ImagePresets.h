@@ -1,17 +1,16 @@
 #pragma once
 
-#include "TalvoKit/Presets/ImagePreset.h"
-
-#include "TalvoKit/Formats/Image/JPEGFormat.h"
-#include "TalvoKit/Formats/Image/JPEG2000Format.h"
-#include "TalvoKit/Formats/Image/PNGFormat.h"
-#include "TalvoKit/Formats/Image/TIFFFormat.h"
+#include "TalvoKit/Formats/Image/AVIFFormat.h"
 #include "TalvoKit/Formats/Image/BMPFormat.h"
 #include "TalvoKit/Formats/Image/GIFFormat.h"
 #include "TalvoKit/Formats/Image/HEICFormat.h"
-#include "TalvoKit/Formats/Image/AVIFFormat.h"
+#include "TalvoKit/Formats/Image/JPEG2000Format.h"
+#include "TalvoKit/Formats/Image/JPEGFormat.h"
 #include "TalvoKit/Formats/Image/JPEGXLFormat.h"
+#include "TalvoKit/Formats/Image/PNGFormat.h"
+#include "TalvoKit/Formats/Image/TIFFFormat.h"
 #include "TalvoKit/Formats/Image/WebPFormat.h"
+#include "TalvoKit/Presets/ImagePreset.h"
 
 // The still-image presets of the helper.
 

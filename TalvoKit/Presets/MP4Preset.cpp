@@ -1,9 +1,9 @@
 #include "TalvoKit/Presets/MP4Preset.h"
 
 #include "TalvoKit/Formats/Audio/AACFormat.h"
-#include "TalvoKit/Presets/DeviceBasedPreset.h"
 #include "TalvoKit/Formats/H264Format.h"
 #include "TalvoKit/Formats/HEVCFormat.h"
+#include "TalvoKit/Presets/DeviceBasedPreset.h"
 
 QString MP4Preset::staticDefaultName()
 {

@@ -1,12 +1,11 @@
 #include "TalvoKit/Presets/Preset.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
-
 #include "TalvoKit/Presets/PresetRegistry.h"
 
+#include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Logging/HVLog.h"
-#include "HVCore/Localization/Localized.h"
 
 #include <QCoreApplication>
 #include <QPointer>

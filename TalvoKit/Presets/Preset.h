@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TalvoKit/Values/PersistenceKey.h"
 #include "TalvoKit/Presets/PresetClass.h"
 #include "TalvoKit/Presets/PresetInputs.h"
+#include "TalvoKit/Values/PersistenceKey.h"
 
 #include "HVCore/Concurrency/PointerEquatable.h"
 

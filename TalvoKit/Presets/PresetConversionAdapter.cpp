@@ -1,11 +1,11 @@
 #include "TalvoKit/Presets/PresetConversionAdapter.h"
 
-#include "TalvoKit/Formats/Audio/AACFormat.h"
-#include "TalvoKit/Presets/AudioPreset.h"
-#include "TalvoKit/Bundle+TalvoKit.h"
-#include "TalvoKit/Media/MediaFileGroup.h"
 #include "TalvoKit/Arguments/VideoArgumentsContext.h"
+#include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Formats/Audio/AACFormat.h"
+#include "TalvoKit/Media/MediaFileGroup.h"
 #include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Presets/AudioPreset.h"
 #include "TalvoKit/Presets/VideoPreset.h"
 
 #include "HVCore/Localization/Localized.h"

@@ -1,7 +1,6 @@
 #include "TalvoKit/Presets/PresetInputs.h"
 
 #include "HVCore/Localization/Localized.h"
-
 #include "HVCore/Logging/HVLog.h"
 
 #include <QHash>

@@ -6,8 +6,8 @@
 // argument-builder frame comes from ArgumentBuilder.h.
 
 #include "TalvoKit/Arguments/ArgumentBuilder.h"
-#include "TalvoKit/Values/GroupCustomizations.h"
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Values/GroupCustomizations.h"
 
 #include "HVCore/Logging/HVError.h"
 

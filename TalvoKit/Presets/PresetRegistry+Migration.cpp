@@ -1,17 +1,16 @@
-#include "TalvoKit/Presets/PresetRegistry.h"
-
 #include "TalvoKit/Presets/AudioPresets.h"
 #include "TalvoKit/Presets/DeviceBasedPreset.h"
 #include "TalvoKit/Presets/ImagePresets.h"
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Presets/PendingPresets.h"
+#include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
 #include "TalvoKit/TalvoKit.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Settings/PropertyList.h"
 #include "HVCore/Settings/SettingsManager.h"
 

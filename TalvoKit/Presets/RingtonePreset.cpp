@@ -1,7 +1,6 @@
 #include "TalvoKit/Presets/RingtonePreset.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
-
 #include "TalvoKit/Formats/Audio/AACFormat.h"
 #include "TalvoKit/Media/AudioFile.h"
 

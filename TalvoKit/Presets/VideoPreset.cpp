@@ -1,10 +1,9 @@
 #include "TalvoKit/Presets/VideoPreset.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
-
 #include "TalvoKit/Formats/Audio/LossyAudioFormat.h"
-#include "TalvoKit/Platform/FontFamilies.h"
 #include "TalvoKit/Formats/VariableBitrateVideoFormat.h"
+#include "TalvoKit/Platform/FontFamilies.h"
 
 #include "HVCore/Localization/Localized.h"
 

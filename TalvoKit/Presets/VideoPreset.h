@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TalvoKit/Presets/AudioPreset.h"
 #include "TalvoKit/Formats/VideoFormat.h"
+#include "TalvoKit/Presets/AudioPreset.h"
 
 #include <QList>
 

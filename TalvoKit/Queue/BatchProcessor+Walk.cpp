@@ -1,18 +1,17 @@
 #include "TalvoKit/Queue/BatchProcessor.h"
-
-#include "TalvoKit/Values/BackgroundWork.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Recognition/EncodingManager.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
+#include "TalvoKit/Values/BackgroundWork.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
+#include "HVCore/Foundation/SequenceExtensions.h"
+#include "HVCore/Foundation/URLExtensions.h"
 #include "HVCore/Logging/HVError.h"
 #include "HVCore/Logging/HVLog.h"
-#include "HVCore/Foundation/SequenceExtensions.h"
 #include "HVCore/Text/String+Compare.h"
 #include "HVCore/Text/StringExtensions.h"
-#include "HVCore/Foundation/URLExtensions.h"
 
 #include <QDir>
 #include <QFile>

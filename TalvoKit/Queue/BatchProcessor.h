@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TalvoKit/Queue/Batch.h"
-#include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
+#include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Queue/Batch.h"
 
 #include <QList>
 #include <QObject>

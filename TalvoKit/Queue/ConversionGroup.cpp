@@ -1,20 +1,20 @@
 #include "TalvoKit/Queue/ConversionGroup.h"
 
-#include "TalvoKit/Media/AudioFile.h"
-#include "TalvoKit/Conversion/AudioTracksDisabledWarningProcesser.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Conversion/AudioTracksDisabledWarningProcesser.h"
 #include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Media/AudioFile.h"
+#include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Presets/Preset.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-#include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Presets/VideoPreset.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
+#include "HVCore/Foundation/SequenceExtensions.h"
+#include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Logging/HVLog.h"
-#include "HVCore/Localization/Localized.h"
 #include "HVCore/System/ScheduledTask.h"
-#include "HVCore/Foundation/SequenceExtensions.h"
 #include "HVCore/Text/String+Compare.h"
 
 #include <QFileInfo>

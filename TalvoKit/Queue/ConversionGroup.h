@@ -1,12 +1,12 @@
 #pragma once
 
-#include "TalvoKit/Values/GroupCustomizations.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Media/MediaFileGroup.h"
+#include "TalvoKit/Values/GroupCustomizations.h"
 
-#include "HVCore/Logging/HVError.h"
 #include "HVCore/Concurrency/Observable.h"
 #include "HVCore/Concurrency/PointerEquatable.h"
+#include "HVCore/Logging/HVError.h"
 
 #include <QHash>
 #include <QList>

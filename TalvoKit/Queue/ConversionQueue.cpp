@@ -1,8 +1,8 @@
 #include "TalvoKit/Queue/ConversionQueue.h"
 
 #include "TalvoKit/Conversion/AllDoneResponseProcessor.h"
-#include "TalvoKit/Queue/BatchProcessor.h"
 #include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Queue/BatchProcessor.h"
 
 #include "HVCore/Logging/HVLog.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Queue/ConversionGroup.h"
 
 #include "HVCore/Concurrency/Observable.h"
 

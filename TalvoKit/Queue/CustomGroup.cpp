@@ -1,7 +1,7 @@
 #include "TalvoKit/Queue/CustomGroup.h"
 
-#include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Queue/ConversionQueue.h"
 
 #include "HVCore/Logging/HVLog.h"
 

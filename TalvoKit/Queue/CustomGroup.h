@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TalvoKit/Presets/Preset.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Values/GroupCustomizations.h"
-#include "TalvoKit/Presets/Preset.h"
 
 #include "HVCore/Concurrency/PointerEquatable.h"
 

@@ -1,16 +1,16 @@
 #include "TalvoKit/Queue/DestinationManager.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
-#include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Platform/DestinationPanel.h"
 #include "TalvoKit/Presets/Preset.h"
+#include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Foundation/FileManagerAdditions.h"
-#include "HVCore/Logging/HVLog.h"
-#include "HVCore/Localization/Localized.h"
 #include "HVCore/Foundation/URLExtensions.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Foundation/URLExtensions.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include "Spawnery/FFmpegTask.h"
 

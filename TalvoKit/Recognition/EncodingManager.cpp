@@ -2,12 +2,12 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 
+#include "HVCore/Foundation/DataExtensions.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
-#include "HVCore/Foundation/DataExtensions.h"
 #include "HVCore/Text/TextEncodingConversion.h"
-#include "TalvoKit/Recognition/SideFileSettings.h"
 #include "TalvoKit/Conversion/SubtitlesEncodingResponseProcessor.h"
+#include "TalvoKit/Recognition/SideFileSettings.h"
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,22 +1,22 @@
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
 #include "HVCore/Concurrency/BlockThreading.h"
-#include "HVCore/Foundation/DataExtensions.h"
 #include "HVCore/Concurrency/FileCoordination.h"
-#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Foundation/DataExtensions.h"
 #include "HVCore/Foundation/URLExtensions.h"
+#include "HVCore/Logging/HVLog.h"
 #include "Spawnery/FFmpegTask.h"
 #include "TalvoKit/Media/AudioFile.h"
-#include "TalvoKit/Recognition/ContentSniffer.h"
-#include "TalvoKit/Recognition/EncodingManager.h"
 #include "TalvoKit/Media/ImageSequenceVideoFile.h"
 #include "TalvoKit/Media/PDFFile.h"
 #include "TalvoKit/Media/PictureFile.h"
-#include "TalvoKit/Recognition/ProbeOutputParser.h"
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "TalvoKit/Media/TextFile.h"
 #include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Recognition/ContentSniffer.h"
+#include "TalvoKit/Recognition/EncodingManager.h"
+#include "TalvoKit/Recognition/ProbeOutputParser.h"
 #include "TalvoKit/Recognition/WebPFileProcessor.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "TalvoKit/Recognition/SubtitleFileDetector.h"
 
 #include "HVCore/Text/StringExtensions.h"
-#include "TalvoKit/Recognition/EncodingManager.h"
 #include "TalvoKit/Media/MediaFile.h"
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+#include "TalvoKit/Media/SubtitleSource.h"
+#include "TalvoKit/Recognition/EncodingManager.h"
 #include "TalvoKit/Recognition/SideFileNames.h"
 #include "TalvoKit/Recognition/SideFileSettings.h"
-#include "TalvoKit/Media/SubtitleSource.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include <QFile>
 #include <QRegularExpression>

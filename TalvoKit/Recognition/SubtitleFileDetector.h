@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TalvoKit/Values/Language.h"
 #include "TalvoKit/Recognition/StringEncoding.h"
+#include "TalvoKit/Values/Language.h"
 
 #include <QList>
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "HVCore/Logging/HVError.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
+#include "Spawnery/Spawnery.h"
 #include "TalvoKit/Media/ImageSequenceVideoFile.h"
 #include "TalvoKit/Media/MediaFile.h"
-#include "Spawnery/Spawnery.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "TalvoKit/Values/GroupCustomizations.h"
 
 #include "HVCore/Foundation/DictionaryExtensions.h"
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Values/ValueConversions.h"
 

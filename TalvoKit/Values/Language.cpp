@@ -1,8 +1,8 @@
 #include "TalvoKit/Values/Language.h"
 
-#include "HVCore/Logging/HVFatalError.h"
-#include "HVCore/Localization/Localized.h"
 #include "HVCore/Foundation/SequenceExtensions.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVFatalError.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TalvoKit/Values/RemoveAction.h"
 
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Values/CodingError.h"
 #include "TalvoKit/Values/FileOperationError.h"

@@ -1,7 +1,7 @@
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
-#include "HVCore/System/AppScopeBookmarksManager.h"
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/System/AppScopeBookmarksManager.h"
 
 #include <QLocale>
 

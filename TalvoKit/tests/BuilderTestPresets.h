@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Formats/Audio/AudioFormat.h"
+#include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/AudioTrack.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Conversion/ConversionStateObserver.h"
 #include "TalvoKit/Presets/ConversionPreset.h"
 #include "TalvoKit/Queue/ConversionTaskQueue.h"
-#include "TalvoKit/Conversion/ConversionStateObserver.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 #include "TalvoKit/tests/MediaFixtures.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "HVCore/tests/AwaitTask.h"
 #include "Spawnery/Spawnery.h"
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/AudioTrack.h"
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Media/VideoTrack.h"
-#include "HVCore/tests/AwaitTask.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PDFFile.h"
-#include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Presets/PresetRegistry.h"
 
 #include "HVCore/Settings/SettingsManager.h"
 

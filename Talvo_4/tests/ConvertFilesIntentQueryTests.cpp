@@ -1,8 +1,8 @@
 #include "Talvo_4/ConvertFilesIntent.h"
 
+#include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/CustomGroup.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
-#include "TalvoKit/Presets/PresetRegistry.h"
 
 #include <gtest/gtest.h>
 

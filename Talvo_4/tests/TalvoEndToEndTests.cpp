@@ -1,8 +1,8 @@
 #include "TalvoTestSupport.h"
 
+#include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/CustomGroup.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
-#include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include <QElapsedTimer>

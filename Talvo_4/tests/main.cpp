@@ -1,7 +1,6 @@
-#include "HVCore/tests/ConsoleLog.h"
-
 #include "HVCore/Application/ApplicationState.h"
 #include "HVCore/Application/HVCore.h"
+#include "HVCore/tests/ConsoleLog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "HVCore/Application/HVAnalytics.h"
 #include "HVCore/Application/HVPrivacyPolicyRule.h"
-#include "HVCore/Settings/SettingsManager.h"
 #include "HVCore/Application/WebService.h"
+#include "HVCore/Settings/SettingsManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

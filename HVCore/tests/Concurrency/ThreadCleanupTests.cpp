@@ -1,5 +1,5 @@
-#include "HVCore/Platform/ThreadDictionary.h"
 #include "HVCore/Concurrency/ThreadCleanup.h"
+#include "HVCore/Platform/ThreadDictionary.h"
 
 #include <QCoreApplication>
 #include <QMutex>

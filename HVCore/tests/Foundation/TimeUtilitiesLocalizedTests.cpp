@@ -1,5 +1,5 @@
-#include "HVCore/Localization/HVLocalizationCenter.h"
 #include "HVCore/Foundation/TimeUtilities.h"
+#include "HVCore/Localization/HVLocalizationCenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "HVCore/Foundation/XMLParsingError.h"
 #include "HVCore/Network/DataLoader.h"
 #include "HVCore/Network/HTTPCookieStorage.h"
-#include "HVCore/Foundation/XMLParsingError.h"
 
 #include "AwaitTask.h"
 #include "EmptyCookieStoreTest.h"

@@ -1,6 +1,5 @@
-#include "HVCore/System/TemporaryDirectoryManager.h"
-
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "HVCore/Text/CharacterExtensions.h"
 #include "HVCore/Foundation/InputStream+Reading.h"
+#include "HVCore/Text/CharacterExtensions.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // and XDG_DATA_HOME point.
 
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Application/HardwareInformation.h"
 #include "HVCore/Application/HVCore.h"
+#include "HVCore/Localization/HVLocalizationCenter.h"
+#include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVDebugLog.h"
 #include "HVCore/Logging/HVLog.h"
-#include "HVCore/Localization/HVLocalizationCenter.h"
-#include "HVCore/Application/HardwareInformation.h"
-#include "HVCore/Localization/Localized.h"
 #include "HVCore/Settings/SettingsManager.h"
 
 #include <QCoreApplication>

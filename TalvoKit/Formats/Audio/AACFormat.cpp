@@ -1,8 +1,8 @@
 #include "TalvoKit/Formats/Audio/AACFormat.h"
 
-#include "TalvoKit/Values/ClosestMember.h"
 #include "TalvoKit/Formats/Audio/MP3Format.h"
 #include "TalvoKit/Platform/HardwareEncoderCheck.h"
+#include "TalvoKit/Values/ClosestMember.h"
 
 #include "HVCore/Logging/HVLog.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TalvoKit/Arguments/AudioArgumentsContext.h"
-#include "TalvoKit/Media/AudioTrack.h"
 #include "TalvoKit/Formats/Format.h"
+#include "TalvoKit/Media/AudioTrack.h"
 
 #include <QList>
 #include <QStringList>

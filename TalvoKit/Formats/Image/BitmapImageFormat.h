@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TalvoKit/Formats/Image/BitmapImageFileType.h"
 #include "TalvoKit/Formats/Format.h"
+#include "TalvoKit/Formats/Image/BitmapImageFileType.h"
 #include "TalvoKit/Values/Scaling.h"
 
 #include <QVariantMap>

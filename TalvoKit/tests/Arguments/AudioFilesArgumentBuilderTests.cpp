@@ -2,11 +2,11 @@
 #include "BuilderTestSupport.h"
 #include "FFmpegTestSupport.h"
 
-#include "TalvoKit/Formats/Audio/AACFormat.h"
 #include "TalvoKit/Arguments/AudioFilesArgumentBuilder.h"
+#include "TalvoKit/Formats/Audio/AACFormat.h"
 #include "TalvoKit/Formats/Audio/MP3Format.h"
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "TalvoKit/Formats/Audio/WAVFormat.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #include "BuilderTestSupport.h"
 
+#include "TalvoKit/Arguments/VideoFilesArgumentBuilder.h"
+#include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-#include "TalvoKit/Media/VideoFile.h"
-#include "TalvoKit/Arguments/VideoFilesArgumentBuilder.h"
 
 #include <QTemporaryDir>
 

@@ -1,14 +1,14 @@
 #include "BuilderTestSupport.h"
 #include "FFmpegTestSupport.h"
 
+#include "TalvoKit/Arguments/VideoFilesArgumentBuilder.h"
 #include "TalvoKit/Formats/Audio/AACFormat.h"
 #include "TalvoKit/Formats/Format.h"
 #include "TalvoKit/Formats/H264Format.h"
+#include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-#include "TalvoKit/Media/VideoFile.h"
-#include "TalvoKit/Arguments/VideoFilesArgumentBuilder.h"
 
 #include <QFile>
 #include <QJsonArray>

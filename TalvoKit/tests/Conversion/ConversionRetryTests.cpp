@@ -1,9 +1,8 @@
-#include "TalvoKit/tests/ConversionTestSupport.h"
-
 #include "TalvoKit/Conversion/AllDoneResponseProcessor.h"
 #include "TalvoKit/Conversion/CorruptedTrackWarningProcessor.h"
 #include "TalvoKit/Conversion/IncompatibleSetupConfirmationResponseProcessor.h"
 #include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/tests/ConversionTestSupport.h"
 
 #include "HVCore/Foundation/URLExtensions.h"
 #include "HVCore/tests/LogCapture.h"

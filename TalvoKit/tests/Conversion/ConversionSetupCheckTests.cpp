@@ -1,7 +1,6 @@
-#include "TalvoKit/tests/ConversionTestSupport.h"
-
 #include "TalvoKit/Conversion/IncompatibleSetupConfirmationResponseProcessor.h"
 #include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/tests/ConversionTestSupport.h"
 
 #include <QTemporaryDir>
 

@@ -1,13 +1,12 @@
-#include "TalvoKit/tests/ConversionTestSupport.h"
-
 #include "TalvoKit/Conversion/IncompatibleSetupConfirmationResponseProcessor.h"
+#include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Platform/ExtendedAttributes.h"
 #include "TalvoKit/Platform/Workspace.h"
+#include "TalvoKit/tests/ConversionTestSupport.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-#include "TalvoKit/Media/VideoFile.h"
 
-#include "HVCore/Settings/SettingsManager.h"
 #include "HVCore/Foundation/URLExtensions.h"
+#include "HVCore/Settings/SettingsManager.h"
 #include "HVCore/tests/LogCapture.h"
 #include "HVCore/tests/ScopedHook.h"
 

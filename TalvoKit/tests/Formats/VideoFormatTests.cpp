@@ -5,15 +5,15 @@
 #include "TalvoKit/Formats/H264Format.h"
 #include "TalvoKit/Formats/HAPFormat.h"
 #include "TalvoKit/Formats/HEVCFormat.h"
+#include "TalvoKit/Formats/Image/RAWFormat.h"
 #include "TalvoKit/Formats/MJPEGFormat.h"
 #include "TalvoKit/Formats/MPEG1Format.h"
 #include "TalvoKit/Formats/MPEG2Format.h"
 #include "TalvoKit/Formats/MPEG4Format.h"
-#include "TalvoKit/Platform/HardwareEncoderCheck.h"
 #include "TalvoKit/Formats/ProResFormat.h"
-#include "TalvoKit/Formats/Image/RAWFormat.h"
 #include "TalvoKit/Formats/VPXFormat.h"
 #include "TalvoKit/Formats/WMVFormat.h"
+#include "TalvoKit/Platform/HardwareEncoderCheck.h"
 
 #include "HVCore/Settings/SettingsManager.h"
 

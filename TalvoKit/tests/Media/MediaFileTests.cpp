@@ -8,12 +8,12 @@
 #include "TalvoKit/Media/PDFFile.h"
 #include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Media/ProxyFile.h"
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+#include "TalvoKit/Media/TextFile.h"
+#include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Recognition/SideFileServices.h"
 #include "TalvoKit/Recognition/SideFileSettings.h"
 #include "TalvoKit/Recognition/SubtitleFileDetector.h"
-#include "TalvoKit/Media/TextFile.h"
-#include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/System/TemporaryDirectoryManager.h"
 

@@ -1,14 +1,13 @@
+#include "TalvoKit/Conversion/IncompatibleSetupConfirmationResponseProcessor.h"
+#include "TalvoKit/Formats/Audio/AACFormat.h"
+#include "TalvoKit/Media/MediaFileGroup.h"
+#include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Presets/FullyCustomVideoPreset.h"
+#include "TalvoKit/Presets/MP4Preset.h"
+#include "TalvoKit/Presets/PresetConversionAdapter.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
 #include "TalvoKit/tests/FFmpegTestSupport.h"
 #include "TalvoKit/tests/PresetTestSupport.h"
-
-#include "TalvoKit/Formats/Audio/AACFormat.h"
-#include "TalvoKit/Presets/FullyCustomVideoPreset.h"
-#include "TalvoKit/Conversion/IncompatibleSetupConfirmationResponseProcessor.h"
-#include "TalvoKit/Presets/MP4Preset.h"
-#include "TalvoKit/Media/MediaFileGroup.h"
-#include "TalvoKit/Presets/PresetConversionAdapter.h"
-#include "TalvoKit/Media/VideoFile.h"
 
 #include <QTemporaryDir>
 

@@ -1,25 +1,23 @@
 #include "TalvoKit/Conversion/AllDoneResponseProcessor.h"
-#include "TalvoKit/Queue/BatchProcessor.h"
 #include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
+#include "TalvoKit/Presets/MP4Preset.h"
+#include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Presets/VideoPreset.h"
+#include "TalvoKit/Queue/BatchProcessor.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Queue/ConversionTaskQueue.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 #include "TalvoKit/Queue/DestinationManager.h"
-#include "TalvoKit/Presets/MP4Preset.h"
-#include "TalvoKit/Presets/PresetRegistry.h"
-#include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-#include "TalvoKit/TalvoKit.h"
 #include "TalvoKit/Queue/TaskSupport.h"
-#include "TalvoKit/Presets/VideoPreset.h"
-
+#include "TalvoKit/TalvoKit.h"
 #include "TalvoKit/tests/MediaFixtures.h"
-
-#include "HVCore/tests/ScopedHook.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Settings/PropertyList.h"
 #include "HVCore/Settings/SettingsManager.h"
+#include "HVCore/tests/ScopedHook.h"
 
 #include "Spawnery/FFmpegTask.h"
 

@@ -1,12 +1,12 @@
+#include "TalvoKit/Conversion/SubtitlesEncodingResponseProcessor.h"
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/ImageSequenceVideoFile.h"
-#include "TalvoKit/Recognition/MediaFile+Factory.h"
 #include "TalvoKit/Media/PictureFile.h"
-#include "TalvoKit/Recognition/SideFileSettings.h"
 #include "TalvoKit/Media/SubtitleSource.h"
-#include "TalvoKit/Conversion/SubtitlesEncodingResponseProcessor.h"
 #include "TalvoKit/Media/TextFile.h"
 #include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
+#include "TalvoKit/Recognition/SideFileSettings.h"
 
 #include "Spawnery/FFmpegTask.h"
 

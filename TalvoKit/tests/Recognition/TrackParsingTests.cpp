@@ -2,9 +2,9 @@
 
 #include "HVCore/tests/AwaitTask.h"
 #include "TalvoKit/Media/AudioTrack.h"
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "TalvoKit/Media/SubtitleTrack.h"
 #include "TalvoKit/Media/VideoTrack.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TalvoKit/Formats/DNXHDFormat.h"
-#include "TalvoKit/Values/PersistenceKey.h"
 #include "TalvoKit/Formats/VideoFormat.h"
+#include "TalvoKit/Values/PersistenceKey.h"
 
 #include "HVCore/tests/LogCapture.h"
 
