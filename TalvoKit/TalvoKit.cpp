@@ -2,9 +2,9 @@
 
 #include "TalvoKit/Arguments/EncoderRegistry.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Conversion/ConversionTaskQueue.h"
 #include "TalvoKit/Presets/PresetInputs.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
-#include "TalvoKit/Queue/ConversionTaskQueue.h"
 #include "TalvoKit/Queue/TaskSupport.h"
 
 #include "HVCore/Application/ApplicationSetup.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TalvoKit/Arguments/ArgumentBuilder.h"
-#include "TalvoKit/Arguments/AudioArgumentsContext.h"
 #include "TalvoKit/Arguments/EncoderRegistry.h"
 #include "TalvoKit/Arguments/FFmpegText.h"
 #include "TalvoKit/Arguments/StitchingFiles.h"
+#include "TalvoKit/Formats/Audio/AudioArgumentsContext.h"
 #include "TalvoKit/Formats/Audio/AudioFormat.h"
 #include "TalvoKit/Formats/Format.h"
 #include "TalvoKit/Media/AudioFile.h"

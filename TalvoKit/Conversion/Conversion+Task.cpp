@@ -1,5 +1,5 @@
 #include "TalvoKit/Conversion/Conversion.h"
-#include "TalvoKit/Queue/ConversionTaskQueue.h"
+#include "TalvoKit/Conversion/ConversionTaskQueue.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TalvoKit/Arguments/VideoArgumentsContext.h"
 #include "TalvoKit/Formats/Format.h"
+#include "TalvoKit/Formats/VideoArgumentsContext.h"
 #include "TalvoKit/Media/VideoTrack.h"
 #include "TalvoKit/Values/GroupCustomizations.h"
 #include "TalvoKit/Values/Resolution.h"

@@ -1,7 +1,7 @@
 #include "TalvoKit/Media/AudioTrack.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
-#include "TalvoKit/Recognition/TrackParsing.h"
+#include "TalvoKit/Media/TrackParsing.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Concurrency/BlockThreading.h"

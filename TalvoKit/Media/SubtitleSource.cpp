@@ -1,7 +1,7 @@
 #include "TalvoKit/Media/SubtitleSource.h"
 
 #include "TalvoKit/Media/MediaText.h"
-#include "TalvoKit/Recognition/SideFileServices.h"
+#include "TalvoKit/Media/SideFileServices.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Media/MediaText.h"
-#include "TalvoKit/Recognition/SideFileServices.h"
+#include "TalvoKit/Media/SideFileServices.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Concurrency/BlockThreading.h"

@@ -1,7 +1,7 @@
 #include "TalvoKit/Media/VideoTrack.h"
 
 #include "TalvoKit/Media/MediaText.h"
-#include "TalvoKit/Recognition/TrackParsing.h"
+#include "TalvoKit/Media/TrackParsing.h"
 
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Text/StringExtensions.h"

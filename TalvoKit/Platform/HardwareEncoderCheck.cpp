@@ -1,6 +1,6 @@
 #include "TalvoKit/Platform/HardwareEncoderCheck.h"
 
-#include "TalvoKit/Arguments/VTCompressionSession+Compatibility.h"
+#include "TalvoKit/Platform/VTCompressionSession+Compatibility.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "TalvoKit/Presets/PresetConversionAdapter.h"
 
-#include "TalvoKit/Arguments/VideoArgumentsContext.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Formats/Audio/AACFormat.h"
+#include "TalvoKit/Formats/VideoArgumentsContext.h"
 #include "TalvoKit/Media/MediaFileGroup.h"
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Presets/AudioPreset.h"

@@ -6,8 +6,8 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Text/TextEncodingConversion.h"
-#include "TalvoKit/Conversion/SubtitlesEncodingResponseProcessor.h"
 #include "TalvoKit/Recognition/SideFileSettings.h"
+#include "TalvoKit/Recognition/SubtitlesEncodingResponseProcessor.h"
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>

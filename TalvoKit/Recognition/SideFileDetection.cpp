@@ -2,10 +2,10 @@
 // external-audio detectors, the encoding manager and the language guess.
 
 #include "TalvoKit/Media/AudioFile.h"
+#include "TalvoKit/Media/SideFileServices.h"
 #include "TalvoKit/Media/SubtitleSource.h"
 #include "TalvoKit/Recognition/EncodingManager.h"
 #include "TalvoKit/Recognition/ExternalAudioFileDetector.h"
-#include "TalvoKit/Recognition/SideFileServices.h"
 #include "TalvoKit/Recognition/SubtitleFileDetector.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Conversion/ConversionStateObserver.h"
+#include "TalvoKit/Conversion/ConversionTaskQueue.h"
 #include "TalvoKit/Presets/ConversionPreset.h"
-#include "TalvoKit/Queue/ConversionTaskQueue.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 #include "TalvoKit/tests/MediaFixtures.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TalvoKit/Arguments/AudioArgumentsContext.h"
+#include "TalvoKit/Formats/Audio/AudioArgumentsContext.h"
 #include "TalvoKit/Formats/Format.h"
 #include "TalvoKit/Media/AudioTrack.h"
 

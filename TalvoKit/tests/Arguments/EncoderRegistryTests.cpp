@@ -1,8 +1,8 @@
 #include "BuilderTestSupport.h"
 
 #include "TalvoKit/Arguments/EncoderRegistry.h"
-#include "TalvoKit/Arguments/VTCompressionSession+Compatibility.h"
 #include "TalvoKit/Platform/CompressionSession.h"
+#include "TalvoKit/Platform/VTCompressionSession+Compatibility.h"
 
 #include "HVCore/Settings/SettingsManager.h"
 

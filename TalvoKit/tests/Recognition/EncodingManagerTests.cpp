@@ -1,6 +1,6 @@
-#include "TalvoKit/Conversion/SubtitlesEncodingResponseProcessor.h"
 #include "TalvoKit/Recognition/EncodingManager.h"
 #include "TalvoKit/Recognition/SideFileSettings.h"
+#include "TalvoKit/Recognition/SubtitlesEncodingResponseProcessor.h"
 
 #include "RecognitionTestSupport.h"
 

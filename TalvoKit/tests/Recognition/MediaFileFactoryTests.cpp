@@ -1,4 +1,3 @@
-#include "TalvoKit/Conversion/SubtitlesEncodingResponseProcessor.h"
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/ImageSequenceVideoFile.h"
 #include "TalvoKit/Media/PictureFile.h"
@@ -7,6 +6,7 @@
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 #include "TalvoKit/Recognition/SideFileSettings.h"
+#include "TalvoKit/Recognition/SubtitlesEncodingResponseProcessor.h"
 
 #include "Spawnery/FFmpegTask.h"
 

@@ -1,4 +1,4 @@
-#include "TalvoKit/Arguments/ArgumentBuilders.h"
+#include "TalvoKit/Presets/ArgumentBuilders.h"
 
 #include "TalvoKit/Arguments/AudioFilesArgumentBuilder.h"
 #include "TalvoKit/Arguments/VideoFilesArgumentBuilder.h"

@@ -1,4 +1,4 @@
-#include "TalvoKit/Arguments/VTCompressionSession+Compatibility.h"
+#include "TalvoKit/Platform/VTCompressionSession+Compatibility.h"
 
 #include "TalvoKit/Platform/CompressionSession.h"
 

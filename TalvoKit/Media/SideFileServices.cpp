@@ -1,4 +1,4 @@
-#include "TalvoKit/Recognition/SideFileServices.h"
+#include "TalvoKit/Media/SideFileServices.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/VideoFile.h"

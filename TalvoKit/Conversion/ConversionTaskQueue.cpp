@@ -1,4 +1,4 @@
-#include "TalvoKit/Queue/ConversionTaskQueue.h"
+#include "TalvoKit/Conversion/ConversionTaskQueue.h"
 
 #include <QThread>
 

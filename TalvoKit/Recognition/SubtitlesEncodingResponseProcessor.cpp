@@ -1,4 +1,4 @@
-#include "TalvoKit/Conversion/SubtitlesEncodingResponseProcessor.h"
+#include "TalvoKit/Recognition/SubtitlesEncodingResponseProcessor.h"
 
 SubtitlesEncodingResponseProcessor& SubtitlesEncodingResponseProcessor::shared()
 {

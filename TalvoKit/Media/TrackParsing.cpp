@@ -1,4 +1,4 @@
-#include "TalvoKit/Recognition/TrackParsing.h"
+#include "TalvoKit/Media/TrackParsing.h"
 
 #include "HVCore/Text/StringExtensions.h"
 
