@@ -3,9 +3,9 @@
 #include "TalvoKit/Arguments/EncoderRegistry.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
-#include "TalvoKit/Presets/PresetInputs.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/TaskSupport.h"
+#include "TalvoKit/Values/TalvoKitState.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/HVLocalizationCenter.h"
@@ -26,12 +26,6 @@ namespace {
 
 const QString migrationKey = QStringLiteral("HVDidAutomaticallyMigrateFFmpegToTalvoKit");
 const QString customFFmpegPathKey = QStringLiteral("HVCustomFFmpegPath");
-
-bool& readOnlyFlag()
-{
-    static bool readOnly = false;
-    return readOnly;
-}
 
 bool isAppStoreBuild()
 {
@@ -136,7 +130,7 @@ void migrateFFmpegPath()
 
 bool TalvoKit::isReadOnly()
 {
-    return readOnlyFlag();
+    return TalvoKitState::isReadOnly();
 }
 
 QUrl TalvoKit::talvoKitGroupContainerFolderURL()
@@ -168,7 +162,7 @@ void TalvoKit::initialize(bool readOnly)
 {
     HVLog("Registering the kit's texts.");
     HVLocalizationCenter::shared().registerBundle(HV::Bundle::talvoKit(), QStringLiteral("com.halvard.TalvoKit"));
-    readOnlyFlag() = readOnly;
+    TalvoKitState::setReadOnly(readOnly);
     HVLog("Loading the settings mirror.");
     loadMirror();
     HVLog("Creating the preset registry.");

@@ -6,7 +6,7 @@
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
-#include "TalvoKit/TalvoKit.h"
+#include "TalvoKit/Values/TalvoKitState.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/Localized.h"
@@ -34,7 +34,7 @@ bool namesProgram(const QString& key)
 PresetRegistry::Configuration PresetRegistry::Configuration::standard()
 {
     Configuration configuration;
-    configuration.isReadOnly = TalvoKit::isReadOnly();
+    configuration.isReadOnly = TalvoKitState::isReadOnly();
     configuration.isRunningAsMainApplication =
         ApplicationSetup::exists() && ApplicationSetup::shared().isRunningAsMainApplication();
     if (ApplicationSetup::exists())
