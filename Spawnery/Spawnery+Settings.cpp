@@ -1,6 +1,7 @@
+#include "Spawnery/Spawnery.h"
+
 #include "Spawnery/FFmpegTask.h"
 #include "Spawnery/SettingsManager+Spawnery.h"
-#include "Spawnery/Spawnery.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,4 +1,5 @@
 #include "HVCore/Foundation/TimeUtilities.h"
+
 #include "HVCore/Localization/Localized.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
-#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Network/DataLoader.h"
+
+#include "HVCore/Logging/HVLog.h"
 #include "HVCore/Network/HTTPCookie.h"
 #include "HVCore/Network/HTTPCookieStorage.h"
 #include "HVCore/Network/HTTPSupport.h"

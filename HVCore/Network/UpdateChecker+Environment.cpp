@@ -1,6 +1,7 @@
+#include "HVCore/Network/UpdateChecker.h"
+
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Application/WebService.h"
-#include "HVCore/Network/UpdateChecker.h"
 #include "HVCore/Settings/SettingsManager.h"
 
 #include <QVariant>

@@ -1,5 +1,6 @@
-#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/Conversion.h"
+
+#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/CorruptedTrackWarningProcessor.h"
 #include "TalvoKit/Media/VideoFile.h"
 

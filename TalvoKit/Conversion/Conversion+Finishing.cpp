@@ -1,5 +1,6 @@
-#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/Conversion.h"
+
+#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Media/URL+Hidden.h"
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Metadata/Metadata.h"

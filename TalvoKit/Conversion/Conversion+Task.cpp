@@ -1,4 +1,5 @@
 #include "TalvoKit/Conversion/Conversion.h"
+
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
 
 #include <QPointer>

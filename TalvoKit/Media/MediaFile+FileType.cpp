@@ -1,5 +1,6 @@
-#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Media/MediaFile.h"
+
+#include "TalvoKit/Bundle+TalvoKit.h"
 
 #include "HVCore/Localization/Localized.h"
 

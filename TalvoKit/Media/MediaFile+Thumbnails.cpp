@@ -1,5 +1,6 @@
-#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Media/MediaFile+Thumbnails.h"
+
+#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Platform/FileThumbnailer.h"
 #include "TalvoKit/Values/BackgroundWork.h"

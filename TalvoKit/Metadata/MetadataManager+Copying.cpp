@@ -1,5 +1,6 @@
-#include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
+
+#include "TalvoKit/Media/MediaFile.h"
 
 #include "HVCore/Logging/HVLog.h"
 

@@ -1,3 +1,5 @@
+#include "TalvoKit/Presets/PresetRegistry.h"
+
 #include "TalvoKit/Presets/AudioPresets.h"
 #include "TalvoKit/Presets/CustomVideoPreset.h"
 #include "TalvoKit/Presets/DeviceBasedPreset.h"
@@ -5,7 +7,6 @@
 #include "TalvoKit/Presets/ImagePresets.h"
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Presets/PendingPresets.h"
-#include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
 

@@ -1,9 +1,10 @@
+#include "TalvoKit/Presets/PresetRegistry.h"
+
 #include "TalvoKit/Presets/AudioPresets.h"
 #include "TalvoKit/Presets/DeviceBasedPreset.h"
 #include "TalvoKit/Presets/ImagePresets.h"
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Presets/PendingPresets.h"
-#include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
 #include "TalvoKit/Values/TalvoKitState.h"

@@ -1,4 +1,5 @@
 #include "TalvoKit/Queue/BatchProcessor.h"
+
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Recognition/EncodingManager.h"

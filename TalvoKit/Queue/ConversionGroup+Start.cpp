@@ -1,7 +1,8 @@
+#include "TalvoKit/Queue/ConversionGroup.h"
+
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Presets/Preset.h"
 #include "TalvoKit/Presets/PresetConversionAdapter.h"
-#include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/DestinationManager.h"
 
 #include "HVCore/Logging/HVFatalError.h"
