@@ -34,16 +34,16 @@ struct ImageFilterColor final
 
 // The input keys the image filters use.
 namespace ImageFilterInputKeys {
-inline const QString radius = QStringLiteral("inputRadius");
-inline const QString angle = QStringLiteral("inputAngle");
-inline const QString brightness = QStringLiteral("inputBrightness");
-inline const QString contrast = QStringLiteral("inputContrast");
-inline const QString saturation = QStringLiteral("inputSaturation");
-inline const QString ev = QStringLiteral("inputEV");
-inline const QString intensity = QStringLiteral("inputIntensity");
-inline const QString color = QStringLiteral("inputColor");
-inline const QString sharpness = QStringLiteral("inputSharpness");
-inline const QString scale = QStringLiteral("inputScale");
+inline constexpr const char* radius = "inputRadius";
+inline constexpr const char* angle = "inputAngle";
+inline constexpr const char* brightness = "inputBrightness";
+inline constexpr const char* contrast = "inputContrast";
+inline constexpr const char* saturation = "inputSaturation";
+inline constexpr const char* ev = "inputEV";
+inline constexpr const char* intensity = "inputIntensity";
+inline constexpr const char* color = "inputColor";
+inline constexpr const char* sharpness = "inputSharpness";
+inline constexpr const char* scale = "inputScale";
 } // namespace ImageFilterInputKeys
 
 // One named image operation with its named inputs, run over libvips: the

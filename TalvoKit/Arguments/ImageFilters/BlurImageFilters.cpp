@@ -1,33 +1,15 @@
 #include "TalvoKit/Arguments/ImageFilters/BlurImageFilters.h"
 
-std::optional<PlatformImageFilter> GaussianBlurImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CIGaussianBlur"), {{ImageFilterInputKeys::radius, m_radius}});
-}
+namespace {
 
-QList<ImageFilter::Parameter> GaussianBlurImageFilter::parameters() const
-{
-    return {{QStringLiteral("radius"), m_radius}};
-}
+// The number parameters of each class in declaration order: key, default,
+// operation input.
+constexpr ImageFilter::NumberParameter gaussianBlurParameters[] = {{"radius", 10.0, ImageFilterInputKeys::radius}};
+constexpr ImageFilter::NumberParameter motionBlurParameters[]
+    = {{"radius", 20.0, ImageFilterInputKeys::radius}, {"angle", 0.0, ImageFilterInputKeys::angle}};
 
-void GaussianBlurImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_radius = number(dictionary, QStringLiteral("radius"));
-}
+} // namespace
 
-std::optional<PlatformImageFilter> MotionBlurImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CIMotionBlur"),
-                      {{ImageFilterInputKeys::radius, m_radius}, {ImageFilterInputKeys::angle, m_angle}});
-}
+GaussianBlurImageFilter::GaussianBlurImageFilter() : ImageFilter("CIGaussianBlur", gaussianBlurParameters) {}
 
-QList<ImageFilter::Parameter> MotionBlurImageFilter::parameters() const
-{
-    return {{QStringLiteral("radius"), m_radius}, {QStringLiteral("angle"), m_angle}};
-}
-
-void MotionBlurImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_radius = number(dictionary, QStringLiteral("radius"));
-    m_angle = number(dictionary, QStringLiteral("angle"));
-}
+MotionBlurImageFilter::MotionBlurImageFilter() : ImageFilter("CIMotionBlur", motionBlurParameters) {}

@@ -12,16 +12,9 @@ class GaussianBlurImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(GaussianBlurImageFilter, "Gaussian Blur", "com.halvard.filter.gaussian.blur")
 
 public:
-    double radius() const { return m_radius; }
-    void setRadius(double radius) { assign(m_radius, radius); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_radius = 10.0;
+    GaussianBlurImageFilter();
+    double radius() const { return number(0); }
+    void setRadius(double radius) { setNumber(0, radius); }
 };
 
 // A blur along a line: radius in pixels, angle in radians.
@@ -30,17 +23,9 @@ class MotionBlurImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(MotionBlurImageFilter, "Motion Blur", "com.halvard.filter.motion.blur")
 
 public:
-    double radius() const { return m_radius; }
-    void setRadius(double radius) { assign(m_radius, radius); }
-    double angle() const { return m_angle; }
-    void setAngle(double angle) { assign(m_angle, angle); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_radius = 20.0;
-    double m_angle = 0.0;
+    MotionBlurImageFilter();
+    double radius() const { return number(0); }
+    void setRadius(double radius) { setNumber(0, radius); }
+    double angle() const { return number(1); }
+    void setAngle(double angle) { setNumber(1, angle); }
 };

@@ -13,22 +13,13 @@ class ColorControlsImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(ColorControlsImageFilter, "Color Controls", "com.halvard.filter.color.controls")
 
 public:
-    double brightness() const { return m_brightness; }
-    void setBrightness(double brightness) { assign(m_brightness, brightness); }
-    double contrast() const { return m_contrast; }
-    void setContrast(double contrast) { assign(m_contrast, contrast); }
-    double saturation() const { return m_saturation; }
-    void setSaturation(double saturation) { assign(m_saturation, saturation); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_brightness = 0.0;
-    double m_contrast = 1.0;
-    double m_saturation = 1.0;
+    ColorControlsImageFilter();
+    double brightness() const { return number(0); }
+    void setBrightness(double brightness) { setNumber(0, brightness); }
+    double contrast() const { return number(1); }
+    void setContrast(double contrast) { setNumber(1, contrast); }
+    double saturation() const { return number(2); }
+    void setSaturation(double saturation) { setNumber(2, saturation); }
 };
 
 // Exposure in stops; a new filter already brightens by half a stop.
@@ -37,16 +28,9 @@ class ExposureAdjustImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(ExposureAdjustImageFilter, "Exposure", "com.halvard.filter.exposure.adjust")
 
 public:
-    double ev() const { return m_ev; }
-    void setEv(double ev) { assign(m_ev, ev); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_ev = 0.5;
+    ExposureAdjustImageFilter();
+    double ev() const { return number(0); }
+    void setEv(double ev) { setNumber(0, ev); }
 };
 
 // Each colour raised to the power; 1 leaves the picture as it is.
@@ -55,16 +39,9 @@ class GammaAdjustImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(GammaAdjustImageFilter, "Gamma", "com.halvard.filter.gamma.adjust")
 
 public:
-    double power() const { return m_power; }
-    void setPower(double power) { assign(m_power, power); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_power = 1.0;
+    GammaAdjustImageFilter();
+    double power() const { return number(0); }
+    void setPower(double power) { setNumber(0, power); }
 };
 
 // Highlights kept by the highlight amount (1 keeps them), shadows lifted by
@@ -75,22 +52,13 @@ class HighlightShadowAdjustImageFilter final : public ImageFilter
                              "com.halvard.filter.highlight.shadow.adjust")
 
 public:
-    double highlightAmount() const { return m_highlightAmount; }
-    void setHighlightAmount(double highlightAmount) { assign(m_highlightAmount, highlightAmount); }
-    double shadowAmount() const { return m_shadowAmount; }
-    void setShadowAmount(double shadowAmount) { assign(m_shadowAmount, shadowAmount); }
-    double radius() const { return m_radius; }
-    void setRadius(double radius) { assign(m_radius, radius); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_highlightAmount = 1.0;
-    double m_shadowAmount = 0.0;
-    double m_radius = 0.0;
+    HighlightShadowAdjustImageFilter();
+    double highlightAmount() const { return number(0); }
+    void setHighlightAmount(double highlightAmount) { setNumber(0, highlightAmount); }
+    double shadowAmount() const { return number(1); }
+    void setShadowAmount(double shadowAmount) { setNumber(1, shadowAmount); }
+    double radius() const { return number(2); }
+    void setRadius(double radius) { setNumber(2, radius); }
 };
 
 // A turn of every hue by the angle in radians.
@@ -99,16 +67,9 @@ class HueAdjustImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(HueAdjustImageFilter, "Hue", "com.halvard.filter.hue.adjust")
 
 public:
-    double angle() const { return m_angle; }
-    void setAngle(double angle) { assign(m_angle, angle); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_angle = 0.0;
+    HueAdjustImageFilter();
+    double angle() const { return number(0); }
+    void setAngle(double angle) { setNumber(0, angle); }
 };
 
 // The light the picture is shown under: a colour temperature in kelvin and a
@@ -119,19 +80,12 @@ class TemperatureAndTintImageFilter final : public ImageFilter
                              "com.halvard.filter.temperature.and.tint")
 
 public:
-    double temperature() const { return m_temperature; }
-    void setTemperature(double temperature) { assign(m_temperature, temperature); }
-    double tint() const { return m_tint; }
-    void setTint(double tint) { assign(m_tint, tint); }
+    TemperatureAndTintImageFilter();
+    double temperature() const { return number(0); }
+    void setTemperature(double temperature) { setNumber(0, temperature); }
+    double tint() const { return number(1); }
+    void setTint(double tint) { setNumber(1, tint); }
     std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_temperature = 6500.0;
-    double m_tint = 0.0;
 };
 
 // Saturation raised most where colours are dull; a new filter already raises
@@ -141,14 +95,7 @@ class VibranceImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(VibranceImageFilter, "Vibrance", "com.halvard.filter.vibrance")
 
 public:
-    double amount() const { return m_amount; }
-    void setAmount(double amount) { assign(m_amount, amount); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_amount = 0.5;
+    VibranceImageFilter();
+    double amount() const { return number(0); }
+    void setAmount(double amount) { setNumber(0, amount); }
 };

@@ -5,20 +5,20 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 
-std::optional<PlatformImageFilter> SepiaToneImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CISepiaTone"), {{ImageFilterInputKeys::intensity, m_intensity}});
-}
+namespace {
 
-QList<ImageFilter::Parameter> SepiaToneImageFilter::parameters() const
-{
-    return {{QStringLiteral("intensity"), m_intensity}};
-}
+// The number parameters of each class in declaration order: key, default,
+// operation input.
+constexpr ImageFilter::NumberParameter sepiaToneParameters[] = {{"intensity", 1.0, ImageFilterInputKeys::intensity}};
+constexpr ImageFilter::NumberParameter colorPosterizeParameters[] = {{"levels", 6.0, "inputLevels"}};
+constexpr ImageFilter::NumberParameter colorMonochromeParameters[]
+    = {{"red", 0.6, nullptr}, {"green", 0.45, nullptr}, {"blue", 0.3, nullptr}, {"intensity", 1.0, nullptr}};
+constexpr ImageFilter::NumberParameter vignetteParameters[]
+    = {{"intensity", 1.0, ImageFilterInputKeys::intensity}, {"radius", 1.0, ImageFilterInputKeys::radius}};
 
-void SepiaToneImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_intensity = number(dictionary, QStringLiteral("intensity"));
-}
+} // namespace
+
+SepiaToneImageFilter::SepiaToneImageFilter() : ImageFilter("CISepiaTone", sepiaToneParameters) {}
 
 namespace {
 
@@ -114,62 +114,18 @@ void PhotoEffectImageFilter::restoreParameters(const PersistedDictionary& dictio
     m_effect = effect.value_or(Effect::mono);
 }
 
-std::optional<PlatformImageFilter> ColorInvertImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CIColorInvert"), {});
-}
+ColorInvertImageFilter::ColorInvertImageFilter() : ImageFilter("CIColorInvert", {}) {}
 
-std::optional<PlatformImageFilter> ColorPosterizeImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CIColorPosterize"), {{QStringLiteral("inputLevels"), m_levels}});
-}
+ColorPosterizeImageFilter::ColorPosterizeImageFilter() : ImageFilter("CIColorPosterize", colorPosterizeParameters) {}
 
-QList<ImageFilter::Parameter> ColorPosterizeImageFilter::parameters() const
-{
-    return {{QStringLiteral("levels"), m_levels}};
-}
-
-void ColorPosterizeImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_levels = number(dictionary, QStringLiteral("levels"));
-}
+ColorMonochromeImageFilter::ColorMonochromeImageFilter() : ImageFilter("CIColorMonochrome", colorMonochromeParameters)
+{}
 
 std::optional<PlatformImageFilter> ColorMonochromeImageFilter::createFilter() const
 {
     return makeFilter(QStringLiteral("CIColorMonochrome"),
-                      {{ImageFilterInputKeys::color, ImageFilterColor{m_red, m_green, m_blue}},
-                       {ImageFilterInputKeys::intensity, m_intensity}});
+                      {{ImageFilterInputKeys::color, ImageFilterColor{red(), green(), blue()}},
+                       {ImageFilterInputKeys::intensity, intensity()}});
 }
 
-QList<ImageFilter::Parameter> ColorMonochromeImageFilter::parameters() const
-{
-    return {{QStringLiteral("red"), m_red},
-            {QStringLiteral("green"), m_green},
-            {QStringLiteral("blue"), m_blue},
-            {QStringLiteral("intensity"), m_intensity}};
-}
-
-void ColorMonochromeImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_red = number(dictionary, QStringLiteral("red"));
-    m_green = number(dictionary, QStringLiteral("green"));
-    m_blue = number(dictionary, QStringLiteral("blue"));
-    m_intensity = number(dictionary, QStringLiteral("intensity"));
-}
-
-std::optional<PlatformImageFilter> VignetteImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CIVignette"),
-                      {{ImageFilterInputKeys::intensity, m_intensity}, {ImageFilterInputKeys::radius, m_radius}});
-}
-
-QList<ImageFilter::Parameter> VignetteImageFilter::parameters() const
-{
-    return {{QStringLiteral("intensity"), m_intensity}, {QStringLiteral("radius"), m_radius}};
-}
-
-void VignetteImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_intensity = number(dictionary, QStringLiteral("intensity"));
-    m_radius = number(dictionary, QStringLiteral("radius"));
-}
+VignetteImageFilter::VignetteImageFilter() : ImageFilter("CIVignette", vignetteParameters) {}

@@ -19,16 +19,9 @@ class SepiaToneImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(SepiaToneImageFilter, "Sepia", "com.halvard.filter.sepia.tone")
 
 public:
-    double intensity() const { return m_intensity; }
-    void setIntensity(double intensity) { assign(m_intensity, intensity); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_intensity = 1.0;
+    SepiaToneImageFilter();
+    double intensity() const { return number(0); }
+    void setIntensity(double intensity) { setNumber(0, intensity); }
 };
 
 // One of eight fixed photographic looks; the effect only chooses the
@@ -65,6 +58,7 @@ public:
         Value m_value;
     };
 
+    PhotoEffectImageFilter() : ImageFilter(nullptr, {}) {}
     Effect effect() const { return m_effect; }
     void setEffect(Effect effect);
     std::optional<PlatformImageFilter> createFilter() const override;
@@ -90,7 +84,7 @@ class ColorInvertImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(ColorInvertImageFilter, "Invert Colors", "com.halvard.filter.color.invert")
 
 public:
-    std::optional<PlatformImageFilter> createFilter() const override;
+    ColorInvertImageFilter();
 };
 
 // Colours reduced to steps of one over the levels.
@@ -99,16 +93,9 @@ class ColorPosterizeImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(ColorPosterizeImageFilter, "Posterize", "com.halvard.filter.color.posterize")
 
 public:
-    double levels() const { return m_levels; }
-    void setLevels(double levels) { assign(m_levels, levels); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_levels = 6.0;
+    ColorPosterizeImageFilter();
+    double levels() const { return number(0); }
+    void setLevels(double levels) { setNumber(0, levels); }
 };
 
 // Shades of one colour (red, green and blue, 0 to 1), mixed in by the
@@ -118,25 +105,16 @@ class ColorMonochromeImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(ColorMonochromeImageFilter, "Monochrome", "com.halvard.filter.color.monochrome")
 
 public:
-    double red() const { return m_red; }
-    void setRed(double red) { assign(m_red, red); }
-    double green() const { return m_green; }
-    void setGreen(double green) { assign(m_green, green); }
-    double blue() const { return m_blue; }
-    void setBlue(double blue) { assign(m_blue, blue); }
-    double intensity() const { return m_intensity; }
-    void setIntensity(double intensity) { assign(m_intensity, intensity); }
+    ColorMonochromeImageFilter();
+    double red() const { return number(0); }
+    void setRed(double red) { setNumber(0, red); }
+    double green() const { return number(1); }
+    void setGreen(double green) { setNumber(1, green); }
+    double blue() const { return number(2); }
+    void setBlue(double blue) { setNumber(2, blue); }
+    double intensity() const { return number(3); }
+    void setIntensity(double intensity) { setNumber(3, intensity); }
     std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_red = 0.6;
-    double m_green = 0.45;
-    double m_blue = 0.3;
-    double m_intensity = 1.0;
 };
 
 // Corners darkened by the intensity over the radius.
@@ -145,17 +123,9 @@ class VignetteImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(VignetteImageFilter, "Vignette", "com.halvard.filter.vignette")
 
 public:
-    double intensity() const { return m_intensity; }
-    void setIntensity(double intensity) { assign(m_intensity, intensity); }
-    double radius() const { return m_radius; }
-    void setRadius(double radius) { assign(m_radius, radius); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_intensity = 1.0;
-    double m_radius = 1.0;
+    VignetteImageFilter();
+    double intensity() const { return number(0); }
+    void setIntensity(double intensity) { setNumber(0, intensity); }
+    double radius() const { return number(1); }
+    void setRadius(double radius) { setNumber(1, radius); }
 };

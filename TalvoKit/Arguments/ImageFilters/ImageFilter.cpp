@@ -75,9 +75,38 @@ std::size_t ImageFilter::Hasher::finalize() const
     return std::size_t(z ^ (z >> 31));
 }
 
-ImageFilter::ImageFilter() : m_id(QUuid::createUuid()) {}
+ImageFilter::ImageFilter(const char* operationName, std::span<const NumberParameter> numbers)
+    : m_id(QUuid::createUuid()), m_operationName(operationName), m_numberParameters(numbers)
+{
+    for (const NumberParameter& parameter : numbers)
+        m_numbers.push_back(parameter.defaultValue);
+}
 
 ImageFilter::~ImageFilter() = default;
+
+std::optional<PlatformImageFilter> ImageFilter::createFilter() const
+{
+    QList<PlatformImageFilter::Input> inputs;
+    for (std::size_t index = 0; index < m_numberParameters.size(); ++index) {
+        if (const char* inputKey = m_numberParameters[index].inputKey)
+            inputs.append({QString::fromLatin1(inputKey), m_numbers[index]});
+    }
+    return makeFilter(QString::fromLatin1(m_operationName ? m_operationName : ""), inputs);
+}
+
+QList<ImageFilter::Parameter> ImageFilter::parameters() const
+{
+    QList<Parameter> result;
+    for (std::size_t index = 0; index < m_numberParameters.size(); ++index)
+        result.append({QString::fromLatin1(m_numberParameters[index].key), m_numbers[index]});
+    return result;
+}
+
+void ImageFilter::restoreParameters(const PersistedDictionary& dictionary)
+{
+    for (std::size_t index = 0; index < m_numberParameters.size(); ++index)
+        m_numbers[index] = readNumber(dictionary, QString::fromLatin1(m_numberParameters[index].key));
+}
 
 PersistedDictionary ImageFilter::dictionaryRepresentation() const
 {
@@ -157,16 +186,16 @@ bool ImageFilter::restoreIdentity(const PersistedDictionary& dictionary)
     return true;
 }
 
-double ImageFilter::number(const PersistedDictionary& dictionary, const QString& key)
+double ImageFilter::readNumber(const PersistedDictionary& dictionary, const QString& key)
 {
     return HV::Dictionary::doubleForKey(dictionary, key);
 }
 
-void ImageFilter::assign(double& storage, double value)
+void ImageFilter::setNumber(std::size_t index, double value)
 {
-    if (storage == value)
+    if (m_numbers[index] == value)
         return;
-    storage = value;
+    m_numbers[index] = value;
     Q_EMIT changed();
 }
 

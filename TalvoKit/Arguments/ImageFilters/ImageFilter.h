@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 class ImageFilter;
 
@@ -95,6 +97,16 @@ public:
         std::uint64_t m_state;
     };
 
+    // A number parameter of a class: its key in the dictionary form (also
+    // its name), its default, and the input of the operation it sets (null:
+    // the class sets its inputs itself).
+    struct NumberParameter final
+    {
+        const char* key;
+        double defaultValue;
+        const char* inputKey;
+    };
+
     ~ImageFilter() override;
 
     // Fixed for the life of the object: fresh from make(), stored from the
@@ -107,8 +119,10 @@ public:
 
     // A new operation of the libvips layer with every parameter set as its
     // input, owned by the caller; none (logged "Failed to create <name>.")
-    // when the layer has no operation of that name.
-    virtual std::optional<PlatformImageFilter> createFilter() const = 0;
+    // when the layer has no operation of that name. The base names the
+    // operation of its class and sets the inputs of its number parameters in
+    // declaration order.
+    virtual std::optional<PlatformImageFilter> createFilter() const;
 
     // The dictionary form, new on each call: "id", "filterTypeID", then each
     // parameter in declaration order.
@@ -143,23 +157,28 @@ protected:
         QVariant value;
     };
 
-    // A fresh id.
-    ImageFilter();
+    // A fresh id; the number parameters at their defaults. A class with
+    // parameters of other kinds gives none here and overrides the three
+    // operations below.
+    ImageFilter(const char* operationName, std::span<const NumberParameter> numbers);
 
-    // The parameters in declaration order; none in the base.
-    virtual QList<Parameter> parameters() const { return {}; }
-    // Reads the parameters from a dictionary form; the base reads none.
-    virtual void restoreParameters(const PersistedDictionary&) {}
+    // The parameters in declaration order; the base gives its numbers.
+    virtual QList<Parameter> parameters() const;
+    // Reads the parameters from a dictionary form; the base reads its numbers
+    // leniently (readNumber).
+    virtual void restoreParameters(const PersistedDictionary& dictionary);
     // The base's part of init(dictionary:): the "id". False (logged "No ID
     // in: " and the dictionary) when it is missing, no text or no UUID.
     bool restoreIdentity(const PersistedDictionary& dictionary);
 
     // A parameter of a dictionary form, read leniently: a number as it is, a
     // numeric text by its reading, anything else or nothing 0.0.
-    static double number(const PersistedDictionary& dictionary, const QString& key);
+    static double readNumber(const PersistedDictionary& dictionary, const QString& key);
 
-    // Stores the value and emits changed() when it differs numerically.
-    void assign(double& storage, double value);
+    // The number parameter at a declaration index, and its write: stored,
+    // and changed() emitted when it differs numerically.
+    double number(std::size_t index) const { return m_numbers[index]; }
+    void setNumber(std::size_t index, double value);
 
     // The operation of that name with the inputs set in order, or none,
     // logged "Failed to create <name>.".
@@ -171,6 +190,9 @@ private:
     friend std::unique_ptr<ImageFilter> restoreFilter(const PersistedDictionary& dictionary);
 
     QUuid m_id;
+    const char* m_operationName;
+    std::span<const NumberParameter> m_numberParameters;
+    std::vector<double> m_numbers;
 };
 
 template<typename T>

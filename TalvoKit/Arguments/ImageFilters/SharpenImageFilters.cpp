@@ -1,53 +1,22 @@
 #include "TalvoKit/Arguments/ImageFilters/SharpenImageFilters.h"
 
-std::optional<PlatformImageFilter> SharpenLuminanceImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CISharpenLuminance"),
-                      {{ImageFilterInputKeys::sharpness, m_sharpness}, {ImageFilterInputKeys::radius, m_radius}});
-}
+namespace {
 
-QList<ImageFilter::Parameter> SharpenLuminanceImageFilter::parameters() const
-{
-    return {{QStringLiteral("sharpness"), m_sharpness}, {QStringLiteral("radius"), m_radius}};
-}
+// The number parameters of each class in declaration order: key, default,
+// operation input.
+constexpr ImageFilter::NumberParameter sharpenLuminanceParameters[]
+    = {{"sharpness", 0.4, ImageFilterInputKeys::sharpness}, {"radius", 1.69, ImageFilterInputKeys::radius}};
+constexpr ImageFilter::NumberParameter unsharpMaskParameters[]
+    = {{"radius", 2.5, ImageFilterInputKeys::radius}, {"intensity", 0.5, ImageFilterInputKeys::intensity}};
+constexpr ImageFilter::NumberParameter noiseReductionParameters[]
+    = {{"noiseLevel", 0.02, "inputNoiseLevel"}, {"sharpness", 0.4, ImageFilterInputKeys::sharpness}};
 
-void SharpenLuminanceImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_sharpness = number(dictionary, QStringLiteral("sharpness"));
-    m_radius = number(dictionary, QStringLiteral("radius"));
-}
+} // namespace
 
-std::optional<PlatformImageFilter> UnsharpMaskImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CIUnsharpMask"),
-                      {{ImageFilterInputKeys::radius, m_radius}, {ImageFilterInputKeys::intensity, m_intensity}});
-}
+SharpenLuminanceImageFilter::SharpenLuminanceImageFilter()
+    : ImageFilter("CISharpenLuminance", sharpenLuminanceParameters)
+{}
 
-QList<ImageFilter::Parameter> UnsharpMaskImageFilter::parameters() const
-{
-    return {{QStringLiteral("radius"), m_radius}, {QStringLiteral("intensity"), m_intensity}};
-}
+UnsharpMaskImageFilter::UnsharpMaskImageFilter() : ImageFilter("CIUnsharpMask", unsharpMaskParameters) {}
 
-void UnsharpMaskImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_radius = number(dictionary, QStringLiteral("radius"));
-    m_intensity = number(dictionary, QStringLiteral("intensity"));
-}
-
-std::optional<PlatformImageFilter> NoiseReductionImageFilter::createFilter() const
-{
-    return makeFilter(
-        QStringLiteral("CINoiseReduction"),
-        {{QStringLiteral("inputNoiseLevel"), m_noiseLevel}, {ImageFilterInputKeys::sharpness, m_sharpness}});
-}
-
-QList<ImageFilter::Parameter> NoiseReductionImageFilter::parameters() const
-{
-    return {{QStringLiteral("noiseLevel"), m_noiseLevel}, {QStringLiteral("sharpness"), m_sharpness}};
-}
-
-void NoiseReductionImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_noiseLevel = number(dictionary, QStringLiteral("noiseLevel"));
-    m_sharpness = number(dictionary, QStringLiteral("sharpness"));
-}
+NoiseReductionImageFilter::NoiseReductionImageFilter() : ImageFilter("CINoiseReduction", noiseReductionParameters) {}

@@ -12,19 +12,11 @@ class SharpenLuminanceImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(SharpenLuminanceImageFilter, "Sharpen", "com.halvard.filter.sharpen.luminance")
 
 public:
-    double sharpness() const { return m_sharpness; }
-    void setSharpness(double sharpness) { assign(m_sharpness, sharpness); }
-    double radius() const { return m_radius; }
-    void setRadius(double radius) { assign(m_radius, radius); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_sharpness = 0.4;
-    double m_radius = 1.69;
+    SharpenLuminanceImageFilter();
+    double sharpness() const { return number(0); }
+    void setSharpness(double sharpness) { setNumber(0, sharpness); }
+    double radius() const { return number(1); }
+    void setRadius(double radius) { setNumber(1, radius); }
 };
 
 // Detail finer than the radius in pixels strengthened by the intensity.
@@ -33,19 +25,11 @@ class UnsharpMaskImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(UnsharpMaskImageFilter, "Unsharp Mask", "com.halvard.filter.unsharp.mask")
 
 public:
-    double radius() const { return m_radius; }
-    void setRadius(double radius) { assign(m_radius, radius); }
-    double intensity() const { return m_intensity; }
-    void setIntensity(double intensity) { assign(m_intensity, intensity); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_radius = 2.5;
-    double m_intensity = 0.5;
+    UnsharpMaskImageFilter();
+    double radius() const { return number(0); }
+    void setRadius(double radius) { setNumber(0, radius); }
+    double intensity() const { return number(1); }
+    void setIntensity(double intensity) { setNumber(1, intensity); }
 };
 
 // Differences below the noise level smoothed away, then sharpened by the
@@ -55,17 +39,9 @@ class NoiseReductionImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(NoiseReductionImageFilter, "Noise Reduction", "com.halvard.filter.noise.reduction")
 
 public:
-    double noiseLevel() const { return m_noiseLevel; }
-    void setNoiseLevel(double noiseLevel) { assign(m_noiseLevel, noiseLevel); }
-    double sharpness() const { return m_sharpness; }
-    void setSharpness(double sharpness) { assign(m_sharpness, sharpness); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_noiseLevel = 0.02;
-    double m_sharpness = 0.4;
+    NoiseReductionImageFilter();
+    double noiseLevel() const { return number(0); }
+    void setNoiseLevel(double noiseLevel) { setNumber(0, noiseLevel); }
+    double sharpness() const { return number(1); }
+    void setSharpness(double sharpness) { setNumber(1, sharpness); }
 };

@@ -1,85 +1,27 @@
 #include "TalvoKit/Arguments/ImageFilters/StylizeImageFilters.h"
 
-std::optional<PlatformImageFilter> BloomImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CIBloom"),
-                      {{ImageFilterInputKeys::intensity, m_intensity}, {ImageFilterInputKeys::radius, m_radius}});
-}
+namespace {
 
-QList<ImageFilter::Parameter> BloomImageFilter::parameters() const
-{
-    return {{QStringLiteral("intensity"), m_intensity}, {QStringLiteral("radius"), m_radius}};
-}
+// The number parameters of each class in declaration order: key, default,
+// operation input.
+constexpr ImageFilter::NumberParameter bloomParameters[]
+    = {{"intensity", 0.5, ImageFilterInputKeys::intensity}, {"radius", 10.0, ImageFilterInputKeys::radius}};
+constexpr ImageFilter::NumberParameter gloomParameters[]
+    = {{"intensity", 0.5, ImageFilterInputKeys::intensity}, {"radius", 10.0, ImageFilterInputKeys::radius}};
+constexpr ImageFilter::NumberParameter pixellateParameters[] = {{"scale", 8.0, ImageFilterInputKeys::scale}};
+constexpr ImageFilter::NumberParameter crystallizeParameters[] = {{"radius", 20.0, ImageFilterInputKeys::radius}};
+constexpr ImageFilter::NumberParameter pointillizeParameters[] = {{"radius", 20.0, ImageFilterInputKeys::radius}};
 
-void BloomImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_intensity = number(dictionary, QStringLiteral("intensity"));
-    m_radius = number(dictionary, QStringLiteral("radius"));
-}
+} // namespace
 
-std::optional<PlatformImageFilter> GloomImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CIGloom"),
-                      {{ImageFilterInputKeys::intensity, m_intensity}, {ImageFilterInputKeys::radius, m_radius}});
-}
+BloomImageFilter::BloomImageFilter() : ImageFilter("CIBloom", bloomParameters) {}
 
-QList<ImageFilter::Parameter> GloomImageFilter::parameters() const
-{
-    return {{QStringLiteral("intensity"), m_intensity}, {QStringLiteral("radius"), m_radius}};
-}
+GloomImageFilter::GloomImageFilter() : ImageFilter("CIGloom", gloomParameters) {}
 
-void GloomImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_intensity = number(dictionary, QStringLiteral("intensity"));
-    m_radius = number(dictionary, QStringLiteral("radius"));
-}
+PixellateImageFilter::PixellateImageFilter() : ImageFilter("CIPixellate", pixellateParameters) {}
 
-std::optional<PlatformImageFilter> PixellateImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CIPixellate"), {{ImageFilterInputKeys::scale, m_scale}});
-}
+CrystallizeImageFilter::CrystallizeImageFilter() : ImageFilter("CICrystallize", crystallizeParameters) {}
 
-QList<ImageFilter::Parameter> PixellateImageFilter::parameters() const
-{
-    return {{QStringLiteral("scale"), m_scale}};
-}
+PointillizeImageFilter::PointillizeImageFilter() : ImageFilter("CIPointillize", pointillizeParameters) {}
 
-void PixellateImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_scale = number(dictionary, QStringLiteral("scale"));
-}
-
-std::optional<PlatformImageFilter> CrystallizeImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CICrystallize"), {{ImageFilterInputKeys::radius, m_radius}});
-}
-
-QList<ImageFilter::Parameter> CrystallizeImageFilter::parameters() const
-{
-    return {{QStringLiteral("radius"), m_radius}};
-}
-
-void CrystallizeImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_radius = number(dictionary, QStringLiteral("radius"));
-}
-
-std::optional<PlatformImageFilter> PointillizeImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CIPointillize"), {{ImageFilterInputKeys::radius, m_radius}});
-}
-
-QList<ImageFilter::Parameter> PointillizeImageFilter::parameters() const
-{
-    return {{QStringLiteral("radius"), m_radius}};
-}
-
-void PointillizeImageFilter::restoreParameters(const PersistedDictionary& dictionary)
-{
-    m_radius = number(dictionary, QStringLiteral("radius"));
-}
-
-std::optional<PlatformImageFilter> ComicEffectImageFilter::createFilter() const
-{
-    return makeFilter(QStringLiteral("CIComicEffect"), {});
-}
+ComicEffectImageFilter::ComicEffectImageFilter() : ImageFilter("CIComicEffect", {}) {}

@@ -12,19 +12,11 @@ class BloomImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(BloomImageFilter, "Bloom", "com.halvard.filter.bloom")
 
 public:
-    double intensity() const { return m_intensity; }
-    void setIntensity(double intensity) { assign(m_intensity, intensity); }
-    double radius() const { return m_radius; }
-    void setRadius(double radius) { assign(m_radius, radius); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_intensity = 0.5;
-    double m_radius = 10.0;
+    BloomImageFilter();
+    double intensity() const { return number(0); }
+    void setIntensity(double intensity) { setNumber(0, intensity); }
+    double radius() const { return number(1); }
+    void setRadius(double radius) { setNumber(1, radius); }
 };
 
 // Highlights dulled by the intensity over the radius in pixels.
@@ -33,19 +25,11 @@ class GloomImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(GloomImageFilter, "Gloom", "com.halvard.filter.gloom")
 
 public:
-    double intensity() const { return m_intensity; }
-    void setIntensity(double intensity) { assign(m_intensity, intensity); }
-    double radius() const { return m_radius; }
-    void setRadius(double radius) { assign(m_radius, radius); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_intensity = 0.5;
-    double m_radius = 10.0;
+    GloomImageFilter();
+    double intensity() const { return number(0); }
+    void setIntensity(double intensity) { setNumber(0, intensity); }
+    double radius() const { return number(1); }
+    void setRadius(double radius) { setNumber(1, radius); }
 };
 
 // Blocks of the scale in pixels.
@@ -54,16 +38,9 @@ class PixellateImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(PixellateImageFilter, "Pixellate", "com.halvard.filter.pixellate")
 
 public:
-    double scale() const { return m_scale; }
-    void setScale(double scale) { assign(m_scale, scale); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_scale = 8.0;
+    PixellateImageFilter();
+    double scale() const { return number(0); }
+    void setScale(double scale) { setNumber(0, scale); }
 };
 
 // Crystal cells of about the radius in pixels.
@@ -72,16 +49,9 @@ class CrystallizeImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(CrystallizeImageFilter, "Crystallize", "com.halvard.filter.crystallize")
 
 public:
-    double radius() const { return m_radius; }
-    void setRadius(double radius) { assign(m_radius, radius); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_radius = 20.0;
+    CrystallizeImageFilter();
+    double radius() const { return number(0); }
+    void setRadius(double radius) { setNumber(0, radius); }
 };
 
 // Dots of the radius in pixels.
@@ -90,16 +60,9 @@ class PointillizeImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(PointillizeImageFilter, "Pointillize", "com.halvard.filter.pointillize")
 
 public:
-    double radius() const { return m_radius; }
-    void setRadius(double radius) { assign(m_radius, radius); }
-    std::optional<PlatformImageFilter> createFilter() const override;
-
-protected:
-    QList<Parameter> parameters() const override;
-    void restoreParameters(const PersistedDictionary& dictionary) override;
-
-private:
-    double m_radius = 20.0;
+    PointillizeImageFilter();
+    double radius() const { return number(0); }
+    void setRadius(double radius) { setNumber(0, radius); }
 };
 
 // Flat colours with inked edges; no parameters.
@@ -108,5 +71,5 @@ class ComicEffectImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(ComicEffectImageFilter, "Comic Effect", "com.halvard.filter.comic.effect")
 
 public:
-    std::optional<PlatformImageFilter> createFilter() const override;
+    ComicEffectImageFilter();
 };

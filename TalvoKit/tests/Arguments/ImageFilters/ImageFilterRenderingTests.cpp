@@ -299,7 +299,9 @@ class BrokenImageFilter final : public ImageFilter
     TALVO_IMAGE_FILTER_CLASS(BrokenImageFilter, "Broken", "com.halvard.filter.broken")
 
 public:
-    explicit BrokenImageFilter(bool unknownOperation = true) : m_unknownOperation(unknownOperation) {}
+    explicit BrokenImageFilter(bool unknownOperation = true)
+        : ImageFilter(nullptr, {}), m_unknownOperation(unknownOperation)
+    {}
     std::optional<PlatformImageFilter> createFilter() const override
     {
         if (m_unknownOperation)
@@ -426,6 +428,16 @@ TEST_F(ImageFilterRenderingTest, FailuresReturnThePictureWithTheirLogLines)
         LogCapture log;
         const VImage kept = applyingFilters(picture, {std::make_shared<BrokenImageFilter>(false)});
         EXPECT_EQ(log.count(QStringLiteral("Filter com.halvard.filter.broken did not produce an output image.")), 1);
+        EXPECT_LT(largestDifference(kept, picture), 0.01);
+    }
+    {
+        // A value that is no number fails the operation, not the picture.
+        auto blur = std::make_shared<GaussianBlurImageFilter>();
+        blur->setRadius(std::nan(""));
+        LogCapture log;
+        const VImage kept = applyingFilters(picture, {blur});
+        EXPECT_EQ(log.count(QStringLiteral("Filter com.halvard.filter.gaussian.blur did not produce an output image.")),
+                  1);
         EXPECT_LT(largestDifference(kept, picture), 0.01);
     }
     {
