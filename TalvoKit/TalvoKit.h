@@ -9,9 +9,9 @@
 // registers the kit's texts, stores the read-only flag, loads the settings
 // mirror into the kit's store (filling in only what the store lacks, and
 // writing nothing when read-only), makes the preset registry and, in store
-// builds, the store of chosen programs, binds the process
-// runner to the custom FFmpeg path and the conversions to their task queues,
-// makes the folder of ffmpegBinaryURL(); then, unless read-only, moves an
+// builds, the store of chosen programs, binds the process runner to the
+// custom FFmpeg path and the conversions to their task queues, makes the
+// folder of ffmpegBinaryURL(); then, unless read-only, moves an
 // FFmpeg placed there into the custom FFmpeg path once
 // ("HVDidAutomaticallyMigrateFFmpegToTalvoKit") and rewrites the mirror
 // 0.3 seconds after the last of a run of changes to the kit's store.
