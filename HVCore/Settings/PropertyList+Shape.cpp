@@ -17,26 +17,19 @@ bool xmlIsWithin(const QByteArray& data, const ShapeLimits& limits)
     int depth = 0;
     qint64 values = 0;
     qsizetype position = 0;
-    const auto skipPast = [&](qsizetype from, const char* end) {
-        const qsizetype found = data.indexOf(end, from);
-        return found < 0 ? data.size() : found + qsizetype(qstrlen(end));
-    };
+    // Markup that holds no elements, tried in this order.
+    static const struct
+    {
+        const char* opening;
+        const char* closing;
+    } skipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}};
     while ((position = data.indexOf('<', position)) >= 0) {
         const QByteArrayView rest = QByteArrayView(data).sliced(position);
-        if (rest.startsWith("<!--")) {
-            position = skipPast(position + 4, "-->");
-            continue;
-        }
-        if (rest.startsWith("<![CDATA[")) {
-            position = skipPast(position + 9, "]]>");
-            continue;
-        }
-        if (rest.startsWith("<?")) {
-            position = skipPast(position + 2, "?>");
-            continue;
-        }
-        if (rest.startsWith("<!")) {
-            position = skipPast(position + 2, ">");
+        const auto markup = std::find_if(std::begin(skipped), std::end(skipped),
+                                         [&](const auto& kind) { return rest.startsWith(kind.opening); });
+        if (markup != std::end(skipped)) {
+            const qsizetype end = data.indexOf(markup->closing, position + qsizetype(qstrlen(markup->opening)));
+            position = end < 0 ? data.size() : end + qsizetype(qstrlen(markup->closing));
             continue;
         }
         const qsizetype tagEnd = data.indexOf('>', position);

@@ -32,6 +32,33 @@ bool codePointLess(const QString& left, const QString& right)
                                         rightCodePoints.end());
 }
 
+// The members the ids name, each once, in id order; ids of members that
+// are gone are skipped.
+template<typename Member>
+QList<Member*> resolved(const QStringList& ids, const QList<Member*>& available)
+{
+    QList<Member*> found;
+    for (const QString& id : ids) {
+        const auto member = std::find_if(available.begin(), available.end(),
+                                         [&](const Member* candidate) { return candidate->id() == id; });
+        if (member != available.end() && !found.contains(*member))
+            found.append(*member);
+    }
+    return found;
+}
+
+template<typename Member>
+QStringList sortedIDs(const QList<Member*>& members)
+{
+    QStringList ids;
+    for (const Member* member : members) {
+        if (!ids.contains(member->id()))
+            ids.append(member->id());
+    }
+    std::sort(ids.begin(), ids.end(), codePointLess);
+    return ids;
+}
+
 QString uuidText(const QUuid& id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
@@ -126,50 +153,22 @@ DropZone DropZone::make(QString name)
 
 QList<Preset*> DropZone::presets() const
 {
-    const QList<Preset*>& available = PresetRegistry::shared().availablePresets();
-    QList<Preset*> found;
-    for (const QString& id : presetIDs) {
-        const auto preset = std::find_if(available.begin(), available.end(),
-                                         [&](const Preset* candidate) { return candidate->id() == id; });
-        if (preset != available.end() && !found.contains(*preset))
-            found.append(*preset);
-    }
-    return found;
+    return resolved(presetIDs, PresetRegistry::shared().availablePresets());
 }
 
 void DropZone::setPresets(const QList<Preset*>& presets)
 {
-    QStringList ids;
-    for (const Preset* preset : presets) {
-        if (!ids.contains(preset->id()))
-            ids.append(preset->id());
-    }
-    std::sort(ids.begin(), ids.end(), codePointLess);
-    presetIDs = ids;
+    presetIDs = sortedIDs(presets);
 }
 
 QList<CustomGroup*> DropZone::customGroups() const
 {
-    const QList<CustomGroup*> available = CustomGroupRegistry::shared().customGroups();
-    QList<CustomGroup*> found;
-    for (const QString& id : customGroupIDs) {
-        const auto group = std::find_if(available.begin(), available.end(),
-                                        [&](const CustomGroup* candidate) { return candidate->id() == id; });
-        if (group != available.end() && !found.contains(*group))
-            found.append(*group);
-    }
-    return found;
+    return resolved(customGroupIDs, CustomGroupRegistry::shared().customGroups());
 }
 
 void DropZone::setCustomGroups(const QList<CustomGroup*>& groups)
 {
-    QStringList ids;
-    for (const CustomGroup* group : groups) {
-        if (!ids.contains(group->id()))
-            ids.append(group->id());
-    }
-    std::sort(ids.begin(), ids.end(), codePointLess);
-    customGroupIDs = ids;
+    customGroupIDs = sortedIDs(groups);
 }
 
 QString DropZone::localizedDescription() const
