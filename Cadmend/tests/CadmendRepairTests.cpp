@@ -127,59 +127,44 @@ TEST(Cadmend, OwnOutcomes)
     }
 }
 
-TEST(Cadmend, ArgumentCountAndMessages)
+// The statuses that end the tool and the log lines that say why; the log
+// lines reach standard error through the system log call. FFmpeg's status is
+// the tool's, and an FFmpeg that cannot be started ends it with 127.
+TEST(Cadmend, StatusesAndMessages)
 {
     QTemporaryDir folder;
     const QString missing = folder.filePath(QStringLiteral("missing.264"));
-    struct Case
-    {
-        QStringList arguments;
-        int status;
-        QString message;
-    };
-    const Case cases[] = {
-        {{QStringLiteral("a"), QStringLiteral("b")}, 1, QStringLiteral("Not enough arguments: 3")},
-        {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, 1,
-         QStringLiteral("Not enough arguments: 5")},
-        {{}, 1, QStringLiteral("Not enough arguments: 1")},
-        {{missing, folder.filePath(QStringLiteral("out.mp4")), folder.path()}, 2,
-         QStringLiteral("Can't open input file - ") + missing + QStringLiteral(".")},
-        // A folder is no recording.
-        {{folder.path(), folder.filePath(QStringLiteral("out.mp4")), folder.path()}, 2,
-         QStringLiteral("Can't open input file - ") + folder.path() + QStringLiteral(".")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
-        const ToolRun run = runTool(c.arguments);
-        EXPECT_EQ(run.status, c.status);
-        // The log line reaches standard error through the system log call.
-        EXPECT_TRUE(run.standardError.contains(c.message)) << run.standardError.toStdString();
-    }
-}
-
-// FFmpeg's status is the tool's; an FFmpeg that cannot be started ends it
-// with 127 after a log line.
-TEST(Cadmend, EndsWithTheStatusOfFFmpeg)
-{
-    QTemporaryDir folder;
     const QString recording = folder.filePath(QStringLiteral("rec.264"));
     ASSERT_TRUE(IPCameraRecording::write(recording, IPCameraRecording::fileHeader()));
+    const QString output = folder.filePath(QStringLiteral("out.mp4"));
     const QString absent = folder.filePath(QStringLiteral("no-ffmpeg"));
     struct Case
     {
+        QStringList arguments;
         QString ffmpeg;
         int status;
         QString message;
     };
+    const QStringList repair{recording, output, folder.path()};
     const Case cases[] = {
-        {succeedingProgram(), 0, succeedingProgram()},
-        {failingProgram(), 1, failingProgram()},
-        {absent, 127, QStringLiteral("Can't start FFmpeg - ") + absent},
+        {{QStringLiteral("a"), QStringLiteral("b")}, {}, 1, QStringLiteral("Not enough arguments: 3")},
+        {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, {}, 1,
+         QStringLiteral("Not enough arguments: 5")},
+        {{}, {}, 1, QStringLiteral("Not enough arguments: 1")},
+        {{missing, output, folder.path()}, {}, 2, QStringLiteral("Can't open input file - ") + missing + QStringLiteral(".")},
+        // A folder is no recording.
+        {{folder.path(), output, folder.path()}, {}, 2,
+         QStringLiteral("Can't open input file - ") + folder.path() + QStringLiteral(".")},
+        {repair, succeedingProgram(), 0, succeedingProgram()},
+        {repair, failingProgram(), 1, failingProgram()},
+        {repair, absent, 127, QStringLiteral("Can't start FFmpeg - ") + absent},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ffmpeg.toStdString());
-        const ToolRun run = runTool({recording, folder.filePath(QStringLiteral("out.mp4")), folder.path()},
-                                                Options().withFFmpeg(c.ffmpeg));
+        SCOPED_TRACE((c.arguments.join(QLatin1Char(' ')) + QStringLiteral(" with ") + c.ffmpeg).toStdString());
+        Options options;
+        if (!c.ffmpeg.isEmpty())
+            options.withFFmpeg(c.ffmpeg);
+        const ToolRun run = runTool(c.arguments, options);
         EXPECT_EQ(run.status, c.status);
         EXPECT_TRUE(run.standardError.contains(c.message)) << run.standardError.toStdString();
     }

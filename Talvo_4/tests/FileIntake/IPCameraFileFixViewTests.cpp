@@ -100,8 +100,27 @@ protected:
         return QUrl::fromLocalFile(path);
     }
 
+    // Asks about the recording as the intake does, and opens the sheet for
+    // the request once it is current; `m_answered` turns true when the asker
+    // is resumed.
+    std::unique_ptr<IPCameraFileFixView> openSheet(const QUrl& url)
+    {
+        m_asking.emplace(ask(url, m_answered));
+        if (!waitForCurrentRequest(url)) {
+            ADD_FAILURE() << "no request for " << url.toString().toStdString();
+            return nullptr;
+        }
+        auto sheet = std::make_unique<IPCameraFileFixView>(*IPCameraFileProcessor::shared().currentRequest());
+        sheet->open();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        return sheet;
+    }
+
     // The video group gained nothing.
     void expectNothingQueued() const { EXPECT_EQ(ConversionGroup::video()->files().size(), m_videoFilesBefore); }
+
+    std::shared_ptr<bool> m_answered = std::make_shared<bool>(false);
+    std::optional<QCoro::Task<>> m_asking;
 
     QTemporaryDir m_folder;
     qsizetype m_videoFilesBefore = 0;
@@ -119,13 +138,9 @@ TEST_F(IPCameraFileFixViewTest, ContinueRepairsAndQueuesTheRecording)
 
     const QUrl url = makeRecording(QStringLiteral("rec.264"), IPCameraRecording::recording());
     const QByteArray recordingDigest = TalvoTestSupport::digest(url.toLocalFile());
-    auto answered = std::make_shared<bool>(false);
-    auto asking = ask(url, answered);
-    ASSERT_TRUE(waitForCurrentRequest(url));
-
-    IPCameraFileFixView sheet(*IPCameraFileProcessor::shared().currentRequest());
-    sheet.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const std::unique_ptr<IPCameraFileFixView> opened = openSheet(url);
+    ASSERT_TRUE(opened);
+    IPCameraFileFixView& sheet = *opened;
     EXPECT_EQ(labelTexts(sheet), (QStringList{QStringLiteral("Talvo needs to fix 'rec.264' before it can be used."),
                                               QStringLiteral("This process can take a few minutes depending on the file size.")}));
     EXPECT_EQ(sheet.continueButton()->text(), QStringLiteral("Continue"));
@@ -142,7 +157,7 @@ TEST_F(IPCameraFileFixViewTest, ContinueRepairsAndQueuesTheRecording)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 120000));
     EXPECT_FALSE(sheet.error().has_value()) << sheet.error()->errorDescription().toStdString();
-    EXPECT_TRUE(*answered);
+    EXPECT_TRUE(*m_answered);
     EXPECT_FALSE(IPCameraFileProcessor::shared().currentRequest().has_value());
 
     const QFileInfo destination(sheet.destinationURL().toLocalFile());
@@ -226,13 +241,9 @@ TEST_F(IPCameraFileFixViewTest, AFailedRepairShowsTheAlert)
 {
     const QUrl url = makeRecording(QStringLiteral("rec.264"), IPCameraRecording::fileHeader());
     const QByteArray recordingDigest = TalvoTestSupport::digest(url.toLocalFile());
-    auto answered = std::make_shared<bool>(false);
-    auto asking = ask(url, answered);
-    ASSERT_TRUE(waitForCurrentRequest(url));
-
-    IPCameraFileFixView sheet(*IPCameraFileProcessor::shared().currentRequest());
-    sheet.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const std::unique_ptr<IPCameraFileFixView> opened = openSheet(url);
+    ASSERT_TRUE(opened);
+    IPCameraFileFixView& sheet = *opened;
     QTest::mouseClick(sheet.continueButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.errorAlert() != nullptr; }, 60000));
     QMessageBox* alert = sheet.errorAlert();
@@ -251,12 +262,12 @@ TEST_F(IPCameraFileFixViewTest, AFailedRepairShowsTheAlert)
         ADD_FAILURE() << "not a run error: " << sheet.error()->errorDescription().toStdString();
     }
     EXPECT_TRUE(sheet.isVisible());
-    EXPECT_FALSE(*answered);
+    EXPECT_FALSE(*m_answered);
     saveScreenshot(*alert, QStringLiteral("IPCameraFileFixView-alert"));
 
     QTest::mouseClick(alert->button(QMessageBox::Ok), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 5000));
-    EXPECT_TRUE(*answered);
+    EXPECT_TRUE(*m_answered);
     EXPECT_TRUE(sheet.isRunning());
     expectNothingQueued();
     EXPECT_EQ(TalvoTestSupport::digest(url.toLocalFile()), recordingDigest);
@@ -266,37 +277,30 @@ TEST_F(IPCameraFileFixViewTest, AFailedRepairShowsTheAlert)
 // the alert, and its OK answers the request.
 TEST_F(IPCameraFileFixViewTest, EscapeWhileRunningCancelsTheTool)
 {
-    const QUrl url = makeRecording(QStringLiteral("rec.264"), IPCameraRecording::recording());
-    auto answered = std::make_shared<bool>(false);
-    auto asking = ask(url, answered);
-    ASSERT_TRUE(waitForCurrentRequest(url));
-
-    IPCameraFileFixView sheet(*IPCameraFileProcessor::shared().currentRequest());
-    sheet.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const std::unique_ptr<IPCameraFileFixView> opened =
+        openSheet(makeRecording(QStringLiteral("rec.264"), IPCameraRecording::recording()));
+    ASSERT_TRUE(opened);
+    IPCameraFileFixView& sheet = *opened;
     QTest::mouseClick(sheet.continueButton(), Qt::LeftButton);
     QTest::keyClick(&sheet, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.errorAlert() != nullptr; }, 60000));
     EXPECT_EQ(sheet.errorAlert()->text(), Spawnery::CancellationError().errorDescription());
-    EXPECT_FALSE(*answered);
+    EXPECT_FALSE(*m_answered);
     // Escape with the alert up leaves like its OK.
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_FALSE(sheet.isVisible());
-    EXPECT_TRUE(*answered);
+    EXPECT_TRUE(*m_answered);
     expectNothingQueued();
 }
 
 // A sheet that goes away unanswered still answers its request.
 TEST_F(IPCameraFileFixViewTest, DestroyingTheSheetAnswers)
 {
-    const QUrl url = makeRecording(QStringLiteral("rec.264"), IPCameraRecording::fileHeader());
-    auto answered = std::make_shared<bool>(false);
-    auto asking = ask(url, answered);
-    ASSERT_TRUE(waitForCurrentRequest(url));
-    auto sheet = std::make_unique<IPCameraFileFixView>(*IPCameraFileProcessor::shared().currentRequest());
-    sheet->open();
+    std::unique_ptr<IPCameraFileFixView> sheet =
+        openSheet(makeRecording(QStringLiteral("rec.264"), IPCameraRecording::fileHeader()));
+    ASSERT_TRUE(sheet);
     sheet.reset();
-    EXPECT_TRUE(*answered);
+    EXPECT_TRUE(*m_answered);
     EXPECT_FALSE(IPCameraFileProcessor::shared().currentRequest().has_value());
 }
 
