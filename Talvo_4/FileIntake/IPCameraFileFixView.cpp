@@ -178,6 +178,9 @@ void IPCameraFileFixView::answer(int result)
         return;
     m_answered = true;
     const QUuid id = m_request.id();
+    // The sheet closed from its own window takes its alert along.
+    if (m_alert && m_alert->isVisible())
+        m_alert->hide();
     // Closed before the answer: a presenter that follows the processor may
     // delete the sheet once the next request shows.
     done(result);

@@ -286,9 +286,11 @@ TEST_F(IPCameraFileFixViewTest, EscapeWhileRunningCancelsTheTool)
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.errorAlert() != nullptr; }, 60000));
     EXPECT_EQ(sheet.errorAlert()->text(), Spawnery::CancellationError().errorDescription());
     EXPECT_FALSE(*m_answered);
-    // Escape with the alert up leaves like its OK.
-    QTest::keyClick(&sheet, Qt::Key_Escape);
+    // Closing the sheet with the alert up leaves like its OK, alert and all.
+    const QPointer<QMessageBox> alert = sheet.errorAlert();
+    sheet.close();
     EXPECT_FALSE(sheet.isVisible());
+    EXPECT_TRUE(!alert || !alert->isVisible());
     EXPECT_TRUE(*m_answered);
     expectNothingQueued();
 }
