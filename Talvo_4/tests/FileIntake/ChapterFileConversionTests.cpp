@@ -11,8 +11,7 @@
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
+#include <QTest>
 #include <QUuid>
 
 using namespace ChapterTesting;
@@ -32,19 +31,6 @@ std::shared_ptr<AudioFile> recognise(const QString& path)
         return nullptr;
     file.release();
     return std::shared_ptr<AudioFile>(audio);
-}
-
-template<typename Condition>
-bool waitUntil(Condition condition, int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // The duration, title and track tags that ffprobe reads.
@@ -164,7 +150,7 @@ TEST(ChapterFileConversion, ADownloadSplitAlongItsJSONConvertsToOneFilePerChapte
     ConversionQueue::shared().addGroup(group);
     auto starting = group->start();
     QCoro::waitFor(std::move(starting));
-    ASSERT_TRUE(waitUntil([&] { return group->state().numberOfCompletedFiles == 3; }, 240000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group->state().numberOfCompletedFiles == 3; }, 240000));
 
     for (qsizetype index = 0; index < 3; ++index) {
         SCOPED_TRACE(names[index].toStdString());
@@ -181,7 +167,7 @@ TEST(ChapterFileConversion, ADownloadSplitAlongItsJSONConvertsToOneFilePerChapte
     EXPECT_EQ(TalvoTestSupport::digest(tone), toneDigest);
 
     AllDoneResponseProcessor& allDone = AllDoneResponseProcessor::shared();
-    waitUntil([&] { return allDone.currentRequest().has_value(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return allDone.currentRequest().has_value(); }, 5000));
     while (allDone.currentRequest())
         allDone.continueWith(allDone.currentRequest()->id());
     group->removeAllFiles();
