@@ -158,8 +158,8 @@ protected:
     };
 
     // A fresh id; the number parameters at their defaults. A class with
-    // parameters of other kinds gives none here and overrides the three
-    // operations below.
+    // parameters of other kinds gives no numbers and no operation name here
+    // and overrides createFilter(), parameters() and restoreParameters().
     ImageFilter(const char* operationName, std::span<const NumberParameter> numbers);
 
     // The parameters in declaration order; the base gives its numbers.
@@ -167,8 +167,9 @@ protected:
     // Reads the parameters from a dictionary form; the base reads its numbers
     // leniently (readNumber).
     virtual void restoreParameters(const PersistedDictionary& dictionary);
-    // The base's part of init(dictionary:): the "id". False (logged "No ID
-    // in: " and the dictionary) when it is missing, no text or no UUID.
+    // The base's part of restoring from a dictionary form: the "id". False
+    // (logged "No ID in: " and the dictionary) when it is missing, no text or
+    // no UUID.
     bool restoreIdentity(const PersistedDictionary& dictionary);
 
     // A parameter of a dictionary form, read leniently: a number as it is, a
