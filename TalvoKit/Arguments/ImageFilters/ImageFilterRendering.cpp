@@ -13,8 +13,11 @@ QString description(const VImage& picture)
     if (!picture.get_image())
         return QStringLiteral("an empty picture");
     QString text = QStringLiteral("a picture of %1 × %2 pixels").arg(picture.width()).arg(picture.height());
-    if (const char* filename = picture.filename())
-        text += QStringLiteral(" from ") + QString::fromUtf8(filename);
+    // Pictures made in memory carry made-up names ("temp-7"): only a file's
+    // path is worth the log.
+    const QString filename = picture.filename() ? QString::fromUtf8(picture.filename()) : QString();
+    if (filename.startsWith(QLatin1Char('/')))
+        text += QStringLiteral(" from ") + filename;
     return text;
 }
 

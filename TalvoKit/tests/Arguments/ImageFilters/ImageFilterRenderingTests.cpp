@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -447,25 +446,11 @@ TEST_F(ImageFilterRenderingTest, FailuresReturnThePictureWithTheirLogLines)
         EXPECT_EQ(log.count(QStringLiteral("Cannot get CGImage from an empty picture.")), 1);
     }
     {
-        // A PNG cut short: its header reads, its pixels fail to decode.
-        QTemporaryDir folder;
-        const QString whole = folder.filePath(QStringLiteral("whole.png"));
-        picture.cast(VIPS_FORMAT_UCHAR).write_to_file(whole.toUtf8().constData());
-        QFile file(whole);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        const QString cut = folder.filePath(QStringLiteral("cut.png"));
-        QFile cutFile(cut);
-        ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
-        cutFile.write(bytes.left(bytes.size() / 2));
-        cutFile.close();
-        const VImage truncated
-            = VImage::new_from_file(cut.toUtf8().constData(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        // Samples that are complex numbers give no colours to read.
+        const VImage complex = VImage::black(8, 6).cast(VIPS_FORMAT_COMPLEX);
         LogCapture log;
-        const VImage result = applyingFilters(truncated, {std::make_shared<ColorInvertImageFilter>()});
-        EXPECT_EQ(result.get_image(), truncated.get_image());
-        EXPECT_EQ(log.count(QStringLiteral("Cannot get CGImage from a picture of 192 × 128 pixels from ") + cut
-                            + QLatin1Char('.')),
-                  1);
+        const VImage result = applyingFilters(complex, {std::make_shared<ColorInvertImageFilter>()});
+        EXPECT_EQ(result.get_image(), complex.get_image());
+        EXPECT_EQ(log.count(QStringLiteral("Cannot get CGImage from a picture of 8 × 6 pixels.")), 1);
     }
 }
