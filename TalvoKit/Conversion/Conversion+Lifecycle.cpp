@@ -91,6 +91,12 @@ void Conversion::resume()
 
 void Conversion::cancel()
 {
+    // The metadata step is not stopped half-way (ExifTool would leave its
+    // work file): it is let end, and the conversion then ends cancelled.
+    if (m_state == State::updatingMetadata) {
+        setIsCancelled(true);
+        return;
+    }
     const Spawnery::State taskState = m_task->state();
     const bool active = taskState == Spawnery::State::queued || taskState == Spawnery::State::running
                         || taskState == Spawnery::State::paused;

@@ -114,7 +114,8 @@ public:
     void resume();
     // Only once the task was started and before it ended: the task is
     // cancelled and the partial output removed; the end arrives through the
-    // task and shows "Cancelled.".
+    // task and shows "Cancelled.". While the metadata is written, that step
+    // ends first and the conversion then ends cancelled without its output.
     void cancel();
 
     // The textual form used in log lines.

@@ -9,17 +9,58 @@
 #include "HVCore/Logging/HVLog.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString errorText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HVError& hvError) {
+        return hvError.errorDescription();
+    } catch (const std::exception& other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+// Removes a reservation that no conversion has written into.
+void removeReservation(const QUrl& destination)
+{
+    const QString path = destination.toLocalFile();
+    if (QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
+        QFile::remove(path);
+}
+
+} // namespace
 
 QCoro::Task<> ConversionGroup::start()
 {
     if (!m_preset)
         throw NoPresetSelectedError();
+    const QPointer<ConversionGroup> self(this);
     if (m_customizations.isStitching) {
-        auto starting = startStitched();
-        co_await starting;
+        const MediaFiles files = m_files;
+        try {
+            auto starting = startStitched();
+            co_await starting;
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            if (self) {
+                for (const std::shared_ptr<MediaFile>& file : files) {
+                    if (contains(*file) && !file->conversion())
+                        Q_EMIT fileStartFailed(file.get(), errorText(error));
+                }
+            }
+            throw;
+        }
         co_return;
     }
-    const QPointer<ConversionGroup> self(this);
+    // One file that cannot start keeps none of the others from starting; the
+    // first failure is thrown once every file has had its turn.
+    std::exception_ptr firstFailure;
     const MediaFiles files = m_files;
     for (const std::shared_ptr<MediaFile>& file : files) {
         if (!self)
@@ -27,9 +68,19 @@ QCoro::Task<> ConversionGroup::start()
         // A file removed while the start walks its list is skipped.
         if (!contains(*file) || file->conversion())
             continue;
-        auto starting = startConversion(file, false);
-        co_await starting;
+        try {
+            auto starting = startConversion(file, false);
+            co_await starting;
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            if (!firstFailure)
+                firstFailure = error;
+            if (self)
+                Q_EMIT fileStartFailed(file.get(), errorText(error));
+        }
     }
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
 }
 
 QCoro::Task<> ConversionGroup::startStitched()
@@ -77,17 +128,23 @@ QCoro::Task<> ConversionGroup::startStitched()
     } catch (...) {
         if (self)
             detach();
+        removeReservation(*destination);
         throw;
     }
-    if (!self)
+    if (!self) {
+        if (!started)
+            removeReservation(*destination);
         co_return;
+    }
     if (started) {
         for (const std::shared_ptr<MediaFile>& file : attached)
             _observationTokens[file.get()].append(observation);
     } else {
         HVLog("Ignoring start of conversion - user probably cancelled.");
-        // A conversion that never started holds no file, so a later start works.
+        // A conversion that never started holds no file, so a later start
+        // works, and leaves no empty reservation behind.
         detach();
+        removeReservation(*destination);
     }
 }
 
@@ -126,10 +183,12 @@ QCoro::Task<> ConversionGroup::startConversion(std::shared_ptr<MediaFile> file, 
         auto startingConversion = conversion->start();
         started = co_await startingConversion;
     } catch (...) {
-        // A conversion that never started is detached again.
+        // A conversion that never started is detached again, and its empty
+        // reservation goes.
         observation.cancel();
         if (file->conversion() == conversion)
             file->setConversion(nullptr);
+        removeReservation(*destination);
         throw;
     }
     if (started) {
@@ -142,4 +201,5 @@ QCoro::Task<> ConversionGroup::startConversion(std::shared_ptr<MediaFile> file, 
     observation.cancel();
     if (file->conversion() == conversion)
         file->setConversion(nullptr);
+    removeReservation(*destination);
 }

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,31 @@ struct RunResult final
 inline QString talvoPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/talvo");
+}
+
+// Runs a program to its end (at most five minutes) with the bytes on its
+// standard input and, when given, the environment.
+inline RunResult runProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+                            const std::optional<QProcessEnvironment>& environment = std::nullopt,
+                            const QString& workingDirectory = QDir::tempPath())
+{
+    QCoreApplication::processEvents();
+    QProcess process;
+    process.setWorkingDirectory(workingDirectory);
+    if (environment)
+        process.setProcessEnvironment(*environment);
+    process.start(program, arguments);
+    RunResult result;
+    if (!process.waitForStarted(10000))
+        return result;
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(300000);
+    result.crashed = process.exitStatus() != QProcess::NormalExit;
+    result.exitCode = result.crashed ? -1 : process.exitCode();
+    result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
+    result.standardError = QString::fromUtf8(process.readAllStandardError());
+    return result;
 }
 
 // Runs talvo to its end (at most five minutes) in the folder.
@@ -147,6 +173,31 @@ inline Probe probe(const QString& path)
         root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
     result.streams = root.value(QStringLiteral("streams")).toArray();
     return result;
+}
+
+// What ExifTool reads in the file: every tag as "Group:Name" (family 1)
+// with its printed value, duplicates included.
+inline QJsonObject exifToolTags(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("exiftool"),
+                  {QStringLiteral("-json"), QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"),
+                   QStringLiteral("--File:all"), QStringLiteral("--System:all"), path});
+    if (!process.waitForFinished(60000))
+        return {};
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).array().first().toObject();
+}
+
+// The tags of a stream as ffprobe gives them: its codec, its dispositions
+// and its tags.
+inline QJsonArray probeStreams(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                                              QStringLiteral("-of"), QStringLiteral("json"), path});
+    if (!process.waitForFinished(60000))
+        return {};
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object().value(QStringLiteral("streams")).toArray();
 }
 
 inline QByteArray digest(const QString& path)

@@ -238,6 +238,24 @@ TEST(Program, ImplicitStartUpWarnsOnceAndCountsTheLaunch)
               QStringLiteral("Did you forget to call HVCore.initialize()? Doing this for you.\ncom.halvard.Talvo\n4.0.1\nlaunches=1\n"));
 }
 
+// A text looked up first, with the log on: the center's first log line
+// starts the core, which registers its bundle with the center; the center
+// must already exist then (it once aborted the process, re-entering its own
+// construction).
+TEST(Program, ALookupBeforeTheStartUpWithTheLogOnStartsTheCoreOnce)
+{
+    ChildProgram program;
+    program.writeSettings({{QStringLiteral("HVLoggingEnabled"), true}});
+    const ChildProgram::Result result = program.run({QStringLiteral("localize-first")});
+    ASSERT_EQ(result.exitStatus, QProcess::NormalExit) << result.standardError.toStdString();
+    EXPECT_EQ(result.exitCode, 0);
+    const QString log = program.readLog();
+    EXPECT_EQ(log.count(QStringLiteral("Starting a new session")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("HVLocalizationCenter::HVLocalizationCenter: Intializing localization center.")))
+        << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("1 minute\n"))) << log.toStdString();
+}
+
 // A start-up after the implicit one stops the process with the assertion.
 TEST(Program, StartUpAfterTheImplicitOneStops)
 {
