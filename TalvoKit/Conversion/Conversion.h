@@ -115,7 +115,8 @@ public:
     // Only once the task was started and before it ended: the task is
     // cancelled and the partial output removed; the end arrives through the
     // task and shows "Cancelled.". While the metadata is written, that step
-    // ends first and the conversion then ends cancelled without its output.
+    // ends first and the conversion then ends cancelled without its output;
+    // while start() still waits for its setup questions, it never starts.
     void cancel();
 
     // The textual form used in log lines.
@@ -199,6 +200,8 @@ private:
     const MediaFiles m_files;
     const bool m_forceStart;
     bool m_isCancelled = false;
+    // start() waits for the answers to its setup questions.
+    bool m_isCheckingSetup = false;
     const std::shared_ptr<ConversionPreset> m_preset;
     Progress m_progress;
     State m_state = State::waitingToStart;

@@ -380,9 +380,11 @@ TEST(SubtitleTrackTests, patternFormatsAndDescription)
     EXPECT_EQ(pgs->format().pathExtension(), QStringLiteral("sup"));
 
     EXPECT_TRUE(SubtitleTrack::fromLine(QStringLiteral("Stream #0:2(eng): Subtitle: subrip (Default)"))->dispositions().isEmpty());
-    EXPECT_TRUE(SubtitleTrack::fromLine(QStringLiteral("Stream #0:2: Subtitle: subrip (default) (forced)"))
-                    ->dispositions()
-                    .contains(SubtitleTrack::Disposition::defaultTrack));
+    // A forced track stays forced: its disposition goes into the output.
+    EXPECT_EQ(SubtitleTrack::fromLine(QStringLiteral("Stream #0:2: Subtitle: subrip (default) (forced)"))->dispositions(),
+              (QSet<SubtitleTrack::Disposition>{SubtitleTrack::Disposition::defaultTrack,
+                                                SubtitleTrack::Disposition::forced}));
+    EXPECT_EQ(SubtitleTrack::rawValue(SubtitleTrack::Disposition::forced), QStringLiteral("forced"));
     EXPECT_FALSE(SubtitleTrack::fromLine(QStringLiteral("Stream #0:2(xyz): Subtitle: subrip"))->language().has_value());
     EXPECT_EQ(SubtitleTrack::fromLine(QStringLiteral("Stream #0:2(eng): Subtitle: ass"))->description(),
               QStringLiteral("'Track': track number 2 of format Format(rawValue: \"ass\")"));
