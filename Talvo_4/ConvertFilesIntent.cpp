@@ -374,7 +374,7 @@ void ConvertFilesIntent::cancel()
         if (!conversion || conversion->state() == Conversion::State::waitingToStart)
             waiting.append(file.get());
         else if (conversion->state() != Conversion::State::finished)
-            conversion->cancel();
+            conversion->cancelAtAnyStage();
     }
     // A file that never started is taken out; its group stops what it made.
     if (m_group && !waiting.isEmpty())

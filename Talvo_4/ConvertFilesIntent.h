@@ -162,8 +162,9 @@ public:
     // Why a file of the run failed without a conversion error of its own
     // (it could not start, or a question about it had no answer), if it did.
     std::optional<QString> failureReason(const MediaFile& file) const;
-    // Cancels the conversions of the action's own files; a run waiting for
-    // them then ends with conversionFailed. Files that have no conversion yet
+    // Cancels the conversions of the action's own files, also one that
+    // writes its metadata; a run waiting for them then ends with
+    // conversionFailed. Files that have no conversion yet
     // get none: they are taken out of the group. A run still reading its
     // files stops the recognition that runs and adds nothing to the queue.
     // When nothing of the run is left running, the run ends at once.

@@ -94,7 +94,7 @@ void Conversion::resume()
     setProgress({Localized(QStringLiteral("Converting %i%%"), {percent}, HV::Bundle::talvoKit()), m_progress.value});
 }
 
-void Conversion::cancel()
+void Conversion::cancelAtAnyStage()
 {
     // The metadata step is not stopped half-way (ExifTool would leave its
     // work file): it is let end, and the conversion then ends cancelled.
@@ -102,6 +102,11 @@ void Conversion::cancel()
         setIsCancelled(true);
         return;
     }
+    cancel();
+}
+
+void Conversion::cancel()
+{
     // Still putting its setup questions: start() ends without starting.
     if (m_state == State::waitingToStart && m_isCheckingSetup) {
         setIsCancelled(true);

@@ -114,10 +114,14 @@ public:
     void resume();
     // Only once the task was started and before it ended: the task is
     // cancelled and the partial output removed; the end arrives through the
-    // task and shows "Cancelled.". While the metadata is written, that step
-    // ends first and the conversion then ends cancelled without its output;
-    // while start() still waits for its setup questions, it never starts.
+    // task and shows "Cancelled.". While start() still waits for its setup
+    // questions, it never starts. A conversion that writes its metadata
+    // already goes on to its end.
     void cancel();
+    // The same, and also while the metadata is written (a run the user
+    // stops): that step ends first, then the conversion ends cancelled
+    // without its output, and the originals stay.
+    void cancelAtAnyStage();
 
     // The textual form used in log lines.
     QString description() const;

@@ -26,11 +26,13 @@ QString errorText(const std::exception_ptr& error)
     return QStringLiteral("unknown error");
 }
 
-// Removes a reservation that no conversion has written into.
+// The empty file that reserved the output name of a conversion that never
+// started goes again, so that a declined start leaves nothing behind.
 void removeReservation(const QUrl& destination)
 {
     const QString path = destination.toLocalFile();
-    if (QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
+    const QFileInfo reservation(path);
+    if (reservation.isFile() && reservation.size() == 0)
         QFile::remove(path);
 }
 
@@ -98,19 +100,29 @@ QCoro::Task<> ConversionGroup::startStitched()
         files, preset, m_customizations.stitchedFileName, preset->pathExtension());
     if (!destination)
         co_return;
-    auto creating = Conversion::create(PresetConversionAdapter::make(*preset), files, m_customizations, *destination,
-                                       false);
-    const std::shared_ptr<Conversion> conversion = co_await creating;
-    if (!self)
+    std::shared_ptr<Conversion> conversion;
+    try {
+        auto creating = Conversion::create(PresetConversionAdapter::make(*preset), files, m_customizations,
+                                           *destination, false);
+        conversion = co_await creating;
+    } catch (...) {
+        removeReservation(*destination);
+        throw;
+    }
+    if (!self) {
+        removeReservation(*destination);
         co_return;
+    }
     // Files removed meanwhile are not attached.
     MediaFiles attached;
     for (const std::shared_ptr<MediaFile>& file : files) {
         if (contains(*file) && !file->conversion())
             attached.append(file);
     }
-    if (attached.isEmpty())
+    if (attached.isEmpty()) {
+        removeReservation(*destination);
         co_return;
+    }
     const HV::Observable::Observation observation = watch(conversion);
     for (const std::shared_ptr<MediaFile>& file : attached)
         file->setConversion(conversion);

@@ -35,7 +35,7 @@ struct Options final
     bool detectSideFiles = true;
     // Once stop is requested, the probe that runs is stopped and the
     // recognition fails.
-    std::stop_token stopToken;
+    std::stop_token stopToken = {};
 };
 
 // The media file for the URL (symbolic links followed). Fails only with

@@ -9,7 +9,6 @@
 #include "TalvoKit/Formats/VideoFormat.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Presets/VideoPreset.h"
-#include "TalvoKit/TalvoKit.h"
 #include "TalvoKit/tests/MediaFixtures.h"
 
 #include "HVCore/Settings/SettingsManager.h"
@@ -125,10 +124,7 @@ TEST_F(TalvoHostileInput, QuestionsNobodyCanAnswerGetTheCommandLinesAnswer)
 TEST_F(TalvoHostileInput, AQuestionWithoutASafeAnswerFailsTheFile)
 {
     // The preset goes into the kit's store as the program reads it now:
-    // through a store and a registry of their own, not this process's. The
-    // settings mirror that earlier runs left would restore the list without
-    // it when the program starts, so it goes.
-    QFile::remove(TalvoKit::userDefaultsBackupURL().toLocalFile());
+    // through a store and a registry of their own, not this process's.
     const std::unique_ptr<SettingsManager> store = SettingsManager::withGroupIdentifier(QStringLiteral("group.halvard.TalvoKit"));
     PresetRegistry registry(*store, PresetRegistry::Configuration::standard());
     Preset* copying = registry.duplicatePreset(*registry.presetNamed(QStringLiteral("MP4")), QStringLiteral("MP4 Copy"));
@@ -141,7 +137,6 @@ TEST_F(TalvoHostileInput, AQuestionWithoutASafeAnswerFailsTheFile)
     const RunResult result =
         convert(QStringLiteral("MP4 Copy"), {QStringLiteral("--crop"), QStringLiteral("0,0,160,120"), input});
     registry.removePreset(*copying);
-    QFile::remove(TalvoKit::userDefaultsBackupURL().toLocalFile()); // it holds the preset now
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.standardOutput.isEmpty());
     EXPECT_TRUE(result.standardError.contains(QStringLiteral(

@@ -233,8 +233,8 @@ TEST_F(ConversionTests, CancelBeforeTheTaskRunsEndsCancelledWithoutOutput)
     EXPECT_FALSE(query.contains("file"));
 }
 
-// A cancel while the metadata is written lets that step end (ExifTool is
-// never stopped half-way), then ends the conversion cancelled: the output
+// A run stopped while the metadata is written lets that step end (ExifTool
+// is never stopped half-way), then ends the conversion cancelled: the output
 // goes and the original stays where it was.
 TEST_F(ConversionTests, ACancelWhileTheMetadataIsWrittenEndsCancelled)
 {
@@ -249,7 +249,7 @@ TEST_F(ConversionTests, ACancelWhileTheMetadataIsWrittenEndsCancelled)
     QObject::connect(job.get(), &Conversion::stateChanged, job.get(), [&](Conversion::State state) {
         if (state == Conversion::State::updatingMetadata && !cancelled) {
             cancelled = true;
-            job->cancel();
+            job->cancelAtAnyStage();
         }
     });
     ASSERT_TRUE(start(*job));
