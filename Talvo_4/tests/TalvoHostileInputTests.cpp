@@ -265,7 +265,7 @@ TEST_F(TalvoHostileInput, EachFailureNamesItsFileAndItsCause)
 // output still takes the number and its extension.
 TEST_F(TalvoHostileInput, ANameTooLongForItsNumberIsShortened)
 {
-    const QString stem = QString(120, QChar(u'é')) + QStringLiteral("ab"); // 242 bytes
+    const QString stem = QString(124, QChar(u'é')); // 248 bytes: " - 01.mp4" would make 257
     const QString input = makeVideo(path(stem + QStringLiteral(".mov")), 1);
     QFile taken(path(stem + QStringLiteral(".mp4")));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
