@@ -182,18 +182,30 @@ QVariantMap MetadataManager::Internals::droppingFileOperationTags(const QVariant
     return result;
 }
 
-QStringList MetadataManager::Internals::exifToolWriteArguments(const QString& jsonPath,
-                                                               const QStringList& additionalArguments,
-                                                               const QSet<MetadataTagKey>& removedKeys,
-                                                               const QString& targetPath)
+namespace {
+
+// What every write ends with: the JSON file's values, the additional
+// arguments, the deletions of the removed keys, the file.
+QStringList writeTail(const QString& jsonPath, const QStringList& additionalArguments,
+                      const QSet<MetadataTagKey>& removedKeys, const QString& targetPath)
 {
-    QStringList arguments{QStringLiteral("--verbose"), QStringLiteral("-json=") + jsonPath};
+    QStringList arguments{QStringLiteral("-json=") + jsonPath};
     arguments += additionalArguments;
     for (const MetadataTagKey& key : removedKeys)
         arguments.append(u'-' + key.key() + u'=');
     arguments.append(QStringLiteral("-overwrite_original"));
     arguments.append(targetPath);
     return arguments;
+}
+
+} // namespace
+
+QStringList MetadataManager::Internals::exifToolWriteArguments(const QString& jsonPath,
+                                                               const QStringList& additionalArguments,
+                                                               const QSet<MetadataTagKey>& removedKeys,
+                                                               const QString& targetPath)
+{
+    return QStringList{QStringLiteral("--verbose")} + writeTail(jsonPath, additionalArguments, removedKeys, targetPath);
 }
 
 QStringList MetadataManager::Internals::exifToolCopyArguments(const QString& sourcePath, const QString& jsonPath,
@@ -207,13 +219,7 @@ QStringList MetadataManager::Internals::exifToolCopyArguments(const QString& sou
     QStringList arguments{QStringLiteral("-tagsFromFile"), sourcePath, QStringLiteral("-all:all")};
     for (const char* excluded : {"Encoder", "MajorBrand", "MinorVersion", "CompatibleBrands"})
         arguments.append(QStringLiteral("--") + QString::fromLatin1(excluded));
-    arguments.append(QStringLiteral("-json=") + jsonPath);
-    arguments += additionalArguments;
-    for (const MetadataTagKey& key : removedKeys)
-        arguments.append(u'-' + key.key() + u'=');
-    arguments.append(QStringLiteral("-overwrite_original"));
-    arguments.append(targetPath);
-    return arguments;
+    return arguments + writeTail(jsonPath, additionalArguments, removedKeys, targetPath);
 }
 
 bool MetadataManager::Internals::writesThroughFFmpeg(const QSet<QString>& readonlyExtensions,

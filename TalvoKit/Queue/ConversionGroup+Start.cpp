@@ -5,6 +5,7 @@
 #include "TalvoKit/Presets/PresetConversionAdapter.h"
 #include "TalvoKit/Queue/DestinationManager.h"
 
+#include "HVCore/Application/AlertError.h"
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Logging/HVLog.h"
 
@@ -12,19 +13,6 @@
 #include <QFileInfo>
 
 namespace {
-
-QString errorText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const HVError& hvError) {
-        return hvError.errorDescription();
-    } catch (const std::exception& other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
 
 // The empty file that reserved the output name of a conversion that never
 // started goes again, so that a declined start leaves nothing behind.
@@ -53,7 +41,7 @@ QCoro::Task<> ConversionGroup::start()
             if (self) {
                 for (const std::shared_ptr<MediaFile>& file : files) {
                     if (contains(*file) && !file->conversion())
-                        Q_EMIT fileStartFailed(file.get(), errorText(error));
+                        Q_EMIT fileStartFailed(file.get(), AlertError(error).errorDescription());
                 }
             }
             throw;
@@ -78,7 +66,7 @@ QCoro::Task<> ConversionGroup::start()
             if (!firstFailure)
                 firstFailure = error;
             if (self)
-                Q_EMIT fileStartFailed(file.get(), errorText(error));
+                Q_EMIT fileStartFailed(file.get(), AlertError(error).errorDescription());
         }
     }
     if (firstFailure)

@@ -277,14 +277,8 @@ TEST_F(TalvoEndToEnd, ATerminationSignalCancelsTheConversion)
         process.start(talvoPath(), {QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4"), input});
         ASSERT_TRUE(process.waitForStarted(10000));
         // Waits until the conversion runs: a percentage on standard error.
-        QByteArray errors;
-        QElapsedTimer timer;
-        timer.start();
         const QRegularExpression running(QStringLiteral("long\\.avi: [1-9][0-9]?%\n"));
-        while (!QString::fromUtf8(errors).contains(running) && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
-            process.waitForReadyRead(200);
-            errors += process.readAllStandardError();
-        }
+        const QByteArray errors = waitForErrorLine(process, running);
         ASSERT_TRUE(QString::fromUtf8(errors).contains(running)) << errors.toStdString();
         ::kill(pid_t(process.processId()), testCase.signalNumber);
         ASSERT_TRUE(process.waitForFinished(60000));

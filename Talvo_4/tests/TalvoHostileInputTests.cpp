@@ -198,14 +198,8 @@ TEST_F(TalvoHostileInput, AKilledRunLeavesNoEncoderRunning)
     QProcess process;
     process.start(talvoPath(), {QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4"), input});
     ASSERT_TRUE(process.waitForStarted(10000));
-    QByteArray errors;
-    QElapsedTimer timer;
-    timer.start();
     const QRegularExpression running(QStringLiteral("long\\.avi: [1-9][0-9]?%\n"));
-    while (!QString::fromUtf8(errors).contains(running) && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
-        process.waitForReadyRead(200);
-        errors += process.readAllStandardError();
-    }
+    const QByteArray errors = waitForErrorLine(process, running);
     ASSERT_TRUE(QString::fromUtf8(errors).contains(running)) << errors.toStdString();
     ASSERT_FALSE(processesMentioning(input).isEmpty());
     ::kill(pid_t(process.processId()), SIGKILL);

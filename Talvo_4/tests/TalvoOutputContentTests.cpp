@@ -42,6 +42,16 @@ protected:
     QTemporaryDir m_folder;
 };
 
+// A second of test pattern and tone as FFmpeg inputs, the pattern encoded
+// quickly.
+QStringList patternAndTone()
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("testsrc=size=320x240:rate=25:duration=1"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("sine=duration=1"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+            QStringLiteral("-preset"), QStringLiteral("ultrafast")};
+}
+
 // The tags of the groups that carry a QuickTime file's own metadata.
 QMap<QString, QJsonValue> quickTimeMetadata(const QJsonObject& tags)
 {
@@ -59,13 +69,10 @@ QMap<QString, QJsonValue> quickTimeMetadata(const QJsonObject& tags)
 TEST_F(TalvoOutputContent, APhoneMovieKeepsItsMetadataThroughEveryVideoPreset)
 {
     const QString phone = path(QStringLiteral("phone.mov"));
-    ASSERT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                           QStringLiteral("testsrc=size=320x240:rate=25:duration=1"), QStringLiteral("-f"),
-                           QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=1"),
-                           QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                           QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                           QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"),
-                           QStringLiteral("-metadata"), QStringLiteral("creation_time=2023-05-06T07:08:09Z"), phone}));
+    ASSERT_TRUE(runFFmpeg(patternAndTone()
+                          + QStringList{QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                                        QStringLiteral("aac"), QStringLiteral("-shortest"), QStringLiteral("-metadata"),
+                                        QStringLiteral("creation_time=2023-05-06T07:08:09Z"), phone}));
     run(QStringLiteral("exiftool"),
         {QStringLiteral("-overwrite_original"), QStringLiteral("-Keys:Make=Apple"), QStringLiteral("-Keys:Model=iPhone 12"),
          QStringLiteral("-Keys:Software=16.1"), QStringLiteral("-Keys:CreationDate=2023:05:06 09:08:09+02:00"),
@@ -107,17 +114,15 @@ TEST_F(TalvoOutputContent, APhoneMovieKeepsItsMetadataThroughEveryVideoPreset)
 TEST_F(TalvoOutputContent, StreamAndContainerFieldsAreNeverWrittenAsTags)
 {
     const QString matroska = path(QStringLiteral("album.mkv"));
-    ASSERT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                           QStringLiteral("testsrc=size=320x240:rate=25:duration=1"), QStringLiteral("-f"),
-                           QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=1"),
-                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                           QStringLiteral("sine=frequency=880:duration=1"), QStringLiteral("-map"), QStringLiteral("0"),
-                           QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-map"), QStringLiteral("2"),
-                           QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                           QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("libopus"),
-                           QStringLiteral("-metadata"), QStringLiteral("title=Song"), QStringLiteral("-metadata"),
-                           QStringLiteral("artist=Band"), QStringLiteral("-metadata"), QStringLiteral("track=7/12"),
-                           matroska}));
+    ASSERT_TRUE(runFFmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                      QStringLiteral("sine=frequency=880:duration=1")}
+                          + patternAndTone()
+                          + QStringList{QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-map"),
+                                        QStringLiteral("2"), QStringLiteral("-map"), QStringLiteral("0"),
+                                        QStringLiteral("-c:a"), QStringLiteral("libopus"), QStringLiteral("-metadata"),
+                                        QStringLiteral("title=Song"), QStringLiteral("-metadata"),
+                                        QStringLiteral("artist=Band"), QStringLiteral("-metadata"),
+                                        QStringLiteral("track=7/12"), matroska}));
     for (const QString& preset : {QStringLiteral("MP3"), QStringLiteral("MP4")}) {
         const RunResult result = convert(preset, {matroska});
         ASSERT_EQ(result.exitCode, 0) << preset.toStdString() << result.standardError.toStdString();

@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -80,20 +82,21 @@ inline RunResult runProgram(const QString& program, const QStringList& arguments
 // the run sees the same presets as the test.
 inline RunResult runTalvo(const QStringList& arguments, const QString& workingDirectory = QDir::tempPath())
 {
-    QCoreApplication::processEvents();
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.start(talvoPath(), arguments);
-    RunResult result;
-    if (!process.waitForStarted(10000))
-        return result;
-    process.closeWriteChannel();
-    process.waitForFinished(300000);
-    result.crashed = process.exitStatus() != QProcess::NormalExit;
-    result.exitCode = result.crashed ? -1 : process.exitCode();
-    result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
-    result.standardError = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return runProgram(talvoPath(), arguments, {}, std::nullopt, workingDirectory);
+}
+
+// Reads the process's standard error until a line matches (at most a
+// minute, while it runs); everything read so far.
+inline QByteArray waitForErrorLine(QProcess& process, const QRegularExpression& line)
+{
+    QByteArray errors;
+    QElapsedTimer timer;
+    timer.start();
+    while (!QString::fromUtf8(errors).contains(line) && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
+        process.waitForReadyRead(200);
+        errors += process.readAllStandardError();
+    }
+    return errors;
 }
 
 // Runs ffmpeg quietly with the arguments; true when it succeeded.
