@@ -58,7 +58,9 @@ void CircularProgressView::paintEvent(QPaintEvent*)
     const qreal length = std::min(width(), height());
     const qreal outer = length / 2;
     const qreal inner = outer * 0.45;
-    const QColor base = palette().color(QPalette::WindowText);
+    // Drawn in the active text colour also inside a disabled control (a
+    // busy button is disabled), so the progress stays visible.
+    const QColor base = palette().color(QPalette::Active, QPalette::WindowText);
     QPen pen(base);
     pen.setWidthF(std::max<qreal>(1.2, length / 11));
     pen.setCapStyle(Qt::RoundCap);

@@ -31,7 +31,7 @@ bool WindowAccessFilter::eventFilter(QObject* watched, QEvent* event)
             if (wasFullScreen != m_window->isFullScreen())
                 modify();
         } else if (event->type() == QEvent::WinIdChange) {
-            follow(m_window);
+            followScreen();
         }
     }
     return QObject::eventFilter(watched, event);
@@ -46,12 +46,17 @@ void WindowAccessFilter::follow(QWidget* window)
         if (window != nullptr && window != m_view)
             window->installEventFilter(this);
     }
+    followScreen();
+    modify();
+}
+
+void WindowAccessFilter::followScreen()
+{
     QObject::disconnect(m_screenConnection);
-    if (window != nullptr) {
-        if (QWindow* handle = window->windowHandle())
+    if (m_window) {
+        if (QWindow* handle = m_window->windowHandle())
             m_screenConnection = connect(handle, &QWindow::screenChanged, this, [this] { modify(); });
     }
-    modify();
 }
 
 void WindowAccessFilter::modify()

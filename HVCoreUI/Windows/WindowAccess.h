@@ -24,6 +24,8 @@ protected:
 
 private:
     void follow(QWidget* window);
+    // Reconnects to the screen changes of the window's native window.
+    void followScreen();
     void modify();
 
     QPointer<QWidget> m_view;
