@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <functional>
+
 namespace HV {
 
 ControlTie::ControlTie(QObject* control, std::function<void()> refresh) : QObject(control), m_refresh(std::move(refresh))
@@ -22,19 +24,32 @@ void ControlTie::refresh()
     m_refreshing = false;
 }
 
-ControlTie* bind(QAbstractButton* button, Binding<bool> binding)
+namespace {
+
+// A control whose value is set by `setter` and whose `edited` signal carries
+// each new value: refreshed from the binding, and after each edit written to
+// it and refreshed again (the model may adjust what it takes).
+template<typename Control, typename Value, typename Setter, typename Signal>
+ControlTie* tieValue(Control* control, const Binding<Value>& binding, Setter setter, Signal edited)
 {
-    button->setCheckable(true);
-    auto* tie = new ControlTie(button, [button, binding] { button->setChecked(binding.get()); });
-    // clicked() comes from the user (or a click() on their behalf), never
-    // from setChecked().
-    QObject::connect(button, &QAbstractButton::clicked, tie, [tie, binding](bool checked) {
+    auto* tie = new ControlTie(control, [control, binding, setter] { std::invoke(setter, control, binding.get()); });
+    QObject::connect(control, edited, tie, [tie, binding](auto value) {
         if (tie->isRefreshing())
             return;
-        binding.set(checked);
+        binding.set(value);
         tie->refresh();
     });
     return tie;
+}
+
+} // namespace
+
+ControlTie* bind(QAbstractButton* button, Binding<bool> binding)
+{
+    button->setCheckable(true);
+    // clicked() comes from the user (or a click() on their behalf), never
+    // from setChecked().
+    return tieValue(button, binding, &QAbstractButton::setChecked, &QAbstractButton::clicked);
 }
 
 ControlTie* bind(QLineEdit* lineEdit, Binding<QString> binding)
@@ -53,51 +68,23 @@ ControlTie* bind(QLineEdit* lineEdit, Binding<QString> binding)
 
 ControlTie* bind(QAbstractSlider* slider, Binding<int> binding)
 {
-    auto* tie = new ControlTie(slider, [slider, binding] { slider->setValue(binding.get()); });
-    QObject::connect(slider, &QAbstractSlider::valueChanged, tie, [tie, binding](int value) {
-        if (tie->isRefreshing())
-            return;
-        binding.set(value);
-        tie->refresh();
-    });
-    return tie;
+    return tieValue(slider, binding, &QAbstractSlider::setValue, &QAbstractSlider::valueChanged);
 }
 
 ControlTie* bind(QSpinBox* spinBox, Binding<int> binding)
 {
-    auto* tie = new ControlTie(spinBox, [spinBox, binding] { spinBox->setValue(binding.get()); });
-    QObject::connect(spinBox, &QSpinBox::valueChanged, tie, [tie, binding](int value) {
-        if (tie->isRefreshing())
-            return;
-        binding.set(value);
-        tie->refresh();
-    });
-    return tie;
+    return tieValue(spinBox, binding, &QSpinBox::setValue, &QSpinBox::valueChanged);
 }
 
 ControlTie* bind(QDoubleSpinBox* spinBox, Binding<double> binding)
 {
-    auto* tie = new ControlTie(spinBox, [spinBox, binding] { spinBox->setValue(binding.get()); });
-    QObject::connect(spinBox, &QDoubleSpinBox::valueChanged, tie, [tie, binding](double value) {
-        if (tie->isRefreshing())
-            return;
-        binding.set(value);
-        tie->refresh();
-    });
-    return tie;
+    return tieValue(spinBox, binding, &QDoubleSpinBox::setValue, &QDoubleSpinBox::valueChanged);
 }
 
 ControlTie* bind(QComboBox* comboBox, Binding<int> binding)
 {
-    auto* tie = new ControlTie(comboBox, [comboBox, binding] { comboBox->setCurrentIndex(binding.get()); });
     // activated() comes from the user only.
-    QObject::connect(comboBox, &QComboBox::activated, tie, [tie, binding](int index) {
-        if (tie->isRefreshing())
-            return;
-        binding.set(index);
-        tie->refresh();
-    });
-    return tie;
+    return tieValue(comboBox, binding, &QComboBox::setCurrentIndex, &QComboBox::activated);
 }
 
 ControlTie* bindOptionalText(QLineEdit* lineEdit, Binding<std::optional<QString>> binding)

@@ -38,15 +38,33 @@ void addShortcut(QPushButton* button, const QKeySequence& keys)
     QObject::connect(shortcut, &QShortcut::activatedAmbiguously, button, press);
 }
 
-// Runs a button's action; what it throws goes to the error manager of the
-// button's widget tree.
-void runReportingErrors(const QWidget* button, const ThrowingAction& action)
+// What a press of a button without an action does.
+enum class WithoutAction { nothing, dismiss };
+
+// Presses run the button's action, reporting what it throws to the error
+// manager of the button's widget tree; without an action, the fallback.
+void handlePresses(QPushButton* button, const ThrowingAction& action, WithoutAction fallback)
 {
-    try {
-        action();
-    } catch (...) {
-        HV::Environment::errorManager(button).registerError(std::current_exception());
-    }
+    QObject::connect(button, &QPushButton::clicked, button, [button, action, fallback] {
+        if (!action) {
+            if (fallback == WithoutAction::dismiss)
+                HV::Environment::dismiss(button);
+            return;
+        }
+        try {
+            action();
+        } catch (...) {
+            HV::Environment::errorManager(button).registerError(std::current_exception());
+        }
+    });
+}
+
+// The window's default button, pressed by Return and Enter.
+void makeDefault(QPushButton* button)
+{
+    button->setDefault(true);
+    addShortcut(button, QKeySequence(Qt::Key_Return));
+    addShortcut(button, QKeySequence(Qt::Key_Enter));
 }
 
 QString coreUIText(const char* key)
@@ -56,43 +74,23 @@ QString coreUIText(const char* key)
 
 } // namespace
 
-CancelButton::CancelButton(ThrowingAction action, QWidget* parent)
-    : QPushButton(coreUIText("Cancel"), parent), m_action(std::move(action))
+CancelButton::CancelButton(ThrowingAction action, QWidget* parent) : QPushButton(coreUIText("Cancel"), parent)
 {
     setAutoDefault(false);
     addShortcut(this, QKeySequence(Qt::Key_Escape));
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (m_action)
-            runReportingErrors(this, m_action);
-        else
-            HV::Environment::dismiss(this);
-    });
+    handlePresses(this, action, WithoutAction::dismiss);
 }
 
-OKButton::OKButton(ThrowingAction action, QWidget* parent)
-    : QPushButton(coreUIText("OK"), parent), m_action(std::move(action))
+OKButton::OKButton(ThrowingAction action, QWidget* parent) : QPushButton(coreUIText("OK"), parent)
 {
-    setDefault(true);
-    addShortcut(this, QKeySequence(Qt::Key_Return));
-    addShortcut(this, QKeySequence(Qt::Key_Enter));
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (m_action)
-            runReportingErrors(this, m_action);
-    });
+    makeDefault(this);
+    handlePresses(this, action, WithoutAction::nothing);
 }
 
-DoneButton::DoneButton(ThrowingAction action, QWidget* parent)
-    : QPushButton(coreUIText("Done"), parent), m_action(std::move(action))
+DoneButton::DoneButton(ThrowingAction action, QWidget* parent) : QPushButton(coreUIText("Done"), parent)
 {
-    setDefault(true);
-    addShortcut(this, QKeySequence(Qt::Key_Return));
-    addShortcut(this, QKeySequence(Qt::Key_Enter));
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (m_action)
-            runReportingErrors(this, m_action);
-        else
-            HV::Environment::dismiss(this);
-    });
+    makeDefault(this);
+    handlePresses(this, action, WithoutAction::dismiss);
 }
 
 DeleteButton::DeleteButton(Appearance appearance, std::function<void()> action, QWidget* parent)

@@ -31,9 +31,6 @@ class CancelButton final : public QPushButton
 
 public:
     explicit CancelButton(ThrowingAction action = {}, QWidget* parent = nullptr);
-
-private:
-    ThrowingAction m_action;
 };
 
 // "OK", the default button, pressed by Return: runs its action, or without
@@ -44,9 +41,6 @@ class OKButton final : public QPushButton
 
 public:
     explicit OKButton(ThrowingAction action = {}, QWidget* parent = nullptr);
-
-private:
-    ThrowingAction m_action;
 };
 
 // "Done", the default button, pressed by Return: runs its action (and does
@@ -57,9 +51,6 @@ class DoneButton final : public QPushButton
 
 public:
     explicit DoneButton(ThrowingAction action = {}, QWidget* parent = nullptr);
-
-private:
-    ThrowingAction m_action;
 };
 
 // Starts a destructive removal; pressed by Ctrl+Delete. Its label is the

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -148,32 +149,34 @@ PinningLayout* layoutOf(QWidget* container)
     return nullptr;
 }
 
-} // namespace
-
-PinningLayout* pinHorizontally(QWidget* container, QWidget* view, qreal leftPadding, qreal rightPadding)
+PinningLayout* changePins(QWidget* container, QWidget* view, const std::function<void(PinningLayout::Pins&)>& change)
 {
     PinningLayout* layout = layoutOf(container);
     if (layout != nullptr) {
-        PinningLayout::Pins& pins = layout->pins(view);
-        pins.left = leftPadding;
-        pins.right = rightPadding;
-        pins.horizontalCenterOffset.reset();
+        change(layout->pins(view));
         layout->invalidate();
     }
     return layout;
 }
 
+} // namespace
+
+PinningLayout* pinHorizontally(QWidget* container, QWidget* view, qreal leftPadding, qreal rightPadding)
+{
+    return changePins(container, view, [&](PinningLayout::Pins& pins) {
+        pins.left = leftPadding;
+        pins.right = rightPadding;
+        pins.horizontalCenterOffset.reset();
+    });
+}
+
 PinningLayout* pinVertically(QWidget* container, QWidget* view, qreal topPadding, qreal bottomPadding)
 {
-    PinningLayout* layout = layoutOf(container);
-    if (layout != nullptr) {
-        PinningLayout::Pins& pins = layout->pins(view);
+    return changePins(container, view, [&](PinningLayout::Pins& pins) {
         pins.top = topPadding;
         pins.bottom = bottomPadding;
         pins.verticalCenterOffset.reset();
-        layout->invalidate();
-    }
-    return layout;
+    });
 }
 
 PinningLayout* pinOnAllSides(QWidget* container, QWidget* view, qreal leftPadding, qreal rightPadding, qreal topPadding,
@@ -186,15 +189,11 @@ PinningLayout* pinOnAllSides(QWidget* container, QWidget* view, qreal leftPaddin
 
 PinningLayout* center(QWidget* container, QWidget* view, qreal horizontalOffset, qreal verticalOffset)
 {
-    PinningLayout* layout = layoutOf(container);
-    if (layout != nullptr) {
-        PinningLayout::Pins& pins = layout->pins(view);
+    return changePins(container, view, [&](PinningLayout::Pins& pins) {
         pins = {};
         pins.horizontalCenterOffset = horizontalOffset;
         pins.verticalCenterOffset = verticalOffset;
-        layout->invalidate();
-    }
-    return layout;
+    });
 }
 
 QSize fixSize(QWidget* container, int width, int height)

@@ -3,6 +3,7 @@
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
+#include "HVCoreUI/tests/ReasonedError.h"
 
 #include "HVCore/Logging/HVError.h"
 
@@ -13,19 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class ReasonedError final : public HVError
-{
-public:
-    ReasonedError(QString description, std::optional<QString> reason)
-        : HVError(std::move(description)), m_reason(std::move(reason))
-    {
-    }
-    std::optional<QString> failureReason() const override { return m_reason; }
-
-private:
-    std::optional<QString> m_reason;
-};
 
 // The alerts open now.
 QList<QMessageBox*> openAlerts()

@@ -1,6 +1,7 @@
 #include "HVCoreUI/Errors/ErrorManager.h"
 
 #include "HVCoreUI/Environment/Environment.h"
+#include "HVCoreUI/tests/ReasonedError.h"
 
 #include "HVCore/Application/CompoundError.h"
 #include "HVCore/Logging/HVError.h"
@@ -11,23 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-namespace {
-
-class ReasonedError final : public HVError
-{
-public:
-    ReasonedError(QString description, std::optional<QString> reason)
-        : HVError(std::move(description)), m_reason(std::move(reason))
-    {
-    }
-    std::optional<QString> failureReason() const override { return m_reason; }
-
-private:
-    std::optional<QString> m_reason;
-};
-
-} // namespace
 
 TEST(ErrorManager, EqualErrorsAreReplacedSilently)
 {

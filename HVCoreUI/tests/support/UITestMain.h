@@ -3,9 +3,7 @@
 #include "HVCoreUI/tests/support/PrivateDisplay.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
-#include "HVCore/Application/ApplicationState.h"
-#include "HVCore/Application/HVCore.h"
-#include "HVCore/tests/ConsoleLog.h"
+#include "HVCore/tests/TestMain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -40,8 +38,7 @@ inline int runTestsUnderApplication(int argc, char** argv, const std::function<v
     HV::Testing::prepareDisplayEnvironment();
     const std::unique_ptr<HV::Testing::PrivateDisplay> display = HV::Testing::PrivateDisplay::startIfNeeded();
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    useRunFolders(home);
     QApplication application(argc, argv);
     HV::Testing::prepareApplication(application);
 #ifdef TALVO_SCREENSHOT_FOLDER
@@ -49,9 +46,7 @@ inline int runTestsUnderApplication(int argc, char** argv, const std::function<v
 #endif
     if (prepare)
         prepare();
-    ConsoleLog::install();
-    HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
-    if (!ConsoleLog::isActive())
+    if (!startCoreLibraryForTests())
         return 1;
     return RUN_ALL_TESTS();
 }
