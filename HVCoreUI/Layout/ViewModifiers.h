@@ -8,9 +8,8 @@
 
 class QSpacerItem;
 
-// Small helpers that every view uses. The declarative combinators of the
-// original design (applying a function, an if, an if-let, a navigation
-// stack that changes nothing) are plain C++ in widget code and have no
+// Small helpers that every view uses. Applying a function to a view, an
+// if or an if-let around one are plain C++ in widget code and have no
 // helpers here.
 namespace HV {
 

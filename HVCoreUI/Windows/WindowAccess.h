@@ -36,9 +36,9 @@ private:
 
 namespace HV {
 
-// The interface answers as a desktop system at or above 15 and below 26,
-// where window access is installed only when forced: windowModifier() never
-// calls the modifier and returns null; forcedWindowModifier() installs it.
+// Window access is installed only when forced: windowModifier() never
+// calls the modifier and returns null (the windows need no adjusting);
+// forcedWindowModifier() installs it.
 WindowAccessFilter* windowModifier(QWidget* view, WindowAccessFilter::WindowModifier modifier);
 WindowAccessFilter* forcedWindowModifier(QWidget* view, WindowAccessFilter::WindowModifier modifier);
 
