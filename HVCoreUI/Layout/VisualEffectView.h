@@ -9,9 +9,8 @@ class QPainter;
 // Translucent materials behind content. Every glass and material look of
 // the interface is painted by paintMaterial(): a translucent fill of the
 // shape in the palette's colours, lighter or darker by material, more
-// opaque when the window is inactive. (The newer glass look of later
-// desktop systems is not drawn: the interface answers as a system below
-// it.)
+// opaque when the window is inactive. There is no separate glass look:
+// every material is this fill.
 namespace HV {
 
 enum class Material {
