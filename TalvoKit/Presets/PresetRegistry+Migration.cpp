@@ -21,12 +21,15 @@
 
 namespace {
 
-// Settings that name a program to run are set only by the user in the
-// settings window, never taken over from another copy of the settings.
+// Settings that name a program to run, and the permission that lets other
+// programs' automation URLs remove originals and call back unasked, are set
+// only by the user in the settings window, never taken over from another
+// copy of the settings.
 bool namesProgram(const QString& key)
 {
     static const QStringList programKeys{QStringLiteral("HVCustomFFmpegPath"), QStringLiteral("HVCustomExifToolPath"),
-                                         QStringLiteral("HVCachedFFmpegPath")};
+                                         QStringLiteral("HVCachedFFmpegPath"),
+                                         QStringLiteral("HVAllowAutomationURLsWithoutAsking")};
     return programKeys.contains(key);
 }
 
