@@ -17,6 +17,7 @@
 #include "TalvoKit/Values/Crop.h"
 #include "TalvoKit/Values/TimeRange.h"
 
+#include "HVCore/Application/AlertError.h"
 #include "HVCore/Foundation/URLExtensions.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -53,15 +54,7 @@ QString printed(const QMap<QString, QString>& query)
 
 QString errorText(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(std::move(error));
-    } catch (const HVError& thrown) {
-        return thrown.errorDescription();
-    } catch (const std::exception& thrown) {
-        return QString::fromUtf8(thrown.what());
-    } catch (...) {
-        return QStringLiteral("an unknown error");
-    }
+    return AlertError(std::move(error)).errorDescription();
 }
 
 // A decimal number of seconds; none for anything else.
@@ -215,12 +208,10 @@ bool AutomationURLProcessor::_callFailureCallback() const
     const std::optional<QUrl> callback = callbackURL();
     if (!callback)
         return false;
-    QVariantMap query;
-    const QMap<QString, QString> existing = HV::URL::queryDictionary(*callback);
-    for (auto entry = existing.cbegin(); entry != existing.cend(); ++entry)
-        query.insert(entry.key(), entry.value());
+    QMap<QString, QString> query = HV::URL::queryDictionary(*callback);
     query.insert(QStringLiteral("success"), QStringLiteral("false"));
-    const QUrl url = HV::URL::updatingQuery(*callback, query);
+    QUrl url = *callback;
+    HV::URL::setQueryDictionary(url, query);
     if (!Workspace::canOpen(url)) {
         HVLog(QStringLiteral("Refusing to call callback URL ") + url.toString()
               + QStringLiteral(": only addresses of other applications are opened."));
@@ -229,6 +220,18 @@ bool AutomationURLProcessor::_callFailureCallback() const
     HVLog(QStringLiteral("Calling callback URL ") + url.toString());
     QCoro::Task<> opening = openCallback(url);
     Q_UNUSED(opening);
+    return true;
+}
+
+bool AutomationURLProcessor::readDestination(std::optional<QUrl>& destination) const
+{
+    destination.reset();
+    if (!m_query.contains(destinationKey))
+        return true;
+    const QString folder = m_query.value(destinationKey);
+    if (!QDir::isAbsolutePath(folder))
+        return false;
+    destination = QUrl::fromLocalFile(QDir::cleanPath(folder));
     return true;
 }
 
@@ -303,13 +306,9 @@ QCoro::Task<> AutomationURLProcessor::_convertFile() const
         co_return;
     }
     std::optional<QUrl> destination;
-    if (m_query.contains(destinationKey)) {
-        const QString folder = m_query.value(destinationKey);
-        if (!QDir::isAbsolutePath(folder)) {
-            fail(QStringLiteral("the destination ") + folder + QStringLiteral(" is no absolute path."));
-            co_return;
-        }
-        destination = QUrl::fromLocalFile(QDir::cleanPath(folder));
+    if (!readDestination(destination)) {
+        fail(QStringLiteral("the destination ") + m_query.value(destinationKey) + QStringLiteral(" is no absolute path."));
+        co_return;
     }
 
     const QString sourceName = source();
@@ -397,13 +396,9 @@ QCoro::Task<> AutomationURLProcessor::_createStitchingConversion() const
         co_return;
     }
     std::optional<QUrl> destination;
-    if (m_query.contains(destinationKey)) {
-        const QString destinationFolder = m_query.value(destinationKey);
-        if (!QDir::isAbsolutePath(destinationFolder)) {
-            fail(QStringLiteral("the destination ") + destinationFolder + QStringLiteral(" is no absolute path."));
-            co_return;
-        }
-        destination = QUrl::fromLocalFile(QDir::cleanPath(destinationFolder));
+    if (!readDestination(destination)) {
+        fail(QStringLiteral("the destination ") + m_query.value(destinationKey) + QStringLiteral(" is no absolute path."));
+        co_return;
     }
 
     ConversionGroup::MediaFiles files;

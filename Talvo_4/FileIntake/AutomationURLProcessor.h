@@ -82,6 +82,9 @@ private:
     // The URL's path as a clean absolute path; none (logged) when it is
     // empty or relative.
     std::optional<QString> localPath() const;
+    // "destination" as a folder URL (none when absent); false when it is
+    // no absolute path.
+    bool readDestination(std::optional<QUrl>& destination) const;
     // Applies "trim" to the file; false, logged, when the range it gives
     // would hold nothing of the file.
     bool applyTrim(MediaFile& file) const;

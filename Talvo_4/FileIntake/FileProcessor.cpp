@@ -13,6 +13,7 @@
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
+#include "HVCore/Application/AlertError.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
@@ -45,15 +46,7 @@ QString lowerExtension(const QUrl& url)
 
 QString errorText(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(std::move(error));
-    } catch (const HVError& thrown) {
-        return thrown.errorDescription();
-    } catch (const std::exception& thrown) {
-        return QString::fromUtf8(thrown.what());
-    } catch (...) {
-        return QStringLiteral("an unknown error");
-    }
+    return AlertError(std::move(error)).errorDescription();
 }
 
 // The extensions of a media file that a chapter file may describe: the

@@ -1,6 +1,7 @@
 #include "IntakeTestSupport.h"
 
 #include "Talvo_4/FileIntake/AutomationURLConfirmationView.h"
+#include "Talvo_4/tests/Screenshots.h"
 #include "Talvo_4/tests/TalvoTestSupport.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
@@ -17,14 +18,6 @@ using namespace IntakeTesting;
 namespace {
 
 const QString groupName = QStringLiteral("From Gullwing \u2192 MP3");
-
-// Screenshots go to <build>/screenshots.
-void saveScreenshot(QWidget& widget, const QString& name)
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
 
 QString shownText(const QMessageBox& box)
 {
@@ -82,7 +75,7 @@ TEST_F(AutomationURLConfirmationTest, DontAllowLeavesEverythingAlone)
     ASSERT_NE(view, nullptr);
     // Nothing is read or made while the question waits.
     EXPECT_EQ(findGroup(groupName), nullptr);
-    saveScreenshot(*view, QStringLiteral("automation-url-question"));
+    TalvoTestSupport::saveScreenshot(*view, QStringLiteral("automation-url-question"));
 
     const QString shown = shownText(*view);
     EXPECT_TRUE(shown.contains(QStringLiteral("Another application asks Talvo to convert files."))) << shown.toStdString();

@@ -58,7 +58,20 @@ protected:
             << url.toString().toStdString();
     }
 
+    // Converts the file with the preset and the parameters, from a sender
+    // of its own, and gives the file that reached the sender's group.
+    std::shared_ptr<MediaFile> queuedFile(const QString& path, const QString& preset, const QString& parameters)
+    {
+        const QString source = QStringLiteral("sender%1").arg(++m_senders);
+        const auto group = queued(automationURL(path, QStringLiteral("action=convert&preset=") + preset
+                                                          + QStringLiteral("&source=") + source + QLatin1Char('&')
+                                                          + parameters),
+                                  QStringLiteral("From ") + source + arrow + preset);
+        return group ? group->files().value(0) : nullptr;
+    }
+
     QString m_wav;
+    int m_senders = 0;
 };
 
 std::optional<QString> queryValue(const QUrl& url, const QString& name)
@@ -119,22 +132,18 @@ TEST_F(AutomationURLTest, TrimCropAndRemovalParameters)
         {"trim=10", std::nullopt},          {"trim=1:2:3", std::nullopt},    {"trim=a:b", std::nullopt},
         {"trim=2.5:4", TimeRange(2.5, 1.5)},
     };
-    int number = 0;
     for (const Case& test : trims) {
         SCOPED_TRACE(test.query);
-        const QString source = QStringLiteral("trim%1").arg(++number);
-        const auto group = queued(automationURL(m_wav, QStringLiteral("action=convert&preset=MP3&source=") + source
-                                                           + QLatin1Char('&') + QString::fromUtf8(test.query)),
-                                  QStringLiteral("From ") + source + arrow + QStringLiteral("MP3"));
-        ASSERT_NE(group, nullptr);
-        EXPECT_EQ(qobject_cast<AudioFile*>(group->files()[0].get())->timeRange(), test.range);
+        const std::shared_ptr<MediaFile> file = queuedFile(m_wav, QStringLiteral("MP3"), QString::fromUtf8(test.query));
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(qobject_cast<AudioFile*>(file.get())->timeRange(), test.range);
     }
 
     LogCapture log;
     for (const char* trim : {"30:10", "10:10", "40:", "50:60", ":0"}) {
         SCOPED_TRACE(trim);
         m_opened.clear();
-        const QString source = QStringLiteral("badtrim%1").arg(++number);
+        const QString source = QStringLiteral("badtrim%1").arg(++m_senders);
         failed(automationURL(m_wav, QStringLiteral("action=convert&preset=MP3&callback=x://cb?id%3D7&source=") + source
                                         + QStringLiteral("&trim=") + QString::fromUtf8(trim)),
                log);
@@ -155,27 +164,21 @@ TEST_F(AutomationURLTest, TrimCropAndRemovalParameters)
         {"0;0;1920;800", Crop(0, 0, 1920, 800)}, {"0;0;1920", std::nullopt}, {"0x0x1920x800", std::nullopt}};
     for (const CropCase& test : crops) {
         SCOPED_TRACE(test.crop);
-        const QString source = QStringLiteral("crop%1").arg(++number);
-        const auto group = queued(automationURL(video, QStringLiteral("action=convert&preset=MP4&source=") + source
-                                                           + QStringLiteral("&crop=") + QString::fromUtf8(test.crop)),
-                                  QStringLiteral("From ") + source + arrow + QStringLiteral("MP4"));
-        ASSERT_NE(group, nullptr);
-        auto* file = qobject_cast<VideoFile*>(group->files()[0].get());
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(file->crop(), test.result);
+        const std::shared_ptr<MediaFile> file =
+            queuedFile(video, QStringLiteral("MP4"), QStringLiteral("crop=") + QString::fromUtf8(test.crop));
+        ASSERT_NE(qobject_cast<VideoFile*>(file.get()), nullptr);
+        EXPECT_EQ(qobject_cast<VideoFile*>(file.get())->crop(), test.result);
     }
 
     const bool standard = TalvoKitSettings::kit().removeOriginalFiles();
     const QList<std::pair<const char*, bool>> removals = {{"true", true}, {"TRUE", standard}, {"1", standard}};
     for (const auto& [value, removes] : removals) {
         SCOPED_TRACE(value);
-        const QString source = QStringLiteral("remove%1").arg(++number);
-        const auto group = queued(automationURL(m_wav, QStringLiteral("action=convert&preset=MP3&source=") + source
-                                                           + QStringLiteral("&remove_original=") + QString::fromUtf8(value)),
-                                  QStringLiteral("From ") + source + arrow + QStringLiteral("MP3"));
-        ASSERT_NE(group, nullptr);
+        const std::shared_ptr<MediaFile> file =
+            queuedFile(m_wav, QStringLiteral("MP3"), QStringLiteral("remove_original=") + QString::fromUtf8(value));
+        ASSERT_NE(file, nullptr);
         QTest::qWait(10); // the kit's default arrives on the file's next turn
-        EXPECT_EQ(group->files()[0]->removeOriginalAfterConversion(), removes);
+        EXPECT_EQ(file->removeOriginalAfterConversion(), removes);
     }
     EXPECT_TRUE(QFileInfo::exists(m_wav));
 }

@@ -12,6 +12,7 @@
 #include "TalvoKit/Values/RemoveAction.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
+#include "HVCore/Application/AlertError.h"
 #include "HVCore/Settings/SettingsManager.h"
 #include "HVCore/tests/ScopedHook.h"
 
@@ -38,15 +39,7 @@ inline QCoro::Task<bool> recordOpened(QList<QUrl>* opened, QUrl url)
 
 inline QString errorDescription(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const HVError& thrown) {
-        return thrown.errorDescription();
-    } catch (const std::exception& thrown) {
-        return QString::fromUtf8(thrown.what());
-    } catch (...) {
-        return {};
-    }
+    return AlertError(error).errorDescription();
 }
 
 inline std::shared_ptr<ConversionGroup> findGroup(const QString& name)
