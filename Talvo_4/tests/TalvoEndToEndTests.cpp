@@ -274,12 +274,8 @@ TEST_F(TalvoEndToEnd, ATerminationSignalCancelsTheConversion)
     };
     for (const Case testCase : {Case{SIGINT, 130}, Case{SIGTERM, 143}}) {
         QProcess process;
-        process.start(talvoPath(), {QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4"), input});
-        ASSERT_TRUE(process.waitForStarted(10000));
-        // Waits until the conversion runs: a percentage on standard error.
-        const QRegularExpression running(QStringLiteral("long\\.avi: [1-9][0-9]?%\n"));
-        const QByteArray errors = waitForErrorLine(process, running);
-        ASSERT_TRUE(QString::fromUtf8(errors).contains(running)) << errors.toStdString();
+        const std::optional<QString> notRunning = startConvertingUntilItRuns(process, input);
+        ASSERT_FALSE(notRunning) << notRunning->toStdString();
         ::kill(pid_t(process.processId()), testCase.signalNumber);
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

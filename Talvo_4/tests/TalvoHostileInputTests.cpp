@@ -196,11 +196,8 @@ TEST_F(TalvoHostileInput, AKilledRunLeavesNoEncoderRunning)
     const QString input =
         makeVideo(path(QStringLiteral("long.avi")), 90, QStringLiteral("1280x720"), QStringLiteral("mpeg4"));
     QProcess process;
-    process.start(talvoPath(), {QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4"), input});
-    ASSERT_TRUE(process.waitForStarted(10000));
-    const QRegularExpression running(QStringLiteral("long\\.avi: [1-9][0-9]?%\n"));
-    const QByteArray errors = waitForErrorLine(process, running);
-    ASSERT_TRUE(QString::fromUtf8(errors).contains(running)) << errors.toStdString();
+    const std::optional<QString> notRunning = startConvertingUntilItRuns(process, input);
+    ASSERT_FALSE(notRunning) << notRunning->toStdString();
     ASSERT_FALSE(processesMentioning(input).isEmpty());
     ::kill(pid_t(process.processId()), SIGKILL);
     ASSERT_TRUE(process.waitForFinished(10000));

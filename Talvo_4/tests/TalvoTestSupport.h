@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,6 +86,11 @@ inline RunResult runTalvo(const QStringList& arguments, const QString& workingDi
     return runProgram(talvoPath(), arguments, {}, std::nullopt, workingDirectory);
 }
 
+// Starts `talvo convert --preset MP4` on the input and waits until its
+// conversion runs (a percentage of the file on standard error); what
+// standard error said when that did not happen.
+inline std::optional<QString> startConvertingUntilItRuns(QProcess& process, const QString& input);
+
 // Reads the process's standard error until a line matches (at most a
 // minute, while it runs); everything read so far.
 inline QByteArray waitForErrorLine(QProcess& process, const QRegularExpression& line)
@@ -96,6 +102,19 @@ inline QByteArray waitForErrorLine(QProcess& process, const QRegularExpression& 
         process.waitForReadyRead(200);
         errors += process.readAllStandardError();
     }
+    return errors;
+}
+
+inline std::optional<QString> startConvertingUntilItRuns(QProcess& process, const QString& input)
+{
+    process.start(talvoPath(), {QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4"), input});
+    if (!process.waitForStarted(10000))
+        return QStringLiteral("talvo did not start");
+    const QRegularExpression running(QRegularExpression::escape(QFileInfo(input).fileName())
+                                     + QStringLiteral(": [1-9][0-9]?%\n"));
+    const QString errors = QString::fromUtf8(waitForErrorLine(process, running));
+    if (errors.contains(running))
+        return std::nullopt;
     return errors;
 }
 
