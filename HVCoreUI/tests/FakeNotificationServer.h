@@ -7,10 +7,8 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QStringList>
-#include <QThread>
 #include <QVariantMap>
 
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -36,31 +34,19 @@ public:
     // `capabilities`: what GetCapabilities answers; without a list, no server
     // is registered (the bus alone).
     explicit FakeNotificationServer(std::optional<QStringList> capabilities)
+        : m_server(*this, capabilities.value_or(QStringList()))
     {
         m_address = m_bus.address();
         if (m_address.isEmpty() || !capabilities)
             return;
-        m_connectionName = QStringLiteral("FakeNotificationServer ") + m_address;
-        QDBusConnection connection = QDBusConnection::connectToBus(m_address, m_connectionName);
-        m_server = std::make_unique<Server>(*this, *capabilities);
-        m_serverThread.start();
-        m_server->moveToThread(&m_serverThread);
-        if (!connection.isConnected()
-            || !connection.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), m_server.get())
-            || !connection.registerService(QStringLiteral("org.freedesktop.Notifications")))
+        m_service.emplace(m_address, QStringLiteral("org.freedesktop.Notifications"),
+                          QStringLiteral("/org/freedesktop/Notifications"), &m_server);
+        if (!m_service->isRegistered())
             m_address.clear();
     }
 
-    ~FakeNotificationServer()
-    {
-        if (!m_connectionName.isEmpty()) {
-            QDBusConnection connection(m_connectionName);
-            connection.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-            QDBusConnection::disconnectFromBus(m_connectionName);
-        }
-        m_serverThread.quit();
-        m_serverThread.wait();
-    }
+    // The server leaves the bus before what it records goes.
+    ~FakeNotificationServer() { m_service.reset(); }
 
     FakeNotificationServer(const FakeNotificationServer&) = delete;
     FakeNotificationServer& operator=(const FakeNotificationServer&) = delete;
@@ -126,10 +112,9 @@ private:
     };
 
     PrivateBus m_bus;
-    QThread m_serverThread;
+    Server m_server;
+    std::optional<PrivateBusService> m_service;
     QString m_address;
-    QString m_connectionName;
-    std::unique_ptr<Server> m_server;
     mutable std::mutex m_lock;
     std::vector<Notification> m_notifications;
 };

@@ -6,6 +6,7 @@
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
@@ -189,6 +190,8 @@ TEST(SystemNotificationCenter, AnEmptySubtitleShowsOnlyTheMessage)
 // Under a real display: the capsules as the window system shows them.
 TEST(SystemNotificationCenterOnDisplay, TheCapsuleSitsCentredAQuarterAboveTheScreenBottom)
 {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display (ctest runs it as xcb.*)";
     struct Case
     {
         const char* screenshot;

@@ -65,6 +65,8 @@ struct Window final
 
 TEST(TooltipsOnDisplay, FollowThePointerAndHideAfterItLeaves)
 {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display (ctest runs it as xcb.*)";
     Window window;
     ASSERT_TRUE(HV::Testing::showActivated(&window.widget));
     QTest::mouseMove(window.elsewhere, window.elsewhere->rect().center());
@@ -114,6 +116,8 @@ TEST(TooltipsOnDisplay, FollowThePointerAndHideAfterItLeaves)
 
 TEST(TooltipsOnDisplay, HideWhenTheProgramIsNoLongerActive)
 {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display (ctest runs it as xcb.*)";
     Window window;
     ASSERT_TRUE(HV::Testing::showActivated(&window.widget));
     QTest::mouseMove(window.elsewhere, window.elsewhere->rect().center());
@@ -128,6 +132,8 @@ TEST(TooltipsOnDisplay, HideWhenTheProgramIsNoLongerActive)
 
 TEST(TooltipsOnDisplay, AButtonInADialogHasTheDialogAsParent)
 {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display (ctest runs it as xcb.*)";
     Window window;
     ASSERT_TRUE(HV::Testing::showActivated(&window.widget));
     QDialog dialog(&window.widget);
