@@ -13,12 +13,6 @@ TooltipOverlay::TooltipOverlay(QWidget* owner, QString text) : QObject(owner), m
     owner->installEventFilter(this);
 }
 
-TooltipOverlay::~TooltipOverlay()
-{
-    if (m_pointerInside)
-        left();
-}
-
 void TooltipOverlay::setText(QString text)
 {
     m_text = std::move(text);
@@ -34,7 +28,6 @@ bool TooltipOverlay::eventFilter(QObject* watched, QEvent* event)
             TooltipManager::shared().showTooltip(m_text, m_owner);
             break;
         case QEvent::Leave:
-        case QEvent::Hide:
             if (m_pointerInside)
                 left();
             break;

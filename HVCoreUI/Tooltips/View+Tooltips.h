@@ -7,8 +7,8 @@ class QWidget;
 
 // A tooltip text attached to a widget: while the pointer is over the widget,
 // the TooltipManager shows the text above it. It follows the widget's enter
-// and leave (also a widget hidden or gone under the pointer leaves), and
-// lets every event through. The text is shown as given (callers localize
+// and leave (Qt also sends a leave to a widget hidden or deleted under the
+// pointer), and lets every event through. The text is shown as given (callers localize
 // it) and is also the widget's accessible description. It is the widget's
 // child.
 class TooltipOverlay final : public QObject
@@ -17,7 +17,6 @@ class TooltipOverlay final : public QObject
 
 public:
     TooltipOverlay(QWidget* owner, QString text);
-    ~TooltipOverlay() override;
 
     const QString& text() const { return m_text; }
     void setText(QString text);

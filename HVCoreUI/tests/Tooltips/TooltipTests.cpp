@@ -151,3 +151,17 @@ TEST(TooltipsOnDisplay, AButtonInADialogHasTheDialogAsParent)
     QTest::mouseMove(&dialog, QPoint(5, 5));
     ASSERT_TRUE(HV::Testing::waitUntil(tooltipHidden));
 }
+
+TEST(TooltipsOnDisplay, AWidgetGoneUnderThePointerTakesItsTooltipAlong)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display (ctest runs it as xcb.*)";
+    Window window;
+    ASSERT_TRUE(HV::Testing::showActivated(&window.widget));
+    QTest::mouseMove(window.elsewhere, window.elsewhere->rect().center());
+    ASSERT_TRUE(HV::Testing::waitUntil(tooltipHidden));
+    QTest::mouseMove(window.stop, window.stop->rect().center());
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return showsAbove(window.stop, QStringLiteral("Stops every conversion")); }));
+    delete window.stop;
+    ASSERT_TRUE(HV::Testing::waitUntil(tooltipHidden));
+}
