@@ -1,6 +1,6 @@
 #include "Talvo_4/CommandLineArguments.h"
 #include "Talvo_4/Platform/Console.h"
-#include "Talvo_4/Platform/TerminationSignals.h"
+#include "HVCore/Platform/TerminationSignals.h"
 #include "Talvo_4/TalvoApp.h"
 #include "Talvo_4/TalvoCommandLine.h"
 

@@ -1,27 +1,12 @@
 #include "Talvo_4/FileIntake/IPFileFixTask.h"
 
 #include "Spawnery/FFmpegTask.h"
+#include "Spawnery/ToolEnvironment.h"
 
 #include <QCoreApplication>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <cmath>
-
-namespace {
-
-const QString ffmpegVariable = QStringLiteral("HV_FFMPEG_PATH");
-
-QMap<QString, QString> systemEnvironment()
-{
-    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-    QMap<QString, QString> variables;
-    for (const QString& name : system.keys())
-        variables.insert(name, system.value(name));
-    return variables;
-}
-
-} // namespace
 
 IPFileFixTask::IPFileFixTask(const QString& recordingPath, const QString& outputPath, const QString& workFolderPath,
                              QObject* parent)
@@ -29,18 +14,13 @@ IPFileFixTask::IPFileFixTask(const QString& recordingPath, const QString& output
                {recordingPath, outputPath, workFolderPath}, OutputSet::standard, std::nullopt, parent)
 {
     setQueue(nullptr);
-    setEnvironment(toolEnvironment(systemEnvironment(), FFmpegTask::ffmpegBinaryURL()));
+    setEnvironment(toolEnvironment(ToolEnvironment::inherited(), FFmpegTask::ffmpegBinaryURL()));
 }
 
 QMap<QString, QString> IPFileFixTask::toolEnvironment(const QMap<QString, QString>& inherited,
                                                   const std::optional<QUrl>& ffmpeg)
 {
-    QMap<QString, QString> variables = inherited;
-    // An inherited path that the runner passed over must not reach the tool.
-    variables.remove(ffmpegVariable);
-    if (ffmpeg)
-        variables.insert(ffmpegVariable, ffmpeg->toLocalFile());
-    return variables;
+    return ToolEnvironment::withFFmpeg(inherited, ffmpeg);
 }
 
 std::optional<double> IPFileFixTask::progressInLine(const QString& line)

@@ -1,4 +1,4 @@
-#include "Talvo_4/Platform/TerminationSignals.h"
+#include "HVCore/Platform/TerminationSignals.h"
 
 #include "HVCore/Logging/HVFatalError.h"
 

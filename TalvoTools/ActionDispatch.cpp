@@ -1,0 +1,102 @@
+#include "TalvoTools/ActionDispatch.h"
+
+#include "TalvoTools/CleanupHandlers.h"
+#include "TalvoTools/GIF/GIFConversion.h"
+#include "TalvoTools/HelperOutput.h"
+#include "TalvoTools/PrintedForms.h"
+
+#include <exception>
+
+namespace {
+
+template <typename Action>
+ActionDispatch::Factory factory()
+{
+    return [](const QStringList& arguments) -> std::unique_ptr<RunnableAction> {
+        return std::make_unique<Action>(arguments);
+    };
+}
+
+ActionDispatch::Entry unavailable(const QString& word)
+{
+    return {word, {}};
+}
+
+} // namespace
+
+const std::vector<ActionDispatch::Entry>& ActionDispatch::table()
+{
+    static const std::vector<Entry> entries{
+        unavailable(QStringLiteral("applyPDFFilter")),
+        unavailable(QStringLiteral("createPDF")),
+        unavailable(QStringLiteral("mergePDF")),
+        unavailable(QStringLiteral("imageConversion")),
+        unavailable(QStringLiteral("textEncodingConversion")),
+        unavailable(QStringLiteral("textToSpeech")),
+        {QStringLiteral("gifAnimation"), factory<GIFConversion>()},
+        unavailable(QStringLiteral("imageOCR")),
+        unavailable(QStringLiteral("pngDataURI")),
+        unavailable(QStringLiteral("speechToText")),
+    };
+    return entries;
+}
+
+std::optional<ActionDispatch::Entry> ActionDispatch::entry(const QString& word, const std::vector<Entry>& table)
+{
+    for (const Entry& candidate : table) {
+        if (candidate.word == word)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+QStringList ActionDispatch::actionArguments(const QStringList& commandLine)
+{
+    QStringList arguments = commandLine.mid(2);
+    arguments.removeAll(QStringLiteral("--debug"));
+    return arguments;
+}
+
+QCoro::Task<int> ActionDispatch::run(QStringList commandLine, std::vector<Entry> table)
+{
+    // Started without a word, the helper has nothing to run.
+    const QString word = commandLine.value(1);
+    const std::optional<Entry> found = entry(word, table);
+    if (!found) {
+        HelperOutput::writeLine(QStringLiteral("Unknown action: ") + word);
+        HelperOutput::flush();
+        co_return 1;
+    }
+    const QStringList arguments = actionArguments(commandLine);
+    HelperOutput::writeLine(QStringLiteral("Going to run ") + word + QStringLiteral(" with: ")
+                            + PrintedForms::actionArguments(word, arguments));
+
+    std::exception_ptr failure;
+    std::unique_ptr<RunnableAction> action;
+    try {
+        if (!found->make)
+            throw UnavailableActionError();
+        action = found->make(arguments);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        try {
+            auto running = action->run();
+            co_await running;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        HelperOutput::writeLine(QStringLiteral("Failed to run ") + word + QStringLiteral(": ")
+                                + PrintedForms::error(failure));
+        HelperOutput::flush();
+        CleanupHandlers::runCleanupHandlers();
+        co_return 1;
+    }
+    HelperOutput::writeLine(QStringLiteral("Progress: 0%"));
+    HelperOutput::flush();
+    CleanupHandlers::runCleanupHandlers();
+    co_return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+
+// The texts the helper writes for values, in one place for every action:
+// argument lists, errors and the arguments of an action word.
+namespace PrintedForms {
+
+// A quoted text literal: in double quotation marks, with backslash escapes
+// for quotation marks, backslashes and control characters ("\n", "\t", "\r",
+// "\0", others as "\u{1B}").
+QString quoted(const QString& text);
+// ["a", "b"]: every text quoted, ", " between, in brackets; [] when empty.
+QString list(const QStringList& texts);
+// An error case with its payload: name(payload).
+QString errorCase(const QString& name, const QString& payload);
+// The error's own description (HVError), the standard text of any other
+// exception, "unknown error" for anything else.
+QString error(std::exception_ptr error);
+
+// The arguments of an action as printed: list(arguments), with the password
+// word of "createPDF" (its third argument) and "mergePDF" (its first) shown
+// as "***", whatever it holds.
+QString actionArguments(const QString& actionWord, QStringList arguments);
+
+} // namespace PrintedForms

@@ -1,0 +1,55 @@
+#include "TalvoTools/ActionDispatch.h"
+#include "TalvoTools/HelperLogProxy.h"
+#include "TalvoTools/HelperOutput.h"
+
+#include "TalvoKit/TalvoKit.h"
+
+#include "HVCore/Application/ApplicationState.h"
+#include "HVCore/Application/HVCore.h"
+#include "HVCore/Logging/HVDebugLog.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace {
+
+QCoro::Task<> runAction(QStringList commandLine)
+{
+    auto running = ActionDispatch::run(std::move(commandLine));
+    const int status = co_await running;
+    HelperOutput::flush();
+    QCoreApplication::exit(status);
+}
+
+} // namespace
+
+// The conversion helper: runs the one action its command line names and
+// answers through standard-output lines and its exit status. It never shows
+// a window; the offscreen platform (unless one is forced) serves the drawing
+// that PDF writing and SVG text need.
+int main(int argc, char** argv)
+{
+    // The command line is the helper's own: Qt sees only the program name,
+    // so that no argument is taken for one of its options.
+    QStringList commandLine;
+    for (int index = 0; index < argc; ++index)
+        commandLine.append(QString::fromLocal8Bit(argv[index]));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int applicationArgumentCount = 1;
+    QGuiApplication application(applicationArgumentCount, argv);
+
+    HVDebugLog::setLogProxy(std::make_shared<HelperLogProxy>(HelperLogProxy::isRequested(commandLine)));
+    HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
+    TalvoKit::initialize(true);
+
+    std::optional<QCoro::Task<>> running;
+    QTimer::singleShot(0, &application, [&] { running.emplace(runAction(commandLine)); });
+    const int status = QGuiApplication::exec();
+    HelperOutput::flush();
+    return status;
+}
