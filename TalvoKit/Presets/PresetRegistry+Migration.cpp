@@ -4,8 +4,11 @@
 #include "TalvoKit/Presets/DeviceBasedPreset.h"
 #include "TalvoKit/Presets/ImagePresets.h"
 #include "TalvoKit/Presets/MP4Preset.h"
+#include "TalvoKit/Presets/PDFPresets.h"
 #include "TalvoKit/Presets/PendingPresets.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
+#include "TalvoKit/Presets/SpeechPresets.h"
+#include "TalvoKit/Presets/TextPresets.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
 #include "TalvoKit/Values/TalvoKitState.h"
 
