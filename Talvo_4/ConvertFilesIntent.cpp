@@ -81,8 +81,17 @@ QList<ConvertFilesIntent::CustomGroupWrapper> ConvertFilesIntent::CustomGroupQue
 
 // MARK: - Errors
 
+ConvertFilesIntent::IntentHandlingError ConvertFilesIntent::IntentHandlingError::conversionFailed(QString reason)
+{
+    IntentHandlingError error(Kind::conversionFailed);
+    error.m_reason = std::move(reason);
+    return error;
+}
+
 QString ConvertFilesIntent::IntentHandlingError::errorDescription() const
 {
+    if (m_reason)
+        return *m_reason;
     switch (m_kind) {
     case Kind::presetNotFound:
         return text("The selected preset could not be found.");
@@ -272,6 +281,17 @@ void ConvertFilesIntent::complete()
     });
     if (anyFailed || m_isCancelled) {
         m_failure = IntentHandlingError(IntentHandlingError::Kind::conversionFailed);
+        // The first failed file's own error, when its conversion has one
+        // for the user (the builder's or the program's message).
+        for (const std::shared_ptr<MediaFile>& file : std::as_const(m_mediaFiles)) {
+            const std::shared_ptr<Conversion> conversion = file->conversion();
+            if (m_isCancelled || !conversion || !conversion->error())
+                continue;
+            if (const auto& userError = conversion->userPresentableError(); userError && !userError->message.isEmpty()) {
+                m_failure = IntentHandlingError::conversionFailed(userError->message);
+                break;
+            }
+        }
     } else {
         for (const std::shared_ptr<MediaFile>& file : std::as_const(m_mediaFiles)) {
             if (const std::shared_ptr<Conversion> conversion = file->conversion())

@@ -101,12 +101,19 @@ public:
         enum class Kind { presetNotFound, noValidInputFiles, heterogeneousFiles, differentPresetType, conversionFailed };
 
         explicit IntentHandlingError(Kind kind) : m_kind(kind) {}
+        // A failed conversion whose own error text is known: that text is the
+        // description.
+        static IntentHandlingError conversionFailed(QString reason);
         Kind kind() const { return m_kind; }
         QString errorDescription() const override;
-        bool operator==(const IntentHandlingError& other) const { return m_kind == other.m_kind; }
+        bool operator==(const IntentHandlingError& other) const
+        {
+            return m_kind == other.m_kind && m_reason == other.m_reason;
+        }
 
     private:
         Kind m_kind;
+        std::optional<QString> m_reason;
     };
 
     // Thrown instead of waiting when the run may not wait for the user to

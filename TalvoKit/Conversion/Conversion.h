@@ -81,6 +81,14 @@ public:
     static QCoro::Task<std::shared_ptr<Conversion>> create(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
                                                            GroupCustomizations customizations, QUrl destinationURL,
                                                            bool forceStart);
+    // A conversion whose task could not be built (its builder refused the
+    // files): finished at once, with the builder's text as its
+    // user-presentable error and as the output of its error report, and
+    // "Failed." as its status. It runs nothing; its task is an empty one
+    // that is never started.
+    static std::shared_ptr<Conversion> failedToBuild(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
+                                                     GroupCustomizations customizations, QUrl destinationURL,
+                                                     const QString& errorDescription);
     // The same task without a conversion (the preset preview).
     static QCoro::Task<std::unique_ptr<Spawnery>> createTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
                                                              GroupCustomizations customizations, QUrl destinationURL,
@@ -163,6 +171,8 @@ private:
 
     // Lifecycle (Conversion+Lifecycle.cpp).
     void _removeDestination();
+    // The output is one of the inputs (a preset that writes over its input).
+    bool destinationIsInput() const;
 
     // Pre-flight check (Conversion+SetupCheck.cpp).
     QCoro::Task<bool> _checkForIncompatibleSetup();

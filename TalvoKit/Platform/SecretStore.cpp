@@ -41,7 +41,7 @@ const SecretSchema* schema()
 }
 
 // Whether a Secret Service runs or can be started on the session bus.
-bool secretServiceAnswers()
+bool sessionBusHasSecretService()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
@@ -112,6 +112,7 @@ SecretStore::Configuration SecretStore::Configuration::standard()
     Configuration configuration;
     configuration.filePath = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                              + QStringLiteral("/com.halvard.Talvo/Secrets/Secrets.json");
+    configuration.secretServiceAnswers = &sessionBusHasSecretService;
     return configuration;
 }
 
@@ -127,7 +128,10 @@ void SecretStore::decideBackend() const
 {
     if (m_backend)
         return;
-    if (m_configuration.asksSecretService && secretServiceAnswers()) {
+    const std::function<bool()> answers = m_configuration.secretServiceAnswers
+                                              ? m_configuration.secretServiceAnswers
+                                              : std::function<bool()>(&sessionBusHasSecretService);
+    if (answers()) {
         m_backend = Backend::secretService;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The user's secrets (PDF passwords), one item per service and account.
@@ -19,11 +20,12 @@ public:
     {
         // The file used without a Secret Service.
         QString filePath;
-        // Whether the Secret Service is asked at all.
-        bool asksSecretService = true;
+        // Whether a Secret Service answers; asked once, on first use. By
+        // default: whether one runs, or can be started, on the session bus.
+        std::function<bool()> secretServiceAnswers;
 
         // The file "Secrets/Secrets.json" in the application's data folder
-        // (~/.local/share/com.halvard.Talvo), asking the Secret Service.
+        // (~/.local/share/com.halvard.Talvo), asking the session bus.
         static Configuration standard();
     };
 

@@ -92,7 +92,10 @@ std::optional<SpeechVoice> SpeechVoice::voiceForLanguage(const QString& language
 
 SpeechVoice SpeechVoice::defaultVoice()
 {
-    const QString language = HVLocalizationCenter::shared().localizationIdentifier(HV::Bundle::talvoKit());
+    QString language = HVLocalizationCenter::shared().localizationIdentifier(HV::Bundle::talvoKit());
+    // Under the "C" locale the interface shows its English texts.
+    if (language.isEmpty() || language == QLatin1String("C") || language == QLatin1String("POSIX"))
+        language = QStringLiteral("en");
     if (std::optional<SpeechVoice> voice = voiceForLanguage(language))
         return *voice;
     if (!installedVoices().isEmpty())

@@ -39,8 +39,9 @@ public:
     static std::optional<SpeechVoice> voiceForLanguage(const QString& languageTag);
     // The same choice among the given voices.
     static std::optional<SpeechVoice> voiceForLanguage(const QString& languageTag, const QList<SpeechVoice>& voices);
-    // The voice of the interface language, else the first installed voice;
-    // a voice without identifier when none is installed.
+    // The voice of the interface language (English under the "C" locale,
+    // whose interface shows the English texts), else the first installed
+    // voice; a voice without identifier when none is installed.
     static SpeechVoice defaultVoice();
 
     const QString& identifier() const { return m_identifier; }

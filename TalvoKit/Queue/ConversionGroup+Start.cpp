@@ -11,19 +11,69 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
+
 namespace {
+
+// Where a conversion writes: a reserved name, or, for a preset that writes
+// over its input, the first input itself, which is never reserved nor
+// removed.
+struct Destination final
+{
+    QUrl url;
+    bool reserved = false;
+};
+
+std::optional<Destination> destinationFor(const ConversionGroup::MediaFiles& files, Preset& preset,
+                                          const std::optional<QString>& customName)
+{
+    if (preset.overwritesInput())
+        return Destination{files.constFirst()->url(), false};
+    const std::optional<QUrl> url =
+        DestinationManager::shared().destinationURL(files, &preset, customName, preset.pathExtension());
+    if (!url)
+        return std::nullopt;
+    return Destination{*url, true};
+}
 
 // The empty file that reserved the output name of a conversion that never
 // started goes again, so that a declined start leaves nothing behind.
-void removeReservation(const QUrl& destination)
+void removeReservation(const Destination& destination)
 {
-    const QString path = destination.toLocalFile();
+    if (!destination.reserved)
+        return;
+    const QString path = destination.url.toLocalFile();
     const QFileInfo reservation(path);
     if (reservation.isFile() && reservation.size() == 0)
         QFile::remove(path);
 }
 
+QString errorText(const std::exception& error)
+{
+    if (const auto* hvError = dynamic_cast<const HVError*>(&error))
+        return hvError->errorDescription();
+    return QString::fromUtf8(error.what());
+}
+
 } // namespace
+
+void ConversionGroup::recordBuildFailure(const MediaFiles& files, const QUrl& destination, const std::exception& error)
+{
+    Preset* const preset = m_preset.data();
+    MediaFiles attached;
+    for (const std::shared_ptr<MediaFile>& file : files) {
+        if (contains(*file) && !file->conversion())
+            attached.append(file);
+    }
+    if (!preset || attached.isEmpty())
+        return;
+    const std::shared_ptr<Conversion> conversion = Conversion::failedToBuild(
+        PresetConversionAdapter::make(*preset), attached, m_customizations, destination, errorText(error));
+    for (const std::shared_ptr<MediaFile>& file : attached)
+        file->setConversion(conversion);
+    updateState();
+    handleConversionStateChange(conversion);
+}
 
 QCoro::Task<> ConversionGroup::start()
 {
@@ -36,15 +86,25 @@ QCoro::Task<> ConversionGroup::start()
     }
     const QPointer<ConversionGroup> self(this);
     const MediaFiles files = m_files;
+    // A file that cannot start does not keep the others from starting; the
+    // first such error is thrown once all had their turn.
+    std::exception_ptr firstFailure;
     for (const std::shared_ptr<MediaFile>& file : files) {
         if (!self)
-            co_return;
+            break;
         // A file removed while the start walks its list is skipped.
         if (!contains(*file) || file->conversion())
             continue;
-        auto starting = startConversion(file, false);
-        co_await starting;
+        try {
+            auto starting = startConversion(file, false);
+            co_await starting;
+        } catch (...) {
+            if (!firstFailure)
+                firstFailure = std::current_exception();
+        }
     }
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
 }
 
 QCoro::Task<> ConversionGroup::startStitched()
@@ -58,15 +118,20 @@ QCoro::Task<> ConversionGroup::startStitched()
             co_return;
     }
     Preset* const preset = m_preset.data();
-    const std::optional<QUrl> destination = DestinationManager::shared().destinationURL(
-        files, preset, m_customizations.stitchedFileName, preset->pathExtension());
+    const std::optional<Destination> destination = destinationFor(files, *preset, m_customizations.stitchedFileName);
     if (!destination)
         co_return;
     std::shared_ptr<Conversion> conversion;
     try {
         auto creating = Conversion::create(PresetConversionAdapter::make(*preset), files, m_customizations,
-                                           *destination, false);
+                                           destination->url, false);
         conversion = co_await creating;
+    } catch (const std::exception& error) {
+        removeReservation(*destination);
+        // The files show the builder's error as their conversion's.
+        if (self)
+            recordBuildFailure(files, destination->url, error);
+        throw;
     } catch (...) {
         removeReservation(*destination);
         throw;
@@ -127,23 +192,28 @@ QCoro::Task<> ConversionGroup::startConversion(std::shared_ptr<MediaFile> file, 
         co_return;
     const QPointer<ConversionGroup> self(this);
     Preset* const preset = m_preset.data();
-    const std::optional<QUrl> destination =
-        DestinationManager::shared().destinationURL({file}, preset, std::nullopt, preset->pathExtension());
+    const std::optional<Destination> destination = destinationFor({file}, *preset, std::nullopt);
     if (!destination)
         co_return;
     std::shared_ptr<Conversion> conversion;
     try {
         auto creating = Conversion::create(PresetConversionAdapter::make(*preset), {file}, m_customizations,
-                                           *destination, force);
+                                           destination->url, force);
         conversion = co_await creating;
+    } catch (const std::exception& error) {
+        // The empty reservation file is not left behind; the file shows the
+        // builder's error as its conversion's.
+        removeReservation(*destination);
+        if (self)
+            recordBuildFailure({file}, destination->url, error);
+        throw;
     } catch (...) {
-        // The empty reservation file is not left behind.
-        QFile::remove(destination->toLocalFile());
+        removeReservation(*destination);
         throw;
     }
     // The file may have left the group, or got a conversion, meanwhile.
     if (!self || !contains(*file) || file->conversion()) {
-        QFile::remove(destination->toLocalFile());
+        removeReservation(*destination);
         co_return;
     }
     const HV::Observable::Observation observation = watch(conversion);

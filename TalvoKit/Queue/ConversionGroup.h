@@ -134,11 +134,15 @@ public:
     void handleConversionStateChange(const std::shared_ptr<Conversion>& conversion);
 
     // Starts every file without a conversion, or one conversion for all files
-    // of a stitching group. Throws NoPresetSelectedError, the construction
-    // error of a conversion and the start error of a conversion.
+    // of a stitching group. A file that cannot start does not keep the
+    // others from starting. Throws NoPresetSelectedError, else the first
+    // construction or start error of a conversion once every file had its
+    // turn. Files whose conversion could not be built get a finished
+    // conversion that carries the builder's error (Conversion::failedToBuild).
     QCoro::Task<> start();
     // Starts one conversion for the file (one of this group's); force skips
-    // the conversion queue.
+    // the conversion queue. A preset that writes over its input gets the
+    // file itself as the destination, with no name reserved.
     QCoro::Task<> startConversion(std::shared_ptr<MediaFile> file, bool force);
 
 Q_SIGNALS:
@@ -170,6 +174,9 @@ private:
     // The conversion's observation, recorded only once the conversion started.
     HV::Observable::Observation watch(const std::shared_ptr<Conversion>& conversion);
     QCoro::Task<> startStitched();
+    // Gives the files that still lack a conversion a failed one with the
+    // builder's error.
+    void recordBuildFailure(const MediaFiles& files, const QUrl& destination, const std::exception& error);
 
     QHash<const MediaFile*, QList<HV::Observable::Observation>> _observationTokens;
     std::function<bool(const Preset&)> m_allowedPresetFilter;

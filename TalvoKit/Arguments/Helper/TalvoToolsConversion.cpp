@@ -9,6 +9,22 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <utility>
+
+namespace {
+
+std::optional<QString>& applicationFolderOverride()
+{
+    static std::optional<QString> folder;
+    return folder;
+}
+
+} // namespace
+
+std::optional<QString> TalvoToolsConversion::setApplicationFolderOverride(std::optional<QString> folder)
+{
+    return std::exchange(applicationFolderOverride(), std::move(folder));
+}
 
 QString TalvoToolsConversion::rawValue(Action action)
 {
@@ -21,8 +37,9 @@ std::optional<TalvoToolsConversion::Action> TalvoToolsConversion::action(const Q
 }
 
 TalvoToolsConversion::TalvoToolsConversion(QStringList arguments, QObject* parent)
-    : Spawnery(executableName(), BinaryLocation::libexecFolder, QCoreApplication::applicationDirPath(),
-               std::move(arguments), OutputSet::standard, preferredReadBufferSize, parent)
+    : Spawnery(executableName(), BinaryLocation::libexecFolder,
+               applicationFolderOverride().value_or(QCoreApplication::applicationDirPath()), std::move(arguments),
+               OutputSet::standard, preferredReadBufferSize, parent)
 {
     setAdditionallyProcessedOutputs(OutputSet::error);
     if (Debugging::isRunningInDebugMode()) {

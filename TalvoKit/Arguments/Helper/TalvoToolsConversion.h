@@ -69,6 +69,11 @@ public:
     // process runs in it.
     explicit TalvoToolsConversion(QStringList arguments, QObject* parent = nullptr);
 
+    // The folder that stands for the running executable's when the helper is
+    // looked up (none: the executable's own); hands back the one it
+    // replaces. Tests put a stub helper into <folder>/../libexec.
+    static std::optional<QString> setApplicationFolderOverride(std::optional<QString> folder);
+
     // Reads one line: an error line when it begins "CE: " (the rest is the
     // key, nothing else is looked at); otherwise the first "Progress: N%"
     // anywhere in it; else nothing.
