@@ -57,7 +57,7 @@ QString errorText(const std::exception& error)
 
 } // namespace
 
-void ConversionGroup::recordBuildFailure(const MediaFiles& files, const QUrl& destination, const std::exception& error)
+void ConversionGroup::recordBuildFailure(const MediaFiles& files, const std::exception& error)
 {
     Preset* const preset = m_preset.data();
     MediaFiles attached;
@@ -67,8 +67,9 @@ void ConversionGroup::recordBuildFailure(const MediaFiles& files, const QUrl& de
     }
     if (!preset || attached.isEmpty())
         return;
+    // It wrote nothing and names no output of its own.
     const std::shared_ptr<Conversion> conversion = Conversion::failedToBuild(
-        PresetConversionAdapter::make(*preset), attached, m_customizations, destination, errorText(error));
+        PresetConversionAdapter::make(*preset), attached, m_customizations, QUrl(), errorText(error));
     for (const std::shared_ptr<MediaFile>& file : attached)
         file->setConversion(conversion);
     updateState();
@@ -130,7 +131,7 @@ QCoro::Task<> ConversionGroup::startStitched()
         removeReservation(*destination);
         // The files show the builder's error as their conversion's.
         if (self)
-            recordBuildFailure(files, destination->url, error);
+            recordBuildFailure(files, error);
         throw;
     } catch (...) {
         removeReservation(*destination);
@@ -205,7 +206,7 @@ QCoro::Task<> ConversionGroup::startConversion(std::shared_ptr<MediaFile> file, 
         // builder's error as its conversion's.
         removeReservation(*destination);
         if (self)
-            recordBuildFailure({file}, destination->url, error);
+            recordBuildFailure({file}, error);
         throw;
     } catch (...) {
         removeReservation(*destination);

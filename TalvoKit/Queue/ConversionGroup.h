@@ -176,7 +176,7 @@ private:
     QCoro::Task<> startStitched();
     // Gives the files that still lack a conversion a failed one with the
     // builder's error.
-    void recordBuildFailure(const MediaFiles& files, const QUrl& destination, const std::exception& error);
+    void recordBuildFailure(const MediaFiles& files, const std::exception& error);
 
     QHash<const MediaFile*, QList<HV::Observable::Observation>> _observationTokens;
     std::function<bool(const Preset&)> m_allowedPresetFilter;

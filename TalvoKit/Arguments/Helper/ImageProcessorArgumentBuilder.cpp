@@ -1,0 +1,107 @@
+#include "TalvoKit/Arguments/Helper/ImageProcessorArgumentBuilder.h"
+
+#include "TalvoKit/Media/PDFFile.h"
+#include "TalvoKit/Media/PictureFile.h"
+
+namespace {
+
+Scaling maximumFrame(const Resolution& maximum)
+{
+    return Scaling::resolution(ResolutionScaling(maximum.width(), maximum.height(),
+                                                 ResolutionScaling::ScaleOptions::scaleDownToFit,
+                                                 ResolutionScaling::Color::black()));
+}
+
+// The size a scaling gives the picture.
+Resolution scaledSize(const Scaling& scaling, const Resolution& pictureSize)
+{
+    if (const std::optional<qint64> percentage = scaling.percentage())
+        return pictureSize * (double(*percentage) / 100.0);
+    const ResolutionScaling frame = *scaling.resolutionScaling();
+    const Resolution box(frame.width(), frame.height());
+    switch (frame.scaleOptions()) {
+    case ResolutionScaling::ScaleOptions::scaleDownToFit:
+        return pictureSize.fitting(box, false);
+    case ResolutionScaling::ScaleOptions::scaleUpOrDownToFit:
+        return pictureSize.fitting(box, true);
+    case ResolutionScaling::ScaleOptions::fixed:
+    case ResolutionScaling::ScaleOptions::fixedWithLetterBox:
+        break;
+    }
+    return box;
+}
+
+void merge(QVariantMap& payload, const QVariantMap& entries)
+{
+    for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry)
+        payload.insert(entry.key(), entry.value());
+}
+
+// The colour replacement's entries, each colour as eight hexadecimal digits
+// of red, green, blue and alpha.
+QVariantMap colorReplacementEntries(const ImageColorReplacement& replacement)
+{
+    const auto hex = [](const QColor& color) {
+        const QColor rgb = color.toRgb();
+        return QString::asprintf("%02X%02X%02X%02X", rgb.red(), rgb.green(), rgb.blue(), rgb.alpha());
+    };
+    return {{QStringLiteral("ColorReplacementSource"), hex(replacement.sourceColor)},
+            {QStringLiteral("ColorReplacementTarget"), hex(replacement.targetColor)},
+            {QStringLiteral("ColorReplacementTolerance"), replacement.tolerance}};
+}
+
+} // namespace
+
+namespace ImagePayload {
+
+std::optional<Scaling> sizeRestriction(const std::optional<Scaling>& requested, const std::optional<Resolution>& maximum,
+                                       const Resolution& pictureSize)
+{
+    if (!maximum)
+        return requested;
+    if (requested) {
+        const Resolution size = scaledSize(*requested, pictureSize);
+        if (size.width() < maximum->width() && size.height() < maximum->height())
+            return requested;
+        return maximumFrame(*maximum);
+    }
+    if (pictureSize.width() >= maximum->width() || pictureSize.height() >= maximum->height())
+        return maximumFrame(*maximum);
+    return std::nullopt;
+}
+
+QVariantMap entries(const BitmapImageFormat& format, const GroupCustomizations& customizations, const MediaFile& first)
+{
+    QVariantMap payload;
+    if (const auto* picture = qobject_cast<const PictureFile*>(&first)) {
+        const std::optional<Scaling> requested = customizations.scaling ? customizations.scaling : format.scaling();
+        if (const std::optional<Scaling> scaling =
+                sizeRestriction(requested, format.maximumResolution(), picture->resolution()))
+            payload.insert(QStringLiteral("SizeRestriction"), scaling->dictionaryRepresentation());
+        if (const std::optional<Crop>& crop = picture->crop())
+            payload.insert(QStringLiteral("Crop"), crop->dictionaryRepresentation());
+        if (const std::optional<ImageColorReplacement>& replacement = picture->colorReplacement())
+            merge(payload, colorReplacementEntries(*replacement));
+    }
+    const std::optional<qint64> limit = customizations.fileSizeRestriction
+                                            ? customizations.fileSizeRestriction
+                                            : std::optional<qint64>(format.fileSizeRestriction());
+    if (limit) {
+        payload.insert(QStringLiteral("FileSizeRestriction"), *limit * 1000);
+        payload.insert(QStringLiteral("FileSizeRestrictionUsesCompression"), format.fileSizeRestrictionUsesCompression());
+        payload.insert(QStringLiteral("FileSizeRestrictionMargin"), qint64(format.fileSizeRestrictionMargin()) * 1000);
+    }
+    if (const std::optional<QVariantMap> properties = format.additionalProperties())
+        payload.insert(QStringLiteral("AdditionalProperties"), *properties);
+    if (const std::optional<int> bits = format.bitsPerSample())
+        payload.insert(QStringLiteral("BitsPerSample"), *bits);
+    else
+        payload.remove(QStringLiteral("BitsPerSample"));
+    payload.insert(QStringLiteral("Transform"), customizations.transform.rawValue());
+    if (const auto* pdf = qobject_cast<const PDFFile*>(&first))
+        merge(payload, pdf->additionalPayloadData);
+    merge(payload, format.additionalPayloadEntries());
+    return payload;
+}
+
+} // namespace ImagePayload
