@@ -4,6 +4,7 @@
 
 #include "HVCore/Logging/Debugging.h"
 #include "HVCore/tests/AwaitTask.h"
+#include "HVCore/tests/LogCapture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -69,6 +70,13 @@ TEST(TalvoToolsConversion, OutputLines)
         {QStringLiteral("x CE: Progress: 5%"), {std::nullopt, 0.05}},
         {QString(), {}},
     };
+    // The helper's writer makes exactly the line the reader takes.
+    {
+        LogCapture output;
+        TalvoToolsConversion::printCustomError(QStringLiteral("The picture is damaged."));
+        EXPECT_TRUE(output.text().endsWith(QStringLiteral("\nCE: The picture is damaged.\n"))
+                    || output.text() == QStringLiteral("CE: The picture is damaged.\n"));
+    }
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.line.toStdString());
         const OutputLine parsed = TalvoToolsConversion::parseLine(testCase.line);
