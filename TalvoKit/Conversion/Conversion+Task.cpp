@@ -1,9 +1,6 @@
 #include "TalvoKit/Conversion/Conversion.h"
 
-#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
-
-#include "HVCore/Localization/Localized.h"
 
 #include <QPointer>
 
@@ -43,23 +40,6 @@ QCoro::Task<std::shared_ptr<Conversion>> Conversion::create(std::shared_ptr<Conv
     conversion->m_task = co_await building;
     conversion->m_destinationURL = std::move(destinationURL);
     co_return conversion;
-}
-
-std::shared_ptr<Conversion> Conversion::failedToBuild(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
-                                                      GroupCustomizations customizations, QUrl destinationURL,
-                                                      const QString& errorDescription)
-{
-    std::shared_ptr<Conversion> conversion(new Conversion(preset, files, std::move(customizations), false));
-    auto task = std::make_unique<Spawnery>(QUrl(), QStringList(), Spawnery::OutputSet::all, std::nullopt);
-    task->setQueue(nullptr);
-    conversion->m_task = std::move(task);
-    conversion->m_destinationURL = std::move(destinationURL);
-    conversion->m_userPresentableError = Spawnery::CustomError(errorDescription);
-    conversion->m_error = ConversionError(std::move(preset), std::move(files), {}, errorDescription,
-                                          Spawnery::ExecutionError::failureToLaunch);
-    conversion->m_progress = {Localized(QStringLiteral("Failed."), HV::Bundle::talvoKit()), 1.0};
-    conversion->m_state = State::finished;
-    return conversion;
 }
 
 QCoro::Task<> Conversion::_recreateTask(bool start)

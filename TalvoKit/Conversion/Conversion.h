@@ -81,14 +81,6 @@ public:
     static QCoro::Task<std::shared_ptr<Conversion>> create(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
                                                            GroupCustomizations customizations, QUrl destinationURL,
                                                            bool forceStart);
-    // A conversion whose task could not be built (its builder refused the
-    // files): finished at once, with the builder's text as its
-    // user-presentable error and as the output of its error report, and
-    // "Failed." as its status. It runs nothing; its task is an empty one
-    // that is never started.
-    static std::shared_ptr<Conversion> failedToBuild(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
-                                                     GroupCustomizations customizations, QUrl destinationURL,
-                                                     const QString& errorDescription);
     // The same task without a conversion (the preset preview).
     static QCoro::Task<std::unique_ptr<Spawnery>> createTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
                                                              GroupCustomizations customizations, QUrl destinationURL,
@@ -122,8 +114,14 @@ public:
     void resume();
     // Only once the task was started and before it ended: the task is
     // cancelled and the partial output removed; the end arrives through the
-    // task and shows "Cancelled.".
+    // task and shows "Cancelled.". While start() still waits for its setup
+    // questions, it never starts. A conversion that writes its metadata
+    // already goes on to its end.
     void cancel();
+    // The same, and also while the metadata is written (a run the user
+    // stops): that step ends first, then the conversion ends cancelled
+    // without its output, and the originals stay.
+    void cancelAtAnyStage();
 
     // The textual form used in log lines.
     QString description() const;
@@ -208,6 +206,8 @@ private:
     const MediaFiles m_files;
     const bool m_forceStart;
     bool m_isCancelled = false;
+    // start() waits for the answers to its setup questions.
+    bool m_isCheckingSetup = false;
     const std::shared_ptr<ConversionPreset> m_preset;
     Progress m_progress;
     State m_state = State::waitingToStart;

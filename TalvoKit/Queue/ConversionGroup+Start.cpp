@@ -5,13 +5,12 @@
 #include "TalvoKit/Presets/PresetConversionAdapter.h"
 #include "TalvoKit/Queue/DestinationManager.h"
 
+#include "HVCore/Application/AlertError.h"
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Logging/HVLog.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <exception>
 
 namespace {
 
@@ -48,51 +47,37 @@ void removeReservation(const Destination& destination)
         QFile::remove(path);
 }
 
-QString errorText(const std::exception& error)
-{
-    if (const auto* hvError = dynamic_cast<const HVError*>(&error))
-        return hvError->errorDescription();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
-
-void ConversionGroup::recordBuildFailure(const MediaFiles& files, const std::exception& error)
-{
-    Preset* const preset = m_preset.data();
-    MediaFiles attached;
-    for (const std::shared_ptr<MediaFile>& file : files) {
-        if (contains(*file) && !file->conversion())
-            attached.append(file);
-    }
-    if (!preset || attached.isEmpty())
-        return;
-    // It wrote nothing and names no output of its own.
-    const std::shared_ptr<Conversion> conversion = Conversion::failedToBuild(
-        PresetConversionAdapter::make(*preset), attached, m_customizations, QUrl(), errorText(error));
-    for (const std::shared_ptr<MediaFile>& file : attached)
-        file->setConversion(conversion);
-    updateState();
-    handleConversionStateChange(conversion);
-}
 
 QCoro::Task<> ConversionGroup::start()
 {
     if (!m_preset)
         throw NoPresetSelectedError();
+    const QPointer<ConversionGroup> self(this);
     if (m_customizations.isStitching) {
-        auto starting = startStitched();
-        co_await starting;
+        const MediaFiles files = m_files;
+        try {
+            auto starting = startStitched();
+            co_await starting;
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            if (self) {
+                for (const std::shared_ptr<MediaFile>& file : files) {
+                    if (contains(*file) && !file->conversion())
+                        Q_EMIT fileStartFailed(file.get(), AlertError(error).errorDescription());
+                }
+            }
+            throw;
+        }
         co_return;
     }
-    const QPointer<ConversionGroup> self(this);
-    const MediaFiles files = m_files;
-    // A file that cannot start does not keep the others from starting; the
-    // first such error is thrown once all had their turn.
+    // One file that cannot start keeps none of the others from starting; the
+    // first failure is thrown once every file has had its turn.
     std::exception_ptr firstFailure;
+    const MediaFiles files = m_files;
     for (const std::shared_ptr<MediaFile>& file : files) {
         if (!self)
-            break;
+            co_return;
         // A file removed while the start walks its list is skipped.
         if (!contains(*file) || file->conversion())
             continue;
@@ -100,8 +85,11 @@ QCoro::Task<> ConversionGroup::start()
             auto starting = startConversion(file, false);
             co_await starting;
         } catch (...) {
+            const std::exception_ptr error = std::current_exception();
             if (!firstFailure)
-                firstFailure = std::current_exception();
+                firstFailure = error;
+            if (self)
+                Q_EMIT fileStartFailed(file.get(), AlertError(error).errorDescription());
         }
     }
     if (firstFailure)
@@ -127,12 +115,6 @@ QCoro::Task<> ConversionGroup::startStitched()
         auto creating = Conversion::create(PresetConversionAdapter::make(*preset), files, m_customizations,
                                            destination->url, false);
         conversion = co_await creating;
-    } catch (const std::exception& error) {
-        removeReservation(*destination);
-        // The files show the builder's error as their conversion's.
-        if (self)
-            recordBuildFailure(files, error);
-        throw;
     } catch (...) {
         removeReservation(*destination);
         throw;
@@ -171,14 +153,18 @@ QCoro::Task<> ConversionGroup::startStitched()
         removeReservation(*destination);
         throw;
     }
-    if (!self)
+    if (!self) {
+        if (!started)
+            removeReservation(*destination);
         co_return;
+    }
     if (started) {
         for (const std::shared_ptr<MediaFile>& file : attached)
             _observationTokens[file.get()].append(observation);
     } else {
         HVLog("Ignoring start of conversion - user probably cancelled.");
-        // A conversion that never started holds no file, so a later start works.
+        // A conversion that never started holds no file, so a later start
+        // works, and leaves no empty reservation behind.
         detach();
         removeReservation(*destination);
     }
@@ -201,14 +187,8 @@ QCoro::Task<> ConversionGroup::startConversion(std::shared_ptr<MediaFile> file, 
         auto creating = Conversion::create(PresetConversionAdapter::make(*preset), {file}, m_customizations,
                                            destination->url, force);
         conversion = co_await creating;
-    } catch (const std::exception& error) {
-        // The empty reservation file is not left behind; the file shows the
-        // builder's error as its conversion's.
-        removeReservation(*destination);
-        if (self)
-            recordBuildFailure({file}, error);
-        throw;
     } catch (...) {
+        // The empty reservation file is not left behind.
         removeReservation(*destination);
         throw;
     }
@@ -224,10 +204,12 @@ QCoro::Task<> ConversionGroup::startConversion(std::shared_ptr<MediaFile> file, 
         auto startingConversion = conversion->start();
         started = co_await startingConversion;
     } catch (...) {
-        // A conversion that never started is detached again.
+        // A conversion that never started is detached again, and its empty
+        // reservation goes.
         observation.cancel();
         if (file->conversion() == conversion)
             file->setConversion(nullptr);
+        removeReservation(*destination);
         throw;
     }
     if (started) {

@@ -134,11 +134,10 @@ public:
     void handleConversionStateChange(const std::shared_ptr<Conversion>& conversion);
 
     // Starts every file without a conversion, or one conversion for all files
-    // of a stitching group. A file that cannot start does not keep the
-    // others from starting. Throws NoPresetSelectedError, else the first
-    // construction or start error of a conversion once every file had its
-    // turn. Files whose conversion could not be built get a finished
-    // conversion that carries the builder's error (Conversion::failedToBuild).
+    // of a stitching group. A file that cannot start keeps no other from
+    // starting: each such file is told by fileStartFailed, and the first
+    // error is thrown at the end. Throws NoPresetSelectedError, the
+    // construction error of a conversion and the start error of a conversion.
     QCoro::Task<> start();
     // Starts one conversion for the file (one of this group's); force skips
     // the conversion queue. A preset that writes over its input gets the
@@ -157,6 +156,10 @@ Q_SIGNALS:
     void allowedPresetFilterChanged();
     void delayedStartTaskChanged();
     void intentCompletionHandlersChanged();
+    // Emitted by start() for each file it could not start (its conversion
+    // could not be made, or refused to start), with the error's text; the
+    // file is still in the group and has no conversion.
+    void fileStartFailed(MediaFile* file, const QString& reason);
 
 private:
     ConversionGroup(MediaFile::FileType type);
@@ -174,9 +177,6 @@ private:
     // The conversion's observation, recorded only once the conversion started.
     HV::Observable::Observation watch(const std::shared_ptr<Conversion>& conversion);
     QCoro::Task<> startStitched();
-    // Gives the files that still lack a conversion a failed one with the
-    // builder's error.
-    void recordBuildFailure(const MediaFiles& files, const std::exception& error);
 
     QHash<const MediaFile*, QList<HV::Observable::Observation>> _observationTokens;
     std::function<bool(const Preset&)> m_allowedPresetFilter;

@@ -133,44 +133,42 @@ TEST_F(HelperConversionTest, OverwritingOneFileLeavesTheConvertedFileInPlace)
     again->removeAllFiles();
 }
 
-// A builder's refusal reaches the caller with its own text and stays on the
-// files as their conversion's error; other files of the group still start.
-TEST_F(HelperConversionTest, ABuildersErrorIsTheConversionsError)
+// A builder's refusal reaches the caller with its own text, and each file
+// it refused is told with that text; other files of the group still start.
+TEST_F(HelperConversionTest, ABuildersErrorReachesTheCallerWithItsText)
 {
     const HelperStub stub(QByteArray("exit 0\n"));
     const auto first = textFile(QStringLiteral("a.txt"), "a");
     const auto second = textFile(QStringLiteral("b.txt"), "b");
     const auto stitched = group({first, second}, true);
+    QList<QPair<MediaFile*, QString>> failures;
+    QObject::connect(stitched.get(), &ConversionGroup::fileStartFailed,
+                     [&](MediaFile* file, const QString& reason) { failures.append({file, reason}); });
     const QString refusal =
         QStringLiteral("The preset “Re-encode” writes over its input file and cannot join several files into one.");
     EXPECT_EQ(startError(*stitched), refusal);
-    for (const auto& file : {first, second}) {
-        const std::shared_ptr<Conversion> conversion = file->conversion();
-        ASSERT_TRUE(conversion);
-        EXPECT_EQ(conversion->state(), Conversion::State::finished);
-        ASSERT_TRUE(conversion->error().has_value());
-        EXPECT_TRUE(conversion->error()->taskOutput().contains(refusal));
-        ASSERT_TRUE(conversion->userPresentableError().has_value());
-        EXPECT_EQ(conversion->userPresentableError()->message, refusal);
-        EXPECT_EQ(conversion->progress().status, QStringLiteral("Failed."));
-    }
-    EXPECT_EQ(first->conversion(), second->conversion());
-    EXPECT_EQ(stitched->state().numberOfCompletedFiles, 2);
+    EXPECT_EQ(failures, (QList<QPair<MediaFile*, QString>>{{first.get(), refusal}, {second.get(), refusal}}));
+    EXPECT_FALSE(first->conversion());
     EXPECT_EQ(contents(first), "a");
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     stitched->removeAllFiles();
 
-    // One file of an unknown encoding; the other one is converted anyway.
+    // One file of an unknown encoding; the other one is converted anyway,
+    // and no reservation of the refused one is left behind.
     m_preset.setOverwriteInput(false);
     const auto unknown = textFile(QStringLiteral("c.txt"), "c", QStringLiteral("x-unknown"));
     const auto known = textFile(QStringLiteral("d.txt"), "d");
     const auto separate = group({unknown, known});
-    EXPECT_EQ(startError(*separate), QStringLiteral("The text encoding “x-unknown” of the file “c.txt” is not supported."));
-    ASSERT_TRUE(unknown->conversion() && known->conversion());
-    EXPECT_TRUE(unknown->conversion()->error().has_value());
+    failures.clear();
+    QObject::connect(separate.get(), &ConversionGroup::fileStartFailed,
+                     [&](MediaFile* file, const QString& reason) { failures.append({file, reason}); });
+    const QString unsupported = QStringLiteral("The text encoding “x-unknown” of the file “c.txt” is not supported.");
+    EXPECT_EQ(startError(*separate), unsupported);
+    EXPECT_EQ(failures, (QList<QPair<MediaFile*, QString>>{{unknown.get(), unsupported}}));
+    EXPECT_FALSE(unknown->conversion());
+    ASSERT_TRUE(known->conversion());
     ASSERT_TRUE(waitUntilFinished(*known->conversion()));
     EXPECT_EQ(known->conversion()->destinationURL().fileName(), QStringLiteral("d - 01.txt"));
-    // No reservation of the refused file is left behind.
     EXPECT_FALSE(entries().contains(QStringLiteral("c - 01.txt")));
     separate->removeAllFiles();
 }
