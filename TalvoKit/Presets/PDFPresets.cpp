@@ -7,6 +7,7 @@
 #include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Platform/SecretStore.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Values/ImagePayloadKeys.h"
 #include "TalvoKit/Values/TalvoKitState.h"
 
 #include "HVCore/Localization/Localized.h"
@@ -35,7 +36,7 @@ public:
         const std::optional<QuartzFilter>& filter = preset().filter();
         if (!filter)
             throw ArgumentBuilderError(Localized(QStringLiteral("No PDF filter is available."), HV::Bundle::talvoKit()));
-        return {{QStringLiteral("QuartFilterURLForPDF"), filter->path()}};
+        return {{ImagePayloadKeys::quartFilterURLForPDF, filter->path()}};
     }
 };
 

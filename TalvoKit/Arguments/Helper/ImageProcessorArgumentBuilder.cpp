@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Media/PDFFile.h"
 #include "TalvoKit/Media/PictureFile.h"
+#include "TalvoKit/Values/ImagePayloadKeys.h"
 
 namespace {
 
@@ -37,19 +38,6 @@ void merge(QVariantMap& payload, const QVariantMap& entries)
         payload.insert(entry.key(), entry.value());
 }
 
-// The colour replacement's entries, each colour as eight hexadecimal digits
-// of red, green, blue and alpha.
-QVariantMap colorReplacementEntries(const ImageColorReplacement& replacement)
-{
-    const auto hex = [](const QColor& color) {
-        const QColor rgb = color.toRgb();
-        return QString::asprintf("%02X%02X%02X%02X", rgb.red(), rgb.green(), rgb.blue(), rgb.alpha());
-    };
-    return {{QStringLiteral("ColorReplacementSource"), hex(replacement.sourceColor)},
-            {QStringLiteral("ColorReplacementTarget"), hex(replacement.targetColor)},
-            {QStringLiteral("ColorReplacementTolerance"), replacement.tolerance}};
-}
-
 } // namespace
 
 namespace ImagePayload {
@@ -77,27 +65,27 @@ QVariantMap entries(const BitmapImageFormat& format, const GroupCustomizations& 
         const std::optional<Scaling> requested = customizations.scaling ? customizations.scaling : format.scaling();
         if (const std::optional<Scaling> scaling =
                 sizeRestriction(requested, format.maximumResolution(), picture->resolution()))
-            payload.insert(QStringLiteral("SizeRestriction"), scaling->dictionaryRepresentation());
+            payload.insert(ImagePayloadKeys::sizeRestriction, scaling->dictionaryRepresentation());
         if (const std::optional<Crop>& crop = picture->crop())
-            payload.insert(QStringLiteral("Crop"), crop->dictionaryRepresentation());
+            payload.insert(ImagePayloadKeys::crop, crop->dictionaryRepresentation());
         if (const std::optional<ImageColorReplacement>& replacement = picture->colorReplacement())
-            merge(payload, colorReplacementEntries(*replacement));
+            merge(payload, replacement->dictionaryRepresentation());
     }
     const std::optional<qint64> limit = customizations.fileSizeRestriction
                                             ? customizations.fileSizeRestriction
                                             : std::optional<qint64>(format.fileSizeRestriction());
     if (limit) {
-        payload.insert(QStringLiteral("FileSizeRestriction"), *limit * 1000);
-        payload.insert(QStringLiteral("FileSizeRestrictionUsesCompression"), format.fileSizeRestrictionUsesCompression());
-        payload.insert(QStringLiteral("FileSizeRestrictionMargin"), qint64(format.fileSizeRestrictionMargin()) * 1000);
+        payload.insert(ImagePayloadKeys::fileSizeRestriction, *limit * 1000);
+        payload.insert(ImagePayloadKeys::fileSizeRestrictionUsesCompression, format.fileSizeRestrictionUsesCompression());
+        payload.insert(ImagePayloadKeys::fileSizeRestrictionMargin, qint64(format.fileSizeRestrictionMargin()) * 1000);
     }
     if (const std::optional<QVariantMap> properties = format.additionalProperties())
-        payload.insert(QStringLiteral("AdditionalProperties"), *properties);
+        payload.insert(ImagePayloadKeys::additionalProperties, *properties);
     if (const std::optional<int> bits = format.bitsPerSample())
-        payload.insert(QStringLiteral("BitsPerSample"), *bits);
+        payload.insert(ImagePayloadKeys::bitsPerSample, *bits);
     else
-        payload.remove(QStringLiteral("BitsPerSample"));
-    payload.insert(QStringLiteral("Transform"), customizations.transform.rawValue());
+        payload.remove(ImagePayloadKeys::bitsPerSample);
+    payload.insert(ImagePayloadKeys::transform, customizations.transform.rawValue());
     if (const auto* pdf = qobject_cast<const PDFFile*>(&first))
         merge(payload, pdf->additionalPayloadData);
     merge(payload, format.additionalPayloadEntries());

@@ -4,6 +4,7 @@
 #include "TalvoKit/Formats/Image/BitmapImageFormat.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Values/GroupCustomizations.h"
+#include "TalvoKit/Values/ImagePayloadKeys.h"
 #include "TalvoKit/Values/Resolution.h"
 #include "TalvoKit/Values/Scaling.h"
 
@@ -53,12 +54,12 @@ public:
     QVariantMap buildPayload() override
     {
         BitmapImageFormat& format = this->preset().imageFormat();
-        QVariantMap payload{{QStringLiteral("Format"), qint64(format.bitmapFileFormat())},
-                            {QStringLiteral("CopyMetadata"), this->preset().copyMetadata()}};
+        QVariantMap payload{{ImagePayloadKeys::format, qint64(format.bitmapFileFormat())},
+                            {ImagePayloadKeys::copyMetadata, this->preset().copyMetadata()}};
         QVariantList filters;
         for (const auto& filter : this->preset().filters())
             filters.append(filter->dictionaryRepresentation());
-        payload.insert(QStringLiteral("Filters"), filters);
+        payload.insert(ImagePayloadKeys::filters.rawValue, filters);
         const QVariantMap entries = ImagePayload::entries(format, this->customizations(), *this->files().constFirst());
         for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry)
             payload.insert(entry.key(), entry.value());

@@ -1,4 +1,6 @@
 #include "TalvoKit/Arguments/Helper/ImageProcessorArgumentBuilder.h"
+#include "TalvoKit/Arguments/ImageFilters/BlurImageFilters.h"
+#include "TalvoKit/Arguments/ImageFilters/ColorEffectImageFilters.h"
 #include "TalvoKit/Formats/Image/JPEGXLFormat.h"
 #include "TalvoKit/Media/PDFFile.h"
 #include "TalvoKit/Media/PictureFile.h"
@@ -151,6 +153,11 @@ TEST_F(ImagePayloadTest, AJPEGOfAPictureWithCropAndColourReplacement)
     preset.setCopyMetadata(false);
     preset.imageFormat().setFileSizeRestrictionMargin(20);
     preset.imageFormat().setFileSizeRestriction(900);
+    // The chain goes in its order, each filter in its dictionary form.
+    auto blur = std::make_shared<GaussianBlurImageFilter>();
+    blur->setRadius(3.5);
+    auto sepia = std::make_shared<SepiaToneImageFilter>();
+    preset.setFilters({sepia, blur});
     const auto source = picture(400, 300);
     source->setCrop(Crop(10, 20, 200, 100));
     source->setColorReplacement(ImageColorReplacement{QColor(0, 255, 0), QColor(0, 0, 0), 20});
@@ -165,7 +172,8 @@ TEST_F(ImagePayloadTest, AJPEGOfAPictureWithCropAndColourReplacement)
     const QJsonObject expected{
         {QStringLiteral("Format"), 4},
         {QStringLiteral("CopyMetadata"), false},
-        {QStringLiteral("Filters"), QJsonArray()},
+        {QStringLiteral("Filters"), QJsonArray{QJsonObject::fromVariantMap(sepia->dictionaryRepresentation()),
+                                               QJsonObject::fromVariantMap(blur->dictionaryRepresentation())}},
         {QStringLiteral("Crop"), QJsonObject::fromVariantMap(Crop(10, 20, 200, 100).dictionaryRepresentation())},
         {QStringLiteral("ColorReplacementSource"), QStringLiteral("00FF00FF")},
         {QStringLiteral("ColorReplacementTarget"), QStringLiteral("000000FF")},
