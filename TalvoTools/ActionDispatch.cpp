@@ -5,6 +5,8 @@
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/PrintedForms.h"
 
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
+
 #include <exception>
 
 namespace {
@@ -17,26 +19,27 @@ ActionDispatch::Factory factory()
     };
 }
 
-ActionDispatch::Entry unavailable(const QString& word)
+ActionDispatch::Entry unavailable(TalvoToolsConversion::Action action)
 {
-    return {word, {}};
+    return {TalvoToolsConversion::rawValue(action), {}};
 }
 
 } // namespace
 
 const std::vector<ActionDispatch::Entry>& ActionDispatch::table()
 {
+    using Action = TalvoToolsConversion::Action;
     static const std::vector<Entry> entries{
-        unavailable(QStringLiteral("applyPDFFilter")),
-        unavailable(QStringLiteral("createPDF")),
-        unavailable(QStringLiteral("mergePDF")),
-        unavailable(QStringLiteral("imageConversion")),
-        unavailable(QStringLiteral("textEncodingConversion")),
-        unavailable(QStringLiteral("textToSpeech")),
-        {QStringLiteral("gifAnimation"), factory<GIFConversion>()},
-        unavailable(QStringLiteral("imageOCR")),
-        unavailable(QStringLiteral("pngDataURI")),
-        unavailable(QStringLiteral("speechToText")),
+        unavailable(Action::applyPDFFilter),
+        unavailable(Action::createPDF),
+        unavailable(Action::mergePDF),
+        unavailable(Action::imageConversion),
+        unavailable(Action::textEncodingConversion),
+        unavailable(Action::textToSpeech),
+        {TalvoToolsConversion::rawValue(Action::gifAnimation), factory<GIFConversion>()},
+        unavailable(Action::imageOCR),
+        unavailable(Action::pngDataURI),
+        unavailable(Action::speechToText),
     };
     return entries;
 }

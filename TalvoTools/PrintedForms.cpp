@@ -1,5 +1,7 @@
 #include "TalvoTools/PrintedForms.h"
 
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
+
 #include "HVCore/Logging/HVError.h"
 
 namespace {
@@ -75,9 +77,10 @@ QString PrintedForms::error(std::exception_ptr error)
 QString PrintedForms::actionArguments(const QString& actionWord, QStringList arguments)
 {
     qsizetype passwordIndex = -1;
-    if (actionWord == QLatin1String("createPDF"))
+    const std::optional<TalvoToolsConversion::Action> action = TalvoToolsConversion::action(actionWord);
+    if (action == TalvoToolsConversion::Action::createPDF)
         passwordIndex = 2;
-    else if (actionWord == QLatin1String("mergePDF"))
+    else if (action == TalvoToolsConversion::Action::mergePDF)
         passwordIndex = 0;
     if (passwordIndex >= 0 && passwordIndex < arguments.size())
         arguments[passwordIndex] = passwordMask;

@@ -4,8 +4,10 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/Debugging.h"
 
+#include "Spawnery/FFmpegTask.h"
+#include "Spawnery/ToolEnvironment.h"
+
 #include <QCoreApplication>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -42,17 +44,15 @@ TalvoToolsConversion::TalvoToolsConversion(QStringList arguments, QObject* paren
                OutputSet::standard, preferredReadBufferSize, parent)
 {
     setAdditionallyProcessedOutputs(OutputSet::error);
-    if (Debugging::isRunningInDebugMode()) {
-        // Added to what the helper inherits: without HOME, PATH and
-        // XDG_RUNTIME_DIR it finds neither its settings nor ffmpeg nor its
-        // temporary folder.
-        const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-        QMap<QString, QString> environment;
-        for (const QString& name : inherited.keys())
-            environment.insert(name, inherited.value(name));
+    // What the helper inherits (without HOME, PATH and XDG_RUNTIME_DIR it
+    // finds neither its settings nor its temporary folder), plus the FFmpeg
+    // the application chose: the custom path lies in the application's own
+    // store, which the helper does not read.
+    QMap<QString, QString> environment =
+        ToolEnvironment::withFFmpeg(ToolEnvironment::inherited(), FFmpegTask::ffmpegBinaryURL());
+    if (Debugging::isRunningInDebugMode())
         environment.insert(QStringLiteral("CGBITMAP_CONTEXT_LOG_ERRORS"), QStringLiteral("1"));
-        setEnvironment(std::move(environment));
-    }
+    setEnvironment(std::move(environment));
 }
 
 TalvoToolsConversion::OutputLine TalvoToolsConversion::parseLine(const QString& line)

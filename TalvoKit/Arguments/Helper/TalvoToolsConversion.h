@@ -23,8 +23,10 @@
 // secretOnStandardInput() and the secret follows on standard input as one
 // UTF-8 line (see Spawnery::setStandardInputData).
 //
-// In debug mode the helper runs with the inherited environment plus
-// "CGBITMAP_CONTEXT_LOG_ERRORS"="1", so that its drawing reports errors.
+// The helper runs with the inherited environment plus "HV_FFMPEG_PATH", the
+// FFmpeg the application chose (FFmpegTask::ffmpegBinaryURL()), and in
+// debug mode "CGBITMAP_CONTEXT_LOG_ERRORS"="1", so that its drawing reports
+// errors.
 class TalvoToolsConversion final : public Spawnery
 {
     Q_OBJECT

@@ -1,10 +1,13 @@
 #include "TalvoKit/Arguments/ArgumentBuilder.h"
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
+
 #include "TalvoKit/tests/HelperStubSupport.h"
 
 #include "HVCore/Logging/Debugging.h"
 #include "HVCore/tests/AwaitTask.h"
 #include "HVCore/tests/LogCapture.h"
+
+#include "Spawnery/FFmpegTask.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -129,8 +132,8 @@ TEST(TalvoToolsConversion, ProgressAndErrorLinesOfAFailingHelper)
     }
 }
 
-// In debug mode the helper gets the inherited environment and the drawing
-// switch; otherwise the task sets no environment at all.
+// The helper gets the inherited environment with the application's FFmpeg,
+// and in debug mode the drawing switch.
 TEST(TalvoToolsConversion, DebugModeAddsToTheInheritedEnvironment)
 {
     const HelperStub stub(QByteArray("printf '%s|%s|%s\\n' \"$CGBITMAP_CONTEXT_LOG_ERRORS\" \"$HOME\" \"$PATH\"\n"));
@@ -146,7 +149,12 @@ TEST(TalvoToolsConversion, DebugModeAddsToTheInheritedEnvironment)
     {
         const ScopedHook<std::optional<bool>> debug(&Debugging::setDebugModeOverride, false);
         TalvoToolsConversion task({QStringLiteral("imageOCR")});
-        EXPECT_FALSE(task.environment().has_value());
+        ASSERT_TRUE(task.environment().has_value());
+        EXPECT_FALSE(task.environment()->contains(QStringLiteral("CGBITMAP_CONTEXT_LOG_ERRORS")));
+        EXPECT_EQ(task.environment()->value(QStringLiteral("HOME")), qEnvironmentVariable("HOME"));
+        const std::optional<QUrl> ffmpeg = FFmpegTask::ffmpegBinaryURL();
+        ASSERT_TRUE(ffmpeg.has_value());
+        EXPECT_EQ(task.environment()->value(QStringLiteral("HV_FFMPEG_PATH")), ffmpeg->toLocalFile());
     }
 }
 
