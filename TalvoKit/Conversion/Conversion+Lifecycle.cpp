@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -128,5 +129,13 @@ void Conversion::cancel()
 
 void Conversion::_removeDestination()
 {
-    QFile::remove(m_destinationURL.toLocalFile());
+    const QString path = m_destinationURL.toLocalFile();
+    // A folder output goes only when it holds nothing but the preset's own
+    // entries; a file output is removed as it is.
+    if (const QFileInfo info(path); info.isDir() && !info.isSymLink()) {
+        if (const OutputFolder::OwnEntry entries = m_preset->outputFolderEntries())
+            OutputFolder::removeOwnOutput(path, entries);
+        return;
+    }
+    QFile::remove(path);
 }

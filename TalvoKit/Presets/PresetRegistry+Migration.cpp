@@ -1,12 +1,16 @@
 #include "TalvoKit/Presets/PresetRegistry.h"
 
+#include "TalvoKit/Presets/AnimatedImagePresets.h"
 #include "TalvoKit/Presets/AudioPresets.h"
+#include "TalvoKit/Presets/ColorReplacementPreset.h"
 #include "TalvoKit/Presets/DeviceBasedPreset.h"
+#include "TalvoKit/Presets/HLSStreamPreset.h"
 #include "TalvoKit/Presets/ImagePresets.h"
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Presets/PendingPresets.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
+#include "TalvoKit/Presets/VideoToImagesPreset.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "TalvoKit/Values/TalvoKitState.h"
 
