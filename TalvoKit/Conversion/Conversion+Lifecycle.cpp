@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 QString textualForm(const QVariant& value)
@@ -129,6 +131,9 @@ void Conversion::cancel()
 
 void Conversion::_removeDestination()
 {
+    // A conversion that writes over its input has no output of its own.
+    if (destinationIsInput())
+        return;
     const QString path = m_destinationURL.toLocalFile();
     // A folder output goes only when it holds nothing but the preset's own
     // entries; a file output is removed as it is.
@@ -138,4 +143,11 @@ void Conversion::_removeDestination()
         return;
     }
     QFile::remove(path);
+}
+
+bool Conversion::destinationIsInput() const
+{
+    return std::any_of(m_files.cbegin(), m_files.cend(), [&](const std::shared_ptr<MediaFile>& file) {
+        return file && file->url() == m_destinationURL;
+    });
 }

@@ -5,6 +5,8 @@
 #include "TalvoKit/Arguments/AudioToVideoArgumentBuilder.h"
 #include "TalvoKit/Arguments/ColorReplacementArgumentBuilder.h"
 #include "TalvoKit/Arguments/HLSStreamArgumentBuilder.h"
+#include "TalvoKit/Arguments/Helper/GIFAnimationArgumentBuilder.h"
+#include "TalvoKit/Arguments/Helper/ImageProcessorArgumentBuilder.h"
 #include "TalvoKit/Arguments/VideoFilesArgumentBuilder.h"
 #include "TalvoKit/Arguments/VideoToImagesArgumentBuilder.h"
 #include "TalvoKit/Presets/AnimatedImagePresets.h"
@@ -12,6 +14,7 @@
 #include "TalvoKit/Presets/AudioToVideoPreset.h"
 #include "TalvoKit/Presets/ColorReplacementPreset.h"
 #include "TalvoKit/Presets/HLSStreamPreset.h"
+#include "TalvoKit/Presets/ImagePreset.h"
 #include "TalvoKit/Presets/VideoPreset.h"
 #include "TalvoKit/Presets/VideoToImagesPreset.h"
 
@@ -42,12 +45,15 @@ template<typename File, typename PresetType>
 using AVIFBuilder = AlphaAnimationArgumentBuilder<File, PresetType, AVIFAnimation::Format>;
 template<typename File, typename PresetType>
 using WebPBuilder = AlphaAnimationArgumentBuilder<File, PresetType, WebPAnimation::Format>;
+template<typename File, typename PresetType>
+using GIFBuilder = GIFAnimationArgumentBuilder<File, PresetType, GIFAnimation::Format>;
 
 void installPresetBuilders()
 {
     installVideoBuilder<APNG::Preset, APNGArgumentBuilder>();
     installVideoBuilder<AVIFAnimation::Preset, AVIFBuilder>();
     installVideoBuilder<WebPAnimation::Preset, WebPBuilder>();
+    installVideoBuilder<GIFAnimation::Preset, GIFBuilder>();
     installVideoBuilder<VideoToImagesPreset, VideoToImagesArgumentBuilder>();
     installVideoBuilder<HLSStreamPreset, HLSStreamArgumentBuilder>();
     installVideoBuilder<ColorReplacementPreset, ColorReplacementArgumentBuilder>();
@@ -76,6 +82,15 @@ void install()
         return std::make_unique<VideoFilesArgumentBuilder<VideoFile, VideoPreset>>(
             preset, castFiles<VideoFile>(files), customizations, destination);
     });
+    ImagePreset::setImageProcessorBuilderFactory(
+        [](ImagePreset& preset, ImagePreset::Action action, const Preset::MediaFiles& files,
+           const GroupCustomizations& customizations, const QUrl& destination) -> std::unique_ptr<ArgumentBuilder> {
+            const TalvoToolsConversion::Action helperAction = action == ImagePreset::Action::pngDataURI
+                                                                  ? TalvoToolsConversion::Action::pngDataURI
+                                                                  : TalvoToolsConversion::Action::imageConversion;
+            return std::make_unique<ImageProcessorArgumentBuilder<ImagePreset>>(preset, files, customizations,
+                                                                                destination, helperAction);
+        });
 }
 
 namespace {

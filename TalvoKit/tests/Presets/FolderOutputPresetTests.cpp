@@ -1,6 +1,7 @@
 #include "VideoPresetTestSupport.h"
 
 #include "TalvoKit/Arguments/OutputFolder.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Presets/HLSStreamPreset.h"
 #include "TalvoKit/Presets/VideoToImagesPreset.h"
 
@@ -30,6 +31,13 @@ QString readText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QCoro::Task<bool> copyMetadata(std::shared_ptr<MediaFile> source, QUrl output, MetadataCopyPreset preset)
+{
+    auto copying = MetadataManager::shared().copyMetadata(std::move(source), std::move(output), std::move(preset));
+    co_await copying;
+    co_return true;
 }
 
 } // namespace
@@ -68,6 +76,22 @@ TEST(VideoToImagesPreset, FramesOfAClipEveryFiveSecondsOrEveryFrame)
     ASSERT_TRUE(runFFmpeg(every));
     EXPECT_EQ(entries(output).size(), 120);
     EXPECT_EQ(entries(output).first(), QStringLiteral("00001.png"));
+
+    // Finishing copies no metadata into the folder: ExifTool would write
+    // into every image in it.
+    const QByteArray firstImage = [&] {
+        QFile image(output + QStringLiteral("/00001.png"));
+        return image.open(QIODevice::ReadOnly) ? image.readAll() : QByteArray();
+    }();
+    MetadataCopyPreset copy;
+    copy.name = preset->name();
+    copy.isVideoPreset = true;
+    const TaskOutcome<bool> copied = awaitTask(copyMetadata(clip, QUrl::fromLocalFile(output), copy), 60000);
+    EXPECT_TRUE(copied.value.has_value());
+    EXPECT_EQ(entries(output).size(), 120);
+    QFile image(output + QStringLiteral("/00001.png"));
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    EXPECT_EQ(image.readAll(), firstImage);
 
     frames.reset();
     EXPECT_EQ(frames.framerate(), 5);

@@ -18,8 +18,8 @@
 #include "TalvoKit/Presets/HLSStreamPreset.h"
 #include "TalvoKit/Presets/ImagePresets.h"
 #include "TalvoKit/Presets/MP4Preset.h"
-#include "TalvoKit/Presets/PendingPresets.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
+#include "TalvoKit/Presets/TextPresets.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
 #include "TalvoKit/Presets/VideoToImagesPreset.h"
 
