@@ -76,4 +76,10 @@ QStringList technicalFieldsClearing()
     return arguments;
 }
 
+QString escapedPatternPath(const QString& path)
+{
+    QString escaped = path;
+    return escaped.replace(u'%', QStringLiteral("%%"));
+}
+
 } // namespace FFmpegText

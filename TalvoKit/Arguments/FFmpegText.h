@@ -32,6 +32,11 @@ QString concatListLine(const QString& path);
 // get a backslash.
 QString escapedMetadataValue(const QString& value);
 
+// A literal path inside a numbered-file pattern (the image-sequence output,
+// HLS segment names): each "%" doubled, so that only the pattern's own
+// "%05d" or "%03d" is read as a number.
+QString escapedPatternPath(const QString& path);
+
 // The "-metadata" options that keep a demuxer's technical container fields
 // ("major_brand", "minor_version", "compatible_brands" of MP4 and QuickTime
 // inputs) from becoming tags of the output (ID3 frames, Matroska tags,

@@ -700,8 +700,7 @@ protected:
     // Subtitle files of this build that could not be read: no input, no map.
     QSet<const SubtitleSideFile*> m_unreadableSubtitleFiles;
 
-    // "-i" and the file's path (an image sequence's numbered pattern, a WebP
-    // input with its decoder).
+    // "-i" and the file's path (an image sequence's numbered pattern).
     virtual QStringList inputArguments(const VideoFile& file)
     {
         QStringList arguments;
@@ -711,8 +710,8 @@ protected:
             arguments << QStringLiteral("-i") << sequence->baseURL().toLocalFile() + u'/' + sequence->nameFormat();
             return arguments;
         }
-        if (QFileInfo(file.url().toLocalFile()).suffix().toLower() == u"webp")
-            arguments << QStringLiteral("-c:v") << QStringLiteral("libwebp");
+        // A still WebP picture decodes with FFmpeg's own webp decoder (Debian's
+        // FFmpeg has no libwebp decoder); an animated one is an image sequence.
         arguments << QStringLiteral("-i") << file.url().toLocalFile();
         return arguments;
     }
@@ -752,8 +751,6 @@ protected:
         for (const auto& file : files) {
             if (const std::optional<TimeRange>& range = file->timeRange())
                 arguments += range->formatted().arguments();
-            if (QFileInfo(file->url().toLocalFile()).suffix().toLower() == u"webp")
-                arguments << QStringLiteral("-c:v") << QStringLiteral("libwebp");
             arguments << QStringLiteral("-i") << file->url().toLocalFile();
             sizes.append(file->selectedVideoTrack().resolution());
         }

@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -133,7 +134,15 @@ void Conversion::_removeDestination()
     // A conversion that writes over its input has no output of its own.
     if (destinationIsInput())
         return;
-    QFile::remove(m_destinationURL.toLocalFile());
+    const QString path = m_destinationURL.toLocalFile();
+    // A folder output goes only when it holds nothing but the preset's own
+    // entries; a file output is removed as it is.
+    if (const QFileInfo info(path); info.isDir() && !info.isSymLink()) {
+        if (const OutputFolder::OwnEntry entries = m_preset->outputFolderEntries())
+            OutputFolder::removeOwnOutput(path, entries);
+        return;
+    }
+    QFile::remove(path);
 }
 
 bool Conversion::destinationIsInput() const

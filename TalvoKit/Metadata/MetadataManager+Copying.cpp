@@ -93,6 +93,12 @@ QCoro::Task<std::optional<MetadataValue>> MetadataManager::generateCoverImage(Me
 
 QCoro::Task<> MetadataManager::copyMetadata(MetadataCopySource source, QUrl outputURL, MetadataCopyPreset preset) const
 {
+    // A folder output (frames, an HLS package) has no tags of its own, and
+    // ExifTool would write into every file inside it.
+    if (QFileInfo(outputURL.toLocalFile()).isDir()) {
+        HVLog(QStringLiteral("No metadata is copied into the folder ") + outputURL.toString());
+        co_return;
+    }
     const QString outputExtension = QFileInfo(outputURL.toLocalFile()).suffix();
     if (textExtensions().contains(outputExtension))
         co_return;

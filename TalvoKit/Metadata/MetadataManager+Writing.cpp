@@ -278,6 +278,10 @@ std::optional<QByteArray> MetadataManager::Internals::jpegData(const QByteArray&
 
 QCoro::Task<> MetadataManager::writeMetadata(Metadata metadata, QStringList additionalArguments, QUrl url) const
 {
+    if (QFileInfo(url.toLocalFile()).isDir()) {
+        HVLog(QStringLiteral("No metadata is written into the folder ") + url.toString());
+        co_return;
+    }
     if (Internals::writesThroughFFmpeg(m_readonlyExtensions, metadata, url.toLocalFile()))
         co_await writeViaFFmpeg(std::move(metadata), true, std::move(url));
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TalvoKit/Arguments/ArgumentBuilder.h"
+#include "TalvoKit/Arguments/OutputFolder.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Media/SubtitleTrack.h"
 #include "TalvoKit/Metadata/MetadataCopyInputs.h"
@@ -38,6 +39,8 @@ public:
     virtual std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
                                                                    const GroupCustomizations& customizations,
                                                                    const QUrl& destination) = 0;
+    // The entries of a folder output of the preset; none for a file output.
+    virtual OutputFolder::OwnEntry outputFolderEntries() const { return {}; }
     // What the metadata copy after a conversion reads of the preset.
     virtual MetadataCopyPreset metadataCopyPreset() const = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TalvoKit/Arguments/ArgumentBuilder.h"
+#include "TalvoKit/Arguments/OutputFolder.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Presets/PresetClass.h"
 #include "TalvoKit/Values/GroupCustomizations.h"
@@ -70,6 +71,10 @@ public:
     // Whether a conversion writes its result over its one input instead of a
     // new file at a destination; false in the base.
     virtual bool overwritesInput() const { return false; }
+    // The entries of the preset's output when it is a folder (frames, an HLS
+    // package), so that a failed or cancelled conversion removes its folder
+    // and nothing else; none for a file output.
+    virtual OutputFolder::OwnEntry outputFolderEntries() const { return {}; }
     // The group customizations that apply with this preset; abstract.
     virtual FeatureSet customizableFeatureSet();
 

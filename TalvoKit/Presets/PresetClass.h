@@ -26,6 +26,19 @@ public:
     // The descriptor of a concrete preset class T (see TALVO_PRESET_CLASS).
     template<typename T>
     static const PresetClass& of();
+    // The descriptor of a transient class T (made for one group, never
+    // stored): its initializers make nothing.
+    template<typename T>
+    static const PresetClass& transientOf()
+    {
+        static const PresetClass descriptor(
+            T::staticPresetTypeIdentifier(), T::staticClassName(), &T::staticDefaultName,
+            []() -> std::unique_ptr<Preset> { return nullptr; },
+            [](const QString&, const QString&) -> std::unique_ptr<Preset> { return nullptr; },
+            [](const PersistedDictionary&) -> std::unique_ptr<Preset> { return nullptr; },
+            [](const Preset& preset) { return typeid(preset) == typeid(T); });
+        return descriptor;
+    }
 
     // The reverse-DNS identity stored under "TypeIdentifier".
     const QString& presetTypeIdentifier() const { return m_presetTypeIdentifier; }

@@ -152,3 +152,9 @@ bool PresetConversionAdapter::usesHardwareEncoding() const
     }
     return false;
 }
+
+OutputFolder::OwnEntry PresetConversionAdapter::outputFolderEntries() const
+{
+    const Preset* const preset = m_preset.data();
+    return preset ? preset->outputFolderEntries() : OutputFolder::OwnEntry();
+}

@@ -48,6 +48,7 @@ public:
                                                            const GroupCustomizations& customizations,
                                                            const QUrl& destination) override;
     MetadataCopyPreset metadataCopyPreset() const override;
+    OutputFolder::OwnEntry outputFolderEntries() const override;
     std::optional<VideoSetup> videoSetup() override;
     bool usesHardwareEncoding() const override;
 

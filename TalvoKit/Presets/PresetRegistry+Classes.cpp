@@ -1,17 +1,20 @@
 #include "TalvoKit/Presets/PresetRegistry.h"
 
+#include "TalvoKit/Presets/AnimatedImagePresets.h"
 #include "TalvoKit/Presets/AudioPresets.h"
+#include "TalvoKit/Presets/ColorReplacementPreset.h"
 #include "TalvoKit/Presets/CustomVideoPreset.h"
 #include "TalvoKit/Presets/DeviceBasedPreset.h"
 #include "TalvoKit/Presets/FullyCustomVideoPreset.h"
+#include "TalvoKit/Presets/HLSStreamPreset.h"
 #include "TalvoKit/Presets/ImagePresets.h"
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Presets/PDFPresets.h"
-#include "TalvoKit/Presets/PendingPresets.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
 #include "TalvoKit/Presets/SpeechPresets.h"
 #include "TalvoKit/Presets/TextPresets.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
+#include "TalvoKit/Presets/VideoToImagesPreset.h"
 
 #include "HVCore/Logging/HVLog.h"
 

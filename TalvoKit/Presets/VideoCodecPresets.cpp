@@ -9,7 +9,9 @@
 #include "TalvoKit/Formats/AV1Format.h"
 #include "TalvoKit/Formats/DNXHDFormat.h"
 #include "TalvoKit/Formats/FLVFormat.h"
+#include "TalvoKit/Formats/HAPFormat.h"
 #include "TalvoKit/Formats/HEVCFormat.h"
+#include "TalvoKit/Formats/Image/RAWFormat.h"
 #include "TalvoKit/Formats/MPEG1Format.h"
 #include "TalvoKit/Formats/MPEG2Format.h"
 #include "TalvoKit/Formats/MPEG4Format.h"
@@ -18,6 +20,8 @@
 #include "TalvoKit/Formats/VobFormat.h"
 #include "TalvoKit/Formats/VPXFormat.h"
 #include "TalvoKit/Formats/WMVFormat.h"
+
+#include <QThread>
 
 #include <utility>
 
@@ -361,4 +365,66 @@ std::unique_ptr<ArgumentBuilder> MPEG2Preset::createArgumentBuilder(const MediaF
     if (!mpeg2BuilderFactory())
         return VideoPreset::createArgumentBuilder(files, customizations, destination);
     return mpeg2BuilderFactory()(*this, files, customizations, destination);
+}
+
+// --- HAP and uncompressed AVI ---
+
+namespace {
+
+int machineProcessorCount()
+{
+    return QThread::idealThreadCount();
+}
+
+HAPPreset::ProcessorCount& processorCount()
+{
+    static HAPPreset::ProcessorCount count = &machineProcessorCount;
+    return count;
+}
+
+} // namespace
+
+QString HAPPreset::staticDefaultName()
+{
+    return QStringLiteral("HAP");
+}
+
+TALVO_PRESET_CLASS_DEFINITION(HAPPreset)
+
+HAPPreset::ProcessorCount HAPPreset::setProcessorCount(ProcessorCount count)
+{
+    return std::exchange(processorCount(), count ? count : &machineProcessorCount);
+}
+
+std::unique_ptr<AudioFormat> HAPPreset::createAudioFormat()
+{
+    auto format = std::make_unique<PCMFormat>();
+    format->setUsesBigEndian(true);
+    return format;
+}
+
+std::unique_ptr<VideoFormat> HAPPreset::createVideoFormat()
+{
+    auto format = std::make_unique<HAPFormat>();
+    format->setChunks(processorCount()() / 2);
+    format->setFormat(HAPFormat::Format::hapQ);
+    format->setUseCompressor(true);
+    return format;
+}
+
+QString AVIUncompressedPreset::staticDefaultName()
+{
+    return QStringLiteral("AVI (Uncompressed)");
+}
+
+TALVO_PRESET_CLASS_DEFINITION(AVIUncompressedPreset)
+
+std::unique_ptr<AudioFormat> AVIUncompressedPreset::createAudioFormat()
+{
+    return std::make_unique<MP3Format>();
+}
+
+std::unique_ptr<VideoFormat> AVIUncompressedPreset::createVideoFormat()
+{
+    return std::make_unique<RAWFormat>();
 }

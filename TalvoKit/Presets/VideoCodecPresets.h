@@ -224,3 +224,36 @@ protected:
     std::unique_ptr<AudioFormat> createAudioFormat() override;
     std::unique_ptr<VideoFormat> createVideoFormat() override;
 };
+
+class HAPPreset final : public VideoPreset
+{
+    Q_OBJECT
+    TALVO_PRESET_CLASS("HAPPreset", "com.halvard.hap")
+public:
+    HAPPreset(QString identifier, QString name) : VideoPreset(std::move(identifier), std::move(name)) {}
+    QList<Format::Container> supportedContainers() const override { return {Format::Container::mov}; }
+
+    // The processor count a new format divides into chunks (the machine's,
+    // QThread::idealThreadCount(), unless a test sets its own); hands back
+    // the one it replaces.
+    using ProcessorCount = int (*)();
+    static ProcessorCount setProcessorCount(ProcessorCount count);
+
+protected:
+    std::unique_ptr<AudioFormat> createAudioFormat() override;
+    // HAP Q with the compressor, in half as many chunks as processors.
+    std::unique_ptr<VideoFormat> createVideoFormat() override;
+};
+
+class AVIUncompressedPreset final : public VideoPreset
+{
+    Q_OBJECT
+    TALVO_PRESET_CLASS("AVIUncompressedPreset", "com.halvard.avi.uncompressed")
+public:
+    AVIUncompressedPreset(QString identifier, QString name) : VideoPreset(std::move(identifier), std::move(name)) {}
+    QList<Format::Container> supportedContainers() const override { return {Format::Container::avi}; }
+
+protected:
+    std::unique_ptr<AudioFormat> createAudioFormat() override;
+    std::unique_ptr<VideoFormat> createVideoFormat() override;
+};

@@ -1,0 +1,64 @@
+#include "TalvoKit/Platform/VipsPictureFiles.h"
+
+#include "TalvoKit/Platform/VipsImaging.h"
+
+#include <QFile>
+
+namespace VipsPictureFiles {
+
+namespace {
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+Outcome writeSolidColor(int width, int height, int red, int green, int blue, int alpha, const QString& path,
+                        QString* error)
+{
+    if (width <= 0 || height <= 0 || !VipsImaging::start()) {
+        setError(error, QStringLiteral("No picture of that size can be made."));
+        return Outcome::writeFailed;
+    }
+    try {
+        const vips::VImage plane = vips::VImage::black(width, height, vips::VImage::option()->set("bands", 4))
+                                       .linear({1.0, 1.0, 1.0, 1.0}, {double(red), double(green), double(blue), double(alpha)})
+                                       .cast(VIPS_FORMAT_UCHAR)
+                                       .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        plane.pngsave(QFile::encodeName(path).constData());
+    } catch (const std::exception& failure) {
+        setError(error, VipsImaging::errorText(failure));
+        return Outcome::writeFailed;
+    }
+    return Outcome::written;
+}
+
+Outcome convertToPNG(const QString& source, const QString& path, QString* error)
+{
+    if (!VipsImaging::start()) {
+        setError(error, QStringLiteral("libvips cannot start."));
+        return Outcome::unreadable;
+    }
+    vips::VImage picture;
+    try {
+        picture = vips::VImage::new_from_file(QFile::encodeName(source).constData(),
+                                              vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        // Decode now, so that a damaged file is unreadable, not unwritable.
+        picture = picture.copy_memory();
+    } catch (const std::exception& failure) {
+        setError(error, VipsImaging::errorText(failure));
+        return Outcome::unreadable;
+    }
+    try {
+        picture.pngsave(QFile::encodeName(path).constData());
+    } catch (const std::exception& failure) {
+        setError(error, VipsImaging::errorText(failure));
+        return Outcome::writeFailed;
+    }
+    return Outcome::written;
+}
+
+} // namespace VipsPictureFiles

@@ -1,0 +1,115 @@
+#include "TalvoKit/Presets/AnimatedImagePresets.h"
+
+#include "TalvoKit/Formats/Audio/AACFormat.h"
+
+namespace {
+
+std::unique_ptr<AudioFormat> animationAudioFormat()
+{
+    auto format = std::make_unique<AACFormat>();
+    format->setPreferredEncoder(AACFormat::Encoder::system);
+    format->setAllowCopyingOfHEAACTracks(true);
+    format->setAllowCopyingOfMP3Tracks(true);
+    format->setPresetAllowsAdditionalFormats(false);
+    return format;
+}
+
+} // namespace
+
+AnimationFormat::AnimationFormat(QString loopCountKey, QString framerateKey, bool forcesHDR)
+    : m_loopCountKey(std::move(loopCountKey)), m_framerateKey(std::move(framerateKey)), m_forcesHDR(forcesHDR)
+{
+    if (m_forcesHDR)
+        setColorHandling(ColorHandling::hdr);
+}
+
+PersistedDictionary AnimationFormat::dictionaryRepresentation() const
+{
+    PersistedDictionary dictionary = VideoFormat::dictionaryRepresentation();
+    PersistedValue::write(dictionary, m_framerateKey, m_integralFramerate);
+    PersistedValue::write(dictionary, m_loopCountKey, m_loopCount);
+    return dictionary;
+}
+
+void AnimationFormat::load(const PersistedDictionary& dictionary)
+{
+    VideoFormat::load(dictionary);
+    setIntegralFramerate(PersistedValue::read(dictionary, m_framerateKey).value_or(15));
+    setLoopCount(PersistedValue::read(dictionary, m_loopCountKey).value_or(0));
+    if (m_forcesHDR)
+        setColorHandling(ColorHandling::hdr);
+}
+
+Preset::FeatureSet animationFeatureSet(Preset::FeatureSet features)
+{
+    using Feature = Preset::Feature;
+    for (Feature feature : {Feature::bitrate, Feature::fileSizeRestriction, Feature::audioBitrate,
+                            Feature::audioVolumeAdjustment, Feature::transform})
+        features.remove(feature);
+    features.insert(Feature::sizeRestriction);
+    return features;
+}
+
+// --- APNG ---
+
+QString APNG::Preset::staticDefaultName()
+{
+    return QStringLiteral("APNG");
+}
+
+TALVO_PRESET_CLASS_DEFINITION(APNG::Preset)
+
+std::unique_ptr<AudioFormat> APNG::Preset::createAudioFormat()
+{
+    return animationAudioFormat();
+}
+
+// --- AVIF ---
+
+QString AVIFAnimation::Preset::staticDefaultName()
+{
+    return Localized(QStringLiteral("AVIF Animation"), HV::Bundle::talvoKit());
+}
+
+TALVO_PRESET_CLASS_DEFINITION(AVIFAnimation::Preset)
+
+std::unique_ptr<AudioFormat> AVIFAnimation::Preset::createAudioFormat()
+{
+    return animationAudioFormat();
+}
+
+// --- WebP ---
+
+QString WebPAnimation::Preset::staticDefaultName()
+{
+    return Localized(QStringLiteral("WebP Animation"), HV::Bundle::talvoKit());
+}
+
+TALVO_PRESET_CLASS_DEFINITION(WebPAnimation::Preset)
+
+std::unique_ptr<AudioFormat> WebPAnimation::Preset::createAudioFormat()
+{
+    return animationAudioFormat();
+}
+
+// --- GIF ---
+
+QString GIFAnimation::Preset::staticDefaultName()
+{
+    return Localized(QStringLiteral("GIF Animation"), HV::Bundle::talvoKit());
+}
+
+TALVO_PRESET_CLASS_DEFINITION(GIFAnimation::Preset)
+
+std::unique_ptr<AudioFormat> GIFAnimation::Preset::createAudioFormat()
+{
+    return std::make_unique<NoAudioFormat>();
+}
+
+GIFAnimation::Format& GIFAnimation::Preset::gifFormat()
+{
+    if (auto* format = dynamic_cast<GIFAnimation::Format*>(&videoFormat()))
+        return *format;
+    setVideoFormat(createVideoFormat());
+    return static_cast<GIFAnimation::Format&>(videoFormat());
+}
