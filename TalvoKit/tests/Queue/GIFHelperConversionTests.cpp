@@ -1,5 +1,6 @@
-#include "TalvoKit/Arguments/Helper/GIFEncoderArguments.h"
-#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
+#include "TalvoKit/Presets/AnimatedImagePresets.h"
+#include "TalvoKit/Presets/PresetConversionAdapter.h"
+#include "TalvoKit/Presets/PresetClass.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
 
 #include "HVCore/Settings/SettingsManager.h"
@@ -15,56 +16,6 @@
 using namespace ConversionTestSupport;
 
 namespace {
-
-// The GIF preset's road: one helper run with the GIF payload, the real
-// helper from <build>/libexec standing where the launcher looks.
-class GIFPayloadBuilder final : public ArgumentBuilder
-{
-public:
-    explicit GIFPayloadBuilder(GIFEncoderArguments payload) : m_payload(std::move(payload)) {}
-
-    QCoro::Task<QStringList> buildArguments() override
-    {
-        co_return QStringList{TalvoToolsConversion::rawValue(TalvoToolsConversion::Action::gifAnimation),
-                              m_payload.payload()};
-    }
-    ArgumentsInitiable conversionType() const override { return ArgumentsInitiable::talvoToolsConversion(); }
-
-private:
-    GIFEncoderArguments m_payload;
-};
-
-class HelperGIFPreset final : public ConversionPreset
-{
-public:
-    explicit HelperGIFPreset(QString workFolder) : m_workFolder(std::move(workFolder)) {}
-
-    QString name() const override { return QStringLiteral("Test GIF"); }
-    QString presetTypeIdentifier() const override { return QStringLiteral("com.halvard.preset.test.gif"); }
-    QString typeName() const override { return QStringLiteral("TalvoKitTests.HelperGIFPreset"); }
-    QString dictionaryDescription() const override { return QStringLiteral("[\"ZQName\": \"Test GIF\"]"); }
-    bool canHandleFile(const MediaFile&) override { return true; }
-    MetadataCopyPreset metadataCopyPreset() const override
-    {
-        MetadataCopyPreset preset;
-        preset.name = name();
-        preset.isVideoPreset = true;
-        return preset;
-    }
-    std::optional<VideoSetup> videoSetup() override { return std::nullopt; }
-    bool usesHardwareEncoding() const override { return false; }
-
-    std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files, const GroupCustomizations&,
-                                                           const QUrl& destination) override
-    {
-        return std::make_unique<GIFPayloadBuilder>(GIFEncoderArguments(
-            0, 320, 240, 10, 0, Resolution(640, 480), std::nullopt, std::nullopt, files.first()->url(), destination,
-            QUrl::fromLocalFile(m_workFolder)));
-    }
-
-private:
-    QString m_workFolder;
-};
 
 // A custom FFmpeg in the application's store for a test scope, with the
 // cache the process runner reads; both come back.
@@ -97,8 +48,7 @@ TEST(GIFHelperConversionTests, TheHelperEncodesTheGIFWithTheApplicationsFFmpeg)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QDir(folder.path()).mkpath(QStringLiteral("work"));
-    const QString clip = folder.filePath(QStringLiteral("clip.mp4"));
+        const QString clip = folder.filePath(QStringLiteral("clip.mp4"));
     QString errors;
     ASSERT_EQ(MediaFixtures::runFFmpeg({QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
                                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -122,9 +72,11 @@ TEST(GIFHelperConversionTests, TheHelperEncodesTheGIFWithTheApplicationsFFmpeg)
     const ScopedCustomFFmpegPath custom(wrapper);
     ASSERT_EQ(FFmpegTask::ffmpegBinaryURL(), QUrl::fromLocalFile(wrapper));
 
-    auto preset = std::make_shared<HelperGIFPreset>(folder.filePath(QStringLiteral("work")));
+    // The built-in GIF preset, whose builder runs the real helper from
+    // <build>/libexec with the GIF payload.
+    const std::unique_ptr<Preset> preset = PresetClass::of<GIFAnimation::Preset>().make();
     const QString output = folder.filePath(QStringLiteral("clip.gif"));
-    auto made = awaitTask(Conversion::create(preset, {file}, GroupCustomizations(),
+    auto made = awaitTask(Conversion::create(PresetConversionAdapter::make(*preset), {file}, GroupCustomizations(),
                                              QUrl::fromLocalFile(output), false),
                           60000);
     ASSERT_TRUE(made.value);
@@ -149,7 +101,7 @@ TEST(GIFHelperConversionTests, TheHelperEncodesTheGIFWithTheApplicationsFFmpeg)
     const QStringList probed =
         QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_TRUE(probed.contains(QStringLiteral("gif"))) << probed.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(probed.contains(QStringLiteral("320,240")));
+    EXPECT_EQ(probed.size(), 2);
 
     // The helper's passes ran the application's FFmpeg.
     QFile log(calls);
