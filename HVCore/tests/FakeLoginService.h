@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HVCore/tests/PrivateBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -20,8 +22,7 @@
 #include <unistd.h>
 
 // A private message bus with a stand-in login manager on it, for tests that
-// take power assertions without a system bus. The bus daemon is a child of
-// the test and ends with this object.
+// take power assertions without a system bus.
 class FakeLoginService final
 {
 public:
@@ -43,33 +44,7 @@ public:
 
     FakeLoginService()
     {
-        // A configuration of its own: the machine need not have the session
-        // bus's.
-        if (!m_folder.isValid())
-            return;
-        const QString configuration = m_folder.filePath(QStringLiteral("bus.conf"));
-        QFile file(configuration);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:tmpdir=" + QFile::encodeName(m_folder.path()) +
-                   "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                   "<allow own=\"*\"/></policy></busconfig>\n");
-        file.close();
-        // Its messages go to the test's own standard error, so that a full
-        // pipe can never stall the bus.
-        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-        m_daemon.setArguments({QStringLiteral("--config-file=") + configuration, QStringLiteral("--nofork"),
-                               QStringLiteral("--print-address=1")});
-        m_daemon.start();
-        if (!m_daemon.waitForStarted(10000))
-            return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        m_address = m_bus.address();
         if (m_address.isEmpty())
             return;
         m_connectionName = QStringLiteral("FakeLoginService ") + m_address;
@@ -94,10 +69,6 @@ public:
         }
         m_managerThread.quit();
         m_managerThread.wait();
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000))
-            m_daemon.kill();
-        m_daemon.waitForFinished(5000);
         for (const auto& inhibition : m_inhibitions)
             ::close(inhibition.readEnd);
     }
@@ -153,8 +124,7 @@ private:
         FakeLoginService& m_service;
     };
 
-    QTemporaryDir m_folder;
-    QProcess m_daemon;
+    PrivateBus m_bus;
     QThread m_managerThread;
     QString m_address;
     QString m_connectionName;

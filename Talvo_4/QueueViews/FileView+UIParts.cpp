@@ -226,6 +226,11 @@ void FileViewTitleLabel::startRenaming()
     layout->addWidget(field);
     layout->addLayout(buttons);
     m_renameDialog = dialog;
+    // Either button ends this renaming; the next starts afresh.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_renameDialog == dialog)
+            m_renameDialog = nullptr;
+    });
     dialog->open();
 }
 

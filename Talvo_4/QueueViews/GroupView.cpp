@@ -64,6 +64,8 @@ protected:
         const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath capsule;
         capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+        // Opaque: a pinned copy lies over the rows that scroll under it.
+        painter.fillPath(capsule, palette().color(QPalette::Window));
         HV::paintMaterial(painter, capsule, HV::Material::headerView, HV::BlendingMode::withinWindow,
                           HV::MaterialState::followsWindowActiveState, palette(), isActiveWindow());
         painter.setPen(QPen(palette().color(QPalette::Mid), 1));
@@ -334,9 +336,9 @@ void GroupView::layoutStrip(int contentTop)
         m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_strip->setWidgetResizable(false);
-        m_strip->viewport()->setAutoFillBackground(false);
+        m_strip->viewport()->setBackgroundRole(QPalette::Window);
+        m_strip->viewport()->setAutoFillBackground(true);
         m_stripContent = new QWidget;
-        m_stripContent->setAttribute(Qt::WA_NoSystemBackground);
         m_strip->setWidget(m_stripContent);
         m_strip->show();
     }
