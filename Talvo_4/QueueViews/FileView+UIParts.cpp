@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,14 +68,28 @@ void WrappingLabel::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    m_linesWidth = -1;
     setAccessibleName(text);
     updateGeometry();
     update();
 }
 
+void WrappingLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_linesWidth = -1;
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
 QStringList WrappingLabel::lines(int width) const
 {
+    if (width == m_linesWidth)
+        return m_lines;
     QStringList result;
+    m_linesWidth = width;
+    m_lines.clear();
     if (m_text.isEmpty() || width <= 0)
         return result;
     QTextLayout layout(m_text, font());
@@ -97,6 +112,7 @@ QStringList WrappingLabel::lines(int width) const
         result.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
+    m_lines = result;
     return result;
 }
 
@@ -329,18 +345,52 @@ void FileViewThumbnailBackgroundView::rescale()
     const QImage thumbnail = m_file ? m_file->thumbnail() : QImage();
     m_showsThumbnail = !thumbnail.isNull();
     m_scaled = QPixmap();
-    if (m_showsThumbnail && !size().isEmpty()) {
-        // Filled, keeping its aspect ratio, centred; scaled once per size.
-        const qreal ratio = devicePixelRatioF();
-        const QSize target = size() * ratio;
-        const QImage scaled =
-            thumbnail.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        const QRect crop((scaled.width() - target.width()) / 2, (scaled.height() - target.height()) / 2,
-                         target.width(), target.height());
-        m_scaled = QPixmap::fromImage(scaled.copy(crop));
-        m_scaled.setDevicePixelRatio(ratio);
+    if (size().isEmpty()) {
+        update();
+        return;
     }
+    // The card's whole background in one picture, made once for each
+    // thumbnail, size and cover (rows of one placeholder share theirs): the
+    // thumbnail filled in, keeping its aspect ratio, centred, darkened and
+    // cut to the card's shape; or the card in black.
+    const qreal ratio = devicePixelRatioF();
+    const QSize target = size() * ratio;
+    const QColor cover = FileViewParts::coverColor(palette());
+    const QString key = QStringLiteral("FileViewBackground/%1/%2x%3/%4")
+                            .arg(m_showsThumbnail ? thumbnail.cacheKey() : 0)
+                            .arg(target.width())
+                            .arg(target.height())
+                            .arg(cover.rgba(), 0, 16);
+    if (!QPixmapCache::find(key, &m_scaled)) {
+        QImage card(target, QImage::Format_ARGB32_Premultiplied);
+        card.fill(Qt::transparent);
+        QPainter painter(&card);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        const QPainterPath shape = FileViewParts::cardShape(size());
+        if (m_showsThumbnail) {
+            const QImage scaled = thumbnail.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            const QRect crop((scaled.width() - target.width()) / 2, (scaled.height() - target.height()) / 2,
+                             target.width(), target.height());
+            painter.setClipPath(shape);
+            painter.drawImage(QRectF(QPointF(), QSizeF(size())), scaled.copy(crop));
+            painter.fillPath(shape, cover);
+        } else {
+            painter.fillPath(shape, Qt::black);
+        }
+        painter.end();
+        m_scaled = QPixmap::fromImage(card);
+        QPixmapCache::insert(key, m_scaled);
+    }
+    m_scaled.setDevicePixelRatio(ratio);
     update();
+}
+
+void FileViewThumbnailBackgroundView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        rescale();
 }
 
 void FileViewThumbnailBackgroundView::resizeEvent(QResizeEvent* event)
@@ -352,13 +402,5 @@ void FileViewThumbnailBackgroundView::resizeEvent(QResizeEvent* event)
 void FileViewThumbnailBackgroundView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = FileViewParts::cardShape(size());
-    painter.setClipPath(shape);
-    if (m_scaled.isNull()) {
-        painter.fillPath(shape, Qt::black);
-        return;
-    }
     painter.drawPixmap(0, 0, m_scaled);
-    painter.fillPath(shape, FileViewParts::coverColor(palette()));
 }

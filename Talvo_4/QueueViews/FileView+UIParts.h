@@ -39,12 +39,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Laid out once for each text, font and width.
     QStringList lines(int width) const;
 
     QString m_text;
     int m_maximumLines;
+    mutable int m_linesWidth = -1;
+    mutable QStringList m_lines;
 };
 
 } // namespace FileViewParts
@@ -135,6 +139,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void rescale();

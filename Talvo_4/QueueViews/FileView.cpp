@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,28 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        painter.drawPixmap(0, 0, picture());
+    }
+
+private:
+    // The capsule drawn once for each size and tint: every row of a list
+    // shows one, and a scroll repaints them all.
+    QPixmap picture() const
+    {
+        const qreal ratio = devicePixelRatioF();
+        const QString key = QStringLiteral("FileViewCapsule/%1x%2/%3/%4")
+                                .arg(width())
+                                .arg(height())
+                                .arg(ratio)
+                                .arg(m_tint ? m_tint->rgba() : 0u, 0, 16);
+        QPixmap pixmap;
+        if (QPixmapCache::find(key, &pixmap))
+            return pixmap;
+        QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
         const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const qreal radius = shape.height() / 2;
         QPainterPath capsule;
@@ -64,9 +86,13 @@ protected:
             painter.fillPath(capsule, *m_tint);
         painter.setPen(QPen(withOpacity(Qt::white, 0.22), 1));
         painter.drawPath(capsule);
+        painter.end();
+        pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, pixmap);
+        return pixmap;
     }
 
-private:
     std::optional<QColor> m_tint;
 };
 

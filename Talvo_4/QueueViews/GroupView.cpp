@@ -20,7 +20,9 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -115,6 +117,36 @@ private:
     QString m_text;
 };
 
+// A row's soft shadow (black at 33 %, radius 4), drawn once for each size
+// of card.
+QPixmap shadowPicture(const QSize& card, qreal ratio)
+{
+    const int radius = GroupView::shadowRadius;
+    const QString key = QStringLiteral("GroupViewShadow/%1x%2/%3").arg(card.width()).arg(card.height()).arg(ratio);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    const QSize size = card + QSize(2 * radius, 2 * radius);
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(ratio, ratio);
+    painter.setPen(Qt::NoPen);
+    const QRectF shape(radius, radius, card.width(), card.height());
+    for (int step = radius; step >= 1; --step) {
+        QPainterPath ring;
+        ring.addRoundedRect(shape.adjusted(-step, -step, step, step), FileView::cornerRadius + step,
+                            FileView::cornerRadius + step);
+        painter.fillPath(ring, QColor(0, 0, 0, 84 / 4 / step + 4));
+    }
+    painter.end();
+    picture = QPixmap::fromImage(image);
+    picture.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
 int stripHeight()
 {
     return FileView::cardHeight + QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
@@ -208,7 +240,7 @@ void GroupView::setVisibleArea(const QRect& area)
     if (area == m_visibleArea)
         return;
     m_visibleArea = area;
-    relayout();
+    relayout(false);
 }
 
 QList<FileView*> GroupView::fileViews() const
@@ -246,6 +278,11 @@ FileView* GroupView::takeOrMakeFileView(MediaFile& file, QHash<const MediaFile*,
         existing.insert(&file, view);
     auto* made = new FileView(file, parent);
     m_fileViews.insert(&file, made);
+    // Its shadow is painted once it has its place.
+    QMetaObject::invokeMethod(this, [this, made = QPointer<FileView>(made)] {
+        if (made && made->parentWidget() == this)
+            update(made->geometry().adjusted(-shadowRadius, -shadowRadius, shadowRadius, shadowRadius));
+    }, Qt::QueuedConnection);
     return made;
 }
 
@@ -258,7 +295,7 @@ void GroupView::disposeFileViews(QHash<const MediaFile*, QPointer<FileView>>& vi
     views.clear();
 }
 
-void GroupView::relayout()
+void GroupView::relayout(bool layoutChanged)
 {
     if (!m_group)
         return;
@@ -296,7 +333,8 @@ void GroupView::relayout()
     m_moveOverlay->setGeometry(0, contentTop, width(), contentHeight);
     m_moveOverlay->setVisible(m_draggingInside && expanded && contentHeight > 0);
     m_moveOverlay->raise();
-    update();
+    if (layoutChanged)
+        update();
 }
 
 void GroupView::layoutGrid(int contentTop)
@@ -380,21 +418,16 @@ void GroupView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
-void GroupView::paintEvent(QPaintEvent*)
+void GroupView::paintEvent(QPaintEvent* event)
 {
-    // The rows' soft shadows (black at 33 %, radius 4).
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     for (const QPointer<FileView>& view : std::as_const(m_fileViews)) {
         if (!view || view->parentWidget() != this || !view->isVisible())
             continue;
-        const QRectF card = view->geometry();
-        for (int step = 4; step >= 1; --step) {
-            QPainterPath shadow;
-            shadow.addRoundedRect(card.adjusted(-step, -step, step, step), 16 + step, 16 + step);
-            painter.fillPath(shadow, QColor(0, 0, 0, 84 / 4 / step + 4));
-        }
+        const QRect card = view->geometry();
+        const QRect shadow = card.adjusted(-shadowRadius, -shadowRadius, shadowRadius, shadowRadius);
+        if (event->rect().intersects(shadow))
+            painter.drawPixmap(shadow.topLeft(), shadowPicture(card.size(), devicePixelRatioF()));
     }
 }
 

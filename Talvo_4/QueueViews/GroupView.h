@@ -40,6 +40,8 @@ public:
     static constexpr int spacing = 8;
     // The inset of a row in its cell, left and right.
     static constexpr int cellInset = 12;
+    // The rows' shadows reach this far beyond them.
+    static constexpr int shadowRadius = 4;
 
     // The files cut into rows: one per row up to twice the minimum width,
     // else the whole number of minimum widths that fit; every cell is the
@@ -93,7 +95,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void relayout();
+    // Lays out the header and the rows near the visible area. A change of
+    // the layout itself repaints the whole view; a moved visible area only
+    // paints the rows it brings.
+    void relayout(bool layoutChanged = true);
     void layoutGrid(int contentTop);
     void layoutStrip(int contentTop);
     FileView* takeOrMakeFileView(MediaFile& file, QHash<const MediaFile*, QPointer<FileView>>& existing,

@@ -61,6 +61,10 @@ ConversionsQueueView::ConversionsQueueView(QWidget* parent) : QWidget(parent)
     m_scrollArea->viewport()->setBackgroundRole(QPalette::Window);
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("ConversionsQueueContent"));
+    // Opaque, so that a scroll can move what is drawn where nothing lies
+    // over it.
+    m_content->setBackgroundRole(QPalette::Window);
+    m_content->setAutoFillBackground(true);
     m_scrollArea->setWidget(m_content);
     m_scrollArea->viewport()->installEventFilter(this);
     m_scrollArea->verticalScrollBar()->setSingleStep(40);
