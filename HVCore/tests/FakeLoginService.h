@@ -6,15 +6,11 @@
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
-#include <QFile>
-#include <QThread>
 #include <QStringList>
 
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -22,7 +18,8 @@
 #include <unistd.h>
 
 // A private message bus with a stand-in login manager on it, for tests that
-// take power assertions without a system bus.
+// take power assertions without a system bus. The bus daemon is a child of
+// the test and ends with this object (after the manager's connection).
 class FakeLoginService final
 {
 public:
@@ -47,28 +44,15 @@ public:
         m_address = m_bus.address();
         if (m_address.isEmpty())
             return;
-        m_connectionName = QStringLiteral("FakeLoginService ") + m_address;
-        QDBusConnection connection = QDBusConnection::connectToBus(m_address, m_connectionName);
-        // The manager answers on a thread of its own, so that a test may call it
-        // with a blocking call from the main thread.
-        m_manager = std::make_unique<Manager>(*this);
-        m_managerThread.start();
-        m_manager->moveToThread(&m_managerThread);
-        if (!connection.isConnected()
-            || !connection.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), m_manager.get())
-            || !connection.registerService(QStringLiteral("org.freedesktop.login1")))
+        m_service.emplace(m_address, QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                          &m_manager);
+        if (!m_service->isRegistered())
             m_address.clear();
     }
 
     ~FakeLoginService()
     {
-        if (!m_connectionName.isEmpty()) {
-            QDBusConnection connection(m_connectionName);
-            connection.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
-            QDBusConnection::disconnectFromBus(m_connectionName);
-        }
-        m_managerThread.quit();
-        m_managerThread.wait();
+        m_service.reset();
         for (const auto& inhibition : m_inhibitions)
             ::close(inhibition.readEnd);
     }
@@ -125,10 +109,9 @@ private:
     };
 
     PrivateBus m_bus;
-    QThread m_managerThread;
+    Manager m_manager{*this};
+    std::optional<PrivateBusService> m_service;
     QString m_address;
-    QString m_connectionName;
-    std::unique_ptr<Manager> m_manager;
     mutable std::mutex m_lock;
     std::vector<Inhibition> m_inhibitions;
 };
