@@ -181,6 +181,8 @@ int main(int argc, char** argv)
     qint64 total = 0;
     int steps = 0;
     int mostRows = rowsAtTop;
+    int overTarget = 0;
+    QList<int> slowSteps;
     QElapsedTimer frame;
     for (int value = step; value <= scrollBar->maximum() + step; value += step) {
         frame.start();
@@ -189,6 +191,11 @@ int main(int argc, char** argv)
         settle();
         const qint64 elapsed = frame.nsecsElapsed() / 1000;
         slowest = std::max(slowest, elapsed);
+        if (elapsed > 50000) {
+            ++overTarget;
+            if (slowSteps.size() < 8)
+                slowSteps.append(scrollBar->value());
+        }
         total += elapsed;
         ++steps;
         mostRows = std::max(mostRows, countRows(list));
@@ -204,6 +211,12 @@ int main(int argc, char** argv)
     std::printf("rows built:          %d at the top, at most %d while scrolling\n", rowsAtTop, mostRows);
     std::printf("scroll to the bottom: %d steps of %d px in %.0f ms, slowest step %.1f ms, mean %.2f ms (target <= 50)\n",
                 steps, step, double(total) / 1000, double(slowest) / 1000, double(total) / 1000 / std::max(steps, 1));
+    if (overTarget > 0) {
+        std::printf("steps over 50 ms:    %d, the first at", overTarget);
+        for (int at : slowSteps)
+            std::printf(" %d", at);
+        std::printf(" px\n");
+    }
     const bool met = firstPaint < 1000 && perFile <= 50 * 1024 && slowest <= 50000;
     for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups())
         group->removeAllFiles();
