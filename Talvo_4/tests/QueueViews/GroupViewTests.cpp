@@ -41,18 +41,6 @@ struct ShownGroup final
     Host host;
 };
 
-// Copies of one recognised clip: separate inputs of the same file.
-ConversionGroup::MediaFiles copies(const MediaFile& file, int count)
-{
-    ConversionGroup::MediaFiles files;
-    for (int index = 0; index < count; ++index) {
-        std::shared_ptr<MediaFile> copy(file.createCopy().release());
-        copy->setRemoveOriginalAfterConversion(false);
-        files.append(copy);
-    }
-    return files;
-}
-
 QMimeData* dragData(MediaFile& file)
 {
     return InternalDragOperationManager::shared().itemProvider(file);

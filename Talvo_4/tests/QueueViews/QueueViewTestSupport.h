@@ -14,6 +14,8 @@
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
+#include "TalvoKit/tests/ConversionTestSupport.h"
+
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
@@ -37,17 +39,18 @@
 // test added are emptied, and nothing of theirs converts any longer.
 namespace QueueViewTesting {
 
-inline std::shared_ptr<MediaFile> recognise(const QString& path)
+using ConversionTestSupport::recognise;
+
+// Copies of one recognised clip: separate inputs of the same file.
+inline ConversionGroup::MediaFiles copies(const MediaFile& file, int count)
 {
-    MediaFileFactory::Options options;
-    options.detectSideFiles = false;
-    options.suppressLogging = true;
-    auto outcome = awaitTask(MediaFileFactory::mediaFile(QUrl::fromLocalFile(path), options), 60000);
-    if (!outcome.value || !*outcome.value)
-        return nullptr;
-    std::shared_ptr<MediaFile> file(std::move(*outcome.value));
-    file->setRemoveOriginalAfterConversion(false);
-    return file;
+    ConversionGroup::MediaFiles files;
+    for (int index = 0; index < count; ++index) {
+        std::shared_ptr<MediaFile> copy(file.createCopy().release());
+        copy->setRemoveOriginalAfterConversion(false);
+        files.append(copy);
+    }
+    return files;
 }
 
 // Runs the event loop until the task has ended; whether it ended without

@@ -11,17 +11,6 @@ using namespace QueueViewTesting;
 
 namespace {
 
-ConversionGroup::MediaFiles copies(const MediaFile& file, int count)
-{
-    ConversionGroup::MediaFiles files;
-    for (int index = 0; index < count; ++index) {
-        std::shared_ptr<MediaFile> copy(file.createCopy().release());
-        copy->setRemoveOriginalAfterConversion(false);
-        files.append(copy);
-    }
-    return files;
-}
-
 class ConversionsQueueViewTest : public QueueViewTest
 {
 protected:
