@@ -1,13 +1,12 @@
 #pragma once
 
+#include "HVCore/tests/PrivateBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
-#include <QFile>
 #include <QThread>
 #include <QStringList>
 
@@ -20,8 +19,7 @@
 #include <unistd.h>
 
 // A private message bus with a stand-in login manager on it, for tests that
-// take power assertions without a system bus. The bus daemon is a child of
-// the test and ends with this object.
+// take power assertions without a system bus.
 class FakeLoginService final
 {
 public:
@@ -43,61 +41,27 @@ public:
 
     FakeLoginService()
     {
-        // A configuration of its own: the machine need not have the session
-        // bus's.
-        if (!m_folder.isValid())
+        if (m_bus.address().isEmpty())
             return;
-        const QString configuration = m_folder.filePath(QStringLiteral("bus.conf"));
-        QFile file(configuration);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:tmpdir=" + QFile::encodeName(m_folder.path()) +
-                   "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                   "<allow own=\"*\"/></policy></busconfig>\n");
-        file.close();
-        // Its messages go to the test's own standard error, so that a full
-        // pipe can never stall the bus.
-        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-        m_daemon.setArguments({QStringLiteral("--config-file=") + configuration, QStringLiteral("--nofork"),
-                               QStringLiteral("--print-address=1")});
-        m_daemon.start();
-        if (!m_daemon.waitForStarted(10000))
-            return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        if (m_address.isEmpty())
-            return;
-        m_connectionName = QStringLiteral("FakeLoginService ") + m_address;
-        QDBusConnection connection = QDBusConnection::connectToBus(m_address, m_connectionName);
+        m_connectionName = QStringLiteral("FakeLoginService ") + m_bus.address();
+        QDBusConnection connection = m_bus.connect(m_connectionName);
         // The manager answers on a thread of its own, so that a test may call it
         // with a blocking call from the main thread.
         m_manager = std::make_unique<Manager>(*this);
         m_managerThread.start();
         m_manager->moveToThread(&m_managerThread);
-        if (!connection.isConnected()
-            || !connection.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), m_manager.get())
-            || !connection.registerService(QStringLiteral("org.freedesktop.login1")))
-            m_address.clear();
+        if (connection.isConnected()
+            && connection.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), m_manager.get())
+            && connection.registerService(QStringLiteral("org.freedesktop.login1")))
+            m_address = m_bus.address();
     }
 
     ~FakeLoginService()
     {
-        if (!m_connectionName.isEmpty()) {
-            QDBusConnection connection(m_connectionName);
-            connection.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
-            QDBusConnection::disconnectFromBus(m_connectionName);
-        }
+        if (!m_connectionName.isEmpty())
+            QDBusConnection(m_connectionName).unregisterObject(QStringLiteral("/org/freedesktop/login1"));
         m_managerThread.quit();
         m_managerThread.wait();
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000))
-            m_daemon.kill();
-        m_daemon.waitForFinished(5000);
         for (const auto& inhibition : m_inhibitions)
             ::close(inhibition.readEnd);
     }
@@ -153,8 +117,7 @@ private:
         FakeLoginService& m_service;
     };
 
-    QTemporaryDir m_folder;
-    QProcess m_daemon;
+    PrivateBus m_bus;
     QThread m_managerThread;
     QString m_address;
     QString m_connectionName;
