@@ -1,5 +1,6 @@
 #include "HVCoreUI/Application/HVCoreUIOpenDialogs.h"
 
+#include "HVCoreUI/Application/LaunchChecks.h"
 #include "HVCoreUI/Application/SettingsManager+HVCoreUI.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/InterfaceLanguage.h"
@@ -171,4 +172,15 @@ TEST_F(PromptsTest, AboutDebugLogCanBeShownAgainAndAgain)
     }
     EXPECT_FALSE(settings().didShowDeprecatedOSVersionWarning());
     EXPECT_EQ(store.storedObject(QStringLiteral("HVRequiredOSVersionWarning")), QVariant());
+}
+
+// A stock build names no required system version and no pages: no
+// deprecation notice, no "More Information..." button.
+TEST(LaunchNoticeBuildSettings, AStockBuildRequiresNothing)
+{
+    EXPECT_EQ(LaunchChecks::Environment::system().requiredSystemVersion, std::nullopt);
+    const HVCoreUIOpenDialogs::Configuration configuration = HVCoreUIOpenDialogs::Configuration::system();
+    EXPECT_EQ(configuration.olderSystemsPage, std::nullopt);
+    EXPECT_EQ(configuration.prereleaseSystemsPage, std::nullopt);
+    EXPECT_EQ(configuration.settings, &SettingsManager::shared());
 }

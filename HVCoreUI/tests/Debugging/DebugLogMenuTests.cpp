@@ -1,6 +1,7 @@
 #include "HVCoreUI/Debugging/DebugLogMenu.h"
 
 #include "HVCoreUI/Debugging/ConfirmationPresenter.h"
+#include "HVCoreUI/Debugging/HVDebugLog+UI.h"
 #include "HVCoreUI/Platform/FileManager.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
@@ -207,6 +208,10 @@ TEST(DebugLogMenu, ShowLogInFileManager)
     QTest::qWait(100);
     EXPECT_TRUE(opened.urls.isEmpty());
     service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+
+    // Opening the log hands the file itself to the desktop.
+    HV::DebugLog::openDebugLogInConsole();
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(HVDebugLog::logFileURL())});
 }
 
 namespace {
