@@ -3,6 +3,7 @@
 #include "HVCoreUI/Debugging/ConfirmationPresenter.h"
 #include "HVCoreUI/Debugging/HVDebugLog+UI.h"
 #include "HVCoreUI/Platform/FileManager.h"
+#include "HVCoreUI/tests/UITestProgram.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QDesktopServices>
@@ -23,9 +23,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -214,40 +211,10 @@ TEST(DebugLogMenu, ShowLogInFileManager)
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(HVDebugLog::logFileURL())});
 }
 
-namespace {
-
-// Runs the test program in a home of its own; its output lines.
-struct ChildRun
-{
-    QTemporaryDir home;
-    QStringList lines;
-    int exitCode = -1;
-
-    void run(const QStringList& arguments)
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/HVCoreUITestProgram"), arguments);
-        process.waitForFinished(60000);
-        exitCode = process.exitCode();
-        lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    QString logText() const
-    {
-        QFile file(home.filePath(QStringLiteral("data/com.halvard.HVCoreUITestProgram/Logs/com.halvard.HVCoreUITestProgram.log")));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-};
-
-} // namespace
 
 TEST(DebugLogMenu, TheSwitchAndClearingActOnTheLogFile)
 {
-    ChildRun switching;
+    UITestProgram switching;
     switching.run({QStringLiteral("debug-logging")});
     ASSERT_EQ(switching.exitCode, 0);
     EXPECT_EQ(switching.lines.value(0), QStringLiteral("on checked=0"));
@@ -255,7 +222,7 @@ TEST(DebugLogMenu, TheSwitchAndClearingActOnTheLogFile)
     EXPECT_TRUE(log.contains(QStringLiteral("Reached the log"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Never in the log")));
 
-    ChildRun clearing;
+    UITestProgram clearing;
     clearing.run({QStringLiteral("clear-log")});
     ASSERT_EQ(clearing.exitCode, 0);
     const QString cleared = clearing.logText();

@@ -1,13 +1,9 @@
 #include "HVCoreUI/System/DeviceName.h"
 #include "HVCoreUI/System/LibraryLockManager.h"
+#include "HVCoreUI/tests/UITestProgram.h"
 
-#include "HVCore/Application/ApplicationSetup.h"
-
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -73,17 +69,10 @@ TEST(LibraryLockManager, LocksAreGivenBackAtQuit)
     foreignLock.write(other.encoded());
     foreignLock.close();
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/HVCoreUITestProgram"),
-                {QStringLiteral("lock-at-quit"), acquired, foreign});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitCode(), 0);
-    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    UITestProgram child;
+    child.run({QStringLiteral("lock-at-quit"), acquired, foreign});
+    EXPECT_EQ(child.exitCode, 0);
+    const QString output = child.lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(output.contains(QStringLiteral("held=1 file=1"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("after quit held=0"))) << output.toStdString();
     EXPECT_FALSE(QFile::exists(acquired + QStringLiteral("/lock.plist")));
