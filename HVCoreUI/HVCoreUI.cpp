@@ -4,6 +4,7 @@
 #include "HVCoreUI/Application/Runtime+Idiom.h"
 #include "HVCoreUI/Application/SettingsManager+HVCoreUI.h"
 #include "HVCoreUI/Bundle+HVCoreUI.h"
+#include "HVCoreUI/Notifications/DefaultUIWarningProvider.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Application/HVAnalytics.h"
@@ -80,9 +81,9 @@ HVCoreUI::Environment HVCoreUI::Environment::system()
     environment.analyticsAppName = [] { return HVAnalytics::appName(); };
     environment.reportEvent = [](const QString& name) { HVAnalytics::shared().reportEvent(name); };
     environment.settings = &SettingsManager::shared();
-    // The library's own free-space warning is not built yet; until then the
-    // checker logs the warnings it cannot show.
-    environment.makeDiskSpaceWarningProvider = [] { return std::shared_ptr<DiskSpaceChecker::UIWarningProvider>(); };
+    environment.makeDiskSpaceWarningProvider = [] {
+        return std::shared_ptr<DiskSpaceChecker::UIWarningProvider>(std::make_shared<DefaultUIWarningProvider>());
+    };
     environment.launchChecks = LaunchChecks::Environment::system();
     return environment;
 }

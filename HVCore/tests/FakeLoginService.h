@@ -7,11 +7,10 @@
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVirtualObject>
 #include <QString>
-#include <QThread>
 #include <QStringList>
 
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -19,7 +18,8 @@
 #include <unistd.h>
 
 // A private message bus with a stand-in login manager on it, for tests that
-// take power assertions without a system bus.
+// take power assertions without a system bus. The bus daemon is a child of
+// the test and ends with this object (after the manager's connection).
 class FakeLoginService final
 {
 public:
@@ -41,27 +41,18 @@ public:
 
     FakeLoginService()
     {
-        if (m_bus.address().isEmpty())
+        m_address = m_bus.address();
+        if (m_address.isEmpty())
             return;
-        m_connectionName = QStringLiteral("FakeLoginService ") + m_bus.address();
-        QDBusConnection connection = m_bus.connect(m_connectionName);
-        // The manager answers on a thread of its own, so that a test may call it
-        // with a blocking call from the main thread.
-        m_manager = std::make_unique<Manager>(*this);
-        m_managerThread.start();
-        m_manager->moveToThread(&m_managerThread);
-        if (connection.isConnected()
-            && connection.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), m_manager.get())
-            && connection.registerService(QStringLiteral("org.freedesktop.login1")))
-            m_address = m_bus.address();
+        m_service.emplace(m_address, QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                          &m_manager);
+        if (!m_service->isRegistered())
+            m_address.clear();
     }
 
     ~FakeLoginService()
     {
-        if (!m_connectionName.isEmpty())
-            QDBusConnection(m_connectionName).unregisterObject(QStringLiteral("/org/freedesktop/login1"));
-        m_managerThread.quit();
-        m_managerThread.wait();
+        m_service.reset();
         for (const auto& inhibition : m_inhibitions)
             ::close(inhibition.readEnd);
     }
@@ -118,10 +109,9 @@ private:
     };
 
     PrivateBus m_bus;
-    QThread m_managerThread;
+    Manager m_manager{*this};
+    std::optional<PrivateBusService> m_service;
     QString m_address;
-    QString m_connectionName;
-    std::unique_ptr<Manager> m_manager;
     mutable std::mutex m_lock;
     std::vector<Inhibition> m_inhibitions;
 };

@@ -1,23 +1,21 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusVirtualObject>
 #include <QFile>
 #include <QProcess>
 #include <QString>
-#include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
-// A private message bus for tests that talk to desktop services (the login
-// manager, the file manager) without the machine's buses. The bus daemon is
-// a child of the test and ends with this object, closing the connections
-// made through it first.
+// A message bus of the test's own: a dbus-daemon child with a configuration
+// of its own (the machine need not have a session bus), which lets anyone
+// own any name and see every message. The daemon ends with this object.
 class PrivateBus final
 {
 public:
     PrivateBus()
     {
-        // A configuration of its own: the machine need not have the session
-        // bus's.
         if (!m_folder.isValid())
             return;
         const QString configuration = m_folder.filePath(QStringLiteral("bus.conf"));
@@ -47,8 +45,6 @@ public:
 
     ~PrivateBus()
     {
-        for (const QString& name : std::as_const(m_connectionNames))
-            QDBusConnection::disconnectFromBus(name);
         m_daemon.terminate();
         if (!m_daemon.waitForFinished(5000))
             m_daemon.kill();
@@ -61,17 +57,47 @@ public:
     // The bus address, empty when the bus could not be started.
     QString address() const { return m_address; }
 
-    // A connection of its own to the bus, known under the name; closed when
-    // the bus ends.
-    QDBusConnection connect(const QString& name)
-    {
-        m_connectionNames.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
 private:
     QTemporaryDir m_folder;
     QProcess m_daemon;
     QString m_address;
-    QStringList m_connectionNames;
+};
+
+// A stand-in service on a private bus: the object answers at the path under
+// the service name, on a thread of its own, so that a test may call it with
+// a blocking call from the main thread. The service leaves the bus and its
+// thread stops with this object; the caller keeps the object alive until
+// then.
+class PrivateBusService final
+{
+public:
+    PrivateBusService(const QString& address, const QString& serviceName, const QString& path,
+                      QDBusVirtualObject* object)
+        : m_connectionName(serviceName + QLatin1Char(' ') + address), m_path(path)
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(address, m_connectionName);
+        m_thread.start();
+        object->moveToThread(&m_thread);
+        m_registered = connection.isConnected() && connection.registerVirtualObject(m_path, object)
+                       && connection.registerService(serviceName);
+    }
+
+    ~PrivateBusService()
+    {
+        QDBusConnection(m_connectionName).unregisterObject(m_path);
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    PrivateBusService(const PrivateBusService&) = delete;
+    PrivateBusService& operator=(const PrivateBusService&) = delete;
+
+    bool isRegistered() const { return m_registered; }
+
+private:
+    QString m_connectionName;
+    QString m_path;
+    QThread m_thread;
+    bool m_registered = false;
 };

@@ -2,8 +2,8 @@
 
 #include "HVCoreUI/Application/HVCoreUIOpenDialogs.h"
 #include "HVCoreUI/Bundle+HVCoreUI.h"
-#include "HVCoreUI/Debugging/ConfirmationPresenter.h"
 #include "HVCoreUI/Debugging/HVDebugLog+UI.h"
+#include "HVCoreUI/Notifications/SystemNotificationCenter.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
@@ -107,7 +107,7 @@ void DebugLogMenu::copyApplicationState()
     auto* data = new QMimeData();
     data->setText(state);
     QGuiApplication::clipboard()->setMimeData(data);
-    HV::showConfirmation(text("Copied"));
+    SystemNotificationCenter::shared().showConfirmation(text("Copied"));
 }
 
 void DebugLogMenu::logApplicationState()

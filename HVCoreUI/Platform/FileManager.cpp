@@ -1,5 +1,7 @@
 #include "HVCoreUI/Platform/FileManager.h"
 
+#include "HVCoreUI/Platform/SessionBus.h"
+
 #include "HVCore/Logging/HVLog.h"
 
 #include <QDBusConnection>
@@ -9,17 +11,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <utility>
-
 namespace HV::FileManager {
 
 namespace {
-
-QString& busConnectionName()
-{
-    static QString name;
-    return name;
-}
 
 void openFolder(const QString& path)
 {
@@ -30,8 +24,7 @@ void openFolder(const QString& path)
 
 void showItem(const QString& path)
 {
-    const QDBusConnection bus =
-        busConnectionName().isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(busConnectionName());
+    const QDBusConnection bus = HV::SessionBus::connection();
     if (!bus.isConnected()) {
         openFolder(path);
         return;
@@ -54,11 +47,6 @@ void showItem(const QString& path)
         }
         watcher->deleteLater();
     });
-}
-
-QString setBusConnectionName(QString name)
-{
-    return std::exchange(busConnectionName(), std::move(name));
 }
 
 } // namespace HV::FileManager

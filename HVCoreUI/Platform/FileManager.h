@@ -3,7 +3,8 @@
 #include <QString>
 
 // The desktop's file manager, where the platform's file viewer would show a
-// file: the freedesktop FileManager1 interface on the session bus.
+// file: the freedesktop FileManager1 interface on the session bus
+// (HV::SessionBus).
 namespace HV::FileManager {
 
 // Shows the file selected in a window of the file manager
@@ -11,10 +12,5 @@ namespace HV::FileManager {
 // manager answers, opens the file's folder with the desktop's handler for
 // folders. Returns at once. Main thread.
 void showItem(const QString& path);
-
-// The D-Bus connection the file manager is asked on: the session bus when
-// empty, else the connection of that name. Hands back the one it replaces;
-// for tests.
-QString setBusConnectionName(QString name);
 
 } // namespace HV::FileManager

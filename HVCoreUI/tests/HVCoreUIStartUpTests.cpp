@@ -3,6 +3,7 @@
 #include "HVCoreUI/Application/HVCoreUIOpenDialogs.h"
 #include "HVCoreUI/Application/HVPrivacyPolicyRule+Analytics.h"
 #include "HVCoreUI/Application/SettingsManager+HVCoreUI.h"
+#include "HVCoreUI/Notifications/DefaultUIWarningProvider.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
@@ -221,6 +222,11 @@ TEST_F(HVCoreUIStartUp, InstallsTheWarningProviderAndTheAnalyticsRule)
     // A second start repeats every step.
     HVCoreUI::initialize(installing);
     EXPECT_EQ(HVPrivacyPoliciesProvider::privacyPolicies().size(), rulesBefore + 2);
+    HVPrivacyPoliciesProvider::privacyPolicies().remove(rulesBefore, 2);
+
+    // The program's start installs the interface's own warning.
+    EXPECT_TRUE(std::dynamic_pointer_cast<DefaultUIWarningProvider>(
+        HVCoreUI::Environment::system().makeDiskSpaceWarningProvider()));
 }
 
 TEST_F(HVCoreUIStartUp, LaunchChecksAcrossLaunches)

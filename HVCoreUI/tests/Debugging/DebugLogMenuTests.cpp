@@ -1,8 +1,8 @@
 #include "HVCoreUI/Debugging/DebugLogMenu.h"
 
-#include "HVCoreUI/Debugging/ConfirmationPresenter.h"
 #include "HVCoreUI/Debugging/HVDebugLog+UI.h"
-#include "HVCoreUI/Platform/FileManager.h"
+#include "HVCoreUI/Notifications/SystemNotificationCenter.h"
+#include "HVCoreUI/tests/ScopedSessionBus.h"
 #include "HVCoreUI/tests/UITestProgram.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
@@ -10,7 +10,6 @@
 #include "HVCore/Logging/HVDebugLog.h"
 #include "HVCore/tests/LogCapture.h"
 #include "HVCore/tests/PrivateBus.h"
-#include "HVCore/tests/ScopedHook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -68,7 +68,7 @@ void click(QMenu* menu, QAction* action)
 }
 
 // A stand-in file manager on a private bus: keeps the arguments of every
-// ShowItems call.
+// ShowItems call. It answers on the service's thread.
 class FakeFileManager final : public QDBusVirtualObject
 {
 public:
@@ -81,12 +81,23 @@ public:
     {
         if (message.member() != QLatin1String("ShowItems"))
             return false;
-        calls.append(message.arguments().value(0).toStringList());
+        {
+            const std::lock_guard guard(m_lock);
+            m_calls.append(message.arguments().value(0).toStringList());
+        }
         connection.send(message.createReply());
         return true;
     }
 
-    QList<QStringList> calls;
+    QList<QStringList> calls() const
+    {
+        const std::lock_guard guard(m_lock);
+        return m_calls;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    QList<QStringList> m_calls;
 };
 
 // Receives what the desktop would open.
@@ -141,11 +152,23 @@ TEST(DebugLogMenu, ItemsInOrder)
     logging->hide();
 }
 
+// The messages of the shared centre's heads-up notices, which it then ends.
+QStringList takeNotices()
+{
+    SystemNotificationCenter& notices = SystemNotificationCenter::shared();
+    QStringList messages;
+    for (const SystemNotificationCenter::Notification& notice : notices.queue()) {
+        if (const auto* shown = std::get_if<SystemNotification>(&notice))
+            messages.append(shown->message);
+    }
+    while (notices.currentNotification())
+        notices.hideCurrentNotification();
+    return messages;
+}
+
 TEST(DebugLogMenu, CopyAndLogTheApplicationState)
 {
-    QStringList confirmations;
-    const ScopedHook<HV::ConfirmationPresenter> presenter(
-        &HV::setConfirmationPresenter, [&confirmations](const QString& message) { confirmations.append(message); });
+    takeNotices();
     DebugLogMenu menu(std::make_shared<FixedStateProvider>());
     menu.popup(QPoint(40, 40));
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return menu.isVisible(); }));
@@ -156,7 +179,8 @@ TEST(DebugLogMenu, CopyAndLogTheApplicationState)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Version: 4.0.1\nWindow List:\n\tmain\n"));
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
     item(&menu, QStringLiteral("Copy Current Application State"))->trigger();
-    EXPECT_EQ(confirmations, (QStringList{QStringLiteral("Copied"), QStringLiteral("Copied")}));
+    // Each copy is confirmed, the second behind the first.
+    EXPECT_EQ(takeNotices(), (QStringList{QStringLiteral("Copied"), QStringLiteral("Copied")}));
 
     LogCapture log;
     item(&menu, QStringLiteral("Log Current Application State"))->trigger();
@@ -181,8 +205,8 @@ TEST(DebugLogMenu, ShowLogInFileManager)
 {
     PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "no private bus";
-    QDBusConnection client = bus.connect(QStringLiteral("file manager client"));
-    const ScopedHook<QString> useBus(&HV::FileManager::setBusConnectionName, QStringLiteral("file manager client"));
+    const ScopedSessionBus sessionBus(bus.address());
+    ASSERT_TRUE(sessionBus.isConnected());
     DebugLogMenu menu;
     QAction* show = item(&menu, QStringLiteral("Show Log in File Manager"));
     OpenedURLs opened;
@@ -193,18 +217,19 @@ TEST(DebugLogMenu, ShowLogInFileManager)
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(HVDebugLog::logFileURL()).absolutePath())});
 
     // With one, the log is shown selected.
-    FakeFileManager fileManager;
-    QDBusConnection service = bus.connect(QStringLiteral("file manager service"));
-    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager));
-    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
-    opened.urls.clear();
-    show->trigger();
-    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !fileManager.calls.isEmpty(); }));
-    EXPECT_EQ(fileManager.calls,
-              QList<QStringList>{{QUrl::fromLocalFile(HVDebugLog::logFileURL()).toString(QUrl::FullyEncoded)}});
-    QTest::qWait(100);
-    EXPECT_TRUE(opened.urls.isEmpty());
-    service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+    {
+        FakeFileManager fileManager;
+        const PrivateBusService service(bus.address(), QStringLiteral("org.freedesktop.FileManager1"),
+                                        QStringLiteral("/org/freedesktop/FileManager1"), &fileManager);
+        ASSERT_TRUE(service.isRegistered());
+        opened.urls.clear();
+        show->trigger();
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return !fileManager.calls().isEmpty(); }));
+        EXPECT_EQ(fileManager.calls(),
+                  QList<QStringList>{{QUrl::fromLocalFile(HVDebugLog::logFileURL()).toString(QUrl::FullyEncoded)}});
+        QTest::qWait(100);
+        EXPECT_TRUE(opened.urls.isEmpty());
+    }
 
     // Opening the log hands the file itself to the desktop.
     HV::DebugLog::openDebugLogInConsole();
