@@ -118,7 +118,7 @@ Backup Backup::fromFile(const QString& path)
         throw unreadable();
     if (data.size() > maximumFileSize || !HV::PropertyList::isWithin(data, fileLimits()))
         throw invalidFormat();
-    const std::optional<QVariant> contents = HV::PropertyList::value(data);
+    const std::optional<QVariant> contents = HV::PropertyList::value(data, fileLimits());
     if (!contents)
         throw CodingError(CodingError::Kind::invalidValue, {}, QStringLiteral("The file is not a property list."));
     if (contents->typeId() != QMetaType::QVariantMap)

@@ -1,5 +1,8 @@
 #include "HVCore/Settings/PropertyList.h"
 
+#include "HVCore/tests/DeepPropertyLists.h"
+#include "HVCore/tests/LogCapture.h"
+
 #include <QList>
 
 #include <gtest/gtest.h>
@@ -90,4 +93,23 @@ TEST(PropertyListShape, NestingAndSharingAreCheckedBeforeParsing)
     ASSERT_TRUE(shared);
     const QVariantList pair{true, true};
     EXPECT_EQ(shared->toList(), (QVariantList{pair, pair, pair}));
+}
+
+// libplist 2.2 overflows its stack parsing (and freeing) a list nested this
+// deep: it is refused with a log line before the parser sees it, in both
+// forms, also by the file reader; a list at the limit still reads.
+TEST(PropertyListShape, DeepNestingIsRefusedBeforeParsing)
+{
+    for (const QByteArray& data : {deepXMLPropertyList(100000), deepBinaryPropertyList(100000)}) {
+        LogCapture log;
+        EXPECT_FALSE(HV::PropertyList::value(data)) << data.left(8).constData();
+        EXPECT_EQ(log.count(QStringLiteral("nests deeper than 64 levels")), 1) << data.left(8).constData();
+    }
+    for (const QByteArray& data : {deepXMLPropertyList(64), deepBinaryPropertyList(64)}) {
+        const std::optional<QVariant> value = HV::PropertyList::value(data);
+        ASSERT_TRUE(value) << data.left(8).constData();
+        EXPECT_EQ(value->metaType().id(), QMetaType::QVariantList);
+    }
+    EXPECT_FALSE(HV::PropertyList::value(deepXMLPropertyList(65)));
+    EXPECT_FALSE(HV::PropertyList::value(deepBinaryPropertyList(65)));
 }
