@@ -5,6 +5,7 @@
 
 #include "HVCore/Settings/PropertyList.h"
 
+#include <QFile>
 #include <QSettings>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

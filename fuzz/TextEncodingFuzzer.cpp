@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (const std::optional<QString> text = EncodingManager::decode(bytes, chosen)) {
         if (const std::optional<QByteArray> name = EncodingManager::converterName(chosen))
-            HV::Text::encodeStrictly(*text, name->constData());
+            HV::Internal::encodeStrictly(*text, name->constData());
     }
     HV::String::fromData(bytes);
-    HV::Text::decodeStrictly(bytes, "windows-1252");
-    HV::Text::decodeStrictly(bytes, "Shift_JIS");
+    HV::Internal::decodeStrictly(bytes, "windows-1252");
+    HV::Internal::decodeStrictly(bytes, "Shift_JIS");
     return 0;
 }

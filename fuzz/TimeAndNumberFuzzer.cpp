@@ -14,12 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const double seconds = TimeUtilities::time(text);
     TimeUtilities::timeString(seconds, true, true, 1000);
     TimeUtilities::round(seconds, TimeUtilities::RoundingDirection::nearest, 5);
-    const double number = HV::String::doubleValue(text);
+    const double number = HV::StringProtocol::doubleValue(text);
     TimeUtilities::timeString(number, false, true, 30);
     TimeUtilities::localizedTimeString(number);
-    HV::String::integerValue(text);
-    HV::String::wholeIntegerValue(text);
-    HV::String::hexValue(text);
+    HV::StringProtocol::integerValue(text);
+    HV::StringProtocol::wholeIntegerValue(text);
+    HV::StringProtocol::hexValue(text);
     HV::String::octalValue(text);
     HV::String::fourCharCodeValue(text);
     return 0;

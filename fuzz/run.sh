@@ -3,9 +3,9 @@
 #   fuzz/run.sh TARGET SECONDS      e.g. fuzz/run.sh probe-output 600
 #   fuzz/run.sh all SECONDS
 #   fuzz/run.sh list
-# Builds the fuzzing tree first when needed (clang-14, TALVO_FUZZ=ON, in
+# Builds the fuzzing tree first when needed (clang-16, TALVO_FUZZ=ON, in
 # $TALVO_FUZZ_BUILD_DIR, by default build-fuzz/, with $TALVO_FUZZ_JOBS jobs,
-# by default 4). The seeds and regression inputs in fuzz/corpus/TARGET are
+# by default 4; TALVO_FUZZ_SKIP_BUILD=1 runs what is built). The seeds and regression inputs in fuzz/corpus/TARGET are
 # read, never written: what the fuzzer finds goes to
 # $TALVO_FUZZ_BUILD_DIR/corpus/TARGET, crashes to .../artifacts/TARGET/,
 # where each is minimised. Once a crash is fixed, its minimised input goes
@@ -39,8 +39,12 @@ if [ "$target" != all ] && ! targets | grep -qx "$target"; then
 fi
 
 build_tree() {
+  # TALVO_FUZZ_SKIP_BUILD=1 runs what is built (while another build runs).
+  if [ "${TALVO_FUZZ_SKIP_BUILD:-0}" = 1 ]; then
+    return 0
+  fi
   if [ ! -f "$build/build.ninja" ]; then
-    CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTALVO_FUZZ=ON >/dev/null
   fi
   cmake --build "$build" -j "$jobs" --target "$@"
@@ -49,6 +53,10 @@ build_tree() {
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then
+  ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)"
+  export ASAN_SYMBOLIZER_PATH
+fi
 
 run_one() {
   local name="$1"

@@ -45,8 +45,9 @@ std::optional<QVariant> value(const QByteArray& data, const ShapeLimits& limits 
 // Whether the property list in the data keeps within the limits, checked
 // without parsing it: the parser reads nesting recursively and expands shared
 // values, so a deeply nested or widely shared list must be refused before it
-// reaches the parser. A binary form whose references loop or whose tables do
-// not hold together is outside them too. Data that is neither form passes;
+// reaches the parser. A binary form whose references loop, whose tables do
+// not hold together or with a UTF-16 dictionary key holding U+0000 (which
+// libplist asserts on) is outside them too. Data that is neither form passes;
 // value() then refuses it.
 bool isWithin(const QByteArray& data, const ShapeLimits& limits);
 

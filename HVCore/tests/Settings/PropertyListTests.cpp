@@ -43,6 +43,22 @@ QByteArray handMadeBinary(const QList<QList<int>>& objects, int root = 0)
     return data;
 }
 
+// A binary property list of one dictionary whose one key is the object
+// given in its binary form, mapped to true.
+QByteArray binaryDictionaryWithKey(const QByteArray& keyObject)
+{
+    QByteArray data = QByteArray("bplist00") + QByteArray("\xD1\x01\x02", 3);
+    const char keyOffset = char(data.size());
+    data += keyObject;
+    const char valueOffset = char(data.size());
+    data += char(0x09);
+    const char table = char(data.size());
+    data += QByteArray(1, 8) + keyOffset + valueOffset;
+    data += QByteArray(6, '\0') + QByteArray("\x01\x01", 2);
+    data += QByteArray(7, '\0') + char(3) + QByteArray(8, '\0') + QByteArray(7, '\0') + table;
+    return data;
+}
+
 QVariant nestedArrays(int depth)
 {
     QVariant value = QVariantList{true};
@@ -112,4 +128,20 @@ TEST(PropertyListShape, DeepNestingIsRefusedBeforeParsing)
     }
     EXPECT_FALSE(HV::PropertyList::value(deepXMLPropertyList(65)));
     EXPECT_FALSE(HV::PropertyList::value(deepBinaryPropertyList(65)));
+}
+
+// libplist 2.2 asserts handing out a dictionary key of UTF-16 text with
+// U+0000 in it (found by the property-list fuzzer): such a list is refused;
+// the same key in ASCII, or without the NUL, reads.
+TEST(PropertyListShape, KeysLibplistCannotHandOutAreRefused)
+{
+    const QByteArray utf16Null("\x63\x00\x61\x00\x00\x00\x62", 7);
+    const QByteArray utf16("\x62\x00\x61\x00\x62", 5);
+    const QByteArray asciiNull("\x53\x61\x00\x62", 4);
+    EXPECT_FALSE(HV::PropertyList::isWithin(binaryDictionaryWithKey(utf16Null), HV::PropertyList::ShapeLimits()));
+    EXPECT_FALSE(HV::PropertyList::value(binaryDictionaryWithKey(utf16Null)));
+    const std::optional<QVariant> plain = HV::PropertyList::value(binaryDictionaryWithKey(utf16));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->toMap(), (QVariantMap{{QStringLiteral("ab"), true}}));
+    EXPECT_TRUE(HV::PropertyList::value(binaryDictionaryWithKey(asciiNull)));
 }
