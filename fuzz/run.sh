@@ -67,13 +67,19 @@ run_one() {
   mkdir -p "$work" "$artifacts"
   [ -f "$here/dictionaries/$name.dict" ] && dictionary=(-dict="$here/dictionaries/$name.dict")
   echo "== $name: fuzzing for $seconds s"
+  # Findings of earlier runs stay where they are; only this run's count.
+  local before
+  before="$(ls "$artifacts")"
   local status=0
   "$program" "${dictionary[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=32768 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$here/corpus/$name" || status=$?
+  echo "== $name: CPU time of this run (user, system):"
+  times
   local found=0
   for crash in "$artifacts"/crash-* "$artifacts"/leak-* "$artifacts"/timeout-* "$artifacts"/oom-*; do
     [ -f "$crash" ] || continue
     case "$crash" in *.minimised) continue ;; esac
+    grep -qxF "$(basename "$crash")" <<<"$before" && continue
     found=1
     [ -f "$crash.minimised" ] && continue
     echo "== $name: minimising $crash"

@@ -83,20 +83,27 @@ QCoro::Task<QList<QUrl>> listFolder(QUrl folder)
     co_return co_await listing;
 }
 
-// The playlist's bytes, at most one past the size limit, so that files
-// without a size (pipes) are held to it too.
+// The playlist's bytes. A file without a size (a pipe) is read to one byte
+// past the size limit, so that it is held to it too.
 QByteArray playlistContents(const QString& path)
 {
+    const auto tooLarge = [&] {
+        return HVError(QStringLiteral("The playlist \"%1\" is larger than %2 MB.")
+                           .arg(QFileInfo(path).fileName())
+                           .arg(BatchProcessor::maximumPlaylistSize / (1024 * 1024)));
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw HVError(QStringLiteral("The playlist \"%1\" could not be read: %2").arg(file.fileName(), file.errorString()));
-    QByteArray data = file.read(BatchProcessor::maximumPlaylistSize + 1);
+    const qint64 size = file.size();
+    if (size > BatchProcessor::maximumPlaylistSize)
+        throw tooLarge();
+    // Reading allocates what it is asked for: the file's own size when known.
+    QByteArray data = file.read((size > 0 ? size : BatchProcessor::maximumPlaylistSize) + 1);
     if (file.error() != QFileDevice::NoError)
         throw HVError(QStringLiteral("The playlist \"%1\" could not be read: %2").arg(file.fileName(), file.errorString()));
     if (data.size() > BatchProcessor::maximumPlaylistSize)
-        throw HVError(QStringLiteral("The playlist \"%1\" is larger than %2 MB.")
-                          .arg(QFileInfo(path).fileName())
-                          .arg(BatchProcessor::maximumPlaylistSize / (1024 * 1024)));
+        throw tooLarge();
     return data;
 }
 
