@@ -18,11 +18,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -129,7 +131,36 @@ QString playlistText(const QByteArray& data, const QString& path, bool strictUTF
     throw HVError(QStringLiteral("The playlist \"%1\" is not valid text.").arg(QFileInfo(path).fileName()));
 }
 
+// A folder or file by device and inode, links followed; none when it cannot
+// be examined.
+std::optional<std::pair<dev_t, ino_t>> identity(const QUrl& url)
+{
+    struct stat information {};
+    if (::stat(QFile::encodeName(url.toLocalFile()).constData(), &information) != 0)
+        return std::nullopt;
+    return std::pair<dev_t, ino_t>(information.st_dev, information.st_ino);
+}
+
 } // namespace
+
+struct BatchProcessor::Walk final
+{
+    QSet<std::pair<dev_t, ino_t>> items;
+    std::stop_token stop;
+
+    // Whether the item is new to the walk; it is remembered. An item that
+    // cannot be examined counts as new (its recognition says why it fails).
+    bool isNew(const QUrl& url)
+    {
+        const std::optional<std::pair<dev_t, ino_t>> key = identity(url);
+        if (!key)
+            return true;
+        if (items.contains(*key))
+            return false;
+        items.insert(*key);
+        return true;
+    }
+};
 
 void BatchProcessor::recordFailure(const QUrl& url, std::exception_ptr error, std::optional<QUrl> loggedURL)
 {
@@ -178,12 +209,14 @@ QCoro::Task<bool> BatchProcessor::recordingFailure(QCoro::Task<> step, QUrl url)
     co_return !failure;
 }
 
-QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl> urls)
+QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl> urls, std::stop_token stop)
 {
     const QPointer<BatchProcessor> self(this);
     MediaFiles result;
+    const auto walk = std::make_shared<Walk>();
+    walk->stop = std::move(stop);
     for (const QUrl& url : std::as_const(urls)) {
-        auto processing = _processFile(url, {});
+        auto processing = _processFile(url, {}, walk);
         MediaFiles files = co_await processing;
         if (!self)
             co_return result;
@@ -192,10 +225,17 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl>
     co_return result;
 }
 
-QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, QStringList relativePathComponents)
+QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, QStringList relativePathComponents,
+                                                                     std::shared_ptr<Walk> walk)
 {
     const QPointer<BatchProcessor> self(this);
     const bool recursive = TalvoKitSettings(SettingsManager::shared()).processDirectoriesRecursively();
+    if (walk->stop.stop_requested())
+        co_return {};
+    if (!walk->isNew(url)) {
+        HVLog([&] { return QStringLiteral("Skipping ") + url.toString() + QStringLiteral(", which this walk has already visited."); });
+        co_return {};
+    }
     if (HV::URL::isDirectory(url)) {
         if (lastComponent(url) == videoTSName) {
             setCurrentURL(url);
@@ -212,7 +252,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
         for (const QUrl& entry : *entries) {
             if (!recursive && HV::URL::isDirectory(entry))
                 continue;
-            auto processing = _processFile(entry, components);
+            auto processing = _processFile(entry, components, walk);
             MediaFiles files = co_await processing;
             if (!self)
                 co_return result;
@@ -232,9 +272,11 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
     setCurrentURL(url);
     if (MediaFile::ExtensionFilters::subtitles().contains(extension) && !relativePathComponents.isEmpty())
         co_return {};
-    auto recognising = recordingFailure(MediaFileFactory::mediaFile(url, MediaFileFactory::Options{false, true}), url);
+    MediaFileFactory::Options options;
+    options.stopToken = walk->stop;
+    auto recognising = recordingFailure(MediaFileFactory::mediaFile(url, options), url);
     std::optional<std::unique_ptr<MediaFile>> file = co_await recognising;
-    if (!self || !file)
+    if (!self || !file || walk->stop.stop_requested())
         co_return {};
     QStringList components = relativePathComponents;
     if (!TalvoKitSettings::kit().includeRootFolderInSubpath() && !components.isEmpty())
@@ -288,7 +330,7 @@ QCoro::Task<> BatchProcessor::_processVIDEOTSFolderContents(QUrl folder)
         parts.removeLast();
         const QString key = parts.join(QLatin1Char('_'));
         auto recognising =
-            recordingFailure(MediaFileFactory::mediaFile(entry, MediaFileFactory::Options{false, true}), entry, folder);
+            recordingFailure(MediaFileFactory::mediaFile(entry, MediaFileFactory::Options()), entry, folder);
         std::optional<std::unique_ptr<MediaFile>> file = co_await recognising;
         if (!self)
             co_return;

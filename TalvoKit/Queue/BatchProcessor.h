@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 // Takes batches of opened URLs one at a time, walks them into media files
 // (folders in name order, into subfolders when "ZQProcessDirectoriesRecursively"
@@ -20,7 +21,9 @@
 // one stitching group per title set) and hands the files to groups. Every
 // item that fails becomes one MediaFile::ProcessingError in errors() and a
 // log line, and the batch goes on; a batch that yields no media file but
-// errors posts one request to ProcessingErrorsResponseProcessor.
+// errors posts one request to ProcessingErrorsResponseProcessor. Links are
+// followed, but a walk visits each real folder once and recognises each real
+// file once, so a link back up the tree ends nowhere.
 //
 // The conversion queue holds the one processor. Batches cannot be withdrawn
 // or cancelled. Main thread; listing, reading and recognition run off it.
@@ -44,7 +47,9 @@ public:
     // Makes the batch current and starts when idle, else queues it. Returns at once.
     void enqueue(Batch batch);
     // The media files of the batch's URLs, without queuing, grouping or asking.
-    QCoro::Task<MediaFiles> process(Batch batch);
+    // Once `stop` is requested the walk recognises nothing more, stops the
+    // recognition that runs and gives what it had found.
+    QCoro::Task<MediaFiles> process(Batch batch, std::stop_token stop = {});
 
     // A playlist larger than this is refused unread.
     static constexpr qint64 maximumPlaylistSize = 64 * 1024 * 1024;
@@ -67,8 +72,11 @@ private:
     void _startProcessing();
     QCoro::Task<> _processQueuedBatches();
     QCoro::Task<> _process(Batch batch);
-    QCoro::Task<MediaFiles> _processURLs(QList<QUrl> urls);
-    QCoro::Task<MediaFiles> _processFile(QUrl url, QStringList relativePathComponents);
+    // One walk: what it has visited (every real folder and file once, by
+    // device and inode, however many links lead to it) and its stop.
+    struct Walk;
+    QCoro::Task<MediaFiles> _processURLs(QList<QUrl> urls, std::stop_token stop = {});
+    QCoro::Task<MediaFiles> _processFile(QUrl url, QStringList relativePathComponents, std::shared_ptr<Walk> walk);
     QCoro::Task<> _processPlaylist(QUrl url);
     QCoro::Task<> _processVIDEOTSFolderContents(QUrl folder);
 

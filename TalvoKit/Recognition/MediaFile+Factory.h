@@ -10,6 +10,7 @@
 #include <QCoroTask>
 
 #include <memory>
+#include <stop_token>
 
 // The recognition of input files: any URL becomes the media file of its
 // kind (audio, video, image sequence, picture, PDF, text) or fails with a
@@ -32,6 +33,9 @@ struct Options final
     // candidates are recognised with this off, so that two candidates never
     // probe each other without end.
     bool detectSideFiles = true;
+    // Once stop is requested, the probe that runs is stopped and the
+    // recognition fails.
+    std::stop_token stopToken = {};
 };
 
 // The media file for the URL (symbolic links followed). Fails only with
