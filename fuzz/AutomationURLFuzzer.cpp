@@ -10,18 +10,19 @@
 
 #include "HVCore/Application/ApplicationState.h"
 #include "HVCore/Application/HVCore.h"
-#include "TalvoKit/TalvoKit.h"
+#include "TalvoKit/Presets/PresetRegistry.h"
 
 #include <QUrl>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSupport::prepare();
-    // The kit opened as the application opens it, over the private folder
-    // of settings: its standard presets are what "preset" names.
+    // The kit's preset registry over the private folder of settings: its
+    // standard presets are what "preset" names. The rest of the kit stays
+    // closed (opening it lists FFmpeg's encoders, which runs a program).
     static const bool started = [] {
         HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
-        TalvoKit::initialize(false);
+        PresetRegistry::shared();
         return true;
     }();
     (void)started;

@@ -50,7 +50,10 @@ void prepare()
     static int argc = 1;
     static char name[] = "talvo-fuzz";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
+    // Never destroyed: at exit, Qt's own globals go first, and an
+    // application taken down after them uses freed memory.
+    static QCoreApplication* application = new QCoreApplication(argc, argv);
+    (void)application;
     HVDebugLog::setLogProxy(std::make_shared<DiscardingLog>());
     if (qgetenv("TALVO_FUZZ_LOG") != "1") {
         std::fflush(stdout);
