@@ -2,6 +2,7 @@
 
 #include "Spawnery/Spawnery+Queue.h"
 
+#include "HVCore/Concurrency/Completion.h"
 #include "HVCore/Foundation/TimeUtilities.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVFatalError.h"
@@ -88,43 +89,6 @@ QString trimmingTrailingLineBreaks(QString line)
     line.truncate(end);
     return line;
 }
-
-// One-shot result that a coroutine awaits; completing it resumes the waiter
-// in a later job on the main thread, never inside the caller.
-template<typename T>
-class Completion
-{
-public:
-    void complete(T value)
-    {
-        if (m_state->value)
-            return;
-        m_state->value = std::move(value);
-        if (const std::coroutine_handle<> waiter = std::exchange(m_state->waiter, nullptr))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); },
-                                      Qt::QueuedConnection);
-    }
-
-    auto operator co_await() const
-    {
-        struct Awaiter
-        {
-            std::shared_ptr<State> state;
-            bool await_ready() const noexcept { return state->value.has_value(); }
-            void await_suspend(std::coroutine_handle<> waiter) noexcept { state->waiter = waiter; }
-            T await_resume() const { return *state->value; }
-        };
-        return Awaiter{m_state};
-    }
-
-private:
-    struct State
-    {
-        std::optional<T> value;
-        std::coroutine_handle<> waiter;
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-};
 
 // How the child ended, or why it never started.
 struct ChildEnd
@@ -299,6 +263,27 @@ void Spawnery::setSuppressLogging(bool suppressLogging)
         return;
     m_suppressLogging = suppressLogging;
     Q_EMIT suppressLoggingChanged();
+}
+
+void Spawnery::setKeepsStandardInputOpen(bool keepsOpen)
+{
+    HVAssert([&] { return m_state == State::idle; }, QStringLiteral("Cannot change environment after the task already started."));
+    m_keepsStandardInputOpen = keepsOpen;
+}
+
+bool Spawnery::writeToStandardInput(const QByteArray& bytes)
+{
+    if (!m_process || !m_keepsStandardInputOpen || m_standardInputClosed)
+        return false;
+    return m_process->write(bytes) == bytes.size();
+}
+
+void Spawnery::closeStandardInput()
+{
+    if (!m_process || !m_keepsStandardInputOpen || m_standardInputClosed)
+        return;
+    m_standardInputClosed = true;
+    m_process->closeWriteChannel();
 }
 
 void Spawnery::setCustomError(std::optional<CustomError> customError)
@@ -559,7 +544,8 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     }
     if (m_currentWorkingDirectoryURL)
         process->setWorkingDirectory(m_currentWorkingDirectoryURL->toLocalFile());
-    process->setStandardInputFile(QProcess::nullDevice());
+    if (!m_keepsStandardInputOpen)
+        process->setStandardInputFile(QProcess::nullDevice());
     // Its own process group, so that pause, resume and cancel reach whatever
     // the child starts in turn.
     process->setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -591,8 +577,8 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     connect(child, &QProcess::readyReadStandardOutput, this, [read] { read(Output::standard, false); });
     connect(child, &QProcess::readyReadStandardError, this, [read] { read(Output::error, false); });
 
-    Completion<bool> started;
-    Completion<ChildEnd> ended;
+    HV::Completion<bool> started;
+    HV::Completion<ChildEnd> ended;
     connect(child, &QProcess::started, child, [started]() mutable { started.complete(true); });
     connect(child, &QProcess::errorOccurred, child, [child, started, ended](QProcess::ProcessError error) mutable {
         if (error != QProcess::FailedToStart)
@@ -612,7 +598,7 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
             });
 
     const QDateTime launchTime = QDateTime::currentDateTimeUtc();
-    process->start(QIODevice::ReadOnly);
+    process->start(m_keepsStandardInputOpen ? QIODevice::ReadWrite : QIODevice::ReadOnly);
     const bool launched = co_await started;
     if (!self)
         co_return TaskResult{};
@@ -626,12 +612,14 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     m_launchDate = QDateTime::currentDateTimeUtc();
     Q_EMIT launchDateChanged();
     m_execution = child->processId();
+    m_process = child;
     m_powerAssertion = PowerAssertion::create(identification(), PowerAssertion::AssertionType::systemSleep, 0);
     setState(State::running);
 
     const ChildEnd end = co_await ended;
     if (!self)
         co_return TaskResult{};
+    m_process = nullptr;
     process.reset();
 
     // End-of-run bookkeeping.

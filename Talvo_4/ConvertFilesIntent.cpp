@@ -13,6 +13,7 @@
 #include "TalvoKit/Queue/CustomGroup.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
+#include "TalvoKit/Recognition/ProbeCancellation.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -23,6 +24,8 @@
 #include <QUuid>
 
 #include <QCoroSignal>
+
+#include <vector>
 
 namespace {
 
@@ -112,7 +115,8 @@ ConvertFilesIntent::ConvertFilesIntent(Parameters parameters, QObject* parent)
 }
 
 ConvertFilesIntent::ConvertFilesIntent(Parameters parameters, RunOptions options, QObject* parent)
-    : QObject(parent), m_parameters(std::move(parameters)), m_options(options)
+    : QObject(parent), m_parameters(std::move(parameters)), m_options(options),
+      m_probeCancellation(std::make_shared<ProbeCancellation>())
 {
 }
 
@@ -209,17 +213,35 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::perform()
 
 QCoro::Task<QList<std::shared_ptr<MediaFile>>> ConvertFilesIntent::_files(QList<QUrl> urls)
 {
-    QList<std::shared_ptr<MediaFile>> files;
+    // The files are recognised side by side and taken in input order; a
+    // folder is walked when its turn comes. The first failure in input order
+    // ends the reading and stops the probes of the files after it.
+    const std::shared_ptr<ProbeCancellation> cancellation = m_probeCancellation;
+    MediaFileFactory::Options options;
+    options.suppressLogging = false;
+    options.cancellation = cancellation;
+    std::vector<std::optional<QCoro::Task<std::unique_ptr<MediaFile>>>> recognitions;
     for (const QUrl& url : std::as_const(urls)) {
-        if (QFileInfo(url.toLocalFile()).isDir()) {
-            auto processing = ConversionQueue::shared().batchProcessor().process(Batch({url}));
-            const QList<std::shared_ptr<MediaFile>> found = co_await processing;
-            files.append(found);
-            continue;
+        if (QFileInfo(url.toLocalFile()).isDir())
+            recognitions.emplace_back();
+        else
+            recognitions.emplace_back(MediaFileFactory::mediaFile(url, options));
+    }
+    QList<std::shared_ptr<MediaFile>> files;
+    try {
+        for (qsizetype index = 0; index < urls.size(); ++index) {
+            if (!recognitions[size_t(index)]) {
+                auto processing = ConversionQueue::shared().batchProcessor().process(Batch({urls.at(index)}));
+                const QList<std::shared_ptr<MediaFile>> found = co_await processing;
+                files.append(found);
+                continue;
+            }
+            std::unique_ptr<MediaFile> file = co_await *recognitions[size_t(index)];
+            files.append(std::shared_ptr<MediaFile>(std::move(file)));
         }
-        auto recognising = MediaFileFactory::mediaFile(url, MediaFileFactory::Options{.suppressLogging = false});
-        std::unique_ptr<MediaFile> file = co_await recognising;
-        files.append(std::shared_ptr<MediaFile>(std::move(file)));
+    } catch (...) {
+        cancellation->cancel();
+        throw;
     }
     co_return files;
 }
@@ -292,6 +314,7 @@ bool ConvertFilesIntent::hasUnfinishedConversions() const
 void ConvertFilesIntent::cancel()
 {
     m_isCancelled = true;
+    m_probeCancellation->cancel();
     QList<const MediaFile*> waiting;
     for (const std::shared_ptr<MediaFile>& file : std::as_const(m_mediaFiles)) {
         const std::shared_ptr<Conversion> conversion = file->conversion();

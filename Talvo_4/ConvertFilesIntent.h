@@ -17,6 +17,7 @@
 class ConversionGroup;
 class MediaFile;
 class Preset;
+class ProbeCancellation;
 
 // The application's one automation action, "Convert File": converts a list
 // of the user's media files with one chosen preset, exactly as if they had
@@ -142,7 +143,8 @@ public:
     // Cancels the conversions of the action's own files; a run waiting for
     // them then ends with conversionFailed. Files that have no conversion yet
     // get none: they are taken out of the group. When nothing of the run is
-    // left running, the run ends at once.
+    // left running, the run ends at once. The probes of files still being
+    // read stop.
     void cancel();
     bool isCancelled() const { return m_isCancelled; }
 
@@ -171,4 +173,6 @@ private:
     QList<std::shared_ptr<MediaFile>> m_mediaFiles;
     bool m_isCancelled = false;
     bool m_isCompleted = false;
+    // Stops the probes of the action's files.
+    std::shared_ptr<ProbeCancellation> m_probeCancellation;
 };

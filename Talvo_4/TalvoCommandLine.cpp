@@ -7,6 +7,7 @@
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/HVBundle.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -52,6 +54,16 @@ constexpr int stallTicksLimit = 25;
 // How long a cancelled run waits for its children to end before it stops
 // them by force.
 constexpr int cancellationGraceMilliseconds = 10000;
+
+// Whether a child of this process works: the kit's ExifTool workers that
+// wait for a command do not count.
+bool childrenAreWorking()
+{
+    const QList<qint64> idleWorkers = MetadataManager::shared().idleWorkerProcessIdentifiers();
+    const QList<pid_t> children = ChildProcesses::running();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [&](pid_t child) { return !idleWorkers.contains(qint64(child)); });
+}
 
 } // namespace
 
@@ -232,7 +244,7 @@ void TalvoCommandLine::checkForStall()
     const bool anyWithout = std::any_of(files.cbegin(), files.cend(), [](const auto& file) {
         return !file->conversion();
     });
-    if (anyUnfinished || !anyWithout || !ChildProcesses::running().isEmpty()) {
+    if (anyUnfinished || !anyWithout || childrenAreWorking()) {
         m_stalledTicks = 0;
         return;
     }

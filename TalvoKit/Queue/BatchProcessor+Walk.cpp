@@ -109,7 +109,57 @@ QString playlistText(const QString& path, bool strictUTF8)
     throw HVError(QStringLiteral("The playlist \"%1\" is not valid text.").arg(QFileInfo(path).fileName()));
 }
 
+// Logged, with side files.
+const MediaFileFactory::Options walkOptions{};
+
+// Whether the walk recognises the item as a file of its own when it reaches
+// it (what _processFile does not turn away, list or walk into).
+bool isRecognisedAsFile(const QUrl& url, const QStringList& relativePathComponents)
+{
+    const QString extension = lowerExtension(url);
+    return !HV::URL::isDirectory(url) && extension != QLatin1String("m3u") && extension != QLatin1String("m3u8")
+           && lastComponent(url) != folderSettingsName
+           && !(MediaFile::ExtensionFilters::subtitles().contains(extension) && !relativePathComponents.isEmpty());
+}
+
 } // namespace
+
+struct BatchProcessor::StartedRecognition
+{
+    QCoro::Task<std::unique_ptr<MediaFile>> task;
+};
+
+void BatchProcessor::startRecognitions(const QList<QUrl>& urls, const QStringList& relativePathComponents)
+{
+    for (const QUrl& url : urls) {
+        if (!isRecognisedAsFile(url, relativePathComponents))
+            continue;
+        m_startedRecognitions[url].append(
+            std::make_shared<StartedRecognition>(StartedRecognition{MediaFileFactory::mediaFile(url, walkOptions)}));
+    }
+}
+
+void BatchProcessor::dropStartedRecognitions(const QList<QUrl>& urls)
+{
+    // What the walk did not reach runs on to its end unheard.
+    for (const QUrl& url : urls)
+        m_startedRecognitions.remove(url);
+}
+
+QCoro::Task<std::unique_ptr<MediaFile>> BatchProcessor::recognition(QUrl url)
+{
+    std::shared_ptr<StartedRecognition> started;
+    if (const auto found = m_startedRecognitions.find(url); found != m_startedRecognitions.end()) {
+        started = found->takeFirst();
+        if (found->isEmpty())
+            m_startedRecognitions.erase(found);
+    }
+    if (!started) {
+        auto recognising = MediaFileFactory::mediaFile(url, walkOptions);
+        co_return co_await recognising;
+    }
+    co_return co_await started->task;
+}
 
 void BatchProcessor::recordFailure(const QUrl& url, std::exception_ptr error, std::optional<QUrl> loggedURL)
 {
@@ -162,6 +212,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl>
 {
     const QPointer<BatchProcessor> self(this);
     MediaFiles result;
+    startRecognitions(urls, {});
     for (const QUrl& url : std::as_const(urls)) {
         auto processing = _processFile(url, {});
         MediaFiles files = co_await processing;
@@ -169,6 +220,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl>
             co_return result;
         result.append(files);
     }
+    dropStartedRecognitions(urls);
     co_return result;
 }
 
@@ -189,6 +241,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
             co_return {};
         const QStringList components = relativePathComponents + QStringList{lastComponent(url)};
         MediaFiles result;
+        startRecognitions(*entries, components);
         for (const QUrl& entry : *entries) {
             if (!recursive && HV::URL::isDirectory(entry))
                 continue;
@@ -198,6 +251,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
                 co_return result;
             result.append(files);
         }
+        dropStartedRecognitions(*entries);
         co_return result;
     }
 
@@ -212,7 +266,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
     setCurrentURL(url);
     if (MediaFile::ExtensionFilters::subtitles().contains(extension) && !relativePathComponents.isEmpty())
         co_return {};
-    auto recognising = recordingFailure(MediaFileFactory::mediaFile(url, MediaFileFactory::Options{false, true}), url);
+    auto recognising = recordingFailure(recognition(url), url);
     std::optional<std::unique_ptr<MediaFile>> file = co_await recognising;
     if (!self || !file)
         co_return {};
@@ -255,14 +309,17 @@ QCoro::Task<> BatchProcessor::_processVIDEOTSFolderContents(QUrl folder)
         co_return;
     QList<QString> keys;
     QMap<QString, MediaFiles> filesByKey;
+    QList<QUrl> titleFiles;
     for (const QUrl& entry : entries) {
-        if (lowerExtension(entry) != QLatin1String("vob"))
-            continue;
+        if (lowerExtension(entry) == QLatin1String("vob"))
+            titleFiles.append(entry);
+    }
+    startRecognitions(titleFiles, {});
+    for (const QUrl& entry : std::as_const(titleFiles)) {
         QStringList parts = QFileInfo(entry.toLocalFile()).completeBaseName().split(QLatin1Char('_'));
         parts.removeLast();
         const QString key = parts.join(QLatin1Char('_'));
-        auto recognising =
-            recordingFailure(MediaFileFactory::mediaFile(entry, MediaFileFactory::Options{false, true}), entry, folder);
+        auto recognising = recordingFailure(recognition(entry), entry, folder);
         std::optional<std::unique_ptr<MediaFile>> file = co_await recognising;
         if (!self)
             co_return;
@@ -272,6 +329,7 @@ QCoro::Task<> BatchProcessor::_processVIDEOTSFolderContents(QUrl folder)
             keys.append(key);
         filesByKey[key].append(std::shared_ptr<MediaFile>(std::move(*file)));
     }
+    dropStartedRecognitions(titleFiles);
     for (const QString& key : std::as_const(keys)) {
         auto group = std::make_shared<ConversionGroup>(key, QUuid::createUuid().toString(QUuid::WithoutBraces));
         group->addFiles(filesByKey.value(key), ConversionGroup::FileAddingMode::regular);

@@ -21,10 +21,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace MediaFileFactory {
 
@@ -58,15 +61,37 @@ QCoro::Task<std::unique_ptr<MediaFile>> webPFile(QUrl url)
     co_return std::make_unique<PictureFile>(url, true);
 }
 
+std::shared_ptr<Spawnery::Queue>& storedProbeQueue()
+{
+    static std::shared_ptr<Spawnery::Queue> queue;
+    return queue;
+}
+
 QCoro::Task<std::unique_ptr<MediaFile>> probe(QUrl url, Options options)
 {
+    const std::shared_ptr<ProbeCancellation> cancellation = options.cancellation;
+    if (cancellation && cancellation->isCancelled())
+        throw Spawnery::CancellationError();
     auto task = std::make_unique<FFmpegTask>(probeArguments(url), Spawnery::OutputSet::error);
     task->setSuppressLogging(options.suppressLogging);
+    task->setQueue(probeQueue());
     // Whatever the exit status, the text goes to the parser.
     auto running = task->run(Spawnery::OutputFormattingOptions{});
-    const Spawnery::TaskResult result = co_await running;
+    if (cancellation)
+        cancellation->track(task.get());
+    std::optional<Spawnery::TaskResult> result;
+    std::exception_ptr failure;
+    try {
+        result = co_await running;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (cancellation)
+        cancellation->forget(task.get());
     task.reset();
-    auto parsing = mediaFileFromProbeOutput(result.output, url, options);
+    if (failure)
+        std::rethrow_exception(failure);
+    auto parsing = mediaFileFromProbeOutput(result->output, url, options);
     std::unique_ptr<MediaFile> file = co_await parsing;
     co_return file;
 }
@@ -133,6 +158,19 @@ bool isPictureLike(const VideoTrack& track)
 }
 
 } // namespace
+
+std::shared_ptr<Spawnery::Queue> probeQueue()
+{
+    std::shared_ptr<Spawnery::Queue>& queue = storedProbeQueue();
+    if (!queue)
+        queue = std::make_shared<Spawnery::Queue>(std::max(1, QThread::idealThreadCount()));
+    return queue;
+}
+
+std::shared_ptr<Spawnery::Queue> setProbeQueue(std::shared_ptr<Spawnery::Queue> queue)
+{
+    return std::exchange(storedProbeQueue(), std::move(queue));
+}
 
 QStringList probeArguments(const QUrl& url)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Recognition/ProbeCancellation.h"
+
+#include "Spawnery/Spawnery+Queue.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,10 +19,10 @@
 // MediaFile::ProcessingError that names the file. Pictures, PDF documents
 // and text files are settled by their extension, extension-less still
 // pictures by their first bytes, animated WebP files by their frames;
-// everything else is probed with "ffmpeg -i <path>" on the process runner's
-// shared queue and read by the probe-output parser. Nothing is cached: every
-// call examines the file anew. Main thread; calls for different files may
-// run at once.
+// everything else is probed with "ffmpeg -i <path>" on the probe queue and
+// read by the probe-output parser. Nothing is cached: every call examines
+// the file anew. Main thread; calls for different files may run at once,
+// and their probes run side by side up to the probe queue's limit.
 namespace MediaFileFactory {
 
 // How a recognition runs.
@@ -32,7 +35,17 @@ struct Options final
     // candidates are recognised with this off, so that two candidates never
     // probe each other without end.
     bool detectSideFiles = true;
+    // Stops the probes of the recognitions that share it (none: they run to
+    // their end). A cancelled probe fails the recognition.
+    std::shared_ptr<ProbeCancellation> cancellation;
 };
+
+// The queue the probes wait on: as many at once as the machine has logical
+// processors. The runner's queues are their owners' to size.
+std::shared_ptr<Spawnery::Queue> probeQueue();
+// Replaces it for the probes made from then on (none restores the default)
+// and gives back the one it replaced.
+std::shared_ptr<Spawnery::Queue> setProbeQueue(std::shared_ptr<Spawnery::Queue> queue);
 
 // The media file for the URL (symbolic links followed). Fails only with
 // MediaFile::ProcessingError: every other failure is logged and becomes its
