@@ -614,7 +614,14 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     m_execution = child->processId();
     m_process = child;
     m_powerAssertion = PowerAssertion::create(identification(), PowerAssertion::AssertionType::systemSleep, 0);
-    setState(State::running);
+    if (m_cancelled) {
+        // Cancelled while the child was being launched: it stops at once,
+        // and the run ends cancelled.
+        ::kill(-pid_t(*m_execution), SIGTERM);
+        ::kill(-pid_t(*m_execution), SIGKILL);
+    } else {
+        setState(State::running);
+    }
 
     const ChildEnd end = co_await ended;
     if (!self)

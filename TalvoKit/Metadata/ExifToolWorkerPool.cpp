@@ -120,6 +120,26 @@ void ExifToolWorkerPool::retire(ExifToolWorker* worker)
     QTimer::singleShot(retirementGraceMilliseconds, worker, [worker] { worker->stop(); });
 }
 
+void ExifToolWorkerPool::hold(ExifToolWorker* worker)
+{
+    m_held.insert(worker);
+}
+
+void ExifToolWorkerPool::release(ExifToolWorker* worker)
+{
+    m_held.remove(worker);
+    if (worker->hasEnded())
+        worker->deleteLater();
+}
+
+void ExifToolWorkerPool::removeEnded(ExifToolWorker* worker)
+{
+    m_workers.erase(std::remove(m_workers.begin(), m_workers.end(), worker), m_workers.end());
+    m_idle.erase(std::remove(m_idle.begin(), m_idle.end(), worker), m_idle.end());
+    if (!m_held.contains(worker))
+        worker->deleteLater();
+}
+
 QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runOnce(ExifToolProgram program, QStringList arguments)
 {
     // The slot of the caller bounds it: it waits on no queue of the runner.
@@ -154,17 +174,23 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
         co_return result;
     }
 
-    QPointer<ExifToolWorker> worker = takeIdleWorker(program);
-    if (!worker) {
-        auto* started = new ExifToolWorker(program, TemporaryDirectoryManager::temporaryDirectoryPath(), this);
-        m_workers.push_back(started);
-        connect(started, &ExifToolWorker::ended, this, [this, started] {
-            m_workers.erase(std::remove(m_workers.begin(), m_workers.end(), started), m_workers.end());
-            m_idle.erase(std::remove(m_idle.begin(), m_idle.end(), started), m_idle.end());
-            started->deleteLater();
+    ExifToolWorker* worker = takeIdleWorker(program);
+    const bool fresh = !worker;
+    if (fresh) {
+        worker = new ExifToolWorker(program, TemporaryDirectoryManager::temporaryDirectoryPath(), this);
+        m_workers.push_back(worker);
+        connect(worker, &ExifToolWorker::ended, this, [this, worker] { removeEnded(worker); });
+    }
+    // The worker lives while this command holds it, whatever happens.
+    hold(worker);
+    const std::unique_ptr<ExifToolWorker, std::function<void(ExifToolWorker*)>> held(
+        worker, [self](ExifToolWorker* heldWorker) {
+            if (self)
+                self->release(heldWorker);
         });
-        worker = started;
-        auto launching = started->launch(timeout);
+
+    if (fresh) {
+        auto launching = worker->launch(timeout);
         const bool staysOpen = co_await launching;
         if (!self)
             throw Spawnery::CancellationError();
@@ -174,13 +200,10 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
             const Spawnery::TaskResult result = co_await once;
             co_return result;
         }
-        if (!worker)
-            throw Spawnery::CancellationError();
     }
-
     auto performing = worker->perform(std::move(arguments), timeout);
     const Spawnery::TaskResult result = co_await performing;
-    if (self && worker)
+    if (self)
         giveBack(worker);
     co_return result;
 }

@@ -79,11 +79,17 @@ private:
     ExifToolWorker* takeIdleWorker(const ExifToolProgram& program);
     void giveBack(ExifToolWorker* worker);
     void retire(ExifToolWorker* worker);
+    // A command holds the worker it runs on: an ended worker goes once no
+    // command holds it.
+    void hold(ExifToolWorker* worker);
+    void release(ExifToolWorker* worker);
+    void removeEnded(ExifToolWorker* worker);
     qint64 currentLimit() const;
 
     std::shared_ptr<Slot::Gate> m_gate;
     std::vector<ExifToolWorker*> m_workers; // children of this object, each until its run ended
     std::vector<ExifToolWorker*> m_idle;
+    QSet<ExifToolWorker*> m_held;
     QSet<QString> m_programsThatDoNotStayOpen;
     std::optional<ExifToolProgram> m_program;
 };
