@@ -14,38 +14,62 @@
 #include <algorithm>
 #include <csignal>
 #include <limits>
+#include <optional>
 #include <set>
+#include <utility>
 
 namespace {
 
 // The workers whose children may still run: stopped when the application
 // object goes, so that no ExifTool outlives the program that started it.
+// Never destroyed: workers of objects that live to the program's end leave
+// it during the static clean-up.
 std::set<ExifToolWorker*>& liveWorkers()
 {
-    static std::set<ExifToolWorker*> workers;
-    return workers;
+    static auto* const workers = new std::set<ExifToolWorker*>;
+    return *workers;
+}
+
+// The state letter and the process group of a process, from
+// /proc/<pid>/stat; nothing when it is gone.
+std::optional<std::pair<char, qint64>> processStatus(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0 || close + 2 >= text.size())
+        return std::nullopt;
+    // After the command name: state, parent, process group.
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    if (fields.size() < 3 || fields.at(0).isEmpty())
+        return std::nullopt;
+    return std::make_pair(fields.at(0).at(0), fields.at(2).toLongLong());
+}
+
+// Still running: neither gone nor a zombie waiting to be collected.
+bool processRuns(qint64 pid)
+{
+    const auto status = processStatus(pid);
+    return status && status->first != 'Z' && status->first != 'X';
+}
+
+// Stops the process group the child leads, while the child still runs (an
+// ended child's number may already belong to another process).
+void stopGroupOf(qint64 pid)
+{
+    const auto status = processStatus(pid);
+    if (status && status->first != 'Z' && status->first != 'X' && status->second == pid)
+        ::kill(-pid_t(pid), SIGKILL);
 }
 
 void stopLiveWorkers()
 {
     for (ExifToolWorker* worker : liveWorkers()) {
         if (const auto pid = worker->processIdentifier())
-            ::kill(-pid_t(*pid), SIGKILL);
+            stopGroupOf(*pid);
     }
-}
-
-// Still running: neither gone nor a zombie waiting to be collected.
-bool processRuns(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    if (close < 0 || close + 2 >= text.size())
-        return false;
-    const char state = text.at(close + 2);
-    return state != 'Z' && state != 'X';
 }
 
 Spawnery::RunError workerError(const char* text, const QVariantList& arguments = {})
@@ -99,7 +123,7 @@ ExifToolWorker::~ExifToolWorker()
 {
     liveWorkers().erase(this);
     if (const auto pid = processIdentifier())
-        ::kill(-pid_t(*pid), SIGKILL);
+        stopGroupOf(*pid);
 }
 
 bool ExifToolWorker::travelsOnOneLine(const QString& argument)

@@ -223,7 +223,7 @@ QCoro::Task<> ExifToolWorkerPool::shutDown(std::chrono::milliseconds grace)
     };
     const QDeadlineTimer asked(grace);
     while (running() && !asked.hasExpired()) {
-        auto pause = QCoro::sleepFor(std::chrono::milliseconds(20));
+        auto pause = QCoro::sleepFor(std::chrono::milliseconds(5));
         co_await pause;
     }
     if (!self)
@@ -236,7 +236,7 @@ QCoro::Task<> ExifToolWorkerPool::shutDown(std::chrono::milliseconds grace)
     }
     const QDeadlineTimer stopped(1000);
     while (running() && !stopped.hasExpired()) {
-        auto pause = QCoro::sleepFor(std::chrono::milliseconds(20));
+        auto pause = QCoro::sleepFor(std::chrono::milliseconds(5));
         co_await pause;
     }
 }
