@@ -4,6 +4,7 @@
 
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/ProcessStatus.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,9 +15,7 @@
 #include <algorithm>
 #include <csignal>
 #include <limits>
-#include <optional>
 #include <set>
-#include <utility>
 
 namespace {
 
@@ -30,37 +29,19 @@ std::set<ExifToolWorker*>& liveWorkers()
     return *workers;
 }
 
-// The state letter and the process group of a process, from
-// /proc/<pid>/stat; nothing when it is gone.
-std::optional<std::pair<char, qint64>> processStatus(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    if (close < 0 || close + 2 >= text.size())
-        return std::nullopt;
-    // After the command name: state, parent, process group.
-    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-    if (fields.size() < 3 || fields.at(0).isEmpty())
-        return std::nullopt;
-    return std::make_pair(fields.at(0).at(0), fields.at(2).toLongLong());
-}
-
 // Still running: neither gone nor a zombie waiting to be collected.
 bool processRuns(qint64 pid)
 {
-    const auto status = processStatus(pid);
-    return status && status->first != 'Z' && status->first != 'X';
+    const auto status = ProcessStatus::of(pid);
+    return status && status->isRunning();
 }
 
 // Stops the process group the child leads, while the child still runs (an
 // ended child's number may already belong to another process).
 void stopGroupOf(qint64 pid)
 {
-    const auto status = processStatus(pid);
-    if (status && status->first != 'Z' && status->first != 'X' && status->second == pid)
+    const auto status = ProcessStatus::of(pid);
+    if (status && status->isRunning() && status->group == pid)
         ::kill(-pid_t(pid), SIGKILL);
 }
 

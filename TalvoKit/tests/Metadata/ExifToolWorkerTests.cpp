@@ -4,6 +4,7 @@
 #include "TalvoKit/Metadata/ExifToolWorker.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
 
+#include "HVCore/System/ProcessStatus.h"
 #include "HVCore/tests/ScopedHook.h"
 
 #include <QDir>
@@ -30,14 +31,8 @@ QList<qint64> childrenMentioning(const QByteArray& text)
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isNumber = false;
         const qint64 pid = entry.toLongLong(&isNumber);
-        if (!isNumber)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray status = stat.readAll();
-        const QList<QByteArray> fields = status.mid(status.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 2 || fields.at(0) == "Z" || fields.at(1).toLongLong() != ::getpid())
+        const auto status = isNumber ? ProcessStatus::of(pid) : std::nullopt;
+        if (!status || !status->isRunning() || status->parent != ::getpid())
             continue;
         QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().replace('\0', ' ').contains(text))
@@ -59,12 +54,8 @@ bool anyProcessMentions(const QByteArray& text)
 
 bool processGone(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const char state = text.at(text.lastIndexOf(')') + 2);
-    return state == 'Z' || state == 'X';
+    const auto status = ProcessStatus::of(pid);
+    return !status || !status->isRunning();
 }
 
 QString describe(std::exception_ptr failure)
