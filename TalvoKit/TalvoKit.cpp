@@ -1,27 +1,29 @@
 #include "TalvoKit/TalvoKit.h"
 
+#include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 #include "TalvoKit/Arguments/EncoderRegistry.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Queue/Backup.h"
+#include "TalvoKit/Queue/SettingsMirror.h"
 #include "TalvoKit/Queue/TaskSupport.h"
 #include "TalvoKit/Values/TalvoKitState.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Application/ConcreteLocalizedError.h"
 #include "HVCore/Localization/HVLocalizationCenter.h"
+#include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
-#include "HVCore/Settings/PropertyList.h"
 #include "HVCore/Settings/SettingsManager.h"
 
 #include "Spawnery/FFmpegTask.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTimer>
 
 namespace {
 
@@ -33,69 +35,12 @@ bool isAppStoreBuild()
     return ApplicationSetup::exists() && AppSetup().buildType() == ApplicationSetup::BuildType::appStore();
 }
 
-bool isMirrored(const QString& key)
+SettingsMirror& settingsMirror()
 {
-    return key.startsWith(QLatin1String("HV")) || key.startsWith(QLatin1String("ZQ"))
-           || key.startsWith(QLatin1String("com.halv"));
-}
-
-void loadMirror()
-{
-    QFile file(TalvoKit::userDefaultsBackupURL().toLocalFile());
-    if (!file.open(QIODevice::ReadOnly)) {
-        HVLog([&] { return QStringLiteral("Failed to open backup defaults: ") + file.errorString(); });
-        return;
-    }
-    const std::optional<QVariant> contents = HV::PropertyList::value(file.readAll());
-    if (!contents) {
-        HVLog("Failed to open backup defaults: the file is not a property list.");
-        return;
-    }
-    if (contents->typeId() != QMetaType::QVariantMap)
-        return;
-    SettingsManager& store = SettingsManager::talvoKit();
-    const QVariantMap entries = contents->toMap();
-    for (auto entry = entries.begin(); entry != entries.end(); ++entry)
-        store.storeObject(entry.value(), entry.key());
-}
-
-void writeMirror()
-{
-    SettingsManager& store = SettingsManager::talvoKit();
-    QVariantMap entries;
-    QFile storeFile(store.filePath());
-    if (storeFile.open(QIODevice::ReadOnly)) {
-        if (const std::optional<QVariant> contents = HV::PropertyList::value(storeFile.readAll()))
-            entries = contents->toMap();
-    }
-    QVariantMap kept;
-    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-        if (isMirrored(entry.key()))
-            kept.insert(entry.key(), entry.value());
-    }
-    const std::optional<QByteArray> data = HV::PropertyList::binaryData(kept);
-    QFile file(TalvoKit::userDefaultsBackupURL().toLocalFile());
-    // The mirror's folder may not exist yet on a first run.
-    QDir().mkpath(QFileInfo(file.fileName()).absolutePath());
-    if (!data || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*data) != data->size()) {
-        HVLog([&] {
-            return QStringLiteral("Failed to save backup defaults: ")
-                   + (data ? file.errorString() : QStringLiteral("the settings are no property list"));
-        });
-    }
-}
-
-void startMirroring()
-{
-    static QTimer* const timer = [] {
-        auto* debounce = new QTimer(&SettingsManager::talvoKit());
-        debounce->setSingleShot(true);
-        debounce->setInterval(300);
-        QObject::connect(debounce, &QTimer::timeout, debounce, [] { writeMirror(); });
-        return debounce;
-    }();
-    QObject::connect(&SettingsManager::talvoKit(), &SettingsManager::changeCounterChanged, timer,
-                     [] { timer->start(); });
+    // Lives for the rest of the run.
+    static SettingsMirror* const mirror =
+        new SettingsMirror(TalvoKit::userDefaultsBackupURL().toLocalFile(), SettingsManager::talvoKit());
+    return *mirror;
 }
 
 void bindCustomFFmpegPath()
@@ -172,11 +117,13 @@ void TalvoKit::initialize(bool readOnly)
     HVLocalizationCenter::shared().registerBundle(HV::Bundle::talvoKit(), QStringLiteral("com.halvard.TalvoKit"));
     TalvoKitState::setReadOnly(readOnly);
     HVLog("Loading the settings mirror.");
-    loadMirror();
+    settingsMirror().load(readOnly);
     HVLog("Creating the preset registry.");
     PresetRegistry::shared();
-    if (isAppStoreBuild())
-        HVLog("Store builds keep their program paths as plain settings here.");
+    if (isAppStoreBuild()) {
+        HVLog("Resolving the chosen programs and folder.");
+        AppStoreSandboxExtender::shared();
+    }
     HVLog("Binding the process runner and the conversion task queues.");
     bindCustomFFmpegPath();
     ConversionTaskQueue::setChooser(&TaskSupport::queue);
@@ -190,5 +137,18 @@ void TalvoKit::initialize(bool readOnly)
     if (!isAppStoreBuild())
         migrateFFmpegPath();
     HVLog("Mirroring the kit's settings.");
-    startMirroring();
+    settingsMirror().startMirroring();
+}
+
+QByteArray TalvoKit::backupData()
+{
+    return Backup::current().propertyListData();
+}
+
+void TalvoKit::restoreFromBackup(const QUrl& url)
+{
+    if (isReadOnly())
+        throw ConcreteLocalizedError(
+            Localized(QStringLiteral("TalvoKit has been opened as read-only."), HV::Bundle::talvoKit()));
+    Backup::fromFile(url.toLocalFile()).restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QUrl>
 
 #include <QCoroTask>
@@ -8,10 +9,12 @@
 // initialize() once, early, on the main thread: the application with
 // readOnly false, the conversion helper with true. Start-up, in this order:
 // registers the kit's texts, stores the read-only flag, loads the settings
-// mirror into the kit's store, makes the preset registry, binds the process
-// runner to the custom FFmpeg path, the conversions to their task queues and
-// the metadata queue to the conversions' limit, makes the folder of
-// ffmpegBinaryURL(); then, unless read-only, moves an
+// mirror into the kit's store (filling in only what the store lacks, and
+// writing nothing when read-only), makes the preset registry and, in store
+// builds, the store of chosen programs, binds the process runner to the
+// custom FFmpeg path, the conversions to their task queues and the metadata
+// queue to the conversions' limit, makes the folder of ffmpegBinaryURL();
+// then, unless read-only, moves an
 // FFmpeg placed there into the custom FFmpeg path once
 // ("HVDidAutomaticallyMigrateFFmpegToTalvoKit") and rewrites the mirror
 // 0.3 seconds after the last of a run of changes to the kit's store.
@@ -30,5 +33,16 @@ QUrl talvoKitGroupContainerFolderURL();
 QUrl ffmpegBinaryURL();
 // <container>/Library/Preferences/TalvoKit.plist: the settings mirror.
 QUrl userDefaultsBackupURL();
+
+// The presets, custom groups, drop zones and kit settings as an XML
+// property list, for a backup file; works read-only too. Throws
+// PropertyListEncodingError when they cannot be written. Main thread.
+QByteArray backupData();
+// Replaces the presets, custom groups and drop zones with those of a backup
+// file and writes its settings. Throws ConcreteLocalizedError "TalvoKit has
+// been opened as read-only." before reading anything in a read-only kit, and
+// otherwise what Backup::fromFile throws (then nothing has changed). Main
+// thread.
+void restoreFromBackup(const QUrl& url);
 
 } // namespace TalvoKit

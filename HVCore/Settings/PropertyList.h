@@ -30,6 +30,25 @@ std::optional<QByteArray> binaryData(const QVariant& value);
 // property list.
 std::optional<QVariant> value(const QByteArray& data);
 
+// Limits on the shape of a property list that comes from outside.
+struct ShapeLimits final
+{
+    // Arrays and dictionaries on any one path from the root.
+    int maximumDepth = 64;
+    // Values of the whole list, each shared value counted every time it is
+    // referenced (the binary form can point to one value from many places,
+    // which the parser copies).
+    qint64 maximumValues = 1'000'000;
+};
+
+// Whether the property list in the data keeps within the limits, checked
+// without parsing it: the parser reads nesting recursively and expands shared
+// values, so a deeply nested or widely shared list must be refused before it
+// reaches the parser. A binary form whose references loop or whose tables do
+// not hold together is outside them too. Data that is neither form passes;
+// value() then refuses it.
+bool isWithin(const QByteArray& data, const ShapeLimits& limits);
+
 // The root dictionary of a property-list file; absent when the file cannot
 // be read, is not a property list or its root is no dictionary.
 std::optional<QVariantMap> dictionaryFromFile(const QString& filePath);

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include <sys/vfs.h>
 
 namespace {
@@ -21,11 +23,25 @@ DestinationPanel::WarningPresenter& storedWarningPresenter()
 // The magic number of the msdos and vfat file systems (linux/magic.h).
 constexpr long fatSuperMagic = 0x4d44;
 
+bool isOnFATFileSystem(const QUrl& folder)
+{
+    struct statfs information {};
+    if (statfs(QFile::encodeName(folder.toLocalFile()).constData(), &information) != 0)
+        return false;
+    return static_cast<long>(information.f_type) == fatSuperMagic;
+}
+
+DestinationPanel::FATVolumeCheck& storedFATVolumeCheck()
+{
+    static DestinationPanel::FATVolumeCheck check = isOnFATFileSystem;
+    return check;
+}
+
 } // namespace
 
-void DestinationPanel::setPresenter(Presenter presenter)
+DestinationPanel::Presenter DestinationPanel::setPresenter(Presenter presenter)
 {
-    storedPresenter() = std::move(presenter);
+    return std::exchange(storedPresenter(), std::move(presenter));
 }
 
 const DestinationPanel::Presenter& DestinationPanel::presenter()
@@ -33,9 +49,14 @@ const DestinationPanel::Presenter& DestinationPanel::presenter()
     return storedPresenter();
 }
 
-void DestinationPanel::setWarningPresenter(WarningPresenter presenter)
+DestinationPanel::WarningPresenter DestinationPanel::setWarningPresenter(WarningPresenter presenter)
 {
-    storedWarningPresenter() = std::move(presenter);
+    return std::exchange(storedWarningPresenter(), std::move(presenter));
+}
+
+DestinationPanel::FATVolumeCheck DestinationPanel::setFATVolumeCheck(FATVolumeCheck check)
+{
+    return std::exchange(storedFATVolumeCheck(), check ? std::move(check) : FATVolumeCheck(isOnFATFileSystem));
 }
 
 const DestinationPanel::WarningPresenter& DestinationPanel::warningPresenter()
@@ -45,8 +66,5 @@ const DestinationPanel::WarningPresenter& DestinationPanel::warningPresenter()
 
 bool DestinationPanel::isOnFATVolume(const QUrl& folder)
 {
-    struct statfs information {};
-    if (statfs(QFile::encodeName(folder.toLocalFile()).constData(), &information) != 0)
-        return false;
-    return static_cast<long>(information.f_type) == fatSuperMagic;
+    return storedFATVolumeCheck()(folder);
 }

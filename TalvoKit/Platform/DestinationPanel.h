@@ -34,12 +34,19 @@ using Presenter = std::function<std::optional<Choice>(const Request&)>;
 using WarningPresenter = std::function<bool(const QString& message, const QString& informativeText,
                                             const QString& selectDifferentTitle)>;
 
-void setPresenter(Presenter presenter);
-const Presenter& presenter();
-void setWarningPresenter(WarningPresenter presenter);
-const WarningPresenter& warningPresenter();
+// Whether a folder lies on a FAT file system.
+using FATVolumeCheck = std::function<bool(const QUrl& folder)>;
 
-// Whether the folder lies on a FAT (msdos/vfat) file system.
+// Each setter hands back the presenter or check it replaces.
+Presenter setPresenter(Presenter presenter);
+const Presenter& presenter();
+WarningPresenter setWarningPresenter(WarningPresenter presenter);
+const WarningPresenter& warningPresenter();
+// None restores the file-system check.
+FATVolumeCheck setFATVolumeCheck(FATVolumeCheck check);
+
+// Whether the folder lies on a FAT (msdos/vfat) file system, through the
+// installed check.
 bool isOnFATVolume(const QUrl& folder);
 
 } // namespace DestinationPanel

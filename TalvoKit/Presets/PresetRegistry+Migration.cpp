@@ -7,6 +7,7 @@
 #include "TalvoKit/Presets/PendingPresets.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "TalvoKit/Values/TalvoKitState.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
@@ -18,19 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-
-namespace {
-
-// Settings that name a program to run are set only by the user in the
-// settings window, never taken over from another copy of the settings.
-bool namesProgram(const QString& key)
-{
-    static const QStringList programKeys{QStringLiteral("HVCustomFFmpegPath"), QStringLiteral("HVCustomExifToolPath"),
-                                         QStringLiteral("HVCachedFFmpegPath")};
-    return programKeys.contains(key);
-}
-
-} // namespace
 
 PresetRegistry::Configuration PresetRegistry::Configuration::standard()
 {
@@ -138,7 +126,7 @@ void PresetRegistry::copyPrefixedEntries(const QVariantMap& entries)
         const QString& key = entry.key();
         if (!key.startsWith(QStringLiteral("ZQ")) && !key.startsWith(QStringLiteral("HV")))
             continue;
-        if (namesProgram(key))
+        if (TalvoKitSettings::namesProgram(key))
             continue;
         const QString presetPrefix = QStringLiteral("ZQPresetPersistence_");
         if (key.startsWith(presetPrefix)) {

@@ -9,6 +9,21 @@
 #include "HVCore/Logging/HVLog.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The empty file that reserved the output name of a conversion that never
+// started goes again, so that a declined start leaves nothing behind.
+void removeReservation(const QUrl& destination)
+{
+    const QString path = destination.toLocalFile();
+    const QFileInfo reservation(path);
+    if (reservation.isFile() && reservation.size() == 0)
+        QFile::remove(path);
+}
+
+} // namespace
 
 QCoro::Task<> ConversionGroup::start()
 {
@@ -47,19 +62,29 @@ QCoro::Task<> ConversionGroup::startStitched()
         files, preset, m_customizations.stitchedFileName, preset->pathExtension());
     if (!destination)
         co_return;
-    auto creating = Conversion::create(PresetConversionAdapter::make(*preset), files, m_customizations, *destination,
-                                       false);
-    const std::shared_ptr<Conversion> conversion = co_await creating;
-    if (!self)
+    std::shared_ptr<Conversion> conversion;
+    try {
+        auto creating = Conversion::create(PresetConversionAdapter::make(*preset), files, m_customizations,
+                                           *destination, false);
+        conversion = co_await creating;
+    } catch (...) {
+        removeReservation(*destination);
+        throw;
+    }
+    if (!self) {
+        removeReservation(*destination);
         co_return;
+    }
     // Files removed meanwhile are not attached.
     MediaFiles attached;
     for (const std::shared_ptr<MediaFile>& file : files) {
         if (contains(*file) && !file->conversion())
             attached.append(file);
     }
-    if (attached.isEmpty())
+    if (attached.isEmpty()) {
+        removeReservation(*destination);
         co_return;
+    }
     const HV::Observable::Observation observation = watch(conversion);
     for (const std::shared_ptr<MediaFile>& file : attached)
         file->setConversion(conversion);
@@ -77,6 +102,7 @@ QCoro::Task<> ConversionGroup::startStitched()
     } catch (...) {
         if (self)
             detach();
+        removeReservation(*destination);
         throw;
     }
     if (!self)
@@ -88,6 +114,7 @@ QCoro::Task<> ConversionGroup::startStitched()
         HVLog("Ignoring start of conversion - user probably cancelled.");
         // A conversion that never started holds no file, so a later start works.
         detach();
+        removeReservation(*destination);
     }
 }
 
@@ -142,4 +169,5 @@ QCoro::Task<> ConversionGroup::startConversion(std::shared_ptr<MediaFile> file, 
     observation.cancel();
     if (file->conversion() == conversion)
         file->setConversion(nullptr);
+    removeReservation(*destination);
 }

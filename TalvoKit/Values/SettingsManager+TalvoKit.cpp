@@ -352,6 +352,16 @@ bool TalvoKitSettings::usesNTSC(const QString& localeIdentifier)
     return false;
 }
 
+bool TalvoKitSettings::namesProgram(const QString& key)
+{
+    static const QStringList programKeys{
+        QStringLiteral("HVCustomFFmpegPath"),          QStringLiteral("YRCustomFFmpegPath"),
+        QStringLiteral("HVCustomExifToolPath"),        QStringLiteral("HVCachedFFmpegPath"),
+        QStringLiteral("com.halv.talvokit.ffmpeg.url"), QStringLiteral("com.halv.talvokit.exiftool.url"),
+    };
+    return programKeys.contains(key);
+}
+
 void TalvoKitSettings::copyPrefixedEntries(const QVariantMap& entries)
 {
     for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry) {

@@ -93,6 +93,13 @@ public:
     static bool usesNTSC();
     static bool usesNTSC(const QString& localeIdentifier);
 
+    // Whether the key holds a program to run or where one lies: the custom
+    // FFmpeg and ExifTool paths (the older FFmpeg key and the remembered
+    // one included) and the stored places of a chosen FFmpeg or ExifTool.
+    // These are set only by the user in the settings window, never taken
+    // from a backup, the settings mirror or another copy of the settings.
+    static bool namesProgram(const QString& key);
+
     // Copies every entry whose key begins with "ZQ" or "HV" (case-sensitive)
     // into the store as it is, without typed keys; other entries are
     // skipped. A read-only store drops the copies.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TalvoKit/Queue/DropZonesRegistry.h"
 #include "TalvoKit/Values/Crop.h"
 #include "TalvoKit/Values/Resolution.h"
 
@@ -21,4 +22,9 @@ inline void PrintTo(const Crop& crop, std::ostream* stream)
 inline void PrintTo(const QString& text, std::ostream* stream)
 {
     *stream << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const DropZonesRegistry::DropZone& zone, std::ostream* stream)
+{
+    *stream << "DropZone(\"" << zone.name.toStdString() << "\", " << zone.id.toString().toStdString() << ")";
 }

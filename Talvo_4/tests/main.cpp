@@ -2,15 +2,16 @@
 #include "HVCore/Application/HVCore.h"
 #include "HVCore/tests/ConsoleLog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// Tests run under a core application so that timers, queued calls and
-// coroutines have an event loop to return to. Settings, data and the
+// Tests run under an application with widgets (the sheets are tried on
+// screen, offscreen unless a platform is chosen) so that timers, queued
+// calls and coroutines have an event loop to return to. Settings, data and the
 // runtime folder belong to the run alone; the programs a test starts
 // inherit them, so a test prepares their settings through its own stores.
 // Log entries stay on standard output, where tests capture them.
@@ -24,7 +25,9 @@ int main(int argc, char** argv)
     QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/runtime")).toUtf8());
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ConsoleLog::install();
     HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
