@@ -37,7 +37,7 @@ struct Options final
     bool detectSideFiles = true;
     // Stops the probes of the recognitions that share it (none: they run to
     // their end). A cancelled probe fails the recognition.
-    std::shared_ptr<ProbeCancellation> cancellation;
+    std::shared_ptr<ProbeCancellation> cancellation = nullptr;
 };
 
 // The queue the probes wait on: as many at once as the machine has logical
