@@ -153,7 +153,9 @@ void ExifToolWorker::finish()
 void ExifToolWorker::stop()
 {
     m_stopping = true;
-    if (state() == State::running || state() == State::paused)
+    // Also while the child is being launched: it then stops as soon as it runs.
+    const State current = state();
+    if (m_watch && !m_hasEnded && (current == State::idle || current == State::running || current == State::paused))
         cancel();
 }
 
