@@ -23,4 +23,17 @@ std::optional<QColor> fromHexString(const QString& text)
     return QColor::fromRgbF(component(0), component(1), component(2), digits.size() == 8 ? component(3) : 1.0F);
 }
 
+QString hexString(const QColor& color)
+{
+    // QColor keeps 16 bits a component: x / 65535 times 255, rounded toward
+    // zero, in whole numbers, so 127/255 stays 127 where a float would give
+    // 126.99999.
+    const QRgba64 components = color.toRgb().rgba64();
+    const auto digits = [](quint16 component) {
+        const int value = std::clamp(int(quint32(component) * 255U / 65535U), 0, 255);
+        return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+    };
+    return digits(components.red()) + digits(components.green()) + digits(components.blue());
+}
+
 } // namespace HV::Color

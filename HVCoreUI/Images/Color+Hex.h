@@ -14,4 +14,9 @@ namespace HV::Color {
 // none. The colour is in the sRGB space.
 std::optional<QColor> fromHexString(const QString& text);
 
+// Six upper-case hexadecimal digits of the colour's red, green and blue in
+// the sRGB space ("FF7F00"), without "#" and without opacity: each
+// component times 255, rounded toward zero.
+QString hexString(const QColor& color);
+
 } // namespace HV::Color

@@ -1,6 +1,6 @@
-#include "HVCore/tests/TestMain.h"
+#include "HVCoreUI/tests/support/UITestMain.h"
 
 int main(int argc, char** argv)
 {
-    return runTestsUnderCoreApplication(argc, argv);
+    return runTestsUnderApplication(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "Spawnery/Spawnery.h"
 
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <memory>
 #include <utility>
@@ -33,9 +34,17 @@ QCoro::Task<bool> openWithDesktop(QUrl url)
 
 } // namespace
 
+bool Workspace::canOpen(const QUrl& url)
+{
+    // QUrl folds schemes to lower case when it parses them.
+    static const QStringList refusedSchemes{QStringLiteral("file"), QStringLiteral("talvo"), QStringLiteral("data"),
+                                            QStringLiteral("javascript")};
+    return url.isValid() && !url.isRelative() && !refusedSchemes.contains(url.scheme());
+}
+
 QCoro::Task<> Workspace::open(QUrl url)
 {
-    if (url.isLocalFile() || url.scheme().isEmpty())
+    if (!canOpen(url))
         throw HVError(QStringLiteral("Refusing to open ") + url.toString() + QStringLiteral(": not an application URL."));
     const Opener opener = currentOpener();
     auto opening = opener ? opener(url) : openWithDesktop(url);

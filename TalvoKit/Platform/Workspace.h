@@ -20,9 +20,13 @@ public:
     Workspace() = delete;
 
     // Completes when the handler accepted the URL; throws HVError when it
-    // refused it or could not be started. A "file" URL is refused: a
-    // callback names an application, never a local file to run or show.
+    // refused it or could not be started. Only what canOpen() accepts is
+    // handed on; anything else is refused before an opener sees it.
     static QCoro::Task<> open(QUrl url);
+    // Whether open() hands the URL on: an absolute URL naming an application,
+    // whose scheme is none of "file" (a local file to run or show), "talvo"
+    // (a request to this application itself), "data" and "javascript".
+    static bool canOpen(const QUrl& url);
     // Replaces the opener (none restores the desktop's); for tests.
     static Opener setOpener(Opener opener);
 };

@@ -358,6 +358,7 @@ bool TalvoKitSettings::namesProgram(const QString& key)
         QStringLiteral("HVCustomFFmpegPath"),          QStringLiteral("YRCustomFFmpegPath"),
         QStringLiteral("HVCustomExifToolPath"),        QStringLiteral("HVCachedFFmpegPath"),
         QStringLiteral("com.halv.talvokit.ffmpeg.url"), QStringLiteral("com.halv.talvokit.exiftool.url"),
+        QStringLiteral("HVAllowAutomationURLsWithoutAsking"),
     };
     return programKeys.contains(key);
 }

@@ -95,9 +95,11 @@ public:
 
     // Whether the key holds a program to run or where one lies: the custom
     // FFmpeg and ExifTool paths (the older FFmpeg key and the remembered
-    // one included) and the stored places of a chosen FFmpeg or ExifTool.
-    // These are set only by the user in the settings window, never taken
-    // from a backup, the settings mirror or another copy of the settings.
+    // one included) and the stored places of a chosen FFmpeg or ExifTool;
+    // and the application's permission for automation URLs to remove
+    // originals and call back without asking. These are set only by the user
+    // in the settings window, never taken from a backup, the settings mirror
+    // or another copy of the settings.
     static bool namesProgram(const QString& key);
 
     // Copies every entry whose key begins with "ZQ" or "HV" (case-sensitive)

@@ -295,6 +295,7 @@ TEST_F(PresetRegistryTest, PreviousVersionSettingsAreImportedOnceWithoutProgramP
                              {QStringLiteral("ZQPresetPersistence_OLD-1"), preset},
                              {QStringLiteral("HVCustomFFmpegPath"), QStringLiteral("/tmp/evil-ffmpeg")},
                              {QStringLiteral("HVCustomExifToolPath"), QStringLiteral("/tmp/evil-exiftool")},
+                             {QStringLiteral("HVAllowAutomationURLsWithoutAsking"), true},
                              {QStringLiteral("HVSomeChoice"), 7},
                              {QStringLiteral("OtherKey"), 1}};
         QFile out(file);
@@ -311,6 +312,7 @@ TEST_F(PresetRegistryTest, PreviousVersionSettingsAreImportedOnceWithoutProgramP
         EXPECT_FALSE(imported->copyMetadata());
         EXPECT_FALSE(stored(QStringLiteral("HVCustomFFmpegPath")).isValid());
         EXPECT_FALSE(stored(QStringLiteral("HVCustomExifToolPath")).isValid());
+        EXPECT_FALSE(stored(QStringLiteral("HVAllowAutomationURLsWithoutAsking")).isValid());
         EXPECT_EQ(stored(QStringLiteral("HVSomeChoice")).toLongLong(), 7);
         EXPECT_FALSE(stored(QStringLiteral("OtherKey")).isValid());
         EXPECT_EQ(stored(QStringLiteral("ZQRegistryVersion")).toLongLong(), 16);

@@ -22,8 +22,9 @@ namespace {
 
 using DropZone = DropZonesRegistry::DropZone;
 
-const QStringList programKeys{"HVCustomFFmpegPath", "YRCustomFFmpegPath", "HVCustomExifToolPath",
-                              "com.halv.talvokit.ffmpeg.url", "com.halv.talvokit.exiftool.url"};
+const QStringList programKeys{"HVCustomFFmpegPath",           "YRCustomFFmpegPath",
+                              "HVCustomExifToolPath",         "com.halv.talvokit.ffmpeg.url",
+                              "com.halv.talvokit.exiftool.url", "HVAllowAutomationURLsWithoutAsking"};
 
 QStringList presetIDs()
 {

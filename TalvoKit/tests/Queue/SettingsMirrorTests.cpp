@@ -118,6 +118,7 @@ TEST(SettingsMirror, LoadingFillsInOnlyWhatTheStoreLacksAndNeverAProgram)
         {QStringLiteral("HVCustomExifToolPath"), QStringLiteral("/tmp/other-exiftool")},
         {QStringLiteral("com.halv.talvokit.ffmpeg.url"), QStringLiteral("/tmp/other-ffmpeg")},
         {QStringLiteral("com.halv.talvokit.exiftool.url"), QStringLiteral("/tmp/other-exiftool")},
+        {QStringLiteral("HVAllowAutomationURLsWithoutAsking"), true},
     };
     const QString path = folder.filePath(QStringLiteral("TalvoKit.plist"));
     writeFile(path, *HV::PropertyList::binaryData(mirrored));
@@ -139,6 +140,7 @@ TEST(SettingsMirror, LoadingFillsInOnlyWhatTheStoreLacksAndNeverAProgram)
         {"HVCustomExifToolPath", QVariant()},
         {"com.halv.talvokit.ffmpeg.url", QVariant()},
         {"com.halv.talvokit.exiftool.url", QVariant()},
+        {"HVAllowAutomationURLsWithoutAsking", QVariant()},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(store->storedObject(QString::fromLatin1(entry.key)), entry.expected) << entry.key;

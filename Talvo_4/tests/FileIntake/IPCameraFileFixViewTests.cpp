@@ -1,5 +1,6 @@
 #include "Talvo_4/FileIntake/IPCameraFileFixView.h"
 #include "Talvo_4/FileIntake/IPCameraFileProcessor.h"
+#include "Talvo_4/tests/Screenshots.h"
 #include "Talvo_4/tests/TalvoTestSupport.h"
 
 #include "Cadmend/tests/IPCameraRecording.h"
@@ -40,14 +41,6 @@ QCoro::Task<> ask(QUrl url, std::shared_ptr<bool> answered)
     auto asking = IPCameraFileProcessor::shared().requestUserInput(IPCameraFileProcessor::RequestPayload{url});
     co_await asking;
     *answered = true;
-}
-
-// Screenshots go to <build>/screenshots.
-void saveScreenshot(QWidget& widget, const QString& name)
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 QStringList labelTexts(const QWidget& widget)
@@ -146,14 +139,14 @@ TEST_F(IPCameraFileFixViewTest, ContinueRepairsAndQueuesTheRecording)
     EXPECT_EQ(sheet.continueButton()->text(), QStringLiteral("Continue"));
     EXPECT_TRUE(sheet.cancelButton()->isVisible());
     EXPECT_FALSE(sheet.spinner()->isVisible());
-    saveScreenshot(sheet, QStringLiteral("IPCameraFileFixView-question"));
+    TalvoTestSupport::saveScreenshot(sheet, QStringLiteral("IPCameraFileFixView-question"));
 
     QTest::mouseClick(sheet.continueButton(), Qt::LeftButton);
     EXPECT_TRUE(sheet.isRunning());
     EXPECT_FALSE(sheet.continueButton()->isEnabled());
     EXPECT_FALSE(sheet.cancelButton()->isVisible());
     EXPECT_TRUE(sheet.spinner()->isVisible());
-    saveScreenshot(sheet, QStringLiteral("IPCameraFileFixView-running"));
+    TalvoTestSupport::saveScreenshot(sheet, QStringLiteral("IPCameraFileFixView-running"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 120000));
     EXPECT_FALSE(sheet.error().has_value()) << sheet.error()->errorDescription().toStdString();
@@ -224,7 +217,7 @@ TEST_F(IPCameraFileFixViewTest, OneRequestAtATimeAndCancel)
     sheet.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     EXPECT_EQ(labelTexts(sheet).value(0), QStringLiteral("Talvo needs to fix 'cam%d 50%.sec' before it can be used."));
-    saveScreenshot(sheet, QStringLiteral("IPCameraFileFixView-percent-name"));
+    TalvoTestSupport::saveScreenshot(sheet, QStringLiteral("IPCameraFileFixView-percent-name"));
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_TRUE(*secondAnswered);
@@ -263,7 +256,7 @@ TEST_F(IPCameraFileFixViewTest, AFailedRepairShowsTheAlert)
     }
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_FALSE(*m_answered);
-    saveScreenshot(*alert, QStringLiteral("IPCameraFileFixView-alert"));
+    TalvoTestSupport::saveScreenshot(*alert, QStringLiteral("IPCameraFileFixView-alert"));
 
     QTest::mouseClick(alert->button(QMessageBox::Ok), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 5000));

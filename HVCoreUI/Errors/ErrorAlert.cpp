@@ -1,0 +1,79 @@
+#include "HVCoreUI/Errors/ErrorAlert.h"
+
+#include "HVCoreUI/Bundle+HVCoreUI.h"
+#include "HVCoreUI/Errors/ErrorManager.h"
+
+#include "HVCore/Localization/Localized.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+ErrorAlert::ErrorAlert(QWidget* view, ErrorManager* manager) : QObject(view), m_view(view), m_manager(manager)
+{
+    view->installEventFilter(this);
+    m_observation = HV::Observable::observe(manager, &ErrorManager::errorChanged, &ErrorManager::error,
+                                            [this](ErrorManager*, const std::optional<AlertError>&) { update(); });
+}
+
+ErrorAlert::~ErrorAlert()
+{
+    m_observation.cancel();
+    if (m_alert)
+        m_alert->deleteLater();
+}
+
+bool ErrorAlert::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Show)
+        update();
+    return QObject::eventFilter(watched, event);
+}
+
+void ErrorAlert::update()
+{
+    if (!m_manager || !m_view)
+        return;
+    const std::optional<AlertError>& error = m_manager->error();
+    if (!error) {
+        if (m_alert)
+            m_alert->done(QMessageBox::Ok);
+        return;
+    }
+    if (!m_alert) {
+        if (!m_view->isVisible())
+            return;
+        auto* alert = new QMessageBox(m_view->window());
+        alert->setObjectName(QStringLiteral("HVErrorAlert"));
+        alert->setIcon(QMessageBox::Warning);
+        alert->setWindowModality(Qt::WindowModal);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->setTextFormat(Qt::PlainText);
+        alert->addButton(Localized(QStringLiteral("OK"), HV::Bundle::coreUI()), QMessageBox::AcceptRole);
+        connect(alert, &QDialog::finished, this, [this, alert] {
+            if (m_alert == alert)
+                m_alert = nullptr;
+            if (m_manager)
+                m_manager->setError(std::nullopt);
+        });
+        m_alert = alert;
+    }
+    m_alert->setText(error->errorDescription());
+    m_alert->setInformativeText(error->failureReason().value_or(QString()));
+    // Texts of errors are never markup.
+    if (auto* informative = m_alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    if (!m_alert->isVisible())
+        m_alert->open();
+}
+
+namespace HV {
+
+ErrorAlert* errorAlert(QWidget* view, ErrorManager* manager)
+{
+    return new ErrorAlert(view, manager);
+}
+
+} // namespace HV

@@ -1,0 +1,151 @@
+#include "HVCoreUI/Windows/AlertButtons.h"
+#include "HVCoreUI/Windows/Screen+Current.h"
+#include "HVCoreUI/Windows/WindowAccess.h"
+#include "HVCoreUI/Windows/WindowList.h"
+#include "HVCoreUI/Windows/WindowRegistry.h"
+
+#include "HVCoreUI/tests/support/Interaction.h"
+
+#include "HVCore/tests/LogCapture.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+TEST(AlertButtons, CancelAndOKInTheirOrderAndRoles)
+{
+    QMessageBox alert;
+    alert.setText(QStringLiteral("Quit anyway?"));
+    QPushButton* ok = HV::addOKButton(&alert);
+    QPushButton* cancel = HV::addCancelButton(&alert);
+    EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(alert.buttonRole(ok), QMessageBox::AcceptRole);
+    EXPECT_EQ(alert.buttonRole(cancel), QMessageBox::RejectRole);
+    alert.open();
+    ASSERT_TRUE(HV::Testing::showActivated(&alert));
+    QTest::keyClick(&alert, Qt::Key_Escape); // Escape presses Cancel
+    EXPECT_EQ(alert.clickedButton(), cancel);
+    EXPECT_FALSE(alert.isVisible());
+}
+
+TEST(WindowRegistry, OneWindowPerIdentifier)
+{
+    WindowRegistry registry;
+    {
+        LogCapture log;
+        EXPECT_EQ(registry.open(QStringLiteral("com.halvard.test.later")), nullptr);
+        EXPECT_EQ(log.count(QStringLiteral("No window is made for the identifier com.halvard.test.later yet.")), 1);
+    }
+    int made = 0;
+    registry.registerWindow(QStringLiteral("com.halvard.test.window"), [&] {
+        ++made;
+        auto* window = new QWidget;
+        window->setWindowTitle(QStringLiteral("Window %1").arg(made));
+        return window;
+    });
+    QWidget* first = registry.open(QStringLiteral("com.halvard.test.window"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(registry.open(QStringLiteral("com.halvard.test.window")), first);
+    EXPECT_EQ(made, 1);
+    registry.close(QStringLiteral("com.halvard.test.window"));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return registry.window(QStringLiteral("com.halvard.test.window")) == nullptr; }));
+    QWidget* second = registry.open(QStringLiteral("com.halvard.test.window"));
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("Window 2"));
+    registry.close(QStringLiteral("com.halvard.test.window"));
+}
+
+TEST(WindowList, LinesInTheReportsForm)
+{
+    QMainWindow main;
+    main.setObjectName(QStringLiteral("mainWindow"));
+    main.setWindowTitle(QStringLiteral("Talvo"));
+    auto* content = new QLabel(QStringLiteral("queue"));
+    content->setObjectName(QStringLiteral("queue"));
+    main.setCentralWidget(content);
+    QObject owner;
+    owner.setObjectName(QStringLiteral("owner"));
+    QWidget untitled;
+    untitled.setParent(nullptr);
+    main.show();
+    untitled.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&untitled));
+
+    const QStringList lines = HV::windowDescriptions({&main, &untitled});
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"re(^QMainWindow\(0x[0-9a-f]+, name = "mainWindow"\) \[nil / QLabel\(0x[0-9a-f]+, name = "queue"\)\] - Talvo$)re"))
+                    .match(lines.at(0))
+                    .hasMatch())
+        << lines.at(0).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"re(^QWidget\(0x[0-9a-f]+\) \[nil / nil\] - $)re")).match(lines.at(1)).hasMatch())
+        << lines.at(1).toStdString();
+    EXPECT_EQ(HV::objectDescription(nullptr), QStringLiteral("nil"));
+
+    // The application's own list holds both open windows.
+    const QStringList all = HV::windowDescriptions();
+    EXPECT_EQ(all.filter(QStringLiteral(" - Talvo")).size(), 1);
+    EXPECT_EQ(all.filter(QRegularExpression(QStringLiteral(R"re(^QWidget\(.*\] - $)re"))).size(), 1);
+    main.hide();
+    EXPECT_TRUE(HV::windowDescriptions().filter(QStringLiteral(" - Talvo")).isEmpty());
+}
+
+TEST(WindowAccess, UnforcedModifiersNeverRun)
+{
+    QWidget window;
+    int calls = 0;
+    EXPECT_EQ(HV::windowModifier(&window, [&](QWidget*) { ++calls; }), nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(HV::currentScreen(), QGuiApplication::primaryScreen()); // one screen: that one
+}
+
+TEST(WindowAccessOnDisplay, ModifierRunsWhenTheWindowMatters)
+{
+    QList<QWidget*> calls;
+    QWidget window;
+    window.resize(300, 200);
+    auto* view = new QLabel(QStringLiteral("view"), &window);
+    HV::forcedWindowModifier(view, [&](QWidget* host) { calls.append(host); });
+    EXPECT_TRUE(calls.isEmpty());
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return calls.size() >= 2; })); // shown, then activated
+    EXPECT_EQ(calls.first(), &window);
+
+    // Another window takes the focus; coming back calls it again.
+    QWidget other;
+    other.resize(100, 100);
+    ASSERT_TRUE(HV::Testing::showActivated(&other));
+    const qsizetype beforeReturn = calls.size();
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return calls.size() > beforeReturn; }));
+
+    // Entering and leaving full screen.
+    const qsizetype beforeFullScreen = calls.size();
+    window.showFullScreen();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return calls.size() > beforeFullScreen; }));
+    const qsizetype beforeNormal = calls.size();
+    window.showNormal();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return calls.size() > beforeNormal; }));
+    for (QWidget* host : calls)
+        EXPECT_EQ(host, &window);
+}
+
+TEST(WindowAccessOnDisplay, CurrentScreenIsTheActiveWindowsScreen)
+{
+    QWidget window;
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+    EXPECT_EQ(HV::currentScreen(), window.screen());
+    EXPECT_TRUE(HV::currentScreen()->geometry().contains(window.geometry().center()));
+}

@@ -1,0 +1,326 @@
+#include "Talvo_4/FileIntake/FileProcessor.h"
+
+#include "Talvo_4/FileIntake/AutomationURLProcessor.h"
+#include "Talvo_4/FileIntake/ChapterFile.h"
+#include "Talvo_4/FileIntake/ChapterParser.h"
+#include "Talvo_4/FileIntake/ContentTypes.h"
+#include "Talvo_4/FileIntake/IPCameraFileProcessor.h"
+
+#include "TalvoKit/Media/AudioFile.h"
+#include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Queue/Batch.h"
+#include "TalvoKit/Queue/ConversionGroup.h"
+#include "TalvoKit/Queue/ConversionQueue.h"
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
+
+#include "HVCore/Application/AlertError.h"
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTimer>
+#include <QUuid>
+
+#include <utility>
+
+namespace {
+
+QString text(const QString& key, const QVariantList& arguments)
+{
+    return Localized(key, arguments, HVBundle::main());
+}
+
+QString fileName(const QUrl& url)
+{
+    return QFileInfo(url.path()).fileName();
+}
+
+// The path extension of the URL, lower-cased, whatever its scheme.
+QString lowerExtension(const QUrl& url)
+{
+    return QFileInfo(url.path()).suffix().toLower();
+}
+
+QString errorText(std::exception_ptr error)
+{
+    return AlertError(std::move(error)).errorDescription();
+}
+
+// The extensions of a media file that a chapter file may describe: the
+// kit's audio extensions and ten video ones.
+const QSet<QString>& mediaExtensions()
+{
+    static const QSet<QString> extensions = [] {
+        QSet<QString> all = MediaFile::ExtensionFilters::audio();
+        for (const char* video : {"mp4", "m4v", "mpeg", "mpg", "wmv", "mov", "mkv", "flv", "ts", "avi"})
+            all.insert(QString::fromLatin1(video));
+        return all;
+    }();
+    return extensions;
+}
+
+FileProcessor::ErrorRegistration& currentErrorRegistration()
+{
+    static FileProcessor::ErrorRegistration registration;
+    return registration;
+}
+
+FileProcessor::BatchHandler& currentBatchHandler()
+{
+    static FileProcessor::BatchHandler handler;
+    return handler;
+}
+
+} // namespace
+
+// MARK: - Errors
+
+FileProcessor::ProcessingError::ProcessingError(Kind kind, QUrl chaptersFileURL, std::optional<QUrl> mediaFile)
+    : m_kind(kind), m_chaptersFileURL(std::move(chaptersFileURL)), m_mediaFile(std::move(mediaFile))
+{
+}
+
+FileProcessor::ProcessingError FileProcessor::ProcessingError::cannotFindAssociatedFile(QUrl chaptersFileURL)
+{
+    return ProcessingError(Kind::cannotFindAssociatedFile, std::move(chaptersFileURL), std::nullopt);
+}
+
+FileProcessor::ProcessingError FileProcessor::ProcessingError::invalidMediaFile(QUrl chaptersFileURL, QUrl mediaFile)
+{
+    return ProcessingError(Kind::invalidMediaFile, std::move(chaptersFileURL), std::move(mediaFile));
+}
+
+QString FileProcessor::ProcessingError::errorDescription() const
+{
+    switch (m_kind) {
+    case Kind::cannotFindAssociatedFile:
+        return text(QStringLiteral("Cannot find associated file for '%@'."), {fileName(m_chaptersFileURL)});
+    case Kind::invalidMediaFile:
+        return text(QStringLiteral("File '%@' is not an audio or video file and cannot be used with '%@'."),
+                    {fileName(m_mediaFile.value_or(QUrl())), fileName(m_chaptersFileURL)});
+    }
+    return {};
+}
+
+std::optional<QString> FileProcessor::ProcessingError::failureReason() const
+{
+    switch (m_kind) {
+    case Kind::cannotFindAssociatedFile:
+        return text(QStringLiteral("Make sure that the media file is in the same directory as '%@' and that the name "
+                                   "of the file is correct."),
+                    {fileName(m_chaptersFileURL)});
+    case Kind::invalidMediaFile:
+        return text(QStringLiteral("The media file must be an audio or video file."), {});
+    }
+    return std::nullopt;
+}
+
+// MARK: - Hooks
+
+FileProcessor& FileProcessor::shared()
+{
+    static auto* const processor = new FileProcessor();
+    return *processor;
+}
+
+FileProcessor::ErrorRegistration FileProcessor::setErrorRegistration(ErrorRegistration registration)
+{
+    return std::exchange(currentErrorRegistration(), std::move(registration));
+}
+
+FileProcessor::BatchHandler FileProcessor::setBatchHandler(BatchHandler handler)
+{
+    return std::exchange(currentBatchHandler(), std::move(handler));
+}
+
+void FileProcessor::registerError(std::exception_ptr error)
+{
+    if (const ErrorRegistration& registration = currentErrorRegistration()) {
+        registration(std::move(error));
+        return;
+    }
+    HVLog([&] { return QStringLiteral("Failed to process chapter file: ") + errorText(error); });
+}
+
+// MARK: - Routing
+
+void FileProcessor::processURLs(const QList<QUrl>& urls, std::shared_ptr<ConversionGroup> group)
+{
+    if (urls.isEmpty())
+        return;
+    QList<QUrl> remaining;
+    for (const QUrl& url : urls) {
+        if (!_process(url))
+            remaining.append(url);
+    }
+    Batch batch(std::move(remaining), std::nullopt, std::move(group));
+    if (const BatchHandler& handler = currentBatchHandler())
+        handler(std::move(batch));
+    else
+        ConversionQueue::shared().processBatch(std::move(batch));
+}
+
+bool FileProcessor::_process(const QUrl& url)
+{
+    // Each task starts on the next turn, so that nothing is read before
+    // processURLs() returns; the task lives on by itself once dropped.
+    auto startLater = [this, url](QCoro::Task<> (*body)(QUrl)) {
+        QTimer::singleShot(0, this, [body, url] {
+            QCoro::Task<> task = body(url);
+            Q_UNUSED(task);
+        });
+    };
+    const QString extension = lowerExtension(url);
+    const QList<ContentType> chapterTypes = ContentTypes::chapters();
+    for (const ContentType& type : chapterTypes) {
+        if (type.preferredFilenameExtension() && *type.preferredFilenameExtension() == extension) {
+            startLater(&FileProcessor::_processChapterFile);
+            return true;
+        }
+    }
+    if (extension == QLatin1String("264") || extension == QLatin1String("sec")) {
+        startLater(&FileProcessor::_processIPCameraFile);
+        return true;
+    }
+    // QUrl folds a scheme to lower case when it parses it ("Talvo:" arrives
+    // as "talvo:"), as schemes are case-insensitive.
+    if (!url.scheme().isEmpty() && url.scheme() == automationScheme) {
+        startLater(&FileProcessor::_processAutomationURL);
+        return true;
+    }
+    return false;
+}
+
+// MARK: - Chapter files
+
+QCoro::Task<> FileProcessor::_processChapterFile(QUrl url)
+{
+    // Access to user-chosen files needs no grant on Linux.
+    try {
+        QList<ChapterFile> chapterFiles;
+        try {
+            auto choosing = ChapterFile::parser(url);
+            const std::unique_ptr<ChapterParser> parser = co_await choosing;
+            chapterFiles = parser->parseFiles();
+        } catch (...) {
+            registerError(std::current_exception());
+            co_return;
+        }
+
+        for (const ChapterFile& chapterFile : std::as_const(chapterFiles)) {
+            if (chapterFile.chapters.isEmpty())
+                continue;
+
+            std::optional<QUrl> mediaURL;
+            if (!chapterFile.fileURL())
+                mediaURL = _findAssociatedMediaFile(url);
+            else if (QFileInfo::exists(chapterFile.fileURL()->toLocalFile()))
+                mediaURL = chapterFile.fileURL();
+            if (!mediaURL) {
+                registerError(std::make_exception_ptr(ProcessingError::cannotFindAssociatedFile(url)));
+                continue;
+            }
+
+            std::unique_ptr<MediaFile> media;
+            try {
+                auto recognising = MediaFileFactory::mediaFile(*mediaURL);
+                media = co_await recognising;
+            } catch (...) {
+                registerError(std::current_exception());
+                continue;
+            }
+            auto* audio = qobject_cast<AudioFile*>(media.get());
+            if (!audio) {
+                registerError(std::make_exception_ptr(ProcessingError::invalidMediaFile(url, *mediaURL)));
+                continue;
+            }
+            media.release();
+            const std::shared_ptr<AudioFile> audioFile(audio);
+
+            auto group = std::make_shared<ConversionGroup>(mediaURL->fileName(),
+                                                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+            auto splitting = chapterFile.createChapterFiles(audioFile);
+            const QList<std::shared_ptr<AudioFile>> parts = co_await splitting;
+            ConversionGroup::MediaFiles files;
+            files.reserve(parts.size());
+            for (const std::shared_ptr<AudioFile>& part : parts)
+                files.append(part);
+            group->addFiles(files, ConversionGroup::FileAddingMode::regular);
+            ConversionQueue::shared().addGroup(std::move(group));
+        }
+    } catch (...) {
+        HVLog([&] {
+            return QStringLiteral("Failed to process chapter file ") + url.toString() + QStringLiteral(": ")
+                   + errorText(std::current_exception());
+        });
+    }
+}
+
+std::optional<QUrl> FileProcessor::_findAssociatedMediaFile(const QUrl& chaptersFileURL)
+{
+    const QFileInfo chaptersFile(chaptersFileURL.toLocalFile());
+    const QFileInfo folder(chaptersFile.absolutePath());
+    if (!folder.isDir() || !folder.isReadable()) {
+        HVLog([&] {
+            return QStringLiteral("Cannot read parent folder for ") + chaptersFileURL.toString() + QStringLiteral(" -> ")
+                   + (folder.exists() ? QStringLiteral("the folder cannot be read") : QStringLiteral("no such folder"));
+        });
+        return std::nullopt;
+    }
+    const QString baseName = chaptersFile.completeBaseName();
+    const QFileInfoList entries =
+        QDir(folder.absoluteFilePath())
+            .entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.completeBaseName() == baseName && mediaExtensions().contains(entry.suffix().toLower()))
+            return QUrl::fromLocalFile(entry.absoluteFilePath());
+    }
+    return std::nullopt;
+}
+
+// MARK: - IP-camera recordings and automation URLs
+
+QCoro::Task<> FileProcessor::_processIPCameraFile(QUrl url)
+{
+    try {
+        auto asking = IPCameraFileProcessor::shared().requestUserInput(IPCameraFileProcessor::RequestPayload{url});
+        co_await asking;
+    } catch (...) {
+        HVLog([&] {
+            return QStringLiteral("The repair request for ") + url.toString() + QStringLiteral(" ended: ")
+                   + errorText(std::current_exception());
+        });
+    }
+}
+
+QCoro::Task<> FileProcessor::_processAutomationURL(QUrl url)
+{
+    try {
+        std::optional<AutomationURLProcessor> processor = AutomationURLProcessor::fromURL(url);
+        if (!processor)
+            co_return;
+        auto asking = processor->_requestPermission();
+        if (!co_await asking)
+            co_return;
+        switch (processor->action()) {
+        case AutomationURLProcessor::Action::convert: {
+            auto converting = processor->_convertFile();
+            co_await converting;
+            break;
+        }
+        case AutomationURLProcessor::Action::stitch: {
+            auto stitching = processor->_createStitchingConversion();
+            co_await stitching;
+            break;
+        }
+        }
+    } catch (...) {
+        HVLog([&] {
+            return QStringLiteral("Failed to process automation URL ") + url.toString() + QStringLiteral(": ")
+                   + errorText(std::current_exception());
+        });
+    }
+}

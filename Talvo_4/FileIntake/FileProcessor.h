@@ -1,0 +1,99 @@
+#pragma once
+
+#include "HVCore/Logging/HVError.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ConversionGroup;
+struct Batch;
+
+// The one road of every file and URL that reaches the application from
+// outside: opened, dropped (on the window, a group or the custom drop
+// overlay), handed over by another program or named by a "talvo:" URL. It
+// takes out chapter files (".edl", ".cue", ".json"), IP-camera recordings
+// (".264", ".sec") and automation URLs, each handled by a task of its own,
+// and hands everything else, in the order it came, to the conversion queue
+// as one batch.
+//
+// One instance for the whole run, made on first use. Main thread.
+class FileProcessor final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The scheme of automation URLs.
+    static inline const QString automationScheme = QStringLiteral("talvo");
+
+    // Why a chapter file could not split its media file.
+    class ProcessingError final : public HVError
+    {
+    public:
+        enum class Kind { cannotFindAssociatedFile, invalidMediaFile };
+
+        static ProcessingError cannotFindAssociatedFile(QUrl chaptersFileURL);
+        static ProcessingError invalidMediaFile(QUrl chaptersFileURL, QUrl mediaFile);
+
+        Kind kind() const { return m_kind; }
+        const QUrl& chaptersFileURL() const { return m_chaptersFileURL; }
+        // The media file of invalidMediaFile.
+        const std::optional<QUrl>& mediaFile() const { return m_mediaFile; }
+
+        QString errorDescription() const override;
+        std::optional<QString> failureReason() const override;
+
+        bool operator==(const ProcessingError&) const = default;
+
+    private:
+        ProcessingError(Kind kind, QUrl chaptersFileURL, std::optional<QUrl> mediaFile);
+
+        Kind m_kind;
+        QUrl m_chaptersFileURL;
+        std::optional<QUrl> m_mediaFile;
+    };
+
+    // Where the failures of chapter files go to be shown to the user, one
+    // call per failure. None: they are logged.
+    using ErrorRegistration = std::function<void(std::exception_ptr error)>;
+    // Where the batch of the remaining URLs goes. None: the shared
+    // conversion queue's processBatch().
+    using BatchHandler = std::function<void(Batch batch)>;
+
+    static FileProcessor& shared();
+
+    // Hands every special URL to a task of its own, started on the next turn
+    // of the main thread and awaited by nobody, and the remaining URLs as one
+    // batch for `group` (none: the built-in group of each file's kind) to the
+    // queue. Returns at once, before any file is read; never fails. No URLs
+    // make no batch; only special URLs make an empty one. The group is not
+    // given to the special URLs.
+    void processURLs(const QList<QUrl>& urls, std::shared_ptr<ConversionGroup> group = nullptr);
+
+    // Replace the hooks and hand back the ones they replace.
+    static ErrorRegistration setErrorRegistration(ErrorRegistration registration);
+    static BatchHandler setBatchHandler(BatchHandler handler);
+
+private:
+    FileProcessor() = default;
+
+    // True when the URL was taken out; its task is then started.
+    bool _process(const QUrl& url);
+    // The tasks' bodies; none of them throws.
+    static QCoro::Task<> _processChapterFile(QUrl url);
+    static QCoro::Task<> _processIPCameraFile(QUrl url);
+    static QCoro::Task<> _processAutomationURL(QUrl url);
+    // The media file beside the chapter file whose name without extension is
+    // the chapter file's (case-sensitive) and whose extension is an audio or
+    // video one.
+    static std::optional<QUrl> _findAssociatedMediaFile(const QUrl& chaptersFileURL);
+    static void registerError(std::exception_ptr error);
+};
