@@ -25,6 +25,7 @@
 #include <cstring>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -547,8 +548,17 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     if (!m_keepsStandardInputOpen)
         process->setStandardInputFile(QProcess::nullDevice());
     // Its own process group, so that pause, resume and cancel reach whatever
-    // the child starts in turn.
-    process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    // the child starts in turn. The child also ends with this process, even
+    // when this process is killed and can stop nothing itself: the kernel
+    // sends it SIGKILL then. A parent that ended before the request was made
+    // is no longer its parent, and the child ends at once.
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
 
     auto channels = std::make_shared<RunChannels>();
     channels->suppressLogging = suppressLogging;

@@ -71,7 +71,7 @@ Command parseConvert(const QStringList& words, const QString& workingDirectory)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption preset(QStringLiteral("preset"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption preset(QStringLiteral("preset"), QString(), QStringLiteral("NAME|ID"));
     const QCommandLineOption batchName(QStringLiteral("batch-name"), QString(), QStringLiteral("TEXT"));
     const QCommandLineOption customGroup(QStringLiteral("custom-group"), QString(), QStringLiteral("ID"));
     const QCommandLineOption destination(QStringLiteral("destination"), QString(), QStringLiteral("FOLDER"));
@@ -112,6 +112,8 @@ Command parseConvert(const QStringList& words, const QString& workingDirectory)
         return usageError(text("The command convert needs a preset: --preset NAME."));
     parameters.preset = ConvertFilesIntent::PresetWrapper{QString(), *presetName};
     const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return usageError(text("The command convert needs at least one file or folder."));
     for (const QString& path : positional)
         parameters.inputFiles.append(fileArgument(path, workingDirectory));
     return Convert{std::move(parameters)};

@@ -13,7 +13,6 @@
 #include "TalvoKit/Queue/CustomGroup.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
-#include "TalvoKit/Recognition/ProbeCancellation.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -21,10 +20,13 @@
 #include "HVCore/Logging/HVLog.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QUuid>
 
 #include <QCoroSignal>
 
+#include <functional>
+#include <stop_token>
 #include <vector>
 
 namespace {
@@ -102,6 +104,20 @@ QString ConvertFilesIntent::IntentHandlingError::errorDescription() const
     return text("The conversion failed for an unknown reason.");
 }
 
+ConvertFilesIntent::NoMediaFilesError::NoMediaFilesError(QStringList folderNames)
+    : m_folderNames(std::move(folderNames))
+{
+}
+
+QString ConvertFilesIntent::NoMediaFilesError::errorDescription() const
+{
+    QStringList quoted;
+    for (const QString& name : m_folderNames)
+        quoted.append(QLatin1Char('\'') + name + QLatin1Char('\''));
+    return Localized(QStringLiteral("No media files were found in %@."), {quoted.join(QStringLiteral(", "))},
+                     HVBundle::main());
+}
+
 QString ConvertFilesIntent::ManualStartRequiredError::errorDescription() const
 {
     return text("ManualStartRequired");
@@ -115,8 +131,7 @@ ConvertFilesIntent::ConvertFilesIntent(Parameters parameters, QObject* parent)
 }
 
 ConvertFilesIntent::ConvertFilesIntent(Parameters parameters, RunOptions options, QObject* parent)
-    : QObject(parent), m_parameters(std::move(parameters)), m_options(options),
-      m_probeCancellation(std::make_shared<ProbeCancellation>())
+    : QObject(parent), m_parameters(std::move(parameters)), m_options(options)
 {
 }
 
@@ -160,6 +175,16 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::perform()
     // A run cancelled while its files were read adds nothing to the queue.
     if (!self || !preset || m_isCancelled)
         throw IntentHandlingError(IntentHandlingError::Kind::conversionFailed);
+    // Folders without a single media file: what failed in them, else that
+    // there was nothing (not that the files were of different kinds).
+    if (files.isEmpty()) {
+        if (!m_recognitionFailures.isEmpty())
+            throw m_recognitionFailures.constFirst();
+        QStringList folders;
+        for (const QUrl& url : std::as_const(urls))
+            folders.append(QFileInfo(url.toLocalFile()).fileName());
+        throw NoMediaFilesError(folders);
+    }
 
     // 5. One kind for all of them (audio mixed with video counts as audio).
     QList<const MediaFile*> plainFiles;
@@ -215,11 +240,15 @@ QCoro::Task<QList<std::shared_ptr<MediaFile>>> ConvertFilesIntent::_files(QList<
 {
     // The files are recognised side by side and taken in input order; a
     // folder is walked when its turn comes. The first failure in input order
-    // ends the reading and stops the probes of the files after it.
-    const std::shared_ptr<ProbeCancellation> cancellation = m_probeCancellation;
+    // ends the reading and stops the probes of the files after it, as a
+    // cancel of the run does.
+    const QPointer<ConvertFilesIntent> self(this);
+    const std::stop_token stop = m_stop.get_token();
+    const auto probing = std::make_shared<std::stop_source>();
+    const std::stop_callback<std::function<void()>> following(
+        stop, std::function<void()>([probing] { probing->request_stop(); }));
     MediaFileFactory::Options options;
-    options.suppressLogging = false;
-    options.cancellation = cancellation;
+    options.stopToken = probing->get_token();
     std::vector<std::optional<QCoro::Task<std::unique_ptr<MediaFile>>>> recognitions;
     for (const QUrl& url : std::as_const(urls)) {
         if (QFileInfo(url.toLocalFile()).isDir())
@@ -230,9 +259,18 @@ QCoro::Task<QList<std::shared_ptr<MediaFile>>> ConvertFilesIntent::_files(QList<
     QList<std::shared_ptr<MediaFile>> files;
     try {
         for (qsizetype index = 0; index < urls.size(); ++index) {
+            if (stop.stop_requested())
+                break;
             if (!recognitions[size_t(index)]) {
-                auto processing = ConversionQueue::shared().batchProcessor().process(Batch({urls.at(index)}));
+                BatchProcessor& processor = ConversionQueue::shared().batchProcessor();
+                const qsizetype knownErrors = processor.errors().size();
+                auto processing = processor.process(Batch({urls.at(index)}), stop);
                 const QList<std::shared_ptr<MediaFile>> found = co_await processing;
+                if (!self) {
+                    probing->request_stop();
+                    co_return files;
+                }
+                m_recognitionFailures += processor.errors().mid(knownErrors);
                 files.append(found);
                 continue;
             }
@@ -240,7 +278,7 @@ QCoro::Task<QList<std::shared_ptr<MediaFile>>> ConvertFilesIntent::_files(QList<
             files.append(std::shared_ptr<MediaFile>(std::move(file)));
         }
     } catch (...) {
-        cancellation->cancel();
+        probing->request_stop();
         throw;
     }
     co_return files;
@@ -264,7 +302,11 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::_run(std::shared_ptr<ConversionGrou
         group->setDestinationDirectoryURL(*m_parameters.destination->fileURL);
     else
         group->setDestinationDirectoryURL(std::nullopt);
-    // 3. The files, which start the group when the kit allows it.
+    // 3. The files, which start the group when the kit allows it. A file
+    // that cannot start fails the run with the kit's reason.
+    connect(group.get(), &ConversionGroup::fileStartFailed, this, [this](MediaFile* file, const QString& reason) {
+        failFile(file->url(), reason);
+    });
     group->addFiles(files, ConversionGroup::FileAddingMode::integration);
     // 4. The group into the queue, once.
     if (!ConversionQueue::shared().containsGroup(*group))
@@ -288,10 +330,11 @@ void ConvertFilesIntent::complete()
         return;
     m_isCompleted = true;
     // Only the action's own files count.
-    const bool anyFailed = std::any_of(m_mediaFiles.cbegin(), m_mediaFiles.cend(), [](const auto& file) {
-        const std::shared_ptr<Conversion> conversion = file->conversion();
-        return conversion && conversion->error();
-    });
+    const bool anyFailed = !m_failureReasons.isEmpty()
+                           || std::any_of(m_mediaFiles.cbegin(), m_mediaFiles.cend(), [](const auto& file) {
+                                  const std::shared_ptr<Conversion> conversion = file->conversion();
+                                  return conversion && conversion->error();
+                              });
     if (anyFailed || m_isCancelled) {
         m_failure = IntentHandlingError(IntentHandlingError::Kind::conversionFailed);
     } else {
@@ -311,17 +354,52 @@ bool ConvertFilesIntent::hasUnfinishedConversions() const
     });
 }
 
+std::optional<QString> ConvertFilesIntent::failureReason(const MediaFile& file) const
+{
+    const auto found = m_failureReasons.constFind(&file);
+    if (found == m_failureReasons.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void ConvertFilesIntent::failFile(const QUrl& url, const QString& reason)
+{
+    const auto found = std::find_if(m_mediaFiles.cbegin(), m_mediaFiles.cend(),
+                                    [&](const auto& file) { return file->url() == url; });
+    if (found == m_mediaFiles.cend())
+        return;
+    const std::shared_ptr<MediaFile> file = *found;
+    if (!m_failureReasons.contains(file.get()))
+        m_failureReasons.insert(file.get(), reason);
+    HVLog([&] { return QStringLiteral("Giving up ") + file->description() + QStringLiteral(": ") + reason; });
+    const std::shared_ptr<Conversion> conversion = file->conversion();
+    const bool running = conversion && conversion->state() != Conversion::State::waitingToStart
+                         && conversion->state() != Conversion::State::finished;
+    if (!running && m_group && m_group->contains(*file))
+        m_group->removeFiles({file.get()});
+    // The group calls the run's completion only when a conversion ends; a
+    // file given up last ends the run here.
+    const bool settled = std::all_of(m_mediaFiles.cbegin(), m_mediaFiles.cend(), [this](const auto& each) {
+        const std::shared_ptr<Conversion> eachConversion = each->conversion();
+        if (eachConversion && eachConversion->state() == Conversion::State::finished)
+            return true;
+        return m_failureReasons.contains(each.get()) && !(m_group && m_group->contains(*each));
+    });
+    if (m_group && !m_isCompleted && settled)
+        complete();
+}
+
 void ConvertFilesIntent::cancel()
 {
     m_isCancelled = true;
-    m_probeCancellation->cancel();
+    m_stop.request_stop();
     QList<const MediaFile*> waiting;
     for (const std::shared_ptr<MediaFile>& file : std::as_const(m_mediaFiles)) {
         const std::shared_ptr<Conversion> conversion = file->conversion();
         if (!conversion || conversion->state() == Conversion::State::waitingToStart)
             waiting.append(file.get());
         else if (conversion->state() != Conversion::State::finished)
-            conversion->cancel();
+            conversion->cancelAtAnyStage();
     }
     // A file that never started is taken out; its group stops what it made.
     if (m_group && !waiting.isEmpty())

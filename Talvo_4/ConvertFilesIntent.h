@@ -1,6 +1,10 @@
 #pragma once
 
+#include "TalvoKit/Media/MediaFile.h"
+
 #include "HVCore/Logging/HVError.h"
+
+#include <QHash>
 
 #include <QList>
 #include <QObject>
@@ -13,11 +17,10 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class ConversionGroup;
-class MediaFile;
 class Preset;
-class ProbeCancellation;
 
 // The application's one automation action, "Convert File": converts a list
 // of the user's media files with one chosen preset, exactly as if they had
@@ -110,6 +113,17 @@ public:
         Kind m_kind;
     };
 
+    // Thrown when the inputs were folders that hold no media file at all.
+    class NoMediaFilesError final : public HVError
+    {
+    public:
+        explicit NoMediaFilesError(QStringList folderNames);
+        QString errorDescription() const override;
+
+    private:
+        QStringList m_folderNames;
+    };
+
     // Thrown instead of waiting when the run may not wait for the user to
     // start its conversions (see RunOptions) and the kit would not start them
     // on its own.
@@ -135,18 +149,32 @@ public:
 
     // Runs the action: the output files of the action's own input files in
     // input order. Throws IntentHandlingError, ManualStartRequiredError, or
-    // the kit's own error (MediaFile::ProcessingError) while reading files.
+    // the kit's own error (MediaFile::ProcessingError) while reading files;
+    // folders that hold no media file give the first error of their walk,
+    // or NoMediaFilesError when nothing in them failed.
     QCoro::Task<QList<QUrl>> perform();
 
     // The action's own media files, once made.
     const QList<std::shared_ptr<MediaFile>>& mediaFiles() const { return m_mediaFiles; }
-    // Cancels the conversions of the action's own files; a run waiting for
-    // them then ends with conversionFailed. Files that have no conversion yet
-    // get none: they are taken out of the group. When nothing of the run is
-    // left running, the run ends at once. The probes of files still being
-    // read stop.
+    // The files of the inputs' folders that could not be recognised, in the
+    // order the walk met them.
+    const QList<MediaFile::ProcessingError>& recognitionFailures() const { return m_recognitionFailures; }
+    // Why a file of the run failed without a conversion error of its own
+    // (it could not start, or a question about it had no answer), if it did.
+    std::optional<QString> failureReason(const MediaFile& file) const;
+    // Cancels the conversions of the action's own files, also one that
+    // writes its metadata; a run waiting for them then ends with
+    // conversionFailed. Files that have no conversion yet
+    // get none: they are taken out of the group. A run still reading its
+    // files stops the recognitions that run and adds nothing to the queue.
+    // When nothing of the run is left running, the run ends at once.
     void cancel();
     bool isCancelled() const { return m_isCancelled; }
+    // Gives up one of the run's files with the reason: a file without a
+    // running conversion is taken out of the group; the run then fails with
+    // conversionFailed, and ends once nothing else of it runs. A URL that
+    // names no file of the run is ignored.
+    void failFile(const QUrl& url, const QString& reason);
 
 Q_SIGNALS:
     // Emitted once, when the action's files have been added to their group
@@ -167,12 +195,13 @@ private:
     std::shared_ptr<ConversionGroup> m_group;
     std::optional<IntentHandlingError> m_failure;
     QList<QUrl> m_result;
+    QList<MediaFile::ProcessingError> m_recognitionFailures;
+    QHash<const MediaFile*, QString> m_failureReasons;
+    std::stop_source m_stop;
 
     Parameters m_parameters;
     RunOptions m_options;
     QList<std::shared_ptr<MediaFile>> m_mediaFiles;
     bool m_isCancelled = false;
     bool m_isCompleted = false;
-    // Stops the probes of the action's files.
-    std::shared_ptr<ProbeCancellation> m_probeCancellation;
 };

@@ -13,10 +13,14 @@
 
 #include <QThread>
 
-void TalvoApp::start()
+void TalvoApp::startCore()
 {
     HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
     HVLocalizationCenter::shared().registerBundle(HVBundle::main(), QStringLiteral("com.halvard.talvo"));
+}
+
+void TalvoApp::start()
+{
     TalvoKit::initialize(false);
 
     // The clean-up runs beside the main thread; it is not waited for.

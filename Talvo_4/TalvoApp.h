@@ -13,7 +13,11 @@ class TalvoApp final
 public:
     TalvoApp() = delete;
 
+    // The core library and the application's texts: before anything reads a
+    // setting, logs or looks a text up (the command line's own messages do).
     // Called once, on the main thread, under a running core application.
+    static void startCore();
+    // The rest, after startCore(). Called once, on the main thread.
     static void start();
     // The end, before the event loop stops: the media kit's long-lived
     // children end.

@@ -4,10 +4,12 @@
 #include "Talvo_4/Platform/ChildProcesses.h"
 #include "Talvo_4/Platform/Console.h"
 #include "Talvo_4/Platform/TerminationSignals.h"
+#include "Talvo_4/UnattendedAnswers.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
+#include "TalvoKit/Presets/PresetRegistry.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/HVBundle.h"
@@ -21,6 +23,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <csignal>
@@ -112,10 +115,23 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
     QPointer<TalvoCommandLine> self(this);
     if (command.parameters.destination && command.parameters.destination->fileURL) {
         const QString folder = command.parameters.destination->fileURL->toLocalFile();
+        if (!QFileInfo::exists(folder)) {
+            printError(Localized(QStringLiteral("The destination folder does not exist: %@"), {folder}, HVBundle::main()));
+            co_return failureStatus;
+        }
         if (!QFileInfo(folder).isDir()) {
             printError(Localized(QStringLiteral("The destination is not a folder: %@"), {folder}, HVBundle::main()));
             co_return failureStatus;
         }
+    }
+    // A preset is named by its name or by the identifier "talvo presets"
+    // prints beside it.
+    ConvertFilesIntent::PresetWrapper& preset = command.parameters.preset;
+    if (!PresetRegistry::shared().presetNamed(preset.name)) {
+        const QList<ConvertFilesIntent::PresetWrapper> byIdentifier =
+            ConvertFilesIntent::PresetQuery::entities({preset.name});
+        if (!byIdentifier.isEmpty())
+            preset = byIdentifier.constFirst();
     }
 
     auto* intent = new ConvertFilesIntent(std::move(command.parameters),
@@ -124,6 +140,18 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
     m_reporter = std::make_unique<ProgressReporter>(
         Console::errorIsTerminal() ? ProgressReporter::Style::terminal : ProgressReporter::Style::plainLines,
         Console::errorTerminalWidth(), [](const QString& line) { Console::writeError(line); });
+    // Nobody can answer the kit's questions: they get the command line's
+    // answers, and a question without a safe answer fails its file.
+    m_answers = std::make_unique<UnattendedAnswers>();
+    connect(m_answers.get(), &UnattendedAnswers::said, this, [this](const QString& line) {
+        if (m_reporter)
+            m_reporter->finish();
+        printError(line);
+    });
+    connect(m_answers.get(), &UnattendedAnswers::fileFailed, this, [this](const QUrl& url, const QString& reason) {
+        if (m_intent)
+            m_intent->failFile(url, reason);
+    });
     connect(intent, &ConvertFilesIntent::filesEnqueued, this, [this] {
         if (m_signalNumber) {
             m_intent->cancel();
@@ -133,11 +161,14 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
         m_progressTimer.start();
     });
 
-    QList<QUrl> outputs;
     std::optional<QString> failure;
+    std::optional<MediaFile::ProcessingError> recognitionFailure;
     try {
         auto performing = intent->perform();
-        outputs = co_await performing;
+        co_await performing;
+    } catch (const MediaFile::ProcessingError& error) {
+        recognitionFailure = error;
+        failure = error.errorDescription();
     } catch (const HVError& error) {
         failure = error.errorDescription();
     } catch (const std::exception& error) {
@@ -166,15 +197,53 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
         removePartialOutputs();
         co_return TerminationSignals::exitStatus(*m_signalNumber);
     }
-    if (failure) {
-        printError(*failure);
-        co_return failureStatus;
+    co_return reportOutcome(failure, recognitionFailure);
+}
+
+int TalvoCommandLine::reportOutcome(const std::optional<QString>& failure,
+                                    const std::optional<MediaFile::ProcessingError>& recognitionFailure)
+{
+    bool anyFailed = false;
+    // Files of the inputs' folders that were not recognised come first:
+    // they were met first.
+    for (const MediaFile::ProcessingError& error : m_intent->recognitionFailures()) {
+        printError(error.errorDescription());
+        anyFailed = true;
     }
-    QString lines;
-    for (const QUrl& url : std::as_const(outputs))
-        lines += url.toLocalFile() + QLatin1Char('\n');
-    Console::writeOutput(lines);
-    co_return 0;
+    const QList<std::shared_ptr<MediaFile>>& files = m_intent->mediaFiles();
+    if (files.isEmpty()) {
+        // The run ended before anything was converted.
+        if (failure && !(recognitionFailure && m_intent->recognitionFailures().contains(*recognitionFailure))) {
+            printError(*failure);
+            anyFailed = true;
+        }
+        return anyFailed || failure ? failureStatus : 0;
+    }
+    // Every output that was written, in input order (a stitched output once),
+    // and each file that failed, with its reason.
+    QString outputs;
+    QSet<const Conversion*> printed;
+    for (const std::shared_ptr<MediaFile>& file : files) {
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        std::optional<QString> reason = m_intent->failureReason(*file);
+        if (!reason && conversion && conversion->state() == Conversion::State::finished) {
+            if (!conversion->error()) {
+                if (!printed.contains(conversion.get()))
+                    outputs += conversion->destinationURL().toLocalFile() + QLatin1Char('\n');
+                printed.insert(conversion.get());
+                continue;
+            }
+            reason = conversion->userPresentableError() ? conversion->userPresentableError()->message
+                                                        : conversion->error()->summary();
+        }
+        if (!reason)
+            reason = failure.value_or(text("The conversion failed for an unknown reason."));
+        printError(Localized(QStringLiteral("%@: %@"), {QFileInfo(file->url().toLocalFile()).fileName(), *reason},
+                             HVBundle::main()));
+        anyFailed = true;
+    }
+    Console::writeOutput(outputs);
+    return anyFailed ? failureStatus : 0;
 }
 
 void TalvoCommandLine::terminate(int signalNumber)

@@ -3,6 +3,8 @@
 #include "Talvo_4/CommandLineArguments.h"
 #include "Talvo_4/ProgressReporter.h"
 
+#include "TalvoKit/Media/MediaFile.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include <optional>
 
 class ConvertFilesIntent;
+class UnattendedAnswers;
 
 // Runs one command of the command line after the start-up: lists the
 // presets or custom groups, or converts through the automation action and
@@ -45,6 +48,10 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<int> convert(CommandLineArguments::Convert command);
+    // Prints every output written, in input order, and names each file that
+    // failed with its reason; the exit status of the run.
+    int reportOutcome(const std::optional<QString>& failure,
+                      const std::optional<MediaFile::ProcessingError>& recognitionFailure);
     void reportProgress();
     // Ends a run that cannot go on: the group could not start some of the
     // run's files (the kit logs why) and nothing of the run is running.
@@ -52,6 +59,7 @@ private:
     void removePartialOutputs();
 
     QPointer<ConvertFilesIntent> m_intent;
+    std::unique_ptr<UnattendedAnswers> m_answers;
     std::unique_ptr<ProgressReporter> m_reporter;
     QTimer m_progressTimer;
     std::optional<int> m_signalNumber;

@@ -29,14 +29,15 @@ QCoro::Task<> runCommand(TalvoCommandLine* commandLine, CommandLineArguments::Co
 } // namespace
 
 // The application's entry on Linux: a command line that creates no window.
-// The command is read before anything starts (the start-up changes the
-// working directory), then the libraries start and the command runs on the
-// event loop.
+// The core library starts first, since reading the command already looks
+// texts up and may log; the command is read before the rest starts, then the
+// command runs on the event loop.
 int main(int argc, char** argv)
 {
     Console::capture();
     QCoreApplication application(argc, argv);
     TerminationSignals signals;
+    TalvoApp::startCore();
     const CommandLineArguments::Command command =
         CommandLineArguments::parse(QCoreApplication::arguments(), QDir::currentPath());
     if (const auto* error = std::get_if<CommandLineArguments::UsageError>(&command)) {

@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QUrl>
 
+#include <atomic>
+
 namespace {
 
 const QString placeholderKey = QStringLiteral("__HV_LOCALIZATION_PLACEHOLDER__");
@@ -124,25 +126,46 @@ HVLocalizationCenter::Environment HVLocalizationCenter::Environment::system()
 HVLocalizationCenter& HVLocalizationCenter::shared()
 {
     static HVLocalizationCenter center(Environment::system());
+    // The center's first log lines are written only once it exists: the
+    // first log line of a run may start the core library, which registers
+    // its own bundle here, and that must find the center built, not still
+    // being made.
+    static std::atomic<bool> startUpLogged = false;
+    if (!startUpLogged.exchange(true))
+        center.writeStartUpLog();
     return center;
+}
+
+void HVLocalizationCenter::writeStartUpLog()
+{
+    QList<std::pair<QString, HVLogLocation>> entries;
+    {
+        const std::lock_guard lock(m_lock);
+        entries.swap(m_startUpLog);
+    }
+    for (const auto& [message, location] : std::as_const(entries))
+        HVLogAt(message, location);
+}
+
+void HVLocalizationCenter::noteStartUp(QString message, std::source_location location)
+{
+    m_startUpLog.append({std::move(message), HVLogLocation::from(location)});
 }
 
 HVLocalizationCenter::HVLocalizationCenter(Environment environment) : m_environment(std::move(environment))
 {
     m_registeredIdentifiers.insert(HVBundle::core(), {QStringLiteral("com.halvard.hv.core")});
-    HVLog("Intializing localization center.");
+    noteStartUp(QStringLiteral("Intializing localization center."));
 
     const QStringList& arguments = m_environment.arguments;
     const qsizetype flag = arguments.indexOf(QStringLiteral("--debug-localization"));
     if (flag < 0 || flag + 1 >= arguments.size()) {
-        HVLog([&] { return QStringLiteral("Not debugging localization - ") + argumentListText(arguments) + QLatin1Char('.'); });
+        noteStartUp(QStringLiteral("Not debugging localization - ") + argumentListText(arguments) + QLatin1Char('.'));
         return;
     }
     const QString path = arguments.at(flag + 1);
-    HVLog([&] {
-        return QStringLiteral("Will debug localization from - ") + QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()
-               + QLatin1Char('.');
-    });
+    noteStartUp(QStringLiteral("Will debug localization from - ")
+                + QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString() + QLatin1Char('.'));
     auto read = readDebuggingFile(path);
     if (auto* error = std::get_if<DebuggingFileError>(&read))
         HVFatalError(QStringLiteral("Failed to launch with localization debugging due to an error: ") + error->text());

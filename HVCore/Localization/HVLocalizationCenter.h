@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QHash>
 #include <QString>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <source_location>
+#include <utility>
 #include <variant>
 
 // Looks up every user-facing text by key. Knows the registered bundles,
@@ -66,7 +69,8 @@ public:
     static HVLocalizationCenter& shared();
 
     // A center of its own over `environment` (tests). A rejected debugging
-    // file stops the process.
+    // file stops the process. What the center says about its start is kept
+    // until writeStartUpLog() (which shared() calls once the center exists).
     explicit HVLocalizationCenter(Environment environment);
 
     HVLocalizationCenter(const HVLocalizationCenter&) = delete;
@@ -91,6 +95,9 @@ public:
     // launches. Main thread.
     void setCurrentLocalizationIdentifier(const QString& identifier);
 
+    // Writes the kept start-up lines to the log, once.
+    void writeStartUpLog();
+
     // Reads a debugging file into identifier -> (original -> translation).
     static std::variant<DebuggingMap, DebuggingFileError> readDebuggingFile(const QString& path);
 
@@ -102,6 +109,7 @@ private:
     std::optional<QString> matchingLocalization(const QString& candidate, const HVBundle& bundle) const;
     void loadLocalizations(const QString& language, const HVBundle& bundle);
     QStringList tableNames(const HVBundle& bundle) const;
+    void noteStartUp(QString message, std::source_location location = std::source_location::current());
 
     Environment m_environment;
     std::recursive_mutex m_lock;
@@ -111,4 +119,5 @@ private:
     std::optional<QString> m_defaultLanguageIdentifier;
     QHash<HVBundle, QStringList> m_registeredIdentifiers;
     QHash<HVBundle, QStringList> m_registeredTableNames;
+    QList<std::pair<QString, HVLogLocation>> m_startUpLog;
 };

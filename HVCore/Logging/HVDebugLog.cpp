@@ -173,8 +173,11 @@ QString HVDebugLog::logFileURL()
 {
     if (s_logProxy)
         return s_logProxy->logFileURL();
-    static const QString path = [] {
-        const QString identifier = ApplicationSetup::shared().applicationIdentifier();
+    // The set-up is reached before the path is made: reaching it first may
+    // start the core library, whose logging asks for this very path.
+    const ApplicationSetup& setup = ApplicationSetup::shared();
+    static const QString path = [&setup] {
+        const QString identifier = setup.applicationIdentifier();
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
                                + identifier + QStringLiteral("/Logs");
         QDir().mkpath(folder);

@@ -116,7 +116,9 @@ public:
         else
             arguments << QStringLiteral("-vn");
         arguments << QStringLiteral("-c:a") << QStringLiteral("copy") << QStringLiteral("-sn")
-                  << QStringLiteral("-map_metadata") << QStringLiteral("1") << this->destinationURL().toLocalFile();
+                  << QStringLiteral("-map_metadata") << QStringLiteral("1");
+        arguments += FFmpegText::technicalFieldsClearing();
+        arguments << this->destinationURL().toLocalFile();
         return arguments;
     }
 
@@ -331,7 +333,9 @@ public:
             if (!anyMap)
                 throw AudioArguments::nothingToConvertError();
         }
-        arguments << QStringLiteral("-map_metadata") << QStringLiteral("0") << this->destinationURL().toLocalFile();
+        arguments << QStringLiteral("-map_metadata") << QStringLiteral("0");
+        arguments += FFmpegText::technicalFieldsClearing();
+        arguments << this->destinationURL().toLocalFile();
         co_return arguments;
     }
 

@@ -68,4 +68,12 @@ QString escapedMetadataValue(const QString& value)
     return escaped;
 }
 
+QStringList technicalFieldsClearing()
+{
+    QStringList arguments;
+    for (const char* field : {"major_brand", "minor_version", "compatible_brands"})
+        arguments << QStringLiteral("-metadata") << QString::fromLatin1(field) + u'=';
+    return arguments;
+}
+
 } // namespace FFmpegText

@@ -32,4 +32,10 @@ QString concatListLine(const QString& path);
 // get a backslash.
 QString escapedMetadataValue(const QString& value);
 
+// The "-metadata" options that keep a demuxer's technical container fields
+// ("major_brand", "minor_version", "compatible_brands" of MP4 and QuickTime
+// inputs) from becoming tags of the output (ID3 frames, Matroska tags,
+// QuickTime keys): they describe the input's container, not the media.
+QStringList technicalFieldsClearing();
+
 } // namespace FFmpegText

@@ -1,9 +1,21 @@
 #include "TalvoKit/Arguments/VideoArgumentPieces.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
+#include "HVCore/Localization/Localized.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 namespace VideoArgumentPieces {
+
+ArgumentBuilderError frameTooSmallError(const QString& fileName, const Resolution& size, qint64 multiple)
+{
+    return ArgumentBuilderError(Localized(QStringLiteral("The picture of '%@' is %i×%i pixels: too small for this "
+                                                         "preset's video encoder, which needs at least %i×%i."),
+                                          QVariantList{fileName, int(size.width()), int(size.height()), int(multiple), int(multiple)},
+                                          HV::Bundle::talvoKit()));
+}
 
 bool isQuickTimeReferenceMovie(const QString& path)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TalvoKit/Arguments/ArgumentBuilder.h"
 #include "TalvoKit/Values/Resolution.h"
 #include "TalvoKit/Values/ResolutionScaling.h"
 
@@ -9,6 +10,10 @@
 
 // Self-contained pieces of a video command line.
 namespace VideoArgumentPieces {
+
+// The error of a picture that the encoder cannot take: a frame that the
+// format's size rule (a multiple of `multiple` pixels) leaves empty.
+ArgumentBuilderError frameTooSmallError(const QString& fileName, const Resolution& size, qint64 multiple);
 
 // Whether the file is a small QuickTime reference movie: extension "mov"
 // (any case), below 1,000,000 bytes, readable, at least 10 bytes, and bytes

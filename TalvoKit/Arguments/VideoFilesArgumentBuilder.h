@@ -554,13 +554,23 @@ public:
             // Video filters.
             hasVideoFilters = true;
             switch (videoFormat().interlacement()) {
-            case VideoFormat::Interlacement::automatic:
-                if (!burned) {
+            case VideoFormat::Interlacement::automatic: {
+                // An interlaced source is deinterlaced, as the explicit choice
+                // does (and so encoded anew): encoded as it is, the combing
+                // of its fields would stay in every progressive frame. Only a
+                // format that copies whatever it gets keeps the fields.
+                const bool deinterlaces = file->selectedVideoTrack().isInterlaced()
+                                          && videoFormat().quality() != Format::Quality::copy;
+                if (deinterlaces)
+                    interlaceFilters << QStringLiteral("yadif");
+                if (!burned && !deinterlaces)
                     hasVideoFilters = false;
+                if (!burned) {
                     if (const std::optional<QString> speed = this->customizations().videoSpeedFilter())
                         speedFilters << *speed;
                 }
                 break;
+            }
             case VideoFormat::Interlacement::deinterlace:
                 interlaceFilters << QStringLiteral("yadif");
                 break;
@@ -614,7 +624,15 @@ public:
               scaling->resolutionScaling()->scaleOptions() == ResolutionScaling::ScaleOptions::scaleUpOrDownToFit))) {
             arguments += frameSizeArguments(*widestFile(), !hasVideoFilters);
         } else if (!copiesVideo) {
-            arguments += frameSizeArguments(*smallestFile(), !hasVideoFilters);
+            // A frame the encoder's size rule leaves empty (a 1×1 picture
+            // for an encoder of even sizes) cannot be encoded at all.
+            const VideoFile& smallest = *smallestFile();
+            const Resolution source = smallest.selectedVideoTrack().resolution();
+            const qint64 multiple = videoFormat().requiredResolutionMultiple();
+            if (videoFormat().quality() != Format::Quality::copy && !smallest.crop() && multiple > 1
+                && !source.isEmpty() && (source.width() < multiple || source.height() < multiple))
+                throw VideoArgumentPieces::frameTooSmallError(smallest.url().fileName(), source, multiple);
+            arguments += frameSizeArguments(smallest, !hasVideoFilters);
         }
         if (!AudioArguments::lowPowerMode())
             arguments << QStringLiteral("-threads") << QStringLiteral("0");
@@ -673,6 +691,7 @@ public:
         arguments << QStringLiteral("-max_muxing_queue_size")
                   << (queueSize ? QString::number(*queueSize) : QStringLiteral("40000"));
         arguments += movflagsArguments(arguments);
+        arguments += FFmpegText::technicalFieldsClearing();
         arguments << this->destinationURL().toLocalFile();
         co_return arguments;
     }

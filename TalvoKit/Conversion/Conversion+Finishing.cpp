@@ -62,6 +62,19 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     }
     if (!self)
         co_return;
+    if (m_isCancelled) {
+        // Cancelled while the metadata was written: the output goes and the
+        // originals stay, as for any cancelled conversion.
+        HVLog(QStringLiteral("Cancelled while updating the metadata of ") + m_destinationURL.fileName()
+              + QLatin1Char('.'));
+        _removeDestination();
+        setUserPresentableError(std::nullopt);
+        setError(ConversionError(m_preset, m_files, m_task->arguments(), QString(),
+                                 Spawnery::ExecutionError::userCancelled));
+        setProgress({Localized(QStringLiteral("Cancelled."), HV::Bundle::talvoKit()), 1.0});
+        setState(State::finished);
+        co_return;
+    }
     _finalize();
 }
 

@@ -29,9 +29,14 @@ QCoro::Task<bool> Conversion::start()
         co_return false;
     }
     setIsCancelled(false);
+    m_isCheckingSetup = true;
     auto checking = _checkForIncompatibleSetup();
     const bool goOn = co_await checking;
-    if (!self || !goOn)
+    if (!self)
+        co_return false;
+    m_isCheckingSetup = false;
+    // Cancelled while its questions were put: it never starts.
+    if (!goOn || m_isCancelled)
         co_return false;
     for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
         if (!m_preset->canHandleFile(*file))
@@ -89,8 +94,24 @@ void Conversion::resume()
     setProgress({Localized(QStringLiteral("Converting %i%%"), {percent}, HV::Bundle::talvoKit()), m_progress.value});
 }
 
+void Conversion::cancelAtAnyStage()
+{
+    // The metadata step is not stopped half-way (ExifTool would leave its
+    // work file): it is let end, and the conversion then ends cancelled.
+    if (m_state == State::updatingMetadata) {
+        setIsCancelled(true);
+        return;
+    }
+    cancel();
+}
+
 void Conversion::cancel()
 {
+    // Still putting its setup questions: start() ends without starting.
+    if (m_state == State::waitingToStart && m_isCheckingSetup) {
+        setIsCancelled(true);
+        return;
+    }
     const Spawnery::State taskState = m_task->state();
     const bool active = taskState == Spawnery::State::queued || taskState == Spawnery::State::running
                         || taskState == Spawnery::State::paused;

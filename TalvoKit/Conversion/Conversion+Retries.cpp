@@ -37,9 +37,14 @@ const QRegularExpression& invalidDurationExpression()
     return expression;
 }
 
+// An input subtitle file that FFmpeg cannot read: newer releases say
+// "Error opening input file <path>", FFmpeg 5 says "<path>: Invalid data
+// found when processing input".
 const QRegularExpression& externalSubtitleExpression()
 {
-    static const QRegularExpression expression(QStringLiteral("Error opening input file /.+/[^/]+\\.srt"));
+    static const QRegularExpression expression(
+        QStringLiteral("Error opening input file /.+/[^/]+\\.srt|/[^\\n]+/[^/\\n]+\\.srt: Invalid data found when "
+                       "processing input"));
     return expression;
 }
 

@@ -114,8 +114,14 @@ public:
     void resume();
     // Only once the task was started and before it ended: the task is
     // cancelled and the partial output removed; the end arrives through the
-    // task and shows "Cancelled.".
+    // task and shows "Cancelled.". While start() still waits for its setup
+    // questions, it never starts. A conversion that writes its metadata
+    // already goes on to its end.
     void cancel();
+    // The same, and also while the metadata is written (a run the user
+    // stops): that step ends first, then the conversion ends cancelled
+    // without its output, and the originals stay.
+    void cancelAtAnyStage();
 
     // The textual form used in log lines.
     QString description() const;
@@ -198,6 +204,8 @@ private:
     const MediaFiles m_files;
     const bool m_forceStart;
     bool m_isCancelled = false;
+    // start() waits for the answers to its setup questions.
+    bool m_isCheckingSetup = false;
     const std::shared_ptr<ConversionPreset> m_preset;
     Progress m_progress;
     State m_state = State::waitingToStart;

@@ -1,7 +1,12 @@
 #include "TalvoKit/Conversion/ConversionError.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Localization/Localized.h"
 #include "HVCore/Text/StringExtensions.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -45,6 +50,32 @@ QString ConversionError::description() const
         output = HV::String::truncatingMiddle(output, maximumPrintedOutputLength);
     text += QStringLiteral("\nTask output: ") + output;
     return text;
+}
+
+QString ConversionError::summary() const
+{
+    if (m_error == Spawnery::ExecutionError::userCancelled)
+        return Localized(QStringLiteral("Cancelled."), HV::Bundle::talvoKit());
+    // The runner's "[id 1@0.25] " before each line, FFmpeg's "[libx264 @
+    // 0x55d0] " before some.
+    static const QRegularExpression runnerPrefix(QStringLiteral("^\\[[^\\]]*\\] "));
+    static const QRegularExpression componentPrefix(QStringLiteral("^\\[[^\\]]+ @ 0x[0-9a-fA-F]+\\] "));
+    static const QRegularExpression failure(
+        QStringLiteral("error|invalid|denied|not found|no such|too long|unable|cannot|could not|failed to|"
+                       "not divisible|not supported|unsupported|too small|too large"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringList lines = m_taskOutput.split(QLatin1Char('\n'));
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        QString text = *line;
+        text.remove(runnerPrefix);
+        text.remove(componentPrefix);
+        text = text.trimmed();
+        if (text.isEmpty() || text == QLatin1String("Conversion failed!"))
+            continue;
+        if (failure.match(text).hasMatch())
+            return text;
+    }
+    return Localized(QStringLiteral("Failed."), HV::Bundle::talvoKit());
 }
 
 QString ConversionError::errorDescription() const

@@ -36,6 +36,11 @@ public:
     // ...\nArguments: ...\nTask output: ...".
     QString description() const;
     QString errorDescription() const override;
+    // One line for a reader who wants to know why: "Cancelled." for a
+    // cancelled run, else the last line of the task's output that reports a
+    // failure (the program's own prefixes taken off), else the kit's
+    // general failure text.
+    QString summary() const;
 
     // All five fields; files and preset by identity.
     bool operator==(const ConversionError& other) const;

@@ -34,6 +34,18 @@ QString MediaFile::ProcessingError::localizedDescription() const
                + Localized(QStringLiteral("Unrecognized file format."), kit);
     case ProcessingErrorType::unknown:
         return Localized(QStringLiteral("Unknown error occurred while processing %@."), name, kit);
+    case ProcessingErrorType::fileNotFound:
+        return Localized(QStringLiteral("'%@' does not exist."), name, kit);
+    case ProcessingErrorType::danglingLink:
+        return Localized(QStringLiteral("'%@' is a link to a file that does not exist."), name, kit);
+    case ProcessingErrorType::invalidFileName:
+        return Localized(QStringLiteral("The name of '%@' is not valid UTF-8, so the file cannot be opened. Rename "
+                                        "it and try again."),
+                         name, kit);
+    case ProcessingErrorType::notARegularFile:
+        return Localized(QStringLiteral("'%@' is not a regular file (a pipe, socket or device) and cannot be "
+                                        "converted."),
+                         name, kit);
     }
     return {};
 }

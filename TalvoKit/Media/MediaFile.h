@@ -67,6 +67,14 @@ public:
         unreadable,
         unrecognizedFileFormat,
         unknown,
+        // Nothing is there (or only a link to nothing).
+        fileNotFound,
+        danglingLink,
+        // The name's bytes are not UTF-8: the path that reached the kit
+        // names a file that does not exist.
+        invalidFileName,
+        // A pipe, socket or device, which cannot be read twice.
+        notARegularFile,
     };
 
     // Why a URL did not become a media file; the text names the file.

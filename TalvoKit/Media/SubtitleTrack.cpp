@@ -55,6 +55,8 @@ QString SubtitleTrack::rawValue(Disposition disposition)
         return QStringLiteral("hearing_impaired");
     case Disposition::closedCaptions:
         return QStringLiteral("captions");
+    case Disposition::forced:
+        return QStringLiteral("forced");
     }
     return {};
 }
@@ -70,7 +72,7 @@ std::optional<SubtitleTrack::Disposition> SubtitleTrack::disposition(const QStri
 
 QList<SubtitleTrack::Disposition> SubtitleTrack::allDispositions()
 {
-    return {Disposition::defaultTrack, Disposition::hearingImpaired, Disposition::closedCaptions};
+    return {Disposition::defaultTrack, Disposition::hearingImpaired, Disposition::closedCaptions, Disposition::forced};
 }
 
 QString SubtitleTrack::label(Disposition disposition)
@@ -82,6 +84,8 @@ QString SubtitleTrack::label(Disposition disposition)
         return Localized(QStringLiteral("Hearing Impaired"), HV::Bundle::talvoKit());
     case Disposition::closedCaptions:
         return Localized(QStringLiteral("Closed Captions"), HV::Bundle::talvoKit());
+    case Disposition::forced:
+        return Localized(QStringLiteral("Forced"), HV::Bundle::talvoKit());
     }
     return {};
 }
@@ -146,6 +150,8 @@ std::optional<SubtitleTrack> SubtitleTrack::fromLine(const QString& line)
         track.m_dispositions.insert(Disposition::hearingImpaired);
     if (line.contains(QStringLiteral("(captions)")))
         track.m_dispositions.insert(Disposition::closedCaptions);
+    if (line.contains(QStringLiteral("(forced)")))
+        track.m_dispositions.insert(Disposition::forced);
     return track;
 }
 

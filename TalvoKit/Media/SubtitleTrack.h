@@ -19,9 +19,9 @@
 class SubtitleTrack final
 {
 public:
-    enum class Disposition { defaultTrack, hearingImpaired, closedCaptions };
+    enum class Disposition { defaultTrack, hearingImpaired, closedCaptions, forced };
 
-    static QString rawValue(Disposition disposition); // "default", "hearing_impaired", "captions"
+    static QString rawValue(Disposition disposition); // "default", "hearing_impaired", "captions", "forced"
     static std::optional<Disposition> disposition(const QString& rawValue);
     static QList<Disposition> allDispositions();
     static QString label(Disposition disposition);

@@ -54,7 +54,7 @@ VideoTrack::VideoTrack(const Values& values)
     : m_bitrate(values.bitrate), m_colorspace(values.colorspace), m_dar(values.dar), m_format(values.format),
       m_framesPerSecond(values.framesPerSecond), m_humanReadableFormat(values.humanReadableFormat),
       m_numberOfFrames(values.numberOfFrames), m_resolution(values.resolution), m_trackNumber(values.trackNumber),
-      m_id(QUuid::createUuid())
+      m_id(QUuid::createUuid()), m_isInterlaced(values.isInterlaced)
 {
 }
 
@@ -134,6 +134,9 @@ std::optional<VideoTrack> VideoTrack::fromLine(const QString& line, double secon
     static const QRegularExpression colorspacePattern(QStringLiteral("(yuv\\w+|rgba?|a?rgb|bgra?)(\\([^\\)]+\\))?"));
     if (const QRegularExpressionMatch match = colorspacePattern.match(rest); match.hasMatch())
         track.m_colorspace = match.captured(0);
+
+    static const QRegularExpression fieldOrderPattern(QStringLiteral("\\b(top|bottom)( coded)? first\\b"));
+    track.m_isInterlaced = fieldOrderPattern.match(pieces.at(1)).hasMatch();
 
     track.m_numberOfFrames = truncatedInteger(seconds * track.m_framesPerSecond);
     track.m_humanReadableFormat = TrackParsing::humanReadableFormat(track.m_format, codecDisplayNames());

@@ -38,6 +38,7 @@ public:
         qint64 numberOfFrames = 0;
         Resolution resolution;
         int trackNumber = 0;
+        bool isInterlaced = false;
     };
     explicit VideoTrack(const Values& values);
 
@@ -55,6 +56,10 @@ public:
     void setResolution(const Resolution& resolution) { m_resolution = resolution; }
     int trackNumber() const { return m_trackNumber; }
     QUuid id() const { return m_id; }
+    // Whether the probe gave the stream a field order ("top first", "bottom
+    // first", "top coded first (swapped)", "bottom coded first (swapped)"):
+    // its frames hold two fields each.
+    bool isInterlaced() const { return m_isInterlaced; }
 
     bool hasAlphaChannel() const;
     double seconds() const;
@@ -78,6 +83,7 @@ private:
     Resolution m_resolution;
     int m_trackNumber = 0;
     QUuid m_id;
+    bool m_isInterlaced = false;
 };
 
 size_t qHash(const VideoTrack& track, size_t seed = 0);

@@ -158,7 +158,14 @@ QCoro::Task<> MetadataManager::copyMetadata(MetadataCopySource source, QUrl outp
     }
 
     try {
-        co_await writeMetadata(std::move(metadata), additionalArguments, outputURL);
+        // mkv and mp3 are remuxed with the model's values; every other
+        // output takes the source's tags through ExifTool's own copy, also
+        // with a location, which the copy keeps in its own group. A cover
+        // alone is written as it is.
+        if (preset.copyMetadata && !m_readonlyExtensions.contains(outputExtension.toLower()))
+            co_await writeViaExifTool(std::move(metadata), additionalArguments, outputURL, source.url);
+        else
+            co_await writeMetadata(std::move(metadata), additionalArguments, outputURL);
     } catch (const std::exception& error) {
         HVLog(QStringLiteral("Failed to write metadata to %1 - %2").arg(outputName, errorText(error)));
         throw;

@@ -113,6 +113,13 @@ bool isQuickTimeFamily(const QString& extension)
     return lower == QLatin1String("mp4") || lower == QLatin1String("mov") || lower == QLatin1String("m4v");
 }
 
+// Audio files of the QuickTime family.
+bool isQuickTimeAudio(const QString& filePath)
+{
+    const QString lower = QFileInfo(filePath).suffix().toLower();
+    return lower == QLatin1String("m4a") || lower == QLatin1String("m4r") || lower == QLatin1String("m4b");
+}
+
 QString taskResultText(const Spawnery::TaskResult& result)
 {
     return QStringLiteral("TaskResult(terminationStatus: %1, output: %2)").arg(result.terminationStatus).arg(result.output);
@@ -180,18 +187,44 @@ QVariantMap MetadataManager::Internals::droppingFileOperationTags(const QVariant
     return result;
 }
 
-QStringList MetadataManager::Internals::exifToolWriteArguments(const QString& jsonPath,
-                                                               const QStringList& additionalArguments,
-                                                               const QSet<MetadataTagKey>& removedKeys,
-                                                               const QString& targetPath)
+namespace {
+
+// What every write ends with: the JSON file's values, the additional
+// arguments, the deletions of the removed keys, the file.
+QStringList writeTail(const QString& jsonPath, const QStringList& additionalArguments,
+                      const QSet<MetadataTagKey>& removedKeys, const QString& targetPath)
 {
-    QStringList arguments{QStringLiteral("--verbose"), QStringLiteral("-json=") + jsonPath};
+    QStringList arguments{QStringLiteral("-json=") + jsonPath};
     arguments += additionalArguments;
     for (const MetadataTagKey& key : removedKeys)
         arguments.append(u'-' + key.key() + u'=');
     arguments.append(QStringLiteral("-overwrite_original"));
     arguments.append(targetPath);
     return arguments;
+}
+
+} // namespace
+
+QStringList MetadataManager::Internals::exifToolWriteArguments(const QString& jsonPath,
+                                                               const QStringList& additionalArguments,
+                                                               const QSet<MetadataTagKey>& removedKeys,
+                                                               const QString& targetPath)
+{
+    return QStringList{QStringLiteral("--verbose")} + writeTail(jsonPath, additionalArguments, removedKeys, targetPath);
+}
+
+QStringList MetadataManager::Internals::exifToolCopyArguments(const QString& sourcePath, const QString& jsonPath,
+                                                              const QStringList& additionalArguments,
+                                                              const QSet<MetadataTagKey>& removedKeys,
+                                                              const QString& targetPath)
+{
+    // "-all:all" writes each tag into the group it was read from, where the
+    // output can hold it; what ExifTool does not write safely (track
+    // matrices, file-system tags) it leaves out by itself.
+    QStringList arguments{QStringLiteral("-tagsFromFile"), sourcePath, QStringLiteral("-all:all")};
+    for (const char* excluded : {"Encoder", "MajorBrand", "MinorVersion", "CompatibleBrands"})
+        arguments.append(QStringLiteral("--") + QString::fromLatin1(excluded));
+    return arguments + writeTail(jsonPath, additionalArguments, removedKeys, targetPath);
 }
 
 bool MetadataManager::Internals::writesThroughFFmpeg(const QSet<QString>& readonlyExtensions,
@@ -256,7 +289,8 @@ QCoro::Task<> MetadataManager::writeMetadata(Metadata metadata, QStringList addi
         co_await writeViaExifTool(std::move(metadata), std::move(additionalArguments), std::move(url));
 }
 
-QCoro::Task<> MetadataManager::writeViaExifTool(Metadata metadata, QStringList additionalArguments, QUrl url) const
+QCoro::Task<> MetadataManager::writeViaExifTool(Metadata metadata, QStringList additionalArguments, QUrl url,
+                                                std::optional<QUrl> copiedFrom) const
 {
     const QString filePath = url.toLocalFile();
     const QString jsonPath = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("json")).toLocalFile();
@@ -275,8 +309,25 @@ QCoro::Task<> MetadataManager::writeViaExifTool(Metadata metadata, QStringList a
         targetPath = hiddenPath;
     }
 
-    metadata.applyValuesToDictionary();
-    QVariantMap dictionary = Internals::droppingFileOperationTags(metadata.dictionary());
+    QVariantMap dictionary;
+    if (copiedFrom) {
+        // The source's tags come with ExifTool's copy; the JSON file holds
+        // only the model's own values. In the QuickTime family they go to
+        // the QuickTime tags (the item list), not to XMP beside them.
+        const QString group = isQuickTimeFamily(QFileInfo(filePath).suffix()) || isQuickTimeAudio(filePath)
+                                  ? QStringLiteral("QuickTime:")
+                                  : QString();
+        for (const QList<MetadataValue>& values : metadata.sortedValues()) {
+            for (const MetadataValue& value : values) {
+                const QString name = value.key().isPrivate() ? value.key().key() : group + value.key().key();
+                dictionary.insert(name, value.writableValue());
+            }
+        }
+    } else {
+        metadata.applyValuesToDictionary();
+        dictionary = metadata.dictionary();
+    }
+    dictionary = Internals::droppingFileOperationTags(dictionary);
     dictionary.insert(QStringLiteral("SourceFile"), targetPath);
     const QByteArray json =
         QJsonDocument(QJsonArray{QJsonObject::fromVariantMap(dictionary)}).toJson(QJsonDocument::Indented);
@@ -288,7 +339,9 @@ QCoro::Task<> MetadataManager::writeViaExifTool(Metadata metadata, QStringList a
     jsonFile.close();
 
     const QStringList arguments =
-        Internals::exifToolWriteArguments(jsonPath, additionalArguments, metadata.removedKeys(), targetPath);
+        copiedFrom ? Internals::exifToolCopyArguments(copiedFrom->toLocalFile(), jsonPath, additionalArguments,
+                                                      metadata.removedKeys(), targetPath)
+                   : Internals::exifToolWriteArguments(jsonPath, additionalArguments, metadata.removedKeys(), targetPath);
     auto running = runExifTool(arguments, targetPath);
     const Spawnery::TaskResult result = co_await running;
     if (result.terminationStatus != 0)

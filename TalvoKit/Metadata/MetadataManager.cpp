@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -170,10 +171,33 @@ QStringList MetadataManager::Internals::readArguments(const QString& filePath, c
             QStringLiteral("-json"),
             QStringLiteral("-n"),
             QStringLiteral("-b"),
+            QStringLiteral("-G1"),
             QStringLiteral("--File:all"),
             QStringLiteral("--System:all"),
             QStringLiteral("-W+!"),
             jsonPath};
+}
+
+QVariantMap MetadataManager::Internals::fileLevelTags(const QVariantMap& groupedTags)
+{
+    // Without "-a" ExifTool gives each tag name once, from the group it
+    // gives priority; "-G1" says which group that was.
+    static const QRegularExpression streamGroup(QStringLiteral("^(Track|Chapter)\\d+$"));
+    QVariantMap tags;
+    for (auto entry = groupedTags.cbegin(); entry != groupedTags.cend(); ++entry) {
+        const qsizetype colon = entry.key().lastIndexOf(u':');
+        if (colon < 0) {
+            tags.insert(entry.key(), entry.value());
+            continue;
+        }
+        const QString group = entry.key().left(colon);
+        if (streamGroup.match(group.section(u':', -1)).hasMatch())
+            continue;
+        const QString name = entry.key().mid(colon + 1);
+        if (!tags.contains(name))
+            tags.insert(name, entry.value());
+    }
+    return tags;
 }
 
 namespace MetadataManagerDetail {
@@ -228,5 +252,5 @@ QCoro::Task<Metadata> MetadataManager::readMetadata(QUrl url) const
         HVLog([output = result.output] { return QStringLiteral("Invalid output from exiftool: ") + output; });
         throw GenericMetadataError();
     }
-    co_return Metadata(url, records.first().toMap());
+    co_return Metadata(url, Internals::fileLevelTags(records.first().toMap()));
 }

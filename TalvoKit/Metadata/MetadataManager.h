@@ -88,7 +88,9 @@ public:
     const QSet<QString>& readonlyExtensions() const { return m_readonlyExtensions; }
 
     // The file's tags as ExifTool reads them (File and System groups left
-    // out). Throws the runner's errors (Spawnery::RunError, also with the kind
+    // out), each name once with the value ExifTool gives it priority, the
+    // tags of single streams and chapters left out: a Matroska stream's
+    // number is no track number of the file. Throws the runner's errors (Spawnery::RunError, also with the kind
     // generic when ExifTool ends with a non-zero status,
     // Spawnery::CancellationError), FileOperationError when ExifTool wrote no
     // readable JSON, and GenericMetadataError for JSON that is not a
@@ -105,8 +107,13 @@ public:
     // After a successful conversion: reads the source's metadata, adds a
     // cover made from its thumbnail when the preset asks, adjusts rotation,
     // orientation and M4A track numbers, and writes the result into the
-    // output. Text and subtitle outputs are left alone. Read and write errors
-    // are thrown; the source is never changed.
+    // output. Outputs that ExifTool writes get every tag of the source that
+    // their container can hold, each in its own group (QuickTime keys, user
+    // data and item list, XMP, EXIF), and then the model's values; mkv and
+    // mp3 outputs are remuxed with the model's values. Technical container
+    // fields and the source's encoder are never copied. Text and subtitle
+    // outputs are left alone. Read and write errors are thrown; the source
+    // is never changed.
     QCoro::Task<> copyMetadata(MetadataCopySource source, QUrl outputURL, MetadataCopyPreset preset) const;
     // The same copy from the conversion's first media file: its URL,
     // description, kind and thumbnail.
@@ -127,8 +134,12 @@ public:
         static std::unique_ptr<Spawnery> exifToolTask(const QStringList& arguments);
         // How long a worker may take for a command on the file.
         static std::chrono::milliseconds commandTimeout(const QString& filePath);
-        // The eight arguments of a read.
+        // The arguments of a read: every tag with its family-1 group.
         static QStringList readArguments(const QString& filePath, const QString& jsonPath);
+        // A read's dictionary of "Group:Tag" names as plain tag names; the
+        // groups of single streams and chapters ("Track2", "Chapter1") are
+        // left out.
+        static QVariantMap fileLevelTags(const QVariantMap& groupedTags);
         // Whether the file is written through a hidden copy: its name without
         // extension takes more than 256 bytes, or its name is too long for
         // ExifTool's own temporary file beside it (255 bytes).
@@ -142,6 +153,13 @@ public:
         // The ExifTool arguments of a write after the JSON path.
         static QStringList exifToolWriteArguments(const QString& jsonPath, const QStringList& additionalArguments,
                                                   const QSet<MetadataTagKey>& removedKeys, const QString& targetPath);
+        // The ExifTool arguments of a copy after conversion: the source's
+        // tags group by group (its encoder and technical container fields
+        // left out), then the JSON file's values, the additional arguments
+        // and the deletions of the removed keys.
+        static QStringList exifToolCopyArguments(const QString& sourcePath, const QString& jsonPath,
+                                                 const QStringList& additionalArguments,
+                                                 const QSet<MetadataTagKey>& removedKeys, const QString& targetPath);
         // Whether the FFmpeg route writes the file.
         static bool writesThroughFFmpeg(const QSet<QString>& readonlyExtensions, const Metadata& metadata,
                                         const QString& filePath);
@@ -158,7 +176,10 @@ public:
 private:
     // One ExifTool command on the metadata queue, about the file.
     QCoro::Task<Spawnery::TaskResult> runExifTool(QStringList arguments, QString filePath) const;
-    QCoro::Task<> writeViaExifTool(Metadata metadata, QStringList additionalArguments, QUrl url) const;
+    // With `copiedFrom`, the tags of that file are copied first and the
+    // model adds only its own values (see copyMetadata).
+    QCoro::Task<> writeViaExifTool(Metadata metadata, QStringList additionalArguments, QUrl url,
+                                   std::optional<QUrl> copiedFrom = std::nullopt) const;
     QCoro::Task<> writeViaFFmpeg(Metadata metadata, bool allowQuickTimeMetadata, QUrl url) const;
     // A cover-art value made from the file's thumbnail, or nothing.
     QCoro::Task<std::optional<MetadataValue>> generateCoverImage(MetadataCopySource source) const;

@@ -18,11 +18,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,9 +111,6 @@ QString playlistText(const QString& path, bool strictUTF8)
     throw HVError(QStringLiteral("The playlist \"%1\" is not valid text.").arg(QFileInfo(path).fileName()));
 }
 
-// Logged, with side files.
-const MediaFileFactory::Options walkOptions{};
-
 // Whether the walk recognises the item as a file of its own when it reaches
 // it (what _processFile does not turn away, list or walk into).
 bool isRecognisedAsFile(const QUrl& url, const QStringList& relativePathComponents)
@@ -122,6 +121,16 @@ bool isRecognisedAsFile(const QUrl& url, const QStringList& relativePathComponen
            && !(MediaFile::ExtensionFilters::subtitles().contains(extension) && !relativePathComponents.isEmpty());
 }
 
+// A folder or file by device and inode, links followed; none when it cannot
+// be examined.
+std::optional<std::pair<dev_t, ino_t>> identity(const QUrl& url)
+{
+    struct stat information {};
+    if (::stat(QFile::encodeName(url.toLocalFile()).constData(), &information) != 0)
+        return std::nullopt;
+    return std::pair<dev_t, ino_t>(information.st_dev, information.st_ino);
+}
+
 } // namespace
 
 struct BatchProcessor::StartedRecognition
@@ -129,13 +138,14 @@ struct BatchProcessor::StartedRecognition
     QCoro::Task<std::unique_ptr<MediaFile>> task;
 };
 
-void BatchProcessor::startRecognitions(const QList<QUrl>& urls, const QStringList& relativePathComponents)
+void BatchProcessor::startRecognitions(const QList<QUrl>& urls, const QStringList& relativePathComponents,
+                                       const MediaFileFactory::Options& options)
 {
     for (const QUrl& url : urls) {
         if (!isRecognisedAsFile(url, relativePathComponents))
             continue;
         m_startedRecognitions[url].append(
-            std::make_shared<StartedRecognition>(StartedRecognition{MediaFileFactory::mediaFile(url, walkOptions)}));
+            std::make_shared<StartedRecognition>(StartedRecognition{MediaFileFactory::mediaFile(url, options)}));
     }
 }
 
@@ -146,7 +156,7 @@ void BatchProcessor::dropStartedRecognitions(const QList<QUrl>& urls)
         m_startedRecognitions.remove(url);
 }
 
-QCoro::Task<std::unique_ptr<MediaFile>> BatchProcessor::recognition(QUrl url)
+QCoro::Task<std::unique_ptr<MediaFile>> BatchProcessor::recognition(QUrl url, MediaFileFactory::Options options)
 {
     std::shared_ptr<StartedRecognition> started;
     if (const auto found = m_startedRecognitions.find(url); found != m_startedRecognitions.end()) {
@@ -155,11 +165,38 @@ QCoro::Task<std::unique_ptr<MediaFile>> BatchProcessor::recognition(QUrl url)
             m_startedRecognitions.erase(found);
     }
     if (!started) {
-        auto recognising = MediaFileFactory::mediaFile(url, walkOptions);
+        auto recognising = MediaFileFactory::mediaFile(url, options);
         co_return co_await recognising;
     }
     co_return co_await started->task;
 }
+
+struct BatchProcessor::Walk final
+{
+    QSet<std::pair<dev_t, ino_t>> items;
+    std::stop_token stop;
+
+    // The recognitions' options: logged, with side files, stopped with the walk.
+    MediaFileFactory::Options options() const
+    {
+        MediaFileFactory::Options options;
+        options.stopToken = stop;
+        return options;
+    }
+
+    // Whether the item is new to the walk; it is remembered. An item that
+    // cannot be examined counts as new (its recognition says why it fails).
+    bool isNew(const QUrl& url)
+    {
+        const std::optional<std::pair<dev_t, ino_t>> key = identity(url);
+        if (!key)
+            return true;
+        if (items.contains(*key))
+            return false;
+        items.insert(*key);
+        return true;
+    }
+};
 
 void BatchProcessor::recordFailure(const QUrl& url, std::exception_ptr error, std::optional<QUrl> loggedURL)
 {
@@ -208,13 +245,15 @@ QCoro::Task<bool> BatchProcessor::recordingFailure(QCoro::Task<> step, QUrl url)
     co_return !failure;
 }
 
-QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl> urls)
+QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl> urls, std::stop_token stop)
 {
     const QPointer<BatchProcessor> self(this);
     MediaFiles result;
-    startRecognitions(urls, {});
+    const auto walk = std::make_shared<Walk>();
+    walk->stop = std::move(stop);
+    startRecognitions(urls, {}, walk->options());
     for (const QUrl& url : std::as_const(urls)) {
-        auto processing = _processFile(url, {});
+        auto processing = _processFile(url, {}, walk);
         MediaFiles files = co_await processing;
         if (!self)
             co_return result;
@@ -224,10 +263,17 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl>
     co_return result;
 }
 
-QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, QStringList relativePathComponents)
+QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, QStringList relativePathComponents,
+                                                                     std::shared_ptr<Walk> walk)
 {
     const QPointer<BatchProcessor> self(this);
     const bool recursive = TalvoKitSettings(SettingsManager::shared()).processDirectoriesRecursively();
+    if (walk->stop.stop_requested())
+        co_return {};
+    if (!walk->isNew(url)) {
+        HVLog([&] { return QStringLiteral("Skipping ") + url.toString() + QStringLiteral(", which this walk has already visited."); });
+        co_return {};
+    }
     if (HV::URL::isDirectory(url)) {
         if (lastComponent(url) == videoTSName) {
             setCurrentURL(url);
@@ -241,11 +287,11 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
             co_return {};
         const QStringList components = relativePathComponents + QStringList{lastComponent(url)};
         MediaFiles result;
-        startRecognitions(*entries, components);
+        startRecognitions(*entries, components, walk->options());
         for (const QUrl& entry : *entries) {
             if (!recursive && HV::URL::isDirectory(entry))
                 continue;
-            auto processing = _processFile(entry, components);
+            auto processing = _processFile(entry, components, walk);
             MediaFiles files = co_await processing;
             if (!self)
                 co_return result;
@@ -266,9 +312,9 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
     setCurrentURL(url);
     if (MediaFile::ExtensionFilters::subtitles().contains(extension) && !relativePathComponents.isEmpty())
         co_return {};
-    auto recognising = recordingFailure(recognition(url), url);
+    auto recognising = recordingFailure(recognition(url, walk->options()), url);
     std::optional<std::unique_ptr<MediaFile>> file = co_await recognising;
-    if (!self || !file)
+    if (!self || !file || walk->stop.stop_requested())
         co_return {};
     QStringList components = relativePathComponents;
     if (!TalvoKitSettings::kit().includeRootFolderInSubpath() && !components.isEmpty())
@@ -314,12 +360,12 @@ QCoro::Task<> BatchProcessor::_processVIDEOTSFolderContents(QUrl folder)
         if (lowerExtension(entry) == QLatin1String("vob"))
             titleFiles.append(entry);
     }
-    startRecognitions(titleFiles, {});
+    startRecognitions(titleFiles, {}, MediaFileFactory::Options());
     for (const QUrl& entry : std::as_const(titleFiles)) {
         QStringList parts = QFileInfo(entry.toLocalFile()).completeBaseName().split(QLatin1Char('_'));
         parts.removeLast();
         const QString key = parts.join(QLatin1Char('_'));
-        auto recognising = recordingFailure(recognition(entry), entry, folder);
+        auto recognising = recordingFailure(recognition(entry, MediaFileFactory::Options()), entry, folder);
         std::optional<std::unique_ptr<MediaFile>> file = co_await recognising;
         if (!self)
             co_return;

@@ -146,8 +146,8 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
     }
 }
 
-QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::process(Batch batch)
+QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::process(Batch batch, std::stop_token stop)
 {
-    auto walking = _processURLs(batch.urls);
+    auto walking = _processURLs(batch.urls, std::move(stop));
     co_return co_await walking;
 }

@@ -3,6 +3,7 @@
 #include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/Batch.h"
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
 
 #include <QHash>
 #include <QList>
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 // Takes batches of opened URLs one at a time, walks them into media files
 // (folders in name order, into subfolders when "ZQProcessDirectoriesRecursively"
@@ -21,7 +23,9 @@
 // one stitching group per title set) and hands the files to groups. Every
 // item that fails becomes one MediaFile::ProcessingError in errors() and a
 // log line, and the batch goes on; a batch that yields no media file but
-// errors posts one request to ProcessingErrorsResponseProcessor.
+// errors posts one request to ProcessingErrorsResponseProcessor. Links are
+// followed, but a walk visits each real folder once and recognises each real
+// file once, so a link back up the tree ends nowhere.
 //
 // The conversion queue holds the one processor. Batches cannot be withdrawn
 // or cancelled. Main thread; listing, reading and recognition run off it.
@@ -48,7 +52,9 @@ public:
     // Makes the batch current and starts when idle, else queues it. Returns at once.
     void enqueue(Batch batch);
     // The media files of the batch's URLs, without queuing, grouping or asking.
-    QCoro::Task<MediaFiles> process(Batch batch);
+    // Once `stop` is requested the walk recognises nothing more, stops the
+    // recognition that runs and gives what it had found.
+    QCoro::Task<MediaFiles> process(Batch batch, std::stop_token stop = {});
 
 Q_SIGNALS:
     void currentBatchChanged();
@@ -62,8 +68,11 @@ private:
     void _startProcessing();
     QCoro::Task<> _processQueuedBatches();
     QCoro::Task<> _process(Batch batch);
-    QCoro::Task<MediaFiles> _processURLs(QList<QUrl> urls);
-    QCoro::Task<MediaFiles> _processFile(QUrl url, QStringList relativePathComponents);
+    // One walk: what it has visited (every real folder and file once, by
+    // device and inode, however many links lead to it) and its stop.
+    struct Walk;
+    QCoro::Task<MediaFiles> _processURLs(QList<QUrl> urls, std::stop_token stop = {});
+    QCoro::Task<MediaFiles> _processFile(QUrl url, QStringList relativePathComponents, std::shared_ptr<Walk> walk);
     QCoro::Task<> _processPlaylist(QUrl url);
     QCoro::Task<> _processVIDEOTSFolderContents(QUrl folder);
 
@@ -85,9 +94,10 @@ private:
     // Recognitions started ahead of the walk, by URL in walk order; the walk
     // takes each when it reaches its file.
     struct StartedRecognition;
-    void startRecognitions(const QList<QUrl>& urls, const QStringList& relativePathComponents);
+    void startRecognitions(const QList<QUrl>& urls, const QStringList& relativePathComponents,
+                           const MediaFileFactory::Options& options);
     void dropStartedRecognitions(const QList<QUrl>& urls);
-    QCoro::Task<std::unique_ptr<MediaFile>> recognition(QUrl url);
+    QCoro::Task<std::unique_ptr<MediaFile>> recognition(QUrl url, MediaFileFactory::Options options);
 
     QHash<QUrl, QList<std::shared_ptr<StartedRecognition>>> m_startedRecognitions;
     bool _isProcessing = false;

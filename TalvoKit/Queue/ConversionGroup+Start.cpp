@@ -5,6 +5,7 @@
 #include "TalvoKit/Presets/PresetConversionAdapter.h"
 #include "TalvoKit/Queue/DestinationManager.h"
 
+#include "HVCore/Application/AlertError.h"
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Logging/HVLog.h"
 
@@ -29,12 +30,27 @@ QCoro::Task<> ConversionGroup::start()
 {
     if (!m_preset)
         throw NoPresetSelectedError();
+    const QPointer<ConversionGroup> self(this);
     if (m_customizations.isStitching) {
-        auto starting = startStitched();
-        co_await starting;
+        const MediaFiles files = m_files;
+        try {
+            auto starting = startStitched();
+            co_await starting;
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            if (self) {
+                for (const std::shared_ptr<MediaFile>& file : files) {
+                    if (contains(*file) && !file->conversion())
+                        Q_EMIT fileStartFailed(file.get(), AlertError(error).errorDescription());
+                }
+            }
+            throw;
+        }
         co_return;
     }
-    const QPointer<ConversionGroup> self(this);
+    // One file that cannot start keeps none of the others from starting; the
+    // first failure is thrown once every file has had its turn.
+    std::exception_ptr firstFailure;
     const MediaFiles files = m_files;
     for (const std::shared_ptr<MediaFile>& file : files) {
         if (!self)
@@ -42,9 +58,19 @@ QCoro::Task<> ConversionGroup::start()
         // A file removed while the start walks its list is skipped.
         if (!contains(*file) || file->conversion())
             continue;
-        auto starting = startConversion(file, false);
-        co_await starting;
+        try {
+            auto starting = startConversion(file, false);
+            co_await starting;
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            if (!firstFailure)
+                firstFailure = error;
+            if (self)
+                Q_EMIT fileStartFailed(file.get(), AlertError(error).errorDescription());
+        }
     }
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
 }
 
 QCoro::Task<> ConversionGroup::startStitched()
@@ -105,14 +131,18 @@ QCoro::Task<> ConversionGroup::startStitched()
         removeReservation(*destination);
         throw;
     }
-    if (!self)
+    if (!self) {
+        if (!started)
+            removeReservation(*destination);
         co_return;
+    }
     if (started) {
         for (const std::shared_ptr<MediaFile>& file : attached)
             _observationTokens[file.get()].append(observation);
     } else {
         HVLog("Ignoring start of conversion - user probably cancelled.");
-        // A conversion that never started holds no file, so a later start works.
+        // A conversion that never started holds no file, so a later start
+        // works, and leaves no empty reservation behind.
         detach();
         removeReservation(*destination);
     }
@@ -153,10 +183,12 @@ QCoro::Task<> ConversionGroup::startConversion(std::shared_ptr<MediaFile> file, 
         auto startingConversion = conversion->start();
         started = co_await startingConversion;
     } catch (...) {
-        // A conversion that never started is detached again.
+        // A conversion that never started is detached again, and its empty
+        // reservation goes.
         observation.cancel();
         if (file->conversion() == conversion)
             file->setConversion(nullptr);
+        removeReservation(*destination);
         throw;
     }
     if (started) {

@@ -134,8 +134,10 @@ public:
     void handleConversionStateChange(const std::shared_ptr<Conversion>& conversion);
 
     // Starts every file without a conversion, or one conversion for all files
-    // of a stitching group. Throws NoPresetSelectedError, the construction
-    // error of a conversion and the start error of a conversion.
+    // of a stitching group. A file that cannot start keeps no other from
+    // starting: each such file is told by fileStartFailed, and the first
+    // error is thrown at the end. Throws NoPresetSelectedError, the
+    // construction error of a conversion and the start error of a conversion.
     QCoro::Task<> start();
     // Starts one conversion for the file (one of this group's); force skips
     // the conversion queue.
@@ -153,6 +155,10 @@ Q_SIGNALS:
     void allowedPresetFilterChanged();
     void delayedStartTaskChanged();
     void intentCompletionHandlersChanged();
+    // Emitted by start() for each file it could not start (its conversion
+    // could not be made, or refused to start), with the error's text; the
+    // file is still in the group and has no conversion.
+    void fileStartFailed(MediaFile* file, const QString& reason);
 
 private:
     ConversionGroup(MediaFile::FileType type);

@@ -50,21 +50,50 @@ QString cleanFolder(const QUrl& folder)
 
 enum class Reservation { reserved, taken, failed };
 
+// The longest file name, in bytes, that the file systems take.
+constexpr qsizetype fileNameLimit = 255;
+
+// The name with characters taken off its end until `name + tail` fits the
+// limit in UTF-8; a surrogate pair goes as one.
+QString fitted(QString name, const QString& tail)
+{
+    while (!name.isEmpty() && (name + tail).toUtf8().size() > fileNameLimit) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return name;
+}
+
+// Reasons that no other name in the same folder can help with.
+bool isFolderFailure(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR
+           || error == ENOSPC || error == EDQUOT;
+}
+
 // Creates an empty file at the path unless something exists there.
-Reservation reserve(const QString& path, QString& failure)
+Reservation reserve(const QString& path, QString& failure, int& error)
 {
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
     if (descriptor >= 0) {
         ::close(descriptor);
         return Reservation::reserved;
     }
-    if (errno == EEXIST)
+    error = errno;
+    if (error == EEXIST)
         return Reservation::taken;
-    failure = QString::fromLocal8Bit(std::strerror(errno));
+    failure = QString::fromLocal8Bit(std::strerror(error));
     return Reservation::failed;
 }
 
 } // namespace
+
+DestinationManager::DestinationError::DestinationError(QString fileName, QString folder, QString reason)
+    : HVError(Localized(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+                        QVariantList{fileName, folder, reason}, HV::Bundle::talvoKit()))
+{
+}
 
 const DestinationManager& DestinationManager::shared()
 {
@@ -186,25 +215,32 @@ QUrl DestinationManager::_destinationURL(const MediaFiles& files, const QUrl& ba
             return QString();
         return QStringLiteral(" - ") + pathComponent(preset->name()).value_or(QString());
     };
-    auto candidate = [&](const QString& name) {
-        const QString fileName = extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
-        return QDir(folder).filePath(fileName);
+    const QString dottedExtension = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
+    // The stem gives way when the name with its counter, preset name and
+    // extension would be longer than a file name may be.
+    auto candidate = [&](const QString& name, const QString& tail) {
+        return QDir(folder).filePath(fitted(name, tail + dottedExtension) + tail + dottedExtension);
     };
 
-    QString path = candidate(stem + presetSuffix());
+    QString path = candidate(stem, presetSuffix());
     // The candidate must name a file directly inside the base folder.
-    if (QDir::cleanPath(QFileInfo(path).absolutePath()) != folder)
-        path = candidate(pathComponent(sourceName).value_or(QStringLiteral("Untitled")) + presetSuffix());
+    if (QDir::cleanPath(QFileInfo(path).absolutePath()) != folder) {
+        stem = pathComponent(sourceName).value_or(QStringLiteral("Untitled"));
+        path = candidate(stem, presetSuffix());
+    }
     for (int counter = 1;; ++counter) {
         QString failure;
-        const Reservation reservation = reserve(path, failure);
+        int error = 0;
+        const Reservation reservation = reserve(path, failure, error);
         if (reservation == Reservation::reserved)
             break;
         if (reservation == Reservation::failed) {
             HVLog([&] { return QStringLiteral("Failed to check reachability for %1: %2").arg(path, failure); });
+            if (isFolderFailure(error))
+                throw DestinationError(first.url().fileName(), folder, failure);
             break;
         }
-        path = candidate(stem + QStringLiteral(" - ") + QString::asprintf("%02i", counter) + presetSuffix());
+        path = candidate(stem, QStringLiteral(" - ") + QString::asprintf("%02i", counter) + presetSuffix());
     }
     return QUrl::fromLocalFile(path);
 }

@@ -2,6 +2,8 @@
 
 #include "TalvoKit/Media/MediaFile.h"
 
+#include "HVCore/Logging/HVError.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,11 +32,22 @@ class DestinationManager final
 public:
     using MediaFiles = QList<std::shared_ptr<MediaFile>>;
 
+    // The output file could not be created where it belongs: the folder is
+    // missing, read-only or not the user's to write.
+    class DestinationError final : public HVError
+    {
+    public:
+        DestinationError(QString fileName, QString folder, QString reason);
+    };
+
     static const DestinationManager& shared();
 
     // The output URL for the files (at least one), or none when the user
     // cancelled the folder question. Creates the reservation file and, with
-    // "ZQPreserveRelativeDirectoryStructure" on, the relative folders.
+    // "ZQPreserveRelativeDirectoryStructure" on, the relative folders. A name
+    // is shortened (never its counter or extension) to fit the 255 bytes of
+    // a file name. Throws DestinationError when the file cannot be created
+    // in the folder at all.
     std::optional<QUrl> destinationURL(const MediaFiles& files, const Preset* preset,
                                        const std::optional<QString>& customFileName,
                                        const std::optional<QString>& pathExtension) const;

@@ -29,6 +29,8 @@
 #include <optional>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace MediaFileFactory {
 
 namespace {
@@ -69,29 +71,22 @@ std::shared_ptr<Spawnery::Queue>& storedProbeQueue()
 
 QCoro::Task<std::unique_ptr<MediaFile>> probe(QUrl url, Options options)
 {
-    const std::shared_ptr<ProbeCancellation> cancellation = options.cancellation;
-    if (cancellation && cancellation->isCancelled())
-        throw Spawnery::CancellationError();
     auto task = std::make_unique<FFmpegTask>(probeArguments(url), Spawnery::OutputSet::error);
     task->setSuppressLogging(options.suppressLogging);
     task->setQueue(probeQueue());
+    if (options.stopToken.stop_requested())
+        throw Spawnery::CancellationError();
+    std::optional<std::stop_callback<std::function<void()>>> stopping;
+    if (options.stopToken.stop_possible())
+        stopping.emplace(options.stopToken, std::function<void()>([probe = task.get()] { probe->cancel(); }));
     // Whatever the exit status, the text goes to the parser.
     auto running = task->run(Spawnery::OutputFormattingOptions{});
-    if (cancellation)
-        cancellation->track(task.get());
-    std::optional<Spawnery::TaskResult> result;
-    std::exception_ptr failure;
-    try {
-        result = co_await running;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (cancellation)
-        cancellation->forget(task.get());
+    const Spawnery::TaskResult result = co_await running;
+    stopping.reset();
     task.reset();
-    if (failure)
-        std::rethrow_exception(failure);
-    auto parsing = mediaFileFromProbeOutput(result->output, url, options);
+    if (options.stopToken.stop_requested())
+        throw Spawnery::CancellationError();
+    auto parsing = mediaFileFromProbeOutput(result.output, url, options);
     std::unique_ptr<MediaFile> file = co_await parsing;
     co_return file;
 }
@@ -149,6 +144,26 @@ QCoro::Task<std::unique_ptr<MediaFile>> recognise(QUrl url, Options options)
     auto probing = probe(url, options);
     std::unique_ptr<MediaFile> file = co_await probing;
     co_return file;
+}
+
+// Why a path cannot be recognised at all, or none.
+std::optional<ErrorType> refusalOfPath(const QString& path)
+{
+    const QFileInfo information(path);
+    if (!information.exists()) {
+        if (information.isSymLink())
+            return ErrorType::danglingLink;
+        // Bytes that are not UTF-8 reach the kit as replacement characters,
+        // and the path then names nothing.
+        if (path.contains(QChar::ReplacementCharacter))
+            return ErrorType::invalidFileName;
+        return ErrorType::fileNotFound;
+    }
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode)
+        && !S_ISDIR(status.st_mode))
+        return ErrorType::notARegularFile;
+    return std::nullopt;
 }
 
 bool isPictureLike(const VideoTrack& track)
@@ -216,6 +231,14 @@ bool isAnimatedPicture(const QString& path)
 
 QCoro::Task<std::unique_ptr<MediaFile>> mediaFile(QUrl url, Options options)
 {
+    // What is not there, or is no file that can be read from the start more
+    // than once (a pipe would keep the probe waiting for a writer), is
+    // refused before anything runs.
+    if (const std::optional<ErrorType> refusal = refusalOfPath(url.toLocalFile())) {
+        HVLog([&] { return QStringLiteral("Refusing ") + url.toString() + QStringLiteral(": ")
+                           + ProcessingError(*refusal, url).localizedDescription(); });
+        throw ProcessingError(*refusal, url);
+    }
     // Symbolic links are followed; a path that does not resolve (a file
     // that went away) is kept as given.
     const QFileInfo information(url.toLocalFile());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "TalvoKit/Media/MediaFile.h"
-#include "TalvoKit/Recognition/ProbeCancellation.h"
 
 #include "Spawnery/Spawnery+Queue.h"
 
@@ -13,6 +12,7 @@
 #include <QCoroTask>
 
 #include <memory>
+#include <stop_token>
 
 // The recognition of input files: any URL becomes the media file of its
 // kind (audio, video, image sequence, picture, PDF, text) or fails with a
@@ -35,9 +35,9 @@ struct Options final
     // candidates are recognised with this off, so that two candidates never
     // probe each other without end.
     bool detectSideFiles = true;
-    // Stops the probes of the recognitions that share it (none: they run to
-    // their end). A cancelled probe fails the recognition.
-    std::shared_ptr<ProbeCancellation> cancellation = nullptr;
+    // Once stop is requested, the probe that runs is stopped and the
+    // recognition fails; a probe still waiting in the queue never launches.
+    std::stop_token stopToken = {};
 };
 
 // The queue the probes wait on: as many at once as the machine has logical

@@ -68,12 +68,20 @@ std::optional<Language> languageFromText(const QUrl& url, StringEncoding encodin
     return languageForCode(tag->section(QLatin1Char('-'), 0, 0));
 }
 
-QCoro::Task<std::shared_ptr<SubtitleSideFile>> makeSideFile(QUrl url, StringEncoding encoding)
+// The side file in its encoding. A language that its name gives (the tag
+// after the video's base name) is the file's; only without one is the
+// language guessed from a bracketed tag or the text.
+QCoro::Task<std::shared_ptr<SubtitleSideFile>> makeSideFile(QUrl url, StringEncoding encoding,
+                                                            std::optional<Language> nameLanguage = std::nullopt)
 {
     const auto name = EncodingManager::converterName(encoding);
     if (!name)
         co_return std::shared_ptr<SubtitleSideFile>();
     auto file = std::make_shared<SubtitleSideFile>(url, QString::fromLatin1(*name));
+    if (nameLanguage) {
+        file->setLanguage(std::move(nameLanguage));
+        co_return file;
+    }
     auto detecting = SubtitleFileDetector::detectLanguage(url, encoding);
     if (auto language = co_await detecting)
         file->setLanguage(std::move(language));
@@ -117,7 +125,8 @@ QCoro::Task<QList<std::shared_ptr<SubtitleSideFile>>> SubtitleFileDetector::dete
             const auto encoding = co_await settling;
             if (!encoding)
                 continue;
-            auto making = makeSideFile(candidate, *encoding);
+            const auto tag = taggedNameLanguage(HV::String::deletingPrefix(QFileInfo(candidate.toLocalFile()).fileName(), base));
+            auto making = makeSideFile(candidate, *encoding, tag ? languageForCode(tag->toLower()) : std::nullopt);
             if (auto file = co_await making)
                 result.append(std::move(file));
         }

@@ -106,7 +106,10 @@ std::optional<QList<Language>> Language::languagesFromData(const QByteArray& jso
     const auto objects = stringObjects(json);
     if (!objects)
         return std::nullopt;
-    const QByteArray displayLocale = locale.name().toUtf8();
+    // The "C" locale of a plain shell has no names of its own: the table
+    // then names its languages in English instead of dropping every one.
+    const QByteArray displayLocale =
+        locale.language() == QLocale::C ? QByteArrayLiteral("en_US") : locale.name().toUtf8();
     QList<Language> languages;
     for (qsizetype index = 0; index < objects->size(); ++index) {
         const StringObject& object = objects->at(index);

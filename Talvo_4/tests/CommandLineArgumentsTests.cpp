@@ -105,6 +105,8 @@ TEST(CommandLineArguments, UsageErrors)
           QStringLiteral("a.mov")},
          QStringLiteral("--destination")},
         {{QStringLiteral("presets"), QStringLiteral("extra")}, QStringLiteral("extra")},
+        {{QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4")},
+         QStringLiteral("at least one file or folder")},
     };
     for (const Case& testCase : cases) {
         const Command command = parseWords(testCase.words);
@@ -115,12 +117,13 @@ TEST(CommandLineArguments, UsageErrors)
     }
 }
 
-TEST(CommandLineArguments, ConvertWithoutFilesIsLeftToTheAction)
+TEST(CommandLineArguments, AnEmptyPathIsLeftToTheAction)
 {
     // The action itself answers that no valid input files were found.
     const ConvertFilesIntent::Parameters parameters =
-        convertParameters({QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4")});
-    EXPECT_TRUE(parameters.inputFiles.isEmpty());
+        convertParameters({QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4"), QString()});
+    ASSERT_EQ(parameters.inputFiles.size(), 1);
+    EXPECT_FALSE(parameters.inputFiles.first().fileURL);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
+#include "HVCore/Logging/HVDebugLog.h"
+#include "HVCore/Settings/SettingsManager.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -187,11 +190,11 @@ TEST_F(TalvoEndToEnd, ErrorsOfTheActionAndOfTheKit)
     QList<Case> cases = {
         {{QStringLiteral("--preset"), QStringLiteral("No Such Preset"), video},
          QStringLiteral("The selected preset could not be found.")},
-        {{QStringLiteral("--preset"), QStringLiteral("MP4")}, QStringLiteral("No valid input files were found.")},
         {{QStringLiteral("--preset"), QStringLiteral("MP4"), QString()},
          QStringLiteral("No valid input files were found.")},
         {{QStringLiteral("--preset"), QStringLiteral("MP3"), audio, picture}, heterogeneousText},
-        {{QStringLiteral("--preset"), QStringLiteral("MP4"), path(QStringLiteral("empty"))}, heterogeneousText},
+        {{QStringLiteral("--preset"), QStringLiteral("MP4"), path(QStringLiteral("empty"))},
+         QStringLiteral("No media files were found in 'empty'.")},
         {{QStringLiteral("--preset"), QStringLiteral("MP3"), picture},
          QStringLiteral("The selected preset is not compatible with the input files.")},
         {{QStringLiteral("--preset"), QStringLiteral("MP4"), path(QStringLiteral("missing.mov"))}, std::nullopt},
@@ -214,20 +217,32 @@ TEST_F(TalvoEndToEnd, ErrorsOfTheActionAndOfTheKit)
     EXPECT_EQ(digest(video), videoDigest);
 }
 
+// The same with the log on and off: the messages reach the console and the
+// process ends normally either way.
 TEST_F(TalvoEndToEnd, UsageErrorsExitWithTwo)
 {
-    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("transcode")},
-                                         QStringList{QStringLiteral("convert"), QStringLiteral("x.mov")},
-                                         QStringList{QStringLiteral("convert"), QStringLiteral("--preset"),
-                                                     QStringLiteral("MP4"), QStringLiteral("--crop"),
-                                                     QStringLiteral("1,2"), QStringLiteral("x.mov")}}) {
-        const RunResult result = runTalvo(arguments);
-        EXPECT_EQ(result.exitCode, 2) << arguments.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(result.standardError.contains(QStringLiteral("talvo help")));
+    SettingsManager programStore(QStringLiteral("com.halvard.Talvo"));
+    for (const bool logging : {false, true}) {
+        programStore.setValue(HVDebugLog::loggingEnabledKey(), logging);
+        const std::string mode = logging ? "log on: " : "log off: ";
+        for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("transcode")},
+                                             QStringList{QStringLiteral("convert"), QStringLiteral("x.mov")},
+                                             QStringList{QStringLiteral("convert"), QStringLiteral("--preset"),
+                                                         QStringLiteral("MP4"), QStringLiteral("--crop"),
+                                                         QStringLiteral("1,2"), QStringLiteral("x.mov")},
+                                             QStringList{QStringLiteral("convert"), QStringLiteral("--preset"),
+                                                         QStringLiteral("MP4")}}) {
+            const RunResult result = runTalvo(arguments);
+            EXPECT_FALSE(result.crashed) << mode << arguments.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(result.exitCode, 2) << mode << arguments.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(result.standardError.contains(QStringLiteral("talvo help"))) << mode;
+        }
+        const RunResult help = runTalvo({QStringLiteral("help")});
+        EXPECT_EQ(help.exitCode, 0) << mode;
+        EXPECT_TRUE(help.standardOutput.startsWith(QStringLiteral("Usage:"))) << mode << help.standardOutput.toStdString();
+        EXPECT_TRUE(help.standardOutput.contains(QStringLiteral("talvo convert --preset NAME"))) << mode;
     }
-    const RunResult help = runTalvo({QStringLiteral("help")});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.standardOutput.contains(QStringLiteral("talvo convert --preset NAME")));
+    programStore.setValue(HVDebugLog::loggingEnabledKey(), false);
 }
 
 TEST_F(TalvoEndToEnd, TheKitSettingThatKeepsOutsideRequestsFromStartingIsHonoured)
@@ -260,18 +275,8 @@ TEST_F(TalvoEndToEnd, ATerminationSignalCancelsTheConversion)
     };
     for (const Case testCase : {Case{SIGINT, 130}, Case{SIGTERM, 143}}) {
         QProcess process;
-        process.start(talvoPath(), {QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4"), input});
-        ASSERT_TRUE(process.waitForStarted(10000));
-        // Waits until the conversion runs: a percentage on standard error.
-        QByteArray errors;
-        QElapsedTimer timer;
-        timer.start();
-        const QRegularExpression running(QStringLiteral("long\\.avi: [1-9][0-9]?%\n"));
-        while (!QString::fromUtf8(errors).contains(running) && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
-            process.waitForReadyRead(200);
-            errors += process.readAllStandardError();
-        }
-        ASSERT_TRUE(QString::fromUtf8(errors).contains(running)) << errors.toStdString();
+        const std::optional<QString> notRunning = startConvertingUntilItRuns(process, input);
+        ASSERT_FALSE(notRunning) << notRunning->toStdString();
         ::kill(pid_t(process.processId()), testCase.signalNumber);
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

@@ -3,11 +3,15 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -48,19 +52,22 @@ inline QString talvoPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/talvo");
 }
 
-// Runs talvo to its end (at most five minutes) in the folder.
-// Saves this process has scheduled on its event loop (the preset registry's,
-// made when a test first reads the registry) land in the stores first, so
-// the run sees the same presets as the test.
-inline RunResult runTalvo(const QStringList& arguments, const QString& workingDirectory = QDir::tempPath())
+// Runs a program to its end (at most five minutes) with the bytes on its
+// standard input and, when given, the environment.
+inline RunResult runProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+                            const std::optional<QProcessEnvironment>& environment = std::nullopt,
+                            const QString& workingDirectory = QDir::tempPath())
 {
     QCoreApplication::processEvents();
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
-    process.start(talvoPath(), arguments);
+    if (environment)
+        process.setProcessEnvironment(*environment);
+    process.start(program, arguments);
     RunResult result;
     if (!process.waitForStarted(10000))
         return result;
+    process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(300000);
     result.crashed = process.exitStatus() != QProcess::NormalExit;
@@ -68,6 +75,47 @@ inline RunResult runTalvo(const QStringList& arguments, const QString& workingDi
     result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
     result.standardError = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+// Runs talvo to its end (at most five minutes) in the folder.
+// Saves this process has scheduled on its event loop (the preset registry's,
+// made when a test first reads the registry) land in the stores first, so
+// the run sees the same presets as the test.
+inline RunResult runTalvo(const QStringList& arguments, const QString& workingDirectory = QDir::tempPath())
+{
+    return runProgram(talvoPath(), arguments, {}, std::nullopt, workingDirectory);
+}
+
+// Starts `talvo convert --preset MP4` on the input and waits until its
+// conversion runs (a percentage of the file on standard error); what
+// standard error said when that did not happen.
+inline std::optional<QString> startConvertingUntilItRuns(QProcess& process, const QString& input);
+
+// Reads the process's standard error until a line matches (at most a
+// minute, while it runs); everything read so far.
+inline QByteArray waitForErrorLine(QProcess& process, const QRegularExpression& line)
+{
+    QByteArray errors;
+    QElapsedTimer timer;
+    timer.start();
+    while (!QString::fromUtf8(errors).contains(line) && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
+        process.waitForReadyRead(200);
+        errors += process.readAllStandardError();
+    }
+    return errors;
+}
+
+inline std::optional<QString> startConvertingUntilItRuns(QProcess& process, const QString& input)
+{
+    process.start(talvoPath(), {QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4"), input});
+    if (!process.waitForStarted(10000))
+        return QStringLiteral("talvo did not start");
+    const QRegularExpression running(QRegularExpression::escape(QFileInfo(input).fileName())
+                                     + QStringLiteral(": [1-9][0-9]?%\n"));
+    const QString errors = QString::fromUtf8(waitForErrorLine(process, running));
+    if (errors.contains(running))
+        return std::nullopt;
+    return errors;
 }
 
 // Runs ffmpeg quietly with the arguments; true when it succeeded.
@@ -147,6 +195,31 @@ inline Probe probe(const QString& path)
         root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
     result.streams = root.value(QStringLiteral("streams")).toArray();
     return result;
+}
+
+// What ExifTool reads in the file: every tag as "Group:Name" (family 1)
+// with its printed value, duplicates included.
+inline QJsonObject exifToolTags(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("exiftool"),
+                  {QStringLiteral("-json"), QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"),
+                   QStringLiteral("--File:all"), QStringLiteral("--System:all"), path});
+    if (!process.waitForFinished(60000))
+        return {};
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).array().first().toObject();
+}
+
+// The tags of a stream as ffprobe gives them: its codec, its dispositions
+// and its tags.
+inline QJsonArray probeStreams(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                                              QStringLiteral("-of"), QStringLiteral("json"), path});
+    if (!process.waitForFinished(60000))
+        return {};
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object().value(QStringLiteral("streams")).toArray();
 }
 
 inline QByteArray digest(const QString& path)

@@ -238,6 +238,28 @@ TEST(Program, ImplicitStartUpWarnsOnceAndCountsTheLaunch)
               QStringLiteral("Did you forget to call HVCore.initialize()? Doing this for you.\ncom.halvard.Talvo\n4.0.1\nlaunches=1\n"));
 }
 
+// What is reached first, with the log on, may start the core, which comes
+// back to it: a text (the localization center) and the log's own path. Each
+// must already exist by then (they once aborted the process, re-entering
+// their own construction).
+TEST(Program, FirstUsesWithTheLogOnStartTheCoreOnce)
+{
+    for (const QString& mode : {QStringLiteral("localize-first"), QStringLiteral("log-path-first")}) {
+        ChildProgram program;
+        program.writeSettings({{QStringLiteral("HVLoggingEnabled"), true}});
+        const ChildProgram::Result result = program.run({mode});
+        ASSERT_EQ(result.exitStatus, QProcess::NormalExit) << mode.toStdString() << result.standardError.toStdString();
+        EXPECT_EQ(result.exitCode, 0) << mode.toStdString();
+        const QString log = program.readLog();
+        EXPECT_EQ(log.count(QStringLiteral("Starting a new session")), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("HVLocalizationCenter::HVLocalizationCenter: Intializing localization center.")))
+            << log.toStdString();
+        const QString printed = mode == u"localize-first" ? QStringLiteral("1 minute") : program.logFile();
+        EXPECT_TRUE(log.endsWith(printed + QLatin1Char('\n')) || result.standardOutput.contains(printed))
+            << mode.toStdString() << log.toStdString();
+    }
+}
+
 // A start-up after the implicit one stops the process with the assertion.
 TEST(Program, StartUpAfterTheImplicitOneStops)
 {

@@ -129,6 +129,14 @@ int main(int argc, char** argv)
     } else if (mode == QLatin1String("localize")) {
         start();
         print(Localized(QStringLiteral("1 minute"), HVBundle::core()));
+    } else if (mode == QLatin1String("localize-first")) {
+        // A text looked up before anything started: the lookup makes the
+        // localization center, whose first log line starts the core.
+        print(Localized(QStringLiteral("1 minute"), HVBundle::core()));
+    } else if (mode == QLatin1String("log-path-first")) {
+        // The log's path asked for first: making it starts the core, whose
+        // logging asks for the path again.
+        print(HVDebugLog::logFileURL());
     } else if (mode == QLatin1String("kit-store")) {
         start();
         SettingsManager& kit = SettingsManager::talvoKit();

@@ -70,7 +70,8 @@ TEST(AudioFilesArgumentBuilderTest, SingleFileCopyAndLowPower)
     auto file = audioFile("/in/song.mp3", {audioTrack("mp3", 44100, 2, 0)}, 10);
     EXPECT_EQ(build(preset, {file}),
               (QStringList{"-y", "-i", "/in/song.mp3", "-vn", "-c:a:0", "copy", "-map", "0:0", "-map_metadata", "0",
-                           "/out/result.m4a"}));
+                           "-metadata", "major_brand=", "-metadata", "minor_version=", "-metadata",
+                           "compatible_brands=", "/out/result.m4a"}));
     ScopedLowPower lowPower(true);
     const QStringList arguments = build(preset, {file});
     EXPECT_EQ(arguments.mid(0, 3), (QStringList{"-y", "-threads", "1"}));
@@ -154,7 +155,8 @@ TEST(AudioFilesArgumentBuilderTest, CopyQualityCopiesEveryMappedStreamWithoutAsk
     auto file = audioFile("/in/a.mkv", {audioTrack("ac3", 48000, 6, 1), audioTrack("dts", 48000, 6, 2)}, 5);
     EXPECT_EQ(build(preset, {file}),
               (QStringList{"-y", "-i", "/in/a.mkv", "-vn", "-c:a:0", "copy", "-c:a:1", "copy", "-map", "0:1", "-map",
-                           "0:2", "-map_metadata", "0", "/out/result.m4a"}));
+                           "0:2", "-map_metadata", "0", "-metadata", "major_brand=", "-metadata", "minor_version=", "-metadata",
+                           "compatible_brands=", "/out/result.m4a"}));
 }
 
 TEST(AudioFilesArgumentBuilderTest, CoverPictureOfAnAIFFOutput)

@@ -161,6 +161,30 @@ TEST_F(VideoBuilderTest, BuiltInMP4PresetRunsWithRealFFmpeg)
     EXPECT_EQ(indexOfSequence(lowPower, {"-threads", "0"}), -1);
 }
 
+// Automatic interlacement deinterlaces an interlaced source, also one whose
+// stream could have been copied, as the explicit choice does; a progressive
+// source gets no filter, and a format that copies whatever it gets keeps the
+// fields.
+TEST_F(VideoBuilderTest, AutomaticInterlacementDeinterlacesOnlyInterlacedEncodes)
+{
+    make("woven.mp4", "testsrc=size=640x360:rate=50:duration=1", "sine=frequency=440:duration=1",
+         {"-vf", "tinterlace=interleave_top,fieldorder=tff", "-c:v", "libx264", "-preset", "ultrafast", "-flags",
+          "+ilme+ildct", "-x264opts", "tff=1", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    const std::shared_ptr<VideoFile> woven = recognise("woven.mp4");
+    ASSERT_TRUE(woven->selectedVideoTrack().isInterlaced());
+    ASSERT_FALSE(recognise("clip.mp4")->selectedVideoTrack().isInterlaced());
+    std::unique_ptr<MP4Preset> preset = mp4Preset();
+    const QString output = path("interlace-out.mp4");
+    const QStringList deinterlaced = build(*preset, {woven}, {}, output);
+    EXPECT_GE(indexOfSequence(deinterlaced, {"-vf", "yadif"}), 0);
+    EXPECT_GE(indexOfSequence(deinterlaced, {"-c:v", "libx264"}), 0);
+    EXPECT_FALSE(build(*preset, {recognise("clip.mp4")}, {}, output).contains("yadif"));
+    preset->videoFormat().setQuality(Format::Quality::copy);
+    const QStringList copied = build(*preset, {woven}, {}, output);
+    EXPECT_GE(indexOfSequence(copied, {"-c:v", "copy"}), 0);
+    EXPECT_FALSE(copied.contains("yadif"));
+}
+
 TEST_F(VideoBuilderTest, RotationAndCropBothShowInTheOutputSize)
 {
     std::unique_ptr<MP4Preset> preset = mp4Preset();
@@ -334,7 +358,10 @@ TEST_F(VideoBuilderTest, StitchingSameClipsByStreamCopy)
     const QStringList arguments =
         build(*preset, {recognise("clip.mp4"), recognise("clip.mp4")}, customizations, output);
     EXPECT_EQ(arguments.mid(1, 4), (QStringList{"-f", "concat", "-safe", "0"})) << arguments.join(' ').toStdString();
-    EXPECT_GE(indexOfSequence(arguments, {"-c:v", "copy", "-c:a", "copy", "-sn", "-map_metadata", "1", output}), 0);
+    EXPECT_GE(indexOfSequence(arguments, {"-c:v", "copy", "-c:a", "copy", "-sn", "-map_metadata", "1", "-metadata",
+                                          "major_brand=", "-metadata", "minor_version=", "-metadata",
+                                          "compatible_brands=", output}),
+              0);
     EXPECT_FALSE(arguments.contains("-r"));
     runList(arguments);
     EXPECT_NEAR(duration(probe(output)), 10.0, 0.2);

@@ -119,4 +119,29 @@ TEST(ConversionSetupCheckTests, AudioPresetsAndStitchingSkipTheSubtitleQuestion)
     EXPECT_TRUE(answers.payloads.isEmpty());
 }
 
+// A conversion cancelled while its question waits never starts, whatever
+// the answer: nothing may convert a file the user has given up.
+TEST(ConversionSetupCheckTests, ACancelWhileTheQuestionWaitsKeepsTheConversionFromStarting)
+{
+    QTemporaryDir folder;
+    StateNotices notices;
+    auto bitmap = recognise(MediaFixtures::path(QStringLiteral("dvdsub.mkv")));
+    ASSERT_TRUE(bitmap);
+    std::shared_ptr<Conversion> job;
+    Answers answers(IncompatibleSetupConfirmationResponseProcessor::shared(),
+                    [&](const IncompatibleSetupConfirmationRequest&) {
+                        job->cancel();
+                        return true;
+                    });
+    auto preset = std::make_shared<TestPreset>();
+    preset->setup = mp4Setup(false);
+    job = makeConversion(preset, {bitmap}, folder.filePath(QStringLiteral("given-up.mp4")));
+    ASSERT_TRUE(job);
+    EXPECT_FALSE(start(*job));
+    EXPECT_EQ(answers.payloads.size(), 1);
+    EXPECT_EQ(job->state(), Conversion::State::waitingToStart);
+    EXPECT_EQ(job->task().state(), Spawnery::State::idle);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("given-up.mp4"))));
+}
+
 } // namespace

@@ -233,6 +233,36 @@ TEST_F(ConversionTests, CancelBeforeTheTaskRunsEndsCancelledWithoutOutput)
     EXPECT_FALSE(query.contains("file"));
 }
 
+// A run stopped while the metadata is written lets that step end (ExifTool
+// is never stopped half-way), then ends the conversion cancelled: the output
+// goes and the original stays where it was.
+TEST_F(ConversionTests, ACancelWhileTheMetadataIsWrittenEndsCancelled)
+{
+    auto source = clip(QStringLiteral("tagged.mp4"));
+    ASSERT_TRUE(source);
+    source->setRemoveOriginalAfterConversion(true);
+    auto preset = std::make_shared<TestPreset>();
+    preset->copiesMetadata = true;
+    auto job = conversion(preset, {source}, QStringLiteral("tagged-out.mp4"));
+    ASSERT_TRUE(job);
+    bool cancelled = false;
+    QObject::connect(job.get(), &Conversion::stateChanged, job.get(), [&](Conversion::State state) {
+        if (state == Conversion::State::updatingMetadata && !cancelled) {
+            cancelled = true;
+            job->cancelAtAnyStage();
+        }
+    });
+    ASSERT_TRUE(start(*job));
+    ASSERT_TRUE(waitUntilFinished(*job));
+    ASSERT_TRUE(cancelled);
+    ASSERT_TRUE(job->error());
+    EXPECT_EQ(job->error()->error(), Spawnery::ExecutionError::userCancelled);
+    EXPECT_EQ(job->error()->summary(), QStringLiteral("Cancelled."));
+    EXPECT_EQ(job->progress().status, QStringLiteral("Cancelled."));
+    EXPECT_FALSE(QFile::exists(path("tagged-out.mp4")));
+    EXPECT_TRUE(QFile::exists(path("tagged.mp4")));
+}
+
 TEST_F(ConversionTests, BuilderErrorsAndUnsupportedFilesEndWithTheirErrorsAndNoFile)
 {
     auto source = clip(QStringLiteral("bad.mp4"));

@@ -283,6 +283,26 @@ TEST(VideoTrackTests, itemsOfLines)
     EXPECT_TRUE(VideoTrack::fromLine(QStringLiteral("Video: "), 1).has_value());
 }
 
+// The field order FFmpeg gives a stream makes it interlaced, whatever colour
+// details come before it.
+TEST(VideoTrackTests, fieldOrderMarksInterlacedStreams)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Stream #0:0[0x1e0]: Video: mpeg2video (Main), yuv420p(tv, top first), 720x576 [SAR 16:15 DAR 4:3], 25 fps", true},
+        {"Stream #0:0[0x100]: Video: h264 (High), yuv420p(tv, bt709, top first), 1920x1080, 25 fps", true},
+        {"Stream #0:0: Video: dvvideo, yuv411p(bottom first), 720x480 [SAR 8:9 DAR 4:3], 29.97 fps", true},
+        {"Stream #0:0: Video: h264 (High), yuv420p(tv, top coded first (swapped)), 1920x1080, 25 fps", true},
+        {"Stream #0:0: Video: h264 (High), yuv420p(tv, bottom coded first (swapped)), 1920x1080, 25 fps", true},
+        {"Stream #0:0: Video: h264 (High), yuv420p(tv, bt709, progressive), 1920x1080, 25 fps", false},
+        {"Stream #0:0: Video: h264, yuv420p, 640x360, 25 fps", false},
+    };
+    for (const auto& [line, interlaced] : cases) {
+        const std::optional<VideoTrack> track = VideoTrack::fromLine(QString::fromLatin1(line), 1);
+        ASSERT_TRUE(track.has_value()) << line;
+        EXPECT_EQ(track->isInterlaced(), interlaced) << line;
+    }
+}
+
 TEST(VideoTrackTests, largestByAreaThenFrameRate)
 {
     const auto make = [](int width, int height, double fps) {
@@ -360,9 +380,11 @@ TEST(SubtitleTrackTests, patternFormatsAndDescription)
     EXPECT_EQ(pgs->format().pathExtension(), QStringLiteral("sup"));
 
     EXPECT_TRUE(SubtitleTrack::fromLine(QStringLiteral("Stream #0:2(eng): Subtitle: subrip (Default)"))->dispositions().isEmpty());
-    EXPECT_TRUE(SubtitleTrack::fromLine(QStringLiteral("Stream #0:2: Subtitle: subrip (default) (forced)"))
-                    ->dispositions()
-                    .contains(SubtitleTrack::Disposition::defaultTrack));
+    // A forced track stays forced: its disposition goes into the output.
+    EXPECT_EQ(SubtitleTrack::fromLine(QStringLiteral("Stream #0:2: Subtitle: subrip (default) (forced)"))->dispositions(),
+              (QSet<SubtitleTrack::Disposition>{SubtitleTrack::Disposition::defaultTrack,
+                                                SubtitleTrack::Disposition::forced}));
+    EXPECT_EQ(SubtitleTrack::rawValue(SubtitleTrack::Disposition::forced), QStringLiteral("forced"));
     EXPECT_FALSE(SubtitleTrack::fromLine(QStringLiteral("Stream #0:2(xyz): Subtitle: subrip"))->language().has_value());
     EXPECT_EQ(SubtitleTrack::fromLine(QStringLiteral("Stream #0:2(eng): Subtitle: ass"))->description(),
               QStringLiteral("'Track': track number 2 of format Format(rawValue: \"ass\")"));

@@ -376,7 +376,25 @@ TEST_F(MetadataManagerTests, ArgumentListsAndRouteChoice)
         QStringLiteral("/t/j.json"), {}, {MetadataTagKey::comment()}, movie);
     EXPECT_EQ(writeArguments, QStringList({"--verbose", "-json=/t/j.json", "-Comment=", "-overwrite_original", movie}));
     EXPECT_EQ(MetadataManager::Internals::readArguments("/a b/ü.mp4", "/t/r.json"),
-              QStringList({"/a b/ü.mp4", "-json", "-n", "-b", "--File:all", "--System:all", "-W+!", "/t/r.json"}));
+              QStringList({"/a b/ü.mp4", "-json", "-n", "-b", "-G1", "--File:all", "--System:all", "-W+!", "/t/r.json"}));
+
+    // A copy takes the source's tags group by group, then the model's values.
+    EXPECT_EQ(MetadataManager::Internals::exifToolCopyArguments("/in/a.mov", "/t/j.json", {"-n"},
+                                                                {MetadataTagKey::rotation()}, "/out/a.mp4"),
+              QStringList({"-tagsFromFile", "/in/a.mov", "-all:all", "--Encoder", "--MajorBrand", "--MinorVersion",
+                           "--CompatibleBrands", "-json=/t/j.json", "-n", "-Rotation=", "-overwrite_original",
+                           "/out/a.mp4"}));
+    // A read keeps the file's own tags, without their groups; the tags of
+    // single streams and chapters stay out.
+    EXPECT_EQ(MetadataManager::Internals::fileLevelTags({{"SourceFile", "/a.mkv"},
+                                                         {"Matroska:Title", "Song"},
+                                                         {"Matroska:PartNumber", "7/12"},
+                                                         {"Track1:TrackNumber", 1},
+                                                         {"Track3:TrackNumber", 3},
+                                                         {"Chapter1:ChapterTitle", "Intro"},
+                                                         {"Composite:Rotation", 90},
+                                                         {"XMP-dc:Title", "Other"}}),
+              (QVariantMap{{"SourceFile", "/a.mkv"}, {"Title", "Song"}, {"PartNumber", "7/12"}, {"Rotation", 90}}));
 
     const QSet<QString>& readonly = MetadataManager::shared().readonlyExtensions();
     EXPECT_EQ(readonly, QSet<QString>({"mkv", "mp3"}));

@@ -221,6 +221,27 @@ TEST_F(BatchWalkTest, FoldersInNameOrderWithRelativePaths)
     EXPECT_EQ(fileNames(walk({QUrl::fromLocalFile(s_folder->filePath("Trip/c.mp4"))}, true)), (QStringList{"|c.mp4"}));
 }
 
+// Links are followed, but no link makes the walk visit a real folder or file
+// twice: a link back up the tree ("sub/up -> ..") once walked the same file
+// dozens of times.
+TEST_F(BatchWalkTest, LinksNeverMakeTheWalkVisitAFolderOrFileTwice)
+{
+    QTemporaryDir root;
+    const QString top = root.filePath("Top");
+    QDir().mkpath(top + "/sub");
+    QFile::copy(s_folder->filePath("Trip/b.mp4"), top + "/clip.mp4");
+    ASSERT_TRUE(QFile::link("..", top + "/sub/up"));
+    ASSERT_TRUE(QFile::link(top, top + "/sub/absolute"));
+    ASSERT_TRUE(QFile::link("../clip.mp4", top + "/sub/same.mp4"));
+    QDir().mkpath(root.filePath("Elsewhere"));
+    QFile::copy(s_folder->filePath("Trip/c.mp4"), root.filePath("Elsewhere/other.mp4"));
+    ASSERT_TRUE(QFile::link(root.filePath("Elsewhere"), top + "/sub/linked"));
+    const QStringList names = fileNames(walk({QUrl::fromLocalFile(top)}, true));
+    EXPECT_EQ(names, (QStringList{"|clip.mp4", "sub/linked|other.mp4"}));
+    // The same folder twice in one batch is walked once.
+    EXPECT_EQ(fileNames(walk({QUrl::fromLocalFile(top), QUrl::fromLocalFile(top + "/sub/up")}, true)).size(), 2);
+}
+
 TEST_F(BatchWalkTest, BatchesGoToTheirGroupsAndPlaylistsBecomeBatches)
 {
     TalvoKitSettings(SettingsManager::shared()).setProcessDirectoriesRecursively(true);

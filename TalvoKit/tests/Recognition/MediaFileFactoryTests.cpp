@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace RecognitionTesting;
 
 namespace {
@@ -269,6 +271,36 @@ TEST_F(MediaFileFactoryTest, ErrorsNameTheFile)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->errorType(), ErrorType::unknown);
     EXPECT_EQ(error->localizedDescription(), QStringLiteral("Unknown error occurred while processing junk.mp4."));
+}
+
+// Paths that can never be recognised are refused before anything runs, each
+// with its own text: nothing there, a link to nothing, a name whose bytes
+// were not UTF-8 (it reaches the kit with replacement characters), a pipe.
+TEST_F(MediaFileFactoryTest, PathsThatCannotBeReadAreRefusedWithTheirCause)
+{
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("nothing.mov")), path(QStringLiteral("dangling.mov"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.mp4"))).constData(), 0600), 0);
+    const struct
+    {
+        QString name;
+        ErrorType type;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("missing.mp4"), ErrorType::fileNotFound, QStringLiteral("'missing.mp4' does not exist.")},
+        {QStringLiteral("dangling.mov"), ErrorType::danglingLink,
+         QStringLiteral("'dangling.mov' is a link to a file that does not exist.")},
+        {QStringLiteral("caf\uFFFD.mp4"), ErrorType::invalidFileName,
+         QStringLiteral("The name of 'caf\uFFFD.mp4' is not valid UTF-8, so the file cannot be opened. Rename it and "
+                        "try again.")},
+        {QStringLiteral("pipe.mp4"), ErrorType::notARegularFile,
+         QStringLiteral("'pipe.mp4' is not a regular file (a pipe, socket or device) and cannot be converted.")},
+    };
+    for (const auto& testCase : cases) {
+        const auto error = failure(url(testCase.name));
+        ASSERT_TRUE(error) << testCase.name.toStdString();
+        EXPECT_EQ(error->errorType(), testCase.type) << testCase.name.toStdString();
+        EXPECT_EQ(error->localizedDescription(), testCase.text);
+    }
 }
 
 TEST_F(MediaFileFactoryTest, SymbolicLinksAndTheTypedFactory)

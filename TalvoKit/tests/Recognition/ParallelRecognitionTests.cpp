@@ -1,7 +1,6 @@
 #include "TalvoKit/Queue/Batch.h"
 #include "TalvoKit/Queue/BatchProcessor.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
-#include "TalvoKit/Recognition/ProbeCancellation.h"
 
 #include "Spawnery/FFmpegTask.h"
 #include "Spawnery/Spawnery+Queue.h"
@@ -20,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
 #include <vector>
 
 using namespace RecognitionTesting;
@@ -129,7 +129,7 @@ TEST_F(ParallelRecognitionTest, ProbesDoNotWaitForTheSharedQueue)
                                 10000));
 }
 
-// A cancellation stops the running probes of the recognitions that share it,
+// A stop ends the running probes of the recognitions that share its token,
 // and those still waiting never launch.
 TEST_F(ParallelRecognitionTest, ACancellationStopsRunningAndWaitingProbes)
 {
@@ -140,7 +140,8 @@ TEST_F(ParallelRecognitionTest, ACancellationStopsRunningAndWaitingProbes)
     useCountingFFmpeg("sleep 30");
 
     MediaFileFactory::Options options;
-    options.cancellation = std::make_shared<ProbeCancellation>();
+    std::stop_source stop;
+    options.stopToken = stop.get_token();
     int failed = 0;
     int ended = 0;
     std::vector<QCoro::Task<>> recognitions;
@@ -156,7 +157,7 @@ TEST_F(ParallelRecognitionTest, ACancellationStopsRunningAndWaitingProbes)
         }(QUrl::fromLocalFile(path(QStringLiteral("tone%1.m4a").arg(index))), options, &failed, &ended));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return probeCounts().second == 2; }, 10000));
-    options.cancellation->cancel();
+    stop.request_stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 6; }, 20000));
     EXPECT_EQ(failed, 6);
     EXPECT_EQ(probeCounts().second, 2);

@@ -77,6 +77,16 @@ TEST(Language, DataFileRowsAreReadAsTheyStand)
     EXPECT_EQ(std::count_if(map->cbegin(), map->cend(), [](const Language& language) { return language.id() == 2; }),
               2);
 
+    // The "C" locale of a plain shell names the languages in English; it
+    // once dropped every row, so that no language reached any output.
+    const auto plain = Language::languagesFromData(
+        table({QJsonObject {{"alpha2", "de"}, {"alpha3-b", "ger"}}, QJsonObject {{"alpha2", "fr"}, {"alpha3-b", "fre"}}}),
+        QLocale::c());
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->size(), 2);
+    EXPECT_EQ((*plain)[0].name(), QStringLiteral("French"));
+    EXPECT_EQ((*plain)[1].name(), QStringLiteral("German"));
+
     EXPECT_FALSE(Language::languagesFromData("{}", QLocale::c()));
     EXPECT_FALSE(Language::languagesFromData(table({QJsonObject {{"alpha2", 1}}}), QLocale::c()));
 }
