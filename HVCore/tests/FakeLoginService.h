@@ -1,18 +1,16 @@
 #pragma once
 
+#include "HVCore/tests/PrivateBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
-#include <QFile>
-#include <QThread>
 #include <QStringList>
 
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -21,7 +19,7 @@
 
 // A private message bus with a stand-in login manager on it, for tests that
 // take power assertions without a system bus. The bus daemon is a child of
-// the test and ends with this object.
+// the test and ends with this object (after the manager's connection).
 class FakeLoginService final
 {
 public:
@@ -43,61 +41,18 @@ public:
 
     FakeLoginService()
     {
-        // A configuration of its own: the machine need not have the session
-        // bus's.
-        if (!m_folder.isValid())
-            return;
-        const QString configuration = m_folder.filePath(QStringLiteral("bus.conf"));
-        QFile file(configuration);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:tmpdir=" + QFile::encodeName(m_folder.path()) +
-                   "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                   "<allow own=\"*\"/></policy></busconfig>\n");
-        file.close();
-        // Its messages go to the test's own standard error, so that a full
-        // pipe can never stall the bus.
-        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-        m_daemon.setArguments({QStringLiteral("--config-file=") + configuration, QStringLiteral("--nofork"),
-                               QStringLiteral("--print-address=1")});
-        m_daemon.start();
-        if (!m_daemon.waitForStarted(10000))
-            return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        m_address = m_bus.address();
         if (m_address.isEmpty())
             return;
-        m_connectionName = QStringLiteral("FakeLoginService ") + m_address;
-        QDBusConnection connection = QDBusConnection::connectToBus(m_address, m_connectionName);
-        // The manager answers on a thread of its own, so that a test may call it
-        // with a blocking call from the main thread.
-        m_manager = std::make_unique<Manager>(*this);
-        m_managerThread.start();
-        m_manager->moveToThread(&m_managerThread);
-        if (!connection.isConnected()
-            || !connection.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), m_manager.get())
-            || !connection.registerService(QStringLiteral("org.freedesktop.login1")))
+        m_service.emplace(m_address, QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                          &m_manager);
+        if (!m_service->isRegistered())
             m_address.clear();
     }
 
     ~FakeLoginService()
     {
-        if (!m_connectionName.isEmpty()) {
-            QDBusConnection connection(m_connectionName);
-            connection.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
-            QDBusConnection::disconnectFromBus(m_connectionName);
-        }
-        m_managerThread.quit();
-        m_managerThread.wait();
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000))
-            m_daemon.kill();
-        m_daemon.waitForFinished(5000);
+        m_service.reset();
         for (const auto& inhibition : m_inhibitions)
             ::close(inhibition.readEnd);
     }
@@ -153,12 +108,10 @@ private:
         FakeLoginService& m_service;
     };
 
-    QTemporaryDir m_folder;
-    QProcess m_daemon;
-    QThread m_managerThread;
+    PrivateBus m_bus;
+    Manager m_manager{*this};
+    std::optional<PrivateBusService> m_service;
     QString m_address;
-    QString m_connectionName;
-    std::unique_ptr<Manager> m_manager;
     mutable std::mutex m_lock;
     std::vector<Inhibition> m_inhibitions;
 };

@@ -5,20 +5,10 @@
 #include <QColor>
 
 #include "TalvoKit/Values/Crop.h"
+#include "TalvoKit/Values/ImageColorReplacement.h"
 #include "TalvoKit/Values/Language.h"
 #include "TalvoKit/Values/Resolution.h"
 #include "TalvoKit/Values/TimeRange.h"
-
-// The colour replacement a picture conversion may carry: a colour to swap
-// and a tolerance.
-struct ImageColorReplacement final
-{
-    QColor sourceColor;
-    QColor targetColor;
-    int tolerance = 0;
-
-    bool operator==(const ImageColorReplacement&) const = default;
-};
 
 // One still image (any bitmap Qt reads, and SVG drawings), with its frame
 // size measured once and the user's colour replacement and crop.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TalvoKit/Arguments/ImageFilters/ImageFilter.h"
 #include "TalvoKit/Formats/Image/BitmapImageFormat.h"
 #include "TalvoKit/Presets/Preset.h"
 
@@ -18,7 +19,7 @@ class ImagePreset : public Preset
     Q_OBJECT
 
 public:
-    using Filters = QList<std::shared_ptr<ImageFilter>>;
+    using Filters = ImageFilter::Filters;
     // The helper action a builder runs.
     enum class Action { imageConversion, pngDataURI };
     // Makes the image-processor builder, supplied by the argument-builder

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "TalvoKit/Arguments/ArgumentBuilder.h"
+#include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Presets/PresetClass.h"
-#include "TalvoKit/Presets/PresetInputs.h"
+#include "TalvoKit/Values/GroupCustomizations.h"
 #include "TalvoKit/Values/PersistenceKey.h"
 
 #include "HVCore/Concurrency/PointerEquatable.h"

@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include "TalvoKit/Arguments/ImageFilters/BlurImageFilters.h"
+#include "TalvoKit/Arguments/ImageFilters/ColorEffectImageFilters.h"
 #include "TalvoKit/Formats/Audio/AIFFFormat.h"
 #include "TalvoKit/Formats/Audio/MP3Format.h"
 #include "TalvoKit/Formats/Audio/PCMFormat.h"
@@ -34,22 +36,6 @@ std::unique_ptr<Preset> throughStore(SettingsManager& store, Preset& preset)
     const PresetClass* presetClass = PresetRegistry::classIn(reread);
     return presetClass ? presetClass->make(reread) : nullptr;
 }
-
-class CountingFilter final : public ImageFilter
-{
-public:
-    explicit CountingFilter(QVariantMap dictionary) : m_dictionary(std::move(dictionary)) {}
-    QVariantMap dictionaryRepresentation() const override { return m_dictionary; }
-    static std::unique_ptr<ImageFilter> make(const QVariantMap& dictionary)
-    {
-        if (dictionary.value(QStringLiteral("refuse")).toBool())
-            return nullptr;
-        return std::make_unique<CountingFilter>(dictionary);
-    }
-
-private:
-    QVariantMap m_dictionary;
-};
 
 } // namespace
 
@@ -202,7 +188,6 @@ TEST(AudioPresets, AcceptedFiles)
 
 TEST(ImagePresets, FilesFiltersAndReset)
 {
-    ImageFilter::registerFilterClass(QStringLiteral("test.counting"), &CountingFilter::make);
     KindFile picture(QStringLiteral("/p.png"), MediaFile::FileType::picture);
     PDFFile page(QUrl::fromLocalFile(QStringLiteral("/d.pdf")), nullptr);
     page.additionalPayloadData.insert(QStringLiteral("PDFPage"), 1);
@@ -229,24 +214,33 @@ TEST(ImagePresets, FilesFiltersAndReset)
     PersistedDictionary dictionary = png->dictionaryRepresentation();
     EXPECT_EQ(dictionary.value(QStringLiteral("ImageFilters")).toList().size(), 0);
     EXPECT_TRUE(dictionary.contains(QStringLiteral("ImageFilters")));
-    dictionary.insert(QStringLiteral("ImageFilters"),
-                      QVariantList{QVariantMap{{QStringLiteral("filterTypeID"), QStringLiteral("test.counting")},
-                                               {QStringLiteral("n"), 1}},
-                                   QVariantMap{{QStringLiteral("filterTypeID"), QStringLiteral("test.unknown")}},
-                                   QVariantMap{{QStringLiteral("n"), 9}},
-                                   QVariantMap{{QStringLiteral("filterTypeID"), QStringLiteral("test.counting")},
-                                               {QStringLiteral("refuse"), true}},
-                                   QVariantMap{{QStringLiteral("filterTypeID"), QStringLiteral("test.counting")},
-                                               {QStringLiteral("n"), 3}}});
+    SepiaToneImageFilter sepia;
+    sepia.setIntensity(0.25);
+    GaussianBlurImageFilter blur;
+    blur.setRadius(3.0);
+    QVariantMap refused = GaussianBlurImageFilter().dictionaryRepresentation();
+    refused.insert(QStringLiteral("id"), QStringLiteral("not a UUID"));
+    const QVariantList stored{sepia.dictionaryRepresentation(),
+                              QVariantMap{{QStringLiteral("filterTypeID"), QStringLiteral("com.halvard.filter.unknown")}},
+                              QVariantMap{{QStringLiteral("radius"), 9.0}},
+                              refused,
+                              blur.dictionaryRepresentation()};
+    dictionary.insert(QStringLiteral("ImageFilters"), stored);
     LogCapture log;
     auto loaded = PresetClass::of<PNGPreset>().make(dictionary);
     ASSERT_NE(loaded, nullptr);
     auto& image = dynamic_cast<ImagePreset&>(*loaded);
     ASSERT_EQ(image.filters().size(), 2);
-    EXPECT_EQ(image.filters()[0]->dictionaryRepresentation().value(QStringLiteral("n")).toInt(), 1);
-    EXPECT_EQ(image.filters()[1]->dictionaryRepresentation().value(QStringLiteral("n")).toInt(), 3);
-    EXPECT_EQ(log.count(QStringLiteral("No filter with ID test.unknown")), 1);
+    EXPECT_NE(dynamic_cast<SepiaToneImageFilter*>(image.filters()[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<GaussianBlurImageFilter*>(image.filters()[1].get()), nullptr);
+    EXPECT_EQ(image.filters()[0]->id(), sepia.id());
+    EXPECT_EQ(image.filters()[1]->id(), blur.id());
+    EXPECT_EQ(log.count(QStringLiteral("No filter with ID com.halvard.filter.unknown")), 1);
     EXPECT_EQ(log.count(QStringLiteral("No filter type ID in ")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("No ID in: ")), 1);
+    // Written back, the two loaded filters are the two good entries unchanged.
+    const QVariantList written = loaded->dictionaryRepresentation().value(QStringLiteral("ImageFilters")).toList();
+    EXPECT_EQ(written, (QVariantList{stored[0], stored[4]}));
     image.imageFormat().setFileSizeRestriction(300);
     loaded->reset();
     EXPECT_TRUE(image.filters().isEmpty());
