@@ -1,21 +1,5 @@
 #include "TalvoKit/Presets/AnimatedImagePresets.h"
 
-#include "TalvoKit/Formats/Audio/AACFormat.h"
-
-namespace {
-
-std::unique_ptr<AudioFormat> animationAudioFormat()
-{
-    auto format = std::make_unique<AACFormat>();
-    format->setPreferredEncoder(AACFormat::Encoder::system);
-    format->setAllowCopyingOfHEAACTracks(true);
-    format->setAllowCopyingOfMP3Tracks(true);
-    format->setPresetAllowsAdditionalFormats(false);
-    return format;
-}
-
-} // namespace
-
 AnimationFormat::AnimationFormat(QString loopCountKey, QString framerateKey, bool forcesHDR)
     : m_loopCountKey(std::move(loopCountKey)), m_framerateKey(std::move(framerateKey)), m_forcesHDR(forcesHDR)
 {
@@ -61,7 +45,7 @@ TALVO_PRESET_CLASS_DEFINITION(APNG::Preset)
 
 std::unique_ptr<AudioFormat> APNG::Preset::createAudioFormat()
 {
-    return animationAudioFormat();
+    return fixedAACFormat();
 }
 
 // --- AVIF ---
@@ -75,7 +59,7 @@ TALVO_PRESET_CLASS_DEFINITION(AVIFAnimation::Preset)
 
 std::unique_ptr<AudioFormat> AVIFAnimation::Preset::createAudioFormat()
 {
-    return animationAudioFormat();
+    return fixedAACFormat();
 }
 
 // --- WebP ---
@@ -89,7 +73,7 @@ TALVO_PRESET_CLASS_DEFINITION(WebPAnimation::Preset)
 
 std::unique_ptr<AudioFormat> WebPAnimation::Preset::createAudioFormat()
 {
-    return animationAudioFormat();
+    return fixedAACFormat();
 }
 
 // --- GIF ---

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "TalvoKit/Presets/PresetBuilderFactory.h"
-#include "TalvoKit/Presets/VideoPreset.h"
+#include "TalvoKit/Presets/SelfBuildingVideoPreset.h"
 
 // The presets that turn a video into an animated picture: APNG, animated
 // AVIF and WebP, and GIF (whose frames the conversion helper encodes). Each
@@ -68,21 +67,14 @@ public:
     QString name() const override { return QStringLiteral("APNG"); }
 };
 
-class Preset final : public VideoPreset, public PresetBuilderFactory<Preset>
+class Preset final : public SelfBuildingVideoPreset<Preset>
 {
     Q_OBJECT
     TALVO_PRESET_CLASS("APNG.Preset", "com.halvard.apng")
 
 public:
-    Preset(QString identifier, QString name) : VideoPreset(std::move(identifier), std::move(name)) {}
+    Preset(QString identifier, QString name) : SelfBuildingVideoPreset(std::move(identifier), std::move(name)) {}
     QList<Format::Container> supportedContainers() const override { return {Format::Container::apng}; }
-    bool supportsStitching() const override { return false; }
-    std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
-                                                           const GroupCustomizations& customizations,
-                                                           const QUrl& destination) override
-    {
-        return createBuilder(*this, files, customizations, destination);
-    }
 
 protected:
     std::unique_ptr<AudioFormat> createAudioFormat() override;
@@ -110,22 +102,15 @@ public:
     QString codec(const VideoArgumentsContext&) const override { return QStringLiteral("libsvtav1"); }
 };
 
-class Preset final : public VideoPreset, public PresetBuilderFactory<Preset>
+class Preset final : public SelfBuildingVideoPreset<Preset>
 {
     Q_OBJECT
     TALVO_PRESET_CLASS("AVIFAnimation.Preset", "com.halvard.avif.animation")
 
 public:
-    Preset(QString identifier, QString name) : VideoPreset(std::move(identifier), std::move(name)) {}
+    Preset(QString identifier, QString name) : SelfBuildingVideoPreset(std::move(identifier), std::move(name)) {}
     QList<Format::Container> supportedContainers() const override { return {Format::Container::avif}; }
     FeatureSet customizableFeatureSet() override { return animationFeatureSet(VideoPreset::customizableFeatureSet()); }
-    bool supportsStitching() const override { return false; }
-    std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
-                                                           const GroupCustomizations& customizations,
-                                                           const QUrl& destination) override
-    {
-        return createBuilder(*this, files, customizations, destination);
-    }
 
 protected:
     std::unique_ptr<AudioFormat> createAudioFormat() override;
@@ -148,22 +133,15 @@ public:
     QString codec(const VideoArgumentsContext&) const override { return QStringLiteral("libwebp"); }
 };
 
-class Preset final : public VideoPreset, public PresetBuilderFactory<Preset>
+class Preset final : public SelfBuildingVideoPreset<Preset>
 {
     Q_OBJECT
     TALVO_PRESET_CLASS("WebPAnimation.Preset", "com.halvard.webp.animation")
 
 public:
-    Preset(QString identifier, QString name) : VideoPreset(std::move(identifier), std::move(name)) {}
+    Preset(QString identifier, QString name) : SelfBuildingVideoPreset(std::move(identifier), std::move(name)) {}
     QList<Format::Container> supportedContainers() const override { return {Format::Container::webP}; }
     FeatureSet customizableFeatureSet() override { return animationFeatureSet(VideoPreset::customizableFeatureSet()); }
-    bool supportsStitching() const override { return false; }
-    std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
-                                                           const GroupCustomizations& customizations,
-                                                           const QUrl& destination) override
-    {
-        return createBuilder(*this, files, customizations, destination);
-    }
 
 protected:
     std::unique_ptr<AudioFormat> createAudioFormat() override;
@@ -185,22 +163,15 @@ public:
     QString name() const override { return QStringLiteral("GIF"); }
 };
 
-class Preset final : public VideoPreset, public PresetBuilderFactory<Preset>
+class Preset final : public SelfBuildingVideoPreset<Preset>
 {
     Q_OBJECT
     TALVO_PRESET_CLASS("GIFAnimation.Preset", "com.halvard.gif.animation")
 
 public:
-    Preset(QString identifier, QString name) : VideoPreset(std::move(identifier), std::move(name)) {}
+    Preset(QString identifier, QString name) : SelfBuildingVideoPreset(std::move(identifier), std::move(name)) {}
     QList<Format::Container> supportedContainers() const override { return {Format::Container::gif}; }
     FeatureSet customizableFeatureSet() override { return animationFeatureSet(VideoPreset::customizableFeatureSet()); }
-    bool supportsStitching() const override { return false; }
-    std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
-                                                           const GroupCustomizations& customizations,
-                                                           const QUrl& destination) override
-    {
-        return createBuilder(*this, files, customizations, destination);
-    }
     // The preset's format as the GIF format (a format of another class put
     // in its place is replaced by a new one).
     GIFAnimation::Format& gifFormat();

@@ -5,7 +5,7 @@
 #include "TalvoKit/Media/PictureFile.h"
 
 AudioToVideoPreset::AudioToVideoPreset(std::shared_ptr<MediaFile> file, qint64 bitrate)
-    : VideoPreset(Preset::newUUIDText(),
+    : SelfBuildingVideoPreset(Preset::newUUIDText(),
                   Localized(QStringLiteral("Create video with '%@'"), QVariantList{file ? file->url().fileName() : QString()},
                             HV::Bundle::talvoKit())),
       m_file(std::move(file)), m_bitrate(bitrate)

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "TalvoKit/Presets/PresetBuilderFactory.h"
-#include "TalvoKit/Presets/VideoPreset.h"
+#include "TalvoKit/Presets/SelfBuildingVideoPreset.h"
 
 // One still picture shown for the whole length of an audio file, as an MP4
 // video at one frame per second. Made for one group by the tool that joins
 // audio with a picture: `file` is the counterpart the user picked (the
 // picture or the audio) and the group holds files of the other kind. Never
 // registered, stored or restored. No group customization applies.
-class AudioToVideoPreset final : public VideoPreset, public PresetBuilderFactory<AudioToVideoPreset>
+class AudioToVideoPreset final : public SelfBuildingVideoPreset<AudioToVideoPreset>
 {
     Q_OBJECT
 
@@ -30,13 +29,6 @@ public:
     FeatureSet customizableFeatureSet() override { return {}; }
     // Audio files when `file` is the picture, pictures otherwise.
     bool canHandleMedia(MediaFile::FileType type) const override;
-    bool supportsStitching() const override { return false; }
-    std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
-                                                           const GroupCustomizations& customizations,
-                                                           const QUrl& destination) override
-    {
-        return createBuilder(*this, files, customizations, destination);
-    }
 
 protected:
     std::unique_ptr<AudioFormat> createAudioFormat() override;

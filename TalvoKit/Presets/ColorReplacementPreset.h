@@ -1,21 +1,20 @@
 #pragma once
 
-#include "TalvoKit/Presets/PresetBuilderFactory.h"
-#include "TalvoKit/Presets/VideoPreset.h"
+#include "TalvoKit/Presets/SelfBuildingVideoPreset.h"
 #include "TalvoKit/Values/ImageColorReplacement.h"
 
 // Replaces one colour of a video by another, as a colour key: pixels near
 // the source colour turn transparent over a plane of the target colour. The
 // output is a ProRes MOV that keeps every audio and subtitle stream. No
 // group customization applies.
-class ColorReplacementPreset final : public VideoPreset, public PresetBuilderFactory<ColorReplacementPreset>
+class ColorReplacementPreset final : public SelfBuildingVideoPreset<ColorReplacementPreset>
 {
     Q_OBJECT
     TALVO_PRESET_CLASS("ColorReplacementPreset", "com.halvard.color.replacement")
 
 public:
     ColorReplacementPreset(QString identifier, QString name)
-        : VideoPreset(std::move(identifier), std::move(name)), m_colorReplacement(ImageColorReplacement::standard())
+        : SelfBuildingVideoPreset(std::move(identifier), std::move(name)), m_colorReplacement(ImageColorReplacement::standard())
     {
     }
 
@@ -25,13 +24,6 @@ public:
     QList<Format::Container> supportedContainers() const override { return {Format::Container::mov}; }
     std::optional<QString> pathExtension() override { return QStringLiteral("mov"); }
     FeatureSet customizableFeatureSet() override { return {}; }
-    bool supportsStitching() const override { return false; }
-    std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
-                                                           const GroupCustomizations& customizations,
-                                                           const QUrl& destination) override
-    {
-        return createBuilder(*this, files, customizations, destination);
-    }
     PersistedDictionary dictionaryRepresentation() override;
     void reset() override;
 

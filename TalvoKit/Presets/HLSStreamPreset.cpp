@@ -112,7 +112,7 @@ std::shared_ptr<HLSStreamRendition> HLSStreamRendition::decoded(const QVariantMa
 // --- Preset ---
 
 HLSStreamPreset::HLSStreamPreset(QString identifier, QString name)
-    : VideoPreset(std::move(identifier), std::move(name)), m_renditions(Rendition::createDefaultRenditions())
+    : SelfBuildingVideoPreset(std::move(identifier), std::move(name)), m_renditions(Rendition::createDefaultRenditions())
 {
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "TalvoKit/Presets/PresetBuilderFactory.h"
-#include "TalvoKit/Presets/VideoPreset.h"
+#include "TalvoKit/Presets/SelfBuildingVideoPreset.h"
 
 #include <QList>
 #include <QPointer>
@@ -58,7 +57,7 @@ private:
 // playlist "master.m3u8" and one folder per rendition with its playlist and
 // MPEG-TS segments, all encoded in one FFmpeg run. No group customization
 // applies.
-class HLSStreamPreset final : public VideoPreset, public PresetBuilderFactory<HLSStreamPreset>
+class HLSStreamPreset final : public SelfBuildingVideoPreset<HLSStreamPreset>
 {
     Q_OBJECT
     TALVO_PRESET_CLASS("HLSStreamPreset", "com.halvard.hls.stream")
@@ -90,13 +89,6 @@ public:
     FeatureSet customizableFeatureSet() override { return {}; }
     std::optional<QString> pathExtension() override { return QString(); }
     OutputFolder::OwnEntry outputFolderEntries() const override { return &OutputFolder::isHLSEntry; }
-    bool supportsStitching() const override { return false; }
-    std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
-                                                           const GroupCustomizations& customizations,
-                                                           const QUrl& destination) override
-    {
-        return createBuilder(*this, files, customizations, destination);
-    }
     PersistedDictionary dictionaryRepresentation() override;
     void reset() override;
 

@@ -1,7 +1,5 @@
 #include "TalvoKit/Presets/VideoToImagesPreset.h"
 
-#include "TalvoKit/Formats/Audio/AACFormat.h"
-
 namespace {
 
 const PersistenceKey<VideoToImagesPreset::ImageFormat> imageFormatKey{QStringLiteral("ImageFormat")};
@@ -39,12 +37,7 @@ QString VideoToImagesPreset::fileExtension(ImageFormat format)
 
 std::unique_ptr<AudioFormat> VideoToImagesPreset::createAudioFormat()
 {
-    auto format = std::make_unique<AACFormat>();
-    format->setPreferredEncoder(AACFormat::Encoder::system);
-    format->setAllowCopyingOfHEAACTracks(true);
-    format->setAllowCopyingOfMP3Tracks(true);
-    format->setPresetAllowsAdditionalFormats(false);
-    return format;
+    return fixedAACFormat();
 }
 
 PersistedDictionary VideoToImagesPreset::dictionaryRepresentation()

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "TalvoKit/Presets/PresetBuilderFactory.h"
-#include "TalvoKit/Presets/VideoPreset.h"
+#include "TalvoKit/Presets/SelfBuildingVideoPreset.h"
 
 // Still frames of a video, numbered JPEG or PNG files in a folder (the
 // destination, which has no extension): one image every `framerate` seconds,
 // or every frame when it is 0. No group customization applies.
-class VideoToImagesPreset final : public VideoPreset, public PresetBuilderFactory<VideoToImagesPreset>
+class VideoToImagesPreset final : public SelfBuildingVideoPreset<VideoToImagesPreset>
 {
     Q_OBJECT
     TALVO_PRESET_CLASS("VideoToImagesPreset", "com.halvard.video.to.images")
@@ -23,7 +22,7 @@ public:
         QString name() const override { return QStringLiteral("Images"); }
     };
 
-    VideoToImagesPreset(QString identifier, QString name) : VideoPreset(std::move(identifier), std::move(name)) {}
+    VideoToImagesPreset(QString identifier, QString name) : SelfBuildingVideoPreset(std::move(identifier), std::move(name)) {}
 
     ImageFormat imageFormat() const { return m_imageFormat; }
     void setImageFormat(ImageFormat format);
@@ -37,13 +36,6 @@ public:
     FeatureSet customizableFeatureSet() override { return {}; }
     std::optional<QString> pathExtension() override { return QString(); }
     OutputFolder::OwnEntry outputFolderEntries() const override { return &OutputFolder::isFrameImage; }
-    bool supportsStitching() const override { return false; }
-    std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
-                                                           const GroupCustomizations& customizations,
-                                                           const QUrl& destination) override
-    {
-        return createBuilder(*this, files, customizations, destination);
-    }
     PersistedDictionary dictionaryRepresentation() override;
     void reset() override;
 

@@ -34,6 +34,33 @@ inline void makeVideo(const QString& path, int seconds, const QString& size = QS
               path);
 }
 
+// A testsrc clip with a sine, H.264 (4:2:0) and AAC.
+inline void makeVideoWithSound(const QString& path, const QString& size, int rate, int seconds)
+{
+    makeMedia({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+               QStringLiteral("testsrc=size=%1:rate=%2:duration=%3").arg(size).arg(rate).arg(seconds),
+               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+               QStringLiteral("sine=duration=%1").arg(seconds), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+               QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+               QStringLiteral("-c:a"), QStringLiteral("aac")},
+              path);
+}
+
+// A video file as the probe would make it: one H.264 track of the size.
+inline std::shared_ptr<VideoFile> fakeVideo(const QString& path, Resolution size,
+                                            std::optional<QString> colorspace = std::nullopt, int trackNumber = 0)
+{
+    VideoTrack::Values values;
+    values.format = QStringLiteral("h264");
+    values.resolution = size;
+    values.framesPerSecond = 25;
+    values.colorspace = std::move(colorspace);
+    values.trackNumber = trackNumber;
+    return std::make_shared<VideoFile>(QUrl::fromLocalFile(path), QList<VideoTrack>{VideoTrack(values)},
+                                       QList<AudioTrack>{}, QList<SubtitleTrack>{}, 10.0, QList<AudioFile::Chapter>{},
+                                       std::nullopt, false);
+}
+
 template<typename File = VideoFile>
 std::shared_ptr<File> recogniseAs(const QString& path)
 {

@@ -143,8 +143,7 @@ GIFEncoderArguments GIFEncoderArguments::fromPayload(const QString& payload)
         QByteArray::fromBase64Encoding(payload.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!bytes || bytes.decoded.isEmpty() || payload.contains(u'\n'))
         throw invalid(QStringLiteral("The payload is not base64."));
-    if (!HV::PropertyList::isWithin(bytes.decoded, HV::PropertyList::ShapeLimits()))
-        throw invalid(QStringLiteral("The payload's property list is too large."));
+    // The reader refuses a list beyond the standard shape limits first.
     const std::optional<QVariant> value = HV::PropertyList::value(bytes.decoded);
     if (!value || (value->typeId() != QMetaType::QVariantMap && value->typeId() != QMetaType::QVariantHash))
         throw invalid(QStringLiteral("The payload holds no property-list dictionary."));

@@ -14,14 +14,7 @@ namespace {
 
 std::shared_ptr<VideoFile> fakeVideo(std::optional<QString> colorspace)
 {
-    VideoTrack::Values values;
-    values.format = QStringLiteral("h264");
-    values.resolution = Resolution(640, 360);
-    values.framesPerSecond = 25;
-    values.colorspace = std::move(colorspace);
-    return std::make_shared<VideoFile>(QUrl::fromLocalFile(QStringLiteral("/in/clip.mp4")),
-                                       QList<VideoTrack>{VideoTrack(values)}, QList<AudioTrack>{},
-                                       QList<SubtitleTrack>{}, 10.0, QList<AudioFile::Chapter>{}, std::nullopt, false);
+    return VideoPresetTestSupport::fakeVideo(QStringLiteral("/in/clip.mp4"), Resolution(640, 360), std::move(colorspace));
 }
 
 } // namespace
@@ -31,11 +24,7 @@ TEST(AnimatedImagePresets, ClipBecomesAnimationsWithFramesAndNoAudio)
 {
     QTemporaryDir folder;
     const QString input = folder.filePath(QStringLiteral("clip.mp4"));
-    makeMedia({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-               QStringLiteral("testsrc=size=160x120:rate=10:duration=3"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-               QStringLiteral("-i"), QStringLiteral("sine=duration=3"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-               QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac")},
-              input);
+    makeVideoWithSound(input, QStringLiteral("160x120"), 10, 3);
     auto clip = recogniseAs(input);
     ASSERT_TRUE(clip);
 
@@ -172,13 +161,7 @@ TEST(AnimatedImagePresets, StillWebPInputDecodesWithoutLibwebp)
                QStringLiteral("testsrc=size=160x120:rate=1:duration=1"), QStringLiteral("-frames:v"), QStringLiteral("1"),
                QStringLiteral("-c:v"), QStringLiteral("libwebp")},
               still);
-    VideoTrack::Values values;
-    values.format = QStringLiteral("webp");
-    values.resolution = Resolution(160, 120);
-    values.framesPerSecond = 1;
-    auto file = std::make_shared<VideoFile>(QUrl::fromLocalFile(still), QList<VideoTrack>{VideoTrack(values)},
-                                            QList<AudioTrack>{}, QList<SubtitleTrack>{}, 1.0,
-                                            QList<AudioFile::Chapter>{}, std::nullopt, false);
+    auto file = VideoPresetTestSupport::fakeVideo(still, Resolution(160, 120));
     for (const PresetClass* presetClass : {&PresetClass::of<APNG::Preset>(), &PresetClass::of<AVIFAnimation::Preset>()}) {
         SCOPED_TRACE(presetClass->className().toStdString());
         auto preset = presetClass->make();

@@ -46,11 +46,7 @@ TEST(HAPAndAVIPresets, FormatsContainersAndRealOutputs)
     ScopedHook<HAPPreset::ProcessorCount> processors(&HAPPreset::setProcessorCount, &eightProcessors);
     QTemporaryDir folder;
     const QString input = folder.filePath(QStringLiteral("clip.mp4"));
-    makeMedia({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-               QStringLiteral("testsrc=size=320x240:rate=10:duration=1"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-               QStringLiteral("-i"), QStringLiteral("sine=duration=1"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-               QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac")},
-              input);
+    makeVideoWithSound(input, QStringLiteral("320x240"), 10, 1);
     auto clip = recogniseAs(input);
     ASSERT_TRUE(clip);
 
@@ -131,12 +127,7 @@ TEST(ColorReplacementPreset, GreenSquareTakesTheTargetColourAndStreamsAreCopied)
     EXPECT_EQ(valueAfter(translucent, QStringLiteral("prores"), 2), (QStringList{"-pix_fmt", "yuva444p10le"}));
 
     // No frame size: a clear error, not a list FFmpeg cannot run.
-    VideoTrack::Values noSize;
-    noSize.format = QStringLiteral("h264");
-    auto sizeless = std::make_shared<VideoFile>(QUrl::fromLocalFile(QStringLiteral("/in/x.mov")),
-                                                QList<VideoTrack>{VideoTrack(noSize)},
-                                                QList<AudioTrack>{}, QList<SubtitleTrack>{}, 1.0,
-                                                QList<AudioFile::Chapter>{}, std::nullopt, false);
+    auto sizeless = fakeVideo(QStringLiteral("/in/x.mov"), Resolution(0, 0));
     EXPECT_TRUE(build(preset, {sizeless}, output).errorAs<ArgumentBuilderError>().has_value());
 
     // Stored replacements of the wrong kind load the default.

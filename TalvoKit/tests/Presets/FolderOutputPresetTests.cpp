@@ -102,13 +102,7 @@ TEST(VideoToImagesPreset, AFolderOfTheUsersIsNeverEmptied)
 {
     QTemporaryDir folder;
     auto preset = PresetClass::of<VideoToImagesPreset>().make();
-    VideoTrack::Values values;
-    values.format = QStringLiteral("h264");
-    values.resolution = Resolution(320, 240);
-    auto clip = std::make_shared<VideoFile>(QUrl::fromLocalFile(QStringLiteral("/in/clip.mp4")),
-                                            QList<VideoTrack>{VideoTrack(values)},
-                                            QList<AudioTrack>{}, QList<SubtitleTrack>{}, 10.0,
-                                            QList<AudioFile::Chapter>{}, std::nullopt, false);
+    auto clip = fakeVideo(QStringLiteral("/in/clip.mp4"), Resolution(320, 240));
     const struct
     {
         QString name;
@@ -162,12 +156,7 @@ TEST(HLSStreamPreset, PackageOfA720pClipWithTheDefaultRenditions)
 {
     QTemporaryDir folder;
     const QString input = folder.filePath(QStringLiteral("clip.mp4"));
-    makeMedia({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-               QStringLiteral("testsrc=size=1280x720:rate=24:duration=5"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-               QStringLiteral("-i"), QStringLiteral("sine=duration=5"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-               QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-               QStringLiteral("-c:a"), QStringLiteral("aac")},
-              input);
+    makeVideoWithSound(input, QStringLiteral("1280x720"), 24, 5);
     auto clip = recogniseAs(input);
     ASSERT_TRUE(clip);
     auto preset = PresetClass::of<HLSStreamPreset>().make();
@@ -213,11 +202,7 @@ TEST(HLSStreamPreset, ASourceSmallerThanEveryRenditionFailsAndTouchesNothing)
 {
     QTemporaryDir folder;
     auto preset = PresetClass::of<HLSStreamPreset>().make();
-    auto clip = std::make_shared<VideoFile>(
-        QUrl::fromLocalFile(QStringLiteral("/in/small.mp4")),
-        QList<VideoTrack>{VideoTrack(VideoTrack::Values{0, std::nullopt, 1.0, QStringLiteral("h264"), 25, QString(), 0,
-                                                        Resolution(320, 180), 0, false})},
-        QList<AudioTrack>{}, QList<SubtitleTrack>{}, 10.0, QList<AudioFile::Chapter>{}, std::nullopt, false);
+    auto clip = fakeVideo(QStringLiteral("/in/small.mp4"), Resolution(320, 180));
     const QString output = folder.filePath(QStringLiteral("small"));
     writeFile(output, QByteArray());
     const TaskOutcome<QStringList> outcome = build(*preset, {clip}, output);

@@ -18,14 +18,7 @@ namespace {
 
 std::shared_ptr<VideoFile> fakeClip()
 {
-    VideoTrack::Values values;
-    values.format = QStringLiteral("h264");
-    values.resolution = Resolution(640, 360);
-    values.framesPerSecond = 25;
-    values.trackNumber = 2;
-    return std::make_shared<VideoFile>(QUrl::fromLocalFile(QStringLiteral("/in/my clip.mp4")),
-                                       QList<VideoTrack>{VideoTrack(values)}, QList<AudioTrack>{},
-                                       QList<SubtitleTrack>{}, 10.0, QList<AudioFile::Chapter>{}, std::nullopt, false);
+    return fakeVideo(QStringLiteral("/in/my clip.mp4"), Resolution(640, 360), std::nullopt, 2);
 }
 
 // Sets the debug-log switch while it lives and puts the previous one back.
