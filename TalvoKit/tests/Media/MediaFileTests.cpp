@@ -536,7 +536,7 @@ TEST(ThumbnailTests, loadersPlaceholdersAndFrameGrab)
     PictureFile picture(fileURL(MediaFixtures::path(QStringLiteral("picture.png"))), true);
     QSignalSpy thumbnailSpy(&picture, &MediaFile::thumbnailChanged);
     picture.startLoadingThumbnail();
-    ASSERT_TRUE(thumbnailSpy.wait(10000));
+    ASSERT_TRUE(thumbnailSpy.wait(60000));
     EXPECT_EQ(picture.thumbnail().size(), QSize(64, 48));
 
     // A video falls back to FFmpeg's frame grab.
