@@ -214,13 +214,32 @@ Spawnery::Spawnery(QUrl executableURL, QStringList arguments, OutputSet collecte
 {
 }
 
+namespace {
+
+// The tool's path: in its folder, else, once installed, in
+// <prefix>/libexec/talvo; the first when neither exists.
+QString toolPath(const QString& executable, Spawnery::BinaryLocation location, const QString& applicationFolder)
+{
+    const QString path = QDir(Spawnery::folder(location, applicationFolder)).filePath(executable);
+    if (QFileInfo::exists(path))
+        return path;
+    // Installed, the tools lie in the application's own folder of libexec.
+    const QString installed
+        = QDir::cleanPath(applicationFolder + QStringLiteral("/../libexec/talvo/") + executable);
+    return QFileInfo::exists(installed) ? installed : path;
+}
+
+} // namespace
+
 Spawnery::Spawnery(const QString& executable, BinaryLocation location, const QString& applicationFolder,
                    QStringList arguments, OutputSet collectedOutputs, std::optional<int> preferredBufferSize,
                    QObject* parent)
-    : Spawnery(QUrl::fromLocalFile(QDir(folder(location, applicationFolder)).filePath(executable)),
-               std::move(arguments), collectedOutputs, preferredBufferSize, parent)
+    : Spawnery(QUrl::fromLocalFile(toolPath(executable, location, applicationFolder)), std::move(arguments),
+               collectedOutputs, preferredBufferSize, parent)
 {
 }
+
+
 
 Spawnery::~Spawnery()
 {

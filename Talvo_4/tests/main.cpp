@@ -1,6 +1,7 @@
 #include "HVCore/Application/ApplicationState.h"
 #include "HVCore/Application/HVCore.h"
 #include "HVCore/tests/ConsoleLog.h"
+#include "TalvoKit/tests/TalvoKitTestSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ConsoleLog::install();
+    // A command-line tool, except while a test plays the window application.
+    TalvoKitTestSetup::registerClass();
     HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
     return RUN_ALL_TESTS();
 }
