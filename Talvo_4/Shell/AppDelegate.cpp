@@ -156,53 +156,49 @@ bool AppDelegate::needsQuitQuestion()
     });
 }
 
-QCoro::Task<> AppDelegate::requestQuit(bool ask)
+void AppDelegate::requestQuit(bool ask)
 {
     if (m_isQuitting)
-        co_return;
+        return;
     m_isQuitting = true;
-    QPointer<AppDelegate> self(this);
     if (ask && needsQuitQuestion()) {
-        auto asking = askToQuit();
-        const bool quit = co_await asking;
-        if (!self)
-            co_return;
-        if (!quit) {
-            m_isQuitting = false;
-            co_return;
-        }
+        askToQuit();
+        return;
     }
-    auto stopping = stopConversions();
-    co_await stopping;
-    if (!self)
-        co_return;
-    exitHook()(0);
+    QCoro::Task<> quitting = quit();
+    Q_UNUSED(quitting);
 }
 
-QCoro::Task<bool> AppDelegate::askToQuit()
+void AppDelegate::askToQuit()
 {
     QWidget* parent = WindowRegistry::shared().window(MainWindow::windowIdentifier);
-    QPointer<QMessageBox> alert = new QMessageBox(parent);
+    auto* alert = new QMessageBox(parent);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setIcon(QMessageBox::Warning);
     alert->setWindowTitle(text("Talvo"));
     alert->setText(text("Talvo is still converting some files. Do you want to quit anyway?"));
     alert->setInformativeText(text("Quitting Talvo now will cancel any running conversions."));
     QPushButton* cancel = HV::addCancelButton(alert);
-    QPushButton* quit = alert->addButton(text("Quit Anyway"), QMessageBox::DestructiveRole);
+    QPushButton* quitButton = alert->addButton(text("Quit Anyway"), QMessageBox::DestructiveRole);
     alert->setDefaultButton(cancel);
     alert->setEscapeButton(cancel);
     if (parent)
         alert->setWindowModality(Qt::WindowModal);
+    connect(alert, &QDialog::finished, this, [this, alert, quitButton] {
+        if (alert->clickedButton() != quitButton) {
+            m_isQuitting = false;
+            return;
+        }
+        QCoro::Task<> quitting = quit();
+        Q_UNUSED(quitting);
+    });
     alert->open();
     Q_EMIT quitQuestionShown(alert);
-    auto finished = qCoro(alert.data(), &QDialog::finished);
-    co_await finished;
-    co_return alert && alert->clickedButton() == quit;
 }
 
-QCoro::Task<> AppDelegate::stopConversions()
+QCoro::Task<> AppDelegate::quit()
 {
+    QPointer<AppDelegate> self(this);
     // Running, paused and queued conversions are cancelled; those writing
     // their metadata end on their own shortly.
     for (const std::shared_ptr<Conversion>& conversion : currentConversions()) {
@@ -217,4 +213,6 @@ QCoro::Task<> AppDelegate::stopConversions()
         auto afterwards = waitForConversions(2000);
         co_await afterwards;
     }
+    if (self)
+        exitHook()(0);
 }

@@ -51,8 +51,9 @@ public:
 
     // A quit request. With `ask`, the question comes first while any
     // conversion runs, is paused or writes its metadata; Cancel keeps
-    // everything as it was. Ends the application through the exit hook.
-    QCoro::Task<> requestQuit(bool ask);
+    // everything as it was. Returns at once; ends the application through
+    // the exit hook once the conversions are stopped.
+    void requestQuit(bool ask);
     // Whether a quit request is being handled (a second one is ignored).
     bool isQuitting() const { return m_isQuitting; }
 
@@ -69,8 +70,8 @@ Q_SIGNALS:
     void quitQuestionShown(QWidget* question);
 
 private:
-    QCoro::Task<bool> askToQuit();
-    QCoro::Task<> stopConversions();
+    void askToQuit();
+    QCoro::Task<> quit();
 
     bool m_didShowMainWindow = false;
     bool m_isQuitting = false;

@@ -74,6 +74,9 @@ QAction* addItem(QMenu* menu, const QString& title, const QIcon& icon, const QKe
     if (!shortcut.isEmpty()) {
         item->setShortcut(shortcut);
         item->setShortcutContext(Qt::WindowShortcut);
+        // The shortcut acts in the window, whether or not its menu is open.
+        if (QWidget* bar = menu->parentWidget())
+            bar->window()->addAction(item);
     }
     QObject::connect(item, &QAction::triggered, menu, [action = std::move(action)] { action(); });
     return item;
@@ -134,10 +137,8 @@ void installFileMenu(QMainWindow* window, QMenuBar* bar)
             [] { HVLog("The scheduled start of the whole queue is not available yet."); });
     menu->addSeparator();
     addItem(menu, text("Quit Talvo"), QIcon(), QKeySequence(QStringLiteral("Ctrl+Q")), [] {
-        if (AppDelegate* delegate = AppDelegate::shared()) {
-            QCoro::Task<> quitting = delegate->requestQuit(true);
-            Q_UNUSED(quitting);
-        }
+        if (AppDelegate* delegate = AppDelegate::shared())
+            delegate->requestQuit(true);
     });
 }
 
@@ -210,6 +211,7 @@ QCoro::Task<> startConversions(ErrorManager& errorManager)
 {
     QPointer<ErrorManager> manager(&errorManager);
     const QList<std::shared_ptr<ConversionGroup>> groups = ConversionQueue::shared().groups();
+    HVLog([&] { return QStringLiteral("Starting the conversions of %1 groups.").arg(groups.size()); });
     QList<std::exception_ptr> errors;
     for (const std::shared_ptr<ConversionGroup>& group : groups) {
         try {

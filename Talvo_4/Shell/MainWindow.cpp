@@ -54,6 +54,5 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->ignore();
     if (delegate->isQuitting())
         return;
-    QCoro::Task<> quitting = delegate->requestQuit(true);
-    Q_UNUSED(quitting);
+    delegate->requestQuit(true);
 }

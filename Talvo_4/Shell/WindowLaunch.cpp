@@ -89,8 +89,7 @@ int run(int& argc, char** argv, const QString& launchFolder)
     });
     QObject::connect(&signals, &TerminationSignals::received, &delegate, [&delegate](int signalNumber) {
         HVLog([&] { return QStringLiteral("Termination signal %1: quitting.").arg(signalNumber); });
-        QCoro::Task<> quitting = delegate.requestQuit(false);
-        Q_UNUSED(quitting);
+        delegate.requestQuit(false);
     });
 
     raiseMainWindow();

@@ -96,13 +96,13 @@ protected:
     std::shared_ptr<Conversion> conversion(qsizetype index) const { return m_group->files().value(index)->conversion(); }
 
     // Asks to quit and waits for the question.
-    QMessageBox* askToQuit(AppDelegate& delegate, std::optional<QCoro::Task<>>& quitting)
+    QMessageBox* askToQuit(AppDelegate& delegate)
     {
         QPointer<QMessageBox> question;
         auto connection = QObject::connect(&delegate, &AppDelegate::quitQuestionShown, [&](QWidget* shown) {
             question = qobject_cast<QMessageBox*>(shown);
         });
-        quitting.emplace(delegate.requestQuit(true));
+        delegate.requestQuit(true);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !question.isNull(); }, 5000));
         QObject::disconnect(connection);
         return question;
@@ -133,9 +133,8 @@ TEST_F(AppDelegateQuit, CancelAndReturnKeepConvertingQuitAnywayLeavesNothing)
     const QStringList reserved = folderEntries(m_output.path());
     EXPECT_EQ(reserved.size(), 2) << reserved.join(QLatin1Char(' ')).toStdString();
     AppDelegate delegate;
-    std::optional<QCoro::Task<>> quitting;
 
-    QMessageBox* question = askToQuit(delegate, quitting);
+    QMessageBox* question = askToQuit(delegate);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->text(), QStringLiteral("Talvo is still converting some files. Do you want to quit anyway?"));
     EXPECT_EQ(question->informativeText(), QStringLiteral("Quitting Talvo now will cancel any running conversions."));
@@ -143,14 +142,14 @@ TEST_F(AppDelegateQuit, CancelAndReturnKeepConvertingQuitAnywayLeavesNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.isQuitting(); }, 5000));
     EXPECT_EQ(conversion(0)->state(), Conversion::State::running);
 
-    question = askToQuit(delegate, quitting);
+    question = askToQuit(delegate);
     ASSERT_NE(question, nullptr);
     QTest::keyClick(question, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.isQuitting(); }, 5000));
     EXPECT_EQ(conversion(0)->state(), Conversion::State::running);
     EXPECT_FALSE(m_exitStatus);
 
-    question = askToQuit(delegate, quitting);
+    question = askToQuit(delegate);
     ASSERT_NE(question, nullptr);
     button(question, QStringLiteral("Quit Anyway"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_exitStatus.has_value(); }, 30000));
@@ -167,15 +166,14 @@ TEST_F(AppDelegateQuit, APausedConversionAsksTooAndAQuitWithoutQuestionStopsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return conversion(0)->state() == Conversion::State::paused; }, 5000));
     EXPECT_TRUE(AppDelegate::needsQuitQuestion());
     AppDelegate delegate;
-    std::optional<QCoro::Task<>> quitting;
-    QMessageBox* question = askToQuit(delegate, quitting);
+    QMessageBox* question = askToQuit(delegate);
     ASSERT_NE(question, nullptr);
     button(question, QStringLiteral("Cancel"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.isQuitting(); }, 5000));
     EXPECT_EQ(conversion(0)->state(), Conversion::State::paused);
 
     // The road of a termination signal: no question.
-    quitting.emplace(delegate.requestQuit(false));
+    delegate.requestQuit(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_exitStatus.has_value(); }, 30000));
     EXPECT_TRUE(processesMentioning(m_output.path()).isEmpty());
     EXPECT_TRUE(folderEntries(m_output.path()).isEmpty());
@@ -187,8 +185,7 @@ TEST_F(AppDelegateQuit, AnIdleQueueQuitsAtOnce)
     AppDelegate delegate;
     bool asked = false;
     QObject::connect(&delegate, &AppDelegate::quitQuestionShown, [&] { asked = true; });
-    std::optional<QCoro::Task<>> quitting;
-    quitting.emplace(delegate.requestQuit(true));
+    delegate.requestQuit(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_exitStatus.has_value(); }, 5000));
     EXPECT_FALSE(asked);
 }

@@ -103,10 +103,10 @@ protected:
             files.append(std::shared_ptr<MediaFile>(std::move(file)));
         }
         auto group = std::make_shared<ConversionGroup>(name, QUuid::createUuid().toString());
-        if (preset)
-            group->setPreset(preset);
         group->setDestinationDirectoryURL(QUrl::fromLocalFile(m_folder.path()));
         group->addFiles(files, ConversionGroup::FileAddingMode::regular);
+        // Adding files chooses a default preset; none is then taken away.
+        group->setPreset(preset);
         ConversionQueue::shared().addGroup(group);
         m_groups.append(group);
         return group;
@@ -195,8 +195,10 @@ TEST_F(MainWindowTest, PauseClearAndDropZones)
         [&] { return running->files().first()->conversion()->state() == Conversion::State::paused; }));
     EXPECT_EQ(done->files().first()->conversion()->state(), Conversion::State::finished);
 
+    // The finished file leaves its group; the paused one stays.
     QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_TRUE(HV::Testing::waitUntil([&] { return !done->files().first()->conversion(); }));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return done->files().isEmpty(); }));
+    ASSERT_EQ(running->files().size(), 1);
     EXPECT_NE(running->files().first()->conversion(), nullptr);
     running->files().first()->conversion()->resume();
     running->files().first()->conversion()->cancel();
@@ -259,10 +261,14 @@ TEST_F(MainWindowTest, TheBackupIsAPropertyListUnderTheProposedName)
     static_cast<QDialog*>(dialog.data())->accept();
     ASSERT_TRUE(QFile::exists(path));
     QProcess plistutil;
-    plistutil.start(QStringLiteral("plistutil"), {QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("json")});
+    // An XML property list, which plistutil reads (and turns into the binary form).
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("<?xml"));
+    plistutil.start(QStringLiteral("plistutil"), {QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("bin")});
     ASSERT_TRUE(plistutil.waitForFinished(30000));
     EXPECT_EQ(plistutil.exitCode(), 0) << plistutil.readAllStandardError().toStdString();
-    EXPECT_TRUE(plistutil.readAllStandardOutput().startsWith("{"));
+    EXPECT_TRUE(plistutil.readAllStandardOutput().startsWith("bplist"));
     EXPECT_FALSE(button.errorManager().error());
 
     // A folder that cannot be written shows an error.
