@@ -52,10 +52,14 @@ void TalvoApp::cleanTemporaryFolderIfAlone()
     }
 }
 
-void TalvoApp::startWindow()
+void TalvoApp::startWindowCore()
 {
     ReflectablePreferences::installForSharedStore(std::make_shared<SettingsDiagnostics::Reflection>());
     HVCore::initialize(std::make_shared<TalvoApplicationStateProvider>());
+}
+
+void TalvoApp::startWindow()
+{
     HVLog("Start-up: the core library has started.");
     HVLog("Start-up: the UI library has started.");
     HVLocalizationCenter::shared().registerBundle(HVBundle::main(), QStringLiteral("com.halvard.talvo"));

@@ -26,8 +26,11 @@ public:
     // The rest, after startCore(). Called once, on the main thread.
     static void start();
 
-    // The whole start-up of the window, in place of the two above. Called
-    // once, on the main thread, under a QApplication.
+    // The start-up of the window, in place of the two above, on the main
+    // thread under a QApplication: first the settings reflection and the
+    // core library (before anything finds the private temporary folder or
+    // logs), then, once this launch is the one instance, the rest.
+    static void startWindowCore();
     static void startWindow();
 
 private:

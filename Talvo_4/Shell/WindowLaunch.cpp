@@ -70,7 +70,8 @@ int run(int& argc, char** argv, const QString& launchFolder)
     if (const auto* opened = std::get_if<CommandLineArguments::OpenWindow>(&command))
         window = *opened;
 
-    // Another instance takes the files before anything else starts.
+    // Another instance takes the files before anything but the core starts.
+    TalvoApp::startWindowCore();
     SingleInstance instance(SingleInstance::defaultSocketPath());
     if (instance.start(window.urls) == SingleInstance::Role::handedOver)
         return 0;
