@@ -142,6 +142,20 @@ TEST(TalvoWindow, ALaterLaunchHandsItsFilesToTheFirst)
     terminate(first);
 }
 
+TEST(TalvoWindow, WordsThatNameNothingAreReported)
+{
+    WindowHome home;
+    const QString folder = home.path(QStringLiteral("work"));
+    QFile(folder + QStringLiteral("/notes.txt")).open(QIODevice::WriteOnly);
+    QProcess window;
+    home.start(window, {QStringLiteral("notes.txt"), QStringLiteral("bogus-word")});
+    QString output;
+    waitForOutput(window, output, QStringLiteral("bogus-word"));
+    EXPECT_TRUE(output.contains(QStringLiteral("talvo: Not a file, folder or URL: bogus-word"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Not a file, folder or URL: notes.txt")));
+    terminate(window);
+}
+
 TEST(TalvoWindow, TwoLaunchesAtOnceGiveOneWindow)
 {
     WindowHome home;
