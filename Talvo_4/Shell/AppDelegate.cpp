@@ -158,8 +158,17 @@ bool AppDelegate::needsQuitQuestion()
 
 void AppDelegate::requestQuit(bool ask)
 {
-    if (m_isQuitting)
+    if (m_isQuitting) {
+        // A termination signal while the question is up quits without it.
+        if (!ask && m_question) {
+            QPointer<QMessageBox> question = m_question;
+            question->disconnect(this);
+            question->close();
+            QCoro::Task<> quitting = quit();
+            Q_UNUSED(quitting);
+        }
         return;
+    }
     m_isQuitting = true;
     if (ask && needsQuitQuestion()) {
         askToQuit();
@@ -192,6 +201,7 @@ void AppDelegate::askToQuit()
         QCoro::Task<> quitting = quit();
         Q_UNUSED(quitting);
     });
+    m_question = alert;
     alert->open();
     Q_EMIT quitQuestionShown(alert);
 }

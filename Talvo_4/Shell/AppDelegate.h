@@ -11,6 +11,7 @@
 #include <memory>
 
 class Conversion;
+#include <QMessageBox>
 class QWidget;
 
 // Where the desktop meets the application outside its windows: files
@@ -75,4 +76,5 @@ private:
 
     bool m_didShowMainWindow = false;
     bool m_isQuitting = false;
+    QPointer<QMessageBox> m_question;
 };

@@ -172,7 +172,10 @@ TEST_F(AppDelegateQuit, APausedConversionAsksTooAndAQuitWithoutQuestionStopsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.isQuitting(); }, 5000));
     EXPECT_EQ(conversion(0)->state(), Conversion::State::paused);
 
-    // The road of a termination signal: no question.
+    // The road of a termination signal: no question; one that arrives while
+    // the question is up quits without waiting for its answer.
+    question = askToQuit(delegate);
+    ASSERT_NE(question, nullptr);
     delegate.requestQuit(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_exitStatus.has_value(); }, 30000));
     EXPECT_TRUE(processesMentioning(m_output.path()).isEmpty());
