@@ -3,6 +3,7 @@
 #include "Spawnery/Spawnery+Queue.h"
 
 #include "HVCore/Foundation/TimeUtilities.h"
+#include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Logging/HVLog.h"
@@ -159,7 +160,8 @@ struct Spawnery::RunChannels
     struct Channel
     {
         QByteArray pending;
-        bool ignore = false;
+        bool ignore = false;  // drained, not read as lines
+        bool collect = false; // its lines are collected
         bool done = false;
     };
     Channel channels[2];
@@ -214,23 +216,6 @@ Spawnery::Spawnery(QUrl executableURL, QStringList arguments, OutputSet collecte
 {
 }
 
-namespace {
-
-// The tool's path: in its folder, else, once installed, in
-// <prefix>/libexec/talvo; the first when neither exists.
-QString toolPath(const QString& executable, Spawnery::BinaryLocation location, const QString& applicationFolder)
-{
-    const QString path = QDir(Spawnery::folder(location, applicationFolder)).filePath(executable);
-    if (QFileInfo::exists(path))
-        return path;
-    // Installed, the tools lie in the application's own folder of libexec.
-    const QString installed
-        = QDir::cleanPath(applicationFolder + QStringLiteral("/../libexec/talvo/") + executable);
-    return QFileInfo::exists(installed) ? installed : path;
-}
-
-} // namespace
-
 Spawnery::Spawnery(const QString& executable, BinaryLocation location, const QString& applicationFolder,
                    QStringList arguments, OutputSet collectedOutputs, std::optional<int> preferredBufferSize,
                    QObject* parent)
@@ -238,8 +223,6 @@ Spawnery::Spawnery(const QString& executable, BinaryLocation location, const QSt
                collectedOutputs, preferredBufferSize, parent)
 {
 }
-
-
 
 Spawnery::~Spawnery()
 {
@@ -258,6 +241,19 @@ QString Spawnery::folder(BinaryLocation location, const QString& applicationFold
         return QDir::cleanPath(applicationFolder + QStringLiteral("/../libexec"));
     }
     return applicationFolder;
+}
+
+QString Spawnery::toolPath(const QString& executable, BinaryLocation location, const QString& applicationFolder)
+{
+    if (applicationFolder.isEmpty())
+        HVFatalError(QStringLiteral("The application has no executable folder."));
+    switch (location) {
+    case BinaryLocation::executableFolder:
+        break;
+    case BinaryLocation::libexecFolder:
+        return HVBundle::auxiliaryExecutablePath(executable, applicationFolder);
+    }
+    return QDir(folder(location, applicationFolder)).filePath(executable);
 }
 
 QString Spawnery::idText() const
@@ -295,6 +291,18 @@ void Spawnery::setCurrentWorkingDirectoryURL(std::optional<QUrl> url)
         return;
     m_currentWorkingDirectoryURL = std::move(url);
     Q_EMIT currentWorkingDirectoryURLChanged();
+}
+
+void Spawnery::setStandardInputData(std::optional<QByteArray> data)
+{
+    HVAssert([&] { return m_state == State::idle; }, QStringLiteral("Cannot change the standard input after the task already started."));
+    m_standardInputData = std::move(data);
+}
+
+void Spawnery::setAdditionallyProcessedOutputs(OutputSet outputs)
+{
+    HVAssert([&] { return m_state == State::idle; }, QStringLiteral("Cannot change the processed outputs after the task already started."));
+    m_additionallyProcessedOutputs = outputs;
 }
 
 void Spawnery::setName(std::optional<QString> name)
@@ -437,13 +445,15 @@ QCoro::Task<> Spawnery::processLine(QString, Output)
     co_return;
 }
 
-void Spawnery::handleLine(Output output, const QByteArray& bytes, bool suppressLogging)
+void Spawnery::handleLine(Output output, const QByteArray& bytes, bool suppressLogging, bool collect)
 {
     const QString line = trimmingTrailingLineBreaks(QString::fromUtf8(bytes));
     if (!suppressLogging)
         HVLog([&] { return QLatin1Char('[') + idText() + QStringLiteral("] | ") + line; });
-    m_collectedLines.append({output, line, secondsSinceReferenceDate(QDateTime::currentDateTimeUtc())});
-    Q_EMIT collectedLinesChanged();
+    if (collect) {
+        m_collectedLines.append({output, line, secondsSinceReferenceDate(QDateTime::currentDateTimeUtc())});
+        Q_EMIT collectedLinesChanged();
+    }
     // Runs on the main thread up to its first suspension; the reader goes on
     // without waiting for the rest.
     processLine(line, output);
@@ -579,7 +589,10 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     }
     if (m_currentWorkingDirectoryURL)
         process->setWorkingDirectory(m_currentWorkingDirectoryURL->toLocalFile());
-    process->setStandardInputFile(QProcess::nullDevice());
+    // Standard input is /dev/null unless bytes wait to be written to it.
+    std::optional<QByteArray> standardInput = std::exchange(m_standardInputData, std::nullopt);
+    if (!standardInput)
+        process->setStandardInputFile(QProcess::nullDevice());
     // Its own process group, so that pause, resume and cancel reach whatever
     // the child starts in turn. The child also ends with this process, even
     // when this process is killed and can stop nothing itself: the kernel
@@ -595,8 +608,11 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
 
     auto channels = std::make_shared<RunChannels>();
     channels->suppressLogging = suppressLogging;
-    channels->channels[int(Output::standard)].ignore = !collectedOutputs.contains(Output::standard);
-    channels->channels[int(Output::error)].ignore = !collectedOutputs.contains(Output::error);
+    const OutputSet processedOutputs = collectedOutputs | m_additionallyProcessedOutputs;
+    for (const Output output : {Output::standard, Output::error}) {
+        channels->channels[int(output)].ignore = !processedOutputs.contains(output);
+        channels->channels[int(output)].collect = collectedOutputs.contains(output);
+    }
 
     QProcess* const child = process.get();
     const auto read = [this, child, channels](Output output, bool atEnd) {
@@ -610,7 +626,7 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
         } else {
             channel.pending += bytes;
             for (const QByteArray& line : RunChannels::takeLines(channel, atEnd))
-                handleLine(output, line, channels->suppressLogging);
+                handleLine(output, line, channels->suppressLogging, channel.collect);
         }
         if (atEnd) {
             channel.done = true;
@@ -641,7 +657,7 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
             });
 
     const QDateTime launchTime = QDateTime::currentDateTimeUtc();
-    process->start(QIODevice::ReadOnly);
+    process->start(standardInput ? QIODevice::ReadWrite : QIODevice::ReadOnly);
     const bool launched = co_await started;
     if (!self)
         co_return TaskResult{};
@@ -650,6 +666,14 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
         if (!self)
             co_return TaskResult{};
         failRun(HVError(failure.failure), ExecutionError::failureToLaunch, suppressLogging);
+    }
+
+    if (standardInput) {
+        // A child that ends without reading it leaves the rest unwritten.
+        child->write(*standardInput);
+        child->closeWriteChannel();
+        standardInput->fill('\0');
+        standardInput.reset();
     }
 
     m_launchDate = QDateTime::currentDateTimeUtc();

@@ -3,6 +3,7 @@
 #include "HVCore/Logging/HVError.h"
 #include "HVCore/System/PowerAssertion.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -99,7 +100,7 @@ public:
     // Where a tool that comes with the application lies.
     enum class BinaryLocation {
         executableFolder, // beside the application's own executable
-        libexecFolder,    // the application's libexec folder
+        libexecFolder,    // the application's libexec folder: ../libexec, else ../libexec/talvo
     };
 
     // Thrown by run() when the program could not be launched or crashed.
@@ -139,8 +140,12 @@ public:
     // store's path is used. Any thread.
     static void initialize(SettingsManager& preferences);
 
-    // The folder of a tool of the application (see BinaryLocation).
+    // The folder of a tool of the application (see BinaryLocation); for the
+    // libexec folder the first of its places.
     static QString folder(BinaryLocation location, const QString& applicationFolder);
+    // Where the tool constructor looks for a tool: in the libexec folder the
+    // first of ../libexec and ../libexec/talvo that holds it, else the first.
+    static QString toolPath(const QString& executable, BinaryLocation location, const QString& applicationFolder);
 
     // Constants.
     QUuid id() const { return m_id; }
@@ -161,6 +166,18 @@ public:
     void setEnvironment(std::optional<QMap<QString, QString>> environment);
     std::optional<QUrl> currentWorkingDirectoryURL() const { return m_currentWorkingDirectoryURL; }
     void setCurrentWorkingDirectoryURL(std::optional<QUrl> url);
+    // Bytes written to the child's standard input right after its launch,
+    // after which the input is closed; without them the child reads
+    // /dev/null. Meant for secrets: the bytes are never logged and are
+    // dropped once written. Setting them once the task has left idle stops
+    // the process.
+    bool hasStandardInputData() const { return m_standardInputData.has_value(); }
+    void setStandardInputData(std::optional<QByteArray> data);
+    // The outputs whose lines processLine() sees: the collected ones and
+    // these, whose lines are logged but not collected. None by default.
+    // Setting them once the task has left idle stops the process.
+    OutputSet processedOutputs() const { return m_collectedOutputs | m_additionallyProcessedOutputs; }
+    void setAdditionallyProcessedOutputs(OutputSet outputs);
 
     std::optional<QString> name() const { return m_name; }
     void setName(std::optional<QString> name);
@@ -233,9 +250,10 @@ Q_SIGNALS:
     void pauseTimeChanged();
 
 protected:
-    // Called on the main thread for every line of a collected output, in
-    // reading order, with its trailing line breaks removed and after it was
-    // collected. The reader does not wait for it. Does nothing here.
+    // Called on the main thread for every line of a processed output (see
+    // processedOutputs()), in reading order, with its trailing line breaks
+    // removed and after it was collected. The reader does not wait for it.
+    // Does nothing here.
     virtual QCoro::Task<> processLine(QString line, Output output);
 
 private:
@@ -252,7 +270,7 @@ private:
     void setError(std::optional<ExecutionError> error);
     double pureRunningTime() const;
     QString linePrefix(Output output, double timestamp, double startTime, OutputFormattingOptions options) const;
-    void handleLine(Output output, const QByteArray& bytes, bool suppressLogging);
+    void handleLine(Output output, const QByteArray& bytes, bool suppressLogging, bool collect);
     void noticeOutputDoneProcessing(Output output);
     void endExecution();
     [[noreturn]] void failRun(const HVError& error, ExecutionError kind, bool suppressLogging);
@@ -270,6 +288,8 @@ private:
 
     const QStringList m_arguments;
     const OutputSet m_collectedOutputs;
+    OutputSet m_additionallyProcessedOutputs;
+    std::optional<QByteArray> m_standardInputData;
     std::optional<QUrl> m_currentWorkingDirectoryURL;
     std::optional<CustomError> m_customError;
     std::optional<QMap<QString, QString>> m_environment;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <mutex>
 
@@ -61,7 +62,19 @@ QString HVBundle::resourcePath(const QString& relativePath) const
 
 QString HVBundle::auxiliaryExecutablePath(const QString& name)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return auxiliaryExecutablePath(name, QCoreApplication::applicationDirPath());
+}
+
+QString HVBundle::auxiliaryExecutablePath(const QString& name, const QString& executableFolder)
+{
+    const QString first = QDir::cleanPath(executableFolder + QStringLiteral("/../libexec/") + name);
+    const QString installed = QDir::cleanPath(executableFolder + QStringLiteral("/../libexec/talvo/") + name);
+    for (const QString& candidate : {first, installed}) {
+        const QFileInfo file(candidate);
+        if (file.isFile() && file.isExecutable())
+            return candidate;
+    }
+    return first;
 }
 
 QString HVBundle::description() const

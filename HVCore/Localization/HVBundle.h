@@ -24,9 +24,13 @@ public:
     const QString& rootPath() const { return m_rootPath; }
     // The path of a resource inside the bundle.
     QString resourcePath(const QString& relativePath) const;
-    // The path of a program shipped with the application: helper
-    // executables live in the running executable's own folder.
+    // The path of a program shipped with the application, found from the
+    // running executable's folder: ../libexec in the build tree, then
+    // ../libexec/talvo, the installed layout; never through PATH. When
+    // neither holds the program, the first place, so that an error names it.
     static QString auxiliaryExecutablePath(const QString& name);
+    // The same lookup from the folder of another executable.
+    static QString auxiliaryExecutablePath(const QString& name, const QString& executableFolder);
     // The text log lines use for the bundle.
     QString description() const;
 

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <atomic>
+#include <optional>
+
 namespace {
 
 // The arguments as the kernel holds them, also before a QCoreApplication
@@ -23,6 +26,12 @@ QStringList launchArguments()
     return QCoreApplication::arguments();
 }
 
+std::atomic<std::optional<bool>>& debugModeOverride()
+{
+    static std::atomic<std::optional<bool>> value;
+    return value;
+}
+
 } // namespace
 
 const QSet<QString>& Debugging::arguments()
@@ -40,6 +49,13 @@ const QSet<QString>& Debugging::arguments()
 
 bool Debugging::isRunningInDebugMode()
 {
+    if (const std::optional<bool> forced = debugModeOverride().load())
+        return *forced;
     static const bool debugMode = arguments().contains(QStringLiteral("--debug"));
     return debugMode;
+}
+
+std::optional<bool> Debugging::setDebugModeOverride(std::optional<bool> debugMode)
+{
+    return debugModeOverride().exchange(debugMode);
 }

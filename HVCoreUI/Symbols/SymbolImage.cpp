@@ -7,6 +7,7 @@
 #include <QIconEngine>
 #include <QMutex>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPalette>
 #include <QSet>
 #include <QSvgRenderer>
@@ -65,6 +66,19 @@ QColor paletteColor(QIcon::Mode mode)
     return palette.color(QPalette::Active, QPalette::ButtonText);
 }
 
+// The drawn symbol as a pixmap, made once for each name, colour, size and
+// scale: views repaint their icons on every frame of a scroll.
+QPixmap cachedSymbolPixmap(const QString& name, const QColor& color, int side, qreal scale)
+{
+    const QString key = QStringLiteral("HVSymbol/%1/%2/%3/%4").arg(name).arg(color.rgba(), 0, 16).arg(side).arg(scale);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap::fromImage(symbolImage(name, color, side, scale));
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
 class SymbolIconEngine final : public QIconEngine
 {
 public:
@@ -74,11 +88,13 @@ public:
     {
         const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
         const int side = std::min(rect.width(), rect.height());
-        const QImage image = symbolImage(m_name, colorFor(mode), side, ratio);
-        if (image.isNull())
+        if (side < 1)
+            return;
+        const QPixmap pixmap = cachedSymbolPixmap(m_name, colorFor(mode), side, ratio);
+        if (pixmap.isNull())
             return;
         const QRect target(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side);
-        painter->drawImage(target, image);
+        painter->drawPixmap(target, pixmap);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
@@ -89,7 +105,9 @@ public:
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
         const int side = std::min(size.width(), size.height());
-        return QPixmap::fromImage(symbolImage(m_name, colorFor(mode), side, scale));
+        if (side < 1)
+            return {};
+        return cachedSymbolPixmap(m_name, colorFor(mode), side, scale);
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override

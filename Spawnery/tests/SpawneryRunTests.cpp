@@ -54,6 +54,29 @@ TEST_F(RunTests, ToolsOfTheApplicationAreFoundInItsFolders)
     const Spawnery helper(QStringLiteral("TalvoTools"), Spawnery::BinaryLocation::libexecFolder,
                           QStringLiteral("/opt/talvo/bin"), {}, Spawnery::OutputSet::all, std::nullopt);
     EXPECT_EQ(helper.executableURL().toLocalFile(), QStringLiteral("/opt/talvo/libexec/TalvoTools"));
+
+    // The installed layout keeps the helpers in libexec/talvo; a helper in
+    // libexec itself comes first. PATH is never asked.
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    QDir(prefix.path()).mkpath(QStringLiteral("bin"));
+    QDir(prefix.path()).mkpath(QStringLiteral("libexec/talvo"));
+    const auto makeProgram = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    makeProgram(prefix.filePath(QStringLiteral("libexec/talvo/TalvoTools")));
+    EXPECT_EQ(Spawnery::toolPath(QStringLiteral("TalvoTools"), Spawnery::BinaryLocation::libexecFolder, bin),
+              prefix.filePath(QStringLiteral("libexec/talvo/TalvoTools")));
+    makeProgram(prefix.filePath(QStringLiteral("libexec/TalvoTools")));
+    EXPECT_EQ(Spawnery::toolPath(QStringLiteral("TalvoTools"), Spawnery::BinaryLocation::libexecFolder, bin),
+              prefix.filePath(QStringLiteral("libexec/TalvoTools")));
+    EXPECT_EQ(Spawnery::toolPath(QStringLiteral("sh"), Spawnery::BinaryLocation::libexecFolder, bin),
+              prefix.filePath(QStringLiteral("libexec/sh")));
 }
 
 TEST_F(RunTests, LinesAreSplitAtEveryLineEndAndBothOutputsAreCollected)
@@ -169,6 +192,63 @@ TEST_F(RunTests, EnvironmentAndWorkingDirectoryAreGivenExactly)
     const Outcome outcome = runToEnd(*task);
     ASSERT_TRUE(outcome.result.has_value());
     EXPECT_EQ(outcome.result->output, QStringLiteral("hello||") + QDir(folder.path()).canonicalPath());
+}
+
+// Lines of an output that is processed but not collected reach the hook and
+// the log, never the collected output.
+TEST_F(RunTests, AnOutputProcessedBeyondTheCollectedOnesReachesTheHookOnly)
+{
+    auto task = std::make_unique<RecordingTask>(
+        shell(), QStringList{QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2; echo out2")},
+        Spawnery::OutputSet::standard, std::nullopt);
+    task->setQueue(nullptr);
+    task->setAdditionallyProcessedOutputs(Spawnery::OutputSet::error);
+    EXPECT_EQ(task->processedOutputs(), Spawnery::OutputSet::all);
+    LogCapture log;
+    const Outcome outcome = runToEnd(*task);
+    ASSERT_TRUE(outcome.result.has_value());
+    EXPECT_EQ(outcome.result->output, QStringLiteral("out\nout2"));
+    EXPECT_EQ(task->collectedOutput(Spawnery::OutputSet::all, {}), QStringLiteral("out\nout2"));
+    EXPECT_TRUE(task->seen.contains(qMakePair(Spawnery::Output::error, QStringLiteral("err"))));
+    EXPECT_EQ(task->seen.size(), 3);
+    EXPECT_TRUE(log.text().contains(QLatin1Char('[') + task->idText() + QStringLiteral("] | err")));
+}
+
+// Bytes for standard input arrive whole and are never logged; a child that
+// does not read them neither blocks nor fails the run; without them the
+// child reads an empty /dev/null.
+TEST_F(RunTests, StandardInputBytesReachTheChildAndNeverTheLog)
+{
+    const QByteArray secret = QByteArrayLiteral("s3cr\xc3\xa9t word\n");
+    {
+        auto task = shellTask(QStringLiteral("IFS= read -r line; echo \"[$line]\""));
+        task->setStandardInputData(secret);
+        EXPECT_TRUE(task->hasStandardInputData());
+        task->setSuppressLogging(true);
+        LogCapture log;
+        const Outcome outcome = runToEnd(*task);
+        ASSERT_TRUE(outcome.result.has_value());
+        EXPECT_EQ(outcome.result->output, QStringLiteral("[s3cr\u00e9t word]"));
+        EXPECT_FALSE(task->hasStandardInputData());
+        auto logged = shellTask(QStringLiteral("cat >/dev/null; echo read"));
+        logged->setStandardInputData(secret);
+        ASSERT_TRUE(runToEnd(*logged).result.has_value());
+        EXPECT_FALSE(log.text().contains(QStringLiteral("s3cr")));
+    }
+    {
+        // A megabyte the child never reads.
+        auto task = shellTask(QStringLiteral("exit 0"));
+        task->setStandardInputData(QByteArray(1 << 20, 'x'));
+        const Outcome outcome = runToEnd(*task);
+        ASSERT_TRUE(outcome.result.has_value());
+        EXPECT_EQ(outcome.result->terminationStatus, 0);
+    }
+    {
+        auto task = shellTask(QStringLiteral("wc -c"));
+        const Outcome outcome = runToEnd(*task);
+        ASSERT_TRUE(outcome.result.has_value());
+        EXPECT_EQ(outcome.result->output.trimmed(), QStringLiteral("0"));
+    }
 }
 
 TEST_F(RunTests, AProgramThatCannotRunThrowsItsReasonAndFreesItsSlot)

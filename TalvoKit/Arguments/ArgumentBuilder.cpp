@@ -1,5 +1,6 @@
 #include "TalvoKit/Arguments/ArgumentBuilder.h"
 
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 
 #include "Spawnery/FFmpegTask.h"
@@ -51,5 +52,12 @@ ArgumentsInitiable ArgumentsInitiable::ffmpegTask()
 {
     return ArgumentsInitiable(QStringLiteral("FFmpegTask"), [](QStringList arguments) -> std::unique_ptr<Spawnery> {
         return std::make_unique<FFmpegTask>(std::move(arguments));
+    });
+}
+
+ArgumentsInitiable ArgumentsInitiable::talvoToolsConversion()
+{
+    return ArgumentsInitiable(QStringLiteral("TalvoToolsConversion"), [](QStringList arguments) -> std::unique_ptr<Spawnery> {
+        return std::make_unique<TalvoToolsConversion>(std::move(arguments));
     });
 }

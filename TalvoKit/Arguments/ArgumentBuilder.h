@@ -8,6 +8,7 @@
 #include "HVCore/Logging/HVError.h"
 #include "HVCore/Logging/HVFatalError.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,8 @@ public:
 
     // FFmpegTask with the FFmpeg program that the process runner chooses.
     static ArgumentsInitiable ffmpegTask();
+    // TalvoToolsConversion: the conversion helper.
+    static ArgumentsInitiable talvoToolsConversion();
 
     // The class name of the task type ("FFmpegTask").
     const QString& typeName() const { return m_typeName; }
@@ -97,6 +100,10 @@ public:
     virtual QCoro::Task<QStringList> buildArguments() = 0;
     // The task type that runs the list.
     virtual ArgumentsInitiable conversionType() const = 0;
+    // Bytes the task hands the program on its standard input, read after
+    // buildArguments(): a secret that must not appear in the list. None by
+    // default.
+    virtual std::optional<QByteArray> standardInput() const { return std::nullopt; }
 };
 
 // The root of every builder: the four inputs of a conversion, set once.

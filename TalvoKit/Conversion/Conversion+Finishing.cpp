@@ -49,7 +49,9 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     HVLog([&] { return QStringLiteral("Will be copying metadata for ") + m_destinationURL.fileName() + QLatin1Char('.'); });
     const std::shared_ptr<MediaFile> first = m_files.constFirst();
     try {
-        if (const std::shared_ptr<Metadata> edited = first->metadata()) {
+        if (destinationIsInput()) {
+            // Written over the input: its metadata is its own already.
+        } else if (const std::shared_ptr<Metadata> edited = first->metadata()) {
             // The user's own metadata is written whatever the preset says.
             auto writing = MetadataManager::shared().writeMetadata(*edited, {}, m_destinationURL);
             co_await writing;
@@ -184,6 +186,11 @@ void Conversion::removeOriginals()
         if (!file->removeOriginalAfterConversion())
             continue;
         const QUrl url = file->url();
+        // The output written over its input is never removed as an original.
+        if (url == m_destinationURL) {
+            HVLog(QStringLiteral("Keeping ") + url.toString() + QStringLiteral(": the conversion wrote over it."));
+            continue;
+        }
 
         // Still the input of another job of the group that has not finished?
         bool heldBack = false;

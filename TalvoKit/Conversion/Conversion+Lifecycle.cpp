@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 QString textualForm(const QVariant& value)
@@ -128,5 +130,15 @@ void Conversion::cancel()
 
 void Conversion::_removeDestination()
 {
+    // A conversion that writes over its input has no output of its own.
+    if (destinationIsInput())
+        return;
     QFile::remove(m_destinationURL.toLocalFile());
+}
+
+bool Conversion::destinationIsInput() const
+{
+    return std::any_of(m_files.cbegin(), m_files.cend(), [&](const std::shared_ptr<MediaFile>& file) {
+        return file && file->url() == m_destinationURL;
+    });
 }

@@ -12,6 +12,8 @@ QCoro::Task<std::unique_ptr<Spawnery>> Conversion::buildTask(std::shared_ptr<Con
     auto building = builder->buildArguments();
     QStringList arguments = co_await building; // the builder's error goes to the caller unchanged
     std::unique_ptr<Spawnery> task = builder->conversionType().create(std::move(arguments));
+    if (std::optional<QByteArray> input = builder->standardInput())
+        task->setStandardInputData(std::move(input));
     // A forced conversion runs at once: its task waits in no queue at all.
     if (forceStart)
         task->setQueue(nullptr);

@@ -169,6 +169,8 @@ private:
 
     // Lifecycle (Conversion+Lifecycle.cpp).
     void _removeDestination();
+    // The output is one of the inputs (a preset that writes over its input).
+    bool destinationIsInput() const;
 
     // Pre-flight check (Conversion+SetupCheck.cpp).
     QCoro::Task<bool> _checkForIncompatibleSetup();

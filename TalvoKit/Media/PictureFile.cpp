@@ -82,8 +82,14 @@ Resolution bitmapResolution(const QString& path, bool forcePixelResolution)
 {
     QImageReader reader(path);
     const QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull()) {
+        // A picture too large to decode here (beyond the reader's memory
+        // limit) still has the size its header gives, in pixels.
+        const QSize header = QImageReader(path).size();
+        if (header.isValid() && header.width() > 0 && header.height() > 0)
+            return Resolution(header.width(), header.height());
         return {};
+    }
     const QSizeF pixels = image.size();
     // Points at the image's own resolution; 72 dots per inch when it has none.
     const double dotsPerInchX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 72;

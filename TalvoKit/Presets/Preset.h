@@ -67,6 +67,9 @@ public:
     // The fixed extension of the output file; none in the base.
     virtual std::optional<QString> pathExtension();
     virtual bool supportsStitching() const { return false; }
+    // Whether a conversion writes its result over its one input instead of a
+    // new file at a destination; false in the base.
+    virtual bool overwritesInput() const { return false; }
     // The group customizations that apply with this preset; abstract.
     virtual FeatureSet customizableFeatureSet();
 
@@ -88,6 +91,11 @@ public:
 
     // Returns the settings to their defaults; the base sets copyMetadata.
     virtual void reset();
+
+    // Removes what the preset keeps outside its dictionary (a password in the
+    // secret store); the registry calls it when it removes the preset.
+    // Nothing in the base.
+    virtual void removeStoredSecrets() {}
 
     // A new identifier for a preset of a class: the type identifier, "_" and
     // a new UUID in upper-case 8-4-4-4-12 form.
@@ -122,9 +130,12 @@ protected:
     // supply. Stops the process.
     [[noreturn]] static void abstractOperation(const char* operation);
 
+    // One save of the owning registry (else the shared one), after the
+    // current work on the main thread.
+    void scheduleRegistrySave();
+
 private:
     friend class PresetClass;
-    void scheduleRegistrySave();
 
     bool m_copyMetadata = true;
     QString m_id;

@@ -6,8 +6,11 @@
 #include "TalvoKit/Presets/FullyCustomVideoPreset.h"
 #include "TalvoKit/Presets/ImagePresets.h"
 #include "TalvoKit/Presets/MP4Preset.h"
+#include "TalvoKit/Presets/PDFPresets.h"
 #include "TalvoKit/Presets/PendingPresets.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
+#include "TalvoKit/Presets/SpeechPresets.h"
+#include "TalvoKit/Presets/TextPresets.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
 
 #include "HVCore/Logging/HVLog.h"
@@ -20,6 +23,11 @@ QString describe(const PersistedDictionary& dictionary)
     for (auto entry = dictionary.constBegin(); entry != dictionary.constEnd(); ++entry) {
         const QVariant& value = entry.value();
         QString text;
+        // A password that an older dictionary still holds is never logged.
+        if (entry.key() == QLatin1String("Password")) {
+            entries.append(entry.key() + QStringLiteral(": <hidden>"));
+            continue;
+        }
         switch (value.typeId()) {
         case QMetaType::QVariantMap:
             text = describe(value.toMap());
@@ -52,6 +60,11 @@ QString rewritten(QString name, const QString& oldPrefix, const QString& newPref
 }
 
 } // namespace
+
+QString PresetRegistry::dictionaryDescription(const PersistedDictionary& dictionary)
+{
+    return describe(dictionary);
+}
 
 const QList<const PresetClass*>& PresetRegistry::audioPresetTypes()
 {

@@ -167,6 +167,7 @@ void PresetRegistry::removePreset(Preset& preset)
     Q_EMIT availablePresetsChanged();
     save();
     m_store.storeObject(QVariant(), persistenceKey(preset.id()));
+    preset.removeStoredSecrets();
     // No default-preset key is left naming a preset that is gone.
     for (MediaFile::FileType type : allMediaKinds()) {
         if (presetIdentifier(type) == preset.id())

@@ -87,8 +87,9 @@ public:
     // A copy under a bare UUID identifier and the name, appended and saved;
     // none when the copy cannot be made (nothing changes then).
     Preset* duplicatePreset(Preset& preset, const QString& name);
-    // Removes the preset, saves, deletes its dictionary and the default-preset
-    // keys that named it. A preset that is not in the list changes nothing.
+    // Removes the preset, saves, deletes its dictionary, its stored secrets
+    // and the default-preset keys that named it. A preset that is not in the
+    // list changes nothing.
     void removePreset(Preset& preset);
 
     QList<Preset*> availablePresets(MediaFile::FileType type) const;
@@ -116,6 +117,9 @@ public:
     static const PresetClass* classIn(const PersistedDictionary& dictionary);
     // The class an older stored class name stands for.
     static const PresetClass* presetClass(const QString& storedClassName);
+    // A dictionary as log lines show it: "[key: value, ...]", nested
+    // dictionaries alike, data and lists by their size, a password hidden.
+    static QString dictionaryDescription(const PersistedDictionary& dictionary);
 
     static const QList<const PresetClass*>& audioPresetTypes();
     static const QList<const PresetClass*>& imagePresetTypes();

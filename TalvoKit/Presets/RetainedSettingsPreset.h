@@ -6,10 +6,10 @@
 
 // The base of the preset kinds whose own settings and builders are not part
 // of this library yet (animations, video to images, HLS, colour replacement,
-// HAP, uncompressed AVI, PDF, text and speech). Such a preset knows its kind,
-// accepts its media and keeps every entry of its stored dictionary, writing
-// them back unchanged beside the base keys, so that loading and saving lose
-// none of the settings its full class will read.
+// HAP, uncompressed AVI). Such a preset knows its kind, accepts its media and
+// keeps every entry of its stored dictionary, writing them back unchanged
+// beside the base keys, so that loading and saving lose none of the settings
+// its full class will read.
 class RetainedSettingsPreset : public Preset
 {
     Q_OBJECT

@@ -14,11 +14,34 @@
 
 namespace {
 
+// Where a conversion writes: a reserved name, or, for a preset that writes
+// over its input, the first input itself, which is never reserved nor
+// removed.
+struct Destination final
+{
+    QUrl url;
+    bool reserved = false;
+};
+
+std::optional<Destination> destinationFor(const ConversionGroup::MediaFiles& files, Preset& preset,
+                                          const std::optional<QString>& customName)
+{
+    if (preset.overwritesInput())
+        return Destination{files.constFirst()->url(), false};
+    const std::optional<QUrl> url =
+        DestinationManager::shared().destinationURL(files, &preset, customName, preset.pathExtension());
+    if (!url)
+        return std::nullopt;
+    return Destination{*url, true};
+}
+
 // The empty file that reserved the output name of a conversion that never
 // started goes again, so that a declined start leaves nothing behind.
-void removeReservation(const QUrl& destination)
+void removeReservation(const Destination& destination)
 {
-    const QString path = destination.toLocalFile();
+    if (!destination.reserved)
+        return;
+    const QString path = destination.url.toLocalFile();
     const QFileInfo reservation(path);
     if (reservation.isFile() && reservation.size() == 0)
         QFile::remove(path);
@@ -84,14 +107,13 @@ QCoro::Task<> ConversionGroup::startStitched()
             co_return;
     }
     Preset* const preset = m_preset.data();
-    const std::optional<QUrl> destination = DestinationManager::shared().destinationURL(
-        files, preset, m_customizations.stitchedFileName, preset->pathExtension());
+    const std::optional<Destination> destination = destinationFor(files, *preset, m_customizations.stitchedFileName);
     if (!destination)
         co_return;
     std::shared_ptr<Conversion> conversion;
     try {
         auto creating = Conversion::create(PresetConversionAdapter::make(*preset), files, m_customizations,
-                                           *destination, false);
+                                           destination->url, false);
         conversion = co_await creating;
     } catch (...) {
         removeReservation(*destination);
@@ -157,23 +179,22 @@ QCoro::Task<> ConversionGroup::startConversion(std::shared_ptr<MediaFile> file, 
         co_return;
     const QPointer<ConversionGroup> self(this);
     Preset* const preset = m_preset.data();
-    const std::optional<QUrl> destination =
-        DestinationManager::shared().destinationURL({file}, preset, std::nullopt, preset->pathExtension());
+    const std::optional<Destination> destination = destinationFor({file}, *preset, std::nullopt);
     if (!destination)
         co_return;
     std::shared_ptr<Conversion> conversion;
     try {
         auto creating = Conversion::create(PresetConversionAdapter::make(*preset), {file}, m_customizations,
-                                           *destination, force);
+                                           destination->url, force);
         conversion = co_await creating;
     } catch (...) {
         // The empty reservation file is not left behind.
-        QFile::remove(destination->toLocalFile());
+        removeReservation(*destination);
         throw;
     }
     // The file may have left the group, or got a conversion, meanwhile.
     if (!self || !contains(*file) || file->conversion()) {
-        QFile::remove(destination->toLocalFile());
+        removeReservation(*destination);
         co_return;
     }
     const HV::Observable::Observation observation = watch(conversion);

@@ -140,7 +140,8 @@ public:
     // construction error of a conversion and the start error of a conversion.
     QCoro::Task<> start();
     // Starts one conversion for the file (one of this group's); force skips
-    // the conversion queue.
+    // the conversion queue. A preset that writes over its input gets the
+    // file itself as the destination, with no name reserved.
     QCoro::Task<> startConversion(std::shared_ptr<MediaFile> file, bool force);
 
 Q_SIGNALS:

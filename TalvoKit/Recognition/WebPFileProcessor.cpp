@@ -22,7 +22,7 @@ class WebPFileProcessor::Demuxer final : public Spawnery
 
 public:
     explicit Demuxer(QStringList arguments)
-        : Spawnery(QStringLiteral("anim_dump"), BinaryLocation::executableFolder,
+        : Spawnery(QStringLiteral("anim_dump"), BinaryLocation::libexecFolder,
                    QCoreApplication::applicationDirPath(), std::move(arguments), OutputSet::standard, std::nullopt)
     {
     }

@@ -15,8 +15,8 @@
 class ImageSequenceVideoFile;
 
 // Splits an animated WebP file into numbered PNG frames with the frame
-// dumper that ships beside the application ("anim_dump") and makes an
-// image-sequence video file of them.
+// dumper that ships with the application in its libexec folder
+// ("anim_dump") and makes an image-sequence video file of them.
 class WebPFileProcessor final
 {
 public:

@@ -1,6 +1,7 @@
 #include "TalvoTestSupport.h"
 
 #include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Presets/TextPresets.h"
 #include "TalvoKit/Queue/CustomGroup.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
@@ -214,6 +215,43 @@ TEST_F(TalvoEndToEnd, ErrorsOfTheActionAndOfTheKit)
         EXPECT_EQ(folderEntries(m_folder.path()), before) << label;
     }
     EXPECT_EQ(digest(video), videoDigest);
+}
+
+// A preset whose builder refuses the files: the builder's own text on
+// standard error, at once, and nothing written.
+TEST_F(TalvoEndToEnd, ABuildersRefusalIsTheRunsError)
+{
+    auto* preset = dynamic_cast<TextEncodingPreset*>(
+        PresetRegistry::shared().addPreset(PresetClass::of<TextEncodingPreset>(), QStringLiteral("Rewrite in Place")));
+    ASSERT_NE(preset, nullptr);
+    preset->setOverwriteInput(true);
+    PresetRegistry::shared().savePreset(*preset);
+    auto stitching = std::make_unique<CustomGroup>(QStringLiteral("Joined"), *preset);
+    GroupCustomizations customizations = stitching->customizations();
+    customizations.isStitching = true;
+    stitching->setCustomizations(customizations);
+    CustomGroup* joined = CustomGroupRegistry::shared().addGroup(std::move(stitching));
+    for (const char* name : {"a.txt", "b.txt"}) {
+        QFile file(path(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Some words.\n");
+    }
+    const QStringList before = folderEntries(m_folder.path());
+    const RunResult result =
+        runTalvo({QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("Rewrite in Place"),
+                  QStringLiteral("--custom-group"), joined->id(), path(QStringLiteral("a.txt")), path(QStringLiteral("b.txt"))});
+    CustomGroupRegistry::shared().removeGroup(*joined);
+    PresetRegistry::shared().removePreset(*preset);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardOutput.isEmpty());
+    const QString refusal = QStringLiteral(
+        "The preset “Rewrite in Place” writes over its input file and cannot join several files into one.");
+    for (const char* name : {"a.txt", "b.txt"}) {
+        EXPECT_TRUE(result.standardError.contains(QStringLiteral("talvo: ") + QString::fromLatin1(name)
+                                                  + QStringLiteral(": ") + refusal + QLatin1Char('\n')))
+            << result.standardError.toStdString();
+    }
+    EXPECT_EQ(folderEntries(m_folder.path()), before);
 }
 
 // The same with the log on and off: the messages reach the console and the

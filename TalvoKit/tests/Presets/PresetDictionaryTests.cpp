@@ -17,6 +17,7 @@
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Presets/PendingPresets.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
+#include "TalvoKit/Presets/TextPresets.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
 
 #include "HVCore/tests/AwaitTask.h"

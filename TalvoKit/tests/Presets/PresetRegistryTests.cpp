@@ -5,8 +5,11 @@
 #include "TalvoKit/Presets/FullyCustomVideoPreset.h"
 #include "TalvoKit/Presets/ImagePresets.h"
 #include "TalvoKit/Presets/MP4Preset.h"
+#include "TalvoKit/Presets/PDFPresets.h"
 #include "TalvoKit/Presets/PendingPresets.h"
 #include "TalvoKit/Presets/RingtonePreset.h"
+#include "TalvoKit/Presets/SpeechPresets.h"
+#include "TalvoKit/Presets/TextPresets.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
 
 #include "HVCore/Settings/PropertyList.h"
@@ -90,6 +93,17 @@ TEST_F(PresetRegistryTest, FirstLaunchMakesTheBuiltInPresetsAndARestartReloadsTh
     EXPECT_EQ(identifiersOf(restarted->availablePresets()), identifiers);
     EXPECT_EQ(namesOf(restarted->availablePresets()), builtInNames);
     EXPECT_EQ(dynamic_cast<MP4Preset&>(*restarted->availablePresets()[1]).encoder(), MP4Preset::Encoder::hevc);
+    // The document, text and speech presets load into their full classes.
+    const auto presetNamed = [&](const char* name) { return restarted->presetNamed(QString::fromUtf8(name)); };
+    EXPECT_TRUE(qobject_cast<TextPreset*>(presetNamed("Text")));
+    EXPECT_TRUE(qobject_cast<PDFFilterPreset*>(presetNamed("Apply PDF Filter")));
+    EXPECT_TRUE(qobject_cast<PDFPreset*>(presetNamed("PDF")));
+    EXPECT_TRUE(qobject_cast<TextEncodingPreset*>(presetNamed("Text Encoding")));
+    EXPECT_TRUE(qobject_cast<TextToSpeechPreset*>(presetNamed("Text to Speech")));
+    ASSERT_TRUE(restarted->addPreset(PresetClass::of<SpeechToTextPreset>(), QStringLiteral("Transcribe")));
+    QCoreApplication::processEvents();
+    auto third = makeRegistry();
+    EXPECT_TRUE(qobject_cast<SpeechToTextPreset*>(third->presetNamed(QStringLiteral("Transcribe"))));
 }
 
 TEST_F(PresetRegistryTest, VersionStepsAppendTheNewerPresetsOnce)

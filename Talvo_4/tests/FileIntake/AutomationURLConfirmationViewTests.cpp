@@ -1,7 +1,7 @@
 #include "IntakeTestSupport.h"
 
 #include "Talvo_4/FileIntake/AutomationURLConfirmationView.h"
-#include "Talvo_4/tests/Screenshots.h"
+#include "HVCoreUI/tests/support/Screenshots.h"
 #include "Talvo_4/tests/TalvoTestSupport.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
@@ -75,7 +75,7 @@ TEST_F(AutomationURLConfirmationTest, DontAllowLeavesEverythingAlone)
     ASSERT_NE(view, nullptr);
     // Nothing is read or made while the question waits.
     EXPECT_EQ(findGroup(groupName), nullptr);
-    TalvoTestSupport::saveScreenshot(*view, QStringLiteral("automation-url-question"));
+    HV::Testing::saveScreenshot(view.get(), QStringLiteral("automation-url-question"));
 
     const QString shown = shownText(*view);
     EXPECT_TRUE(shown.contains(QStringLiteral("Another application asks Talvo to convert files."))) << shown.toStdString();

@@ -1,6 +1,6 @@
 #include "Talvo_4/FileIntake/IPCameraFileFixView.h"
 #include "Talvo_4/FileIntake/IPCameraFileProcessor.h"
-#include "Talvo_4/tests/Screenshots.h"
+#include "HVCoreUI/tests/support/Screenshots.h"
 #include "Talvo_4/tests/TalvoTestSupport.h"
 
 #include "Cadmend/tests/IPCameraRecording.h"
@@ -139,14 +139,14 @@ TEST_F(IPCameraFileFixViewTest, ContinueRepairsAndQueuesTheRecording)
     EXPECT_EQ(sheet.continueButton()->text(), QStringLiteral("Continue"));
     EXPECT_TRUE(sheet.cancelButton()->isVisible());
     EXPECT_FALSE(sheet.spinner()->isVisible());
-    TalvoTestSupport::saveScreenshot(sheet, QStringLiteral("IPCameraFileFixView-question"));
+    HV::Testing::saveScreenshot(&sheet, QStringLiteral("IPCameraFileFixView-question"));
 
     QTest::mouseClick(sheet.continueButton(), Qt::LeftButton);
     EXPECT_TRUE(sheet.isRunning());
     EXPECT_FALSE(sheet.continueButton()->isEnabled());
     EXPECT_FALSE(sheet.cancelButton()->isVisible());
     EXPECT_TRUE(sheet.spinner()->isVisible());
-    TalvoTestSupport::saveScreenshot(sheet, QStringLiteral("IPCameraFileFixView-running"));
+    HV::Testing::saveScreenshot(&sheet, QStringLiteral("IPCameraFileFixView-running"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 120000));
     EXPECT_FALSE(sheet.error().has_value()) << sheet.error()->errorDescription().toStdString();
@@ -217,7 +217,7 @@ TEST_F(IPCameraFileFixViewTest, OneRequestAtATimeAndCancel)
     sheet.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     EXPECT_EQ(labelTexts(sheet).value(0), QStringLiteral("Talvo needs to fix 'cam%d 50%.sec' before it can be used."));
-    TalvoTestSupport::saveScreenshot(sheet, QStringLiteral("IPCameraFileFixView-percent-name"));
+    HV::Testing::saveScreenshot(&sheet, QStringLiteral("IPCameraFileFixView-percent-name"));
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_TRUE(*secondAnswered);
@@ -256,7 +256,7 @@ TEST_F(IPCameraFileFixViewTest, AFailedRepairShowsTheAlert)
     }
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_FALSE(*m_answered);
-    TalvoTestSupport::saveScreenshot(*alert, QStringLiteral("IPCameraFileFixView-alert"));
+    HV::Testing::saveScreenshot(alert, QStringLiteral("IPCameraFileFixView-alert"));
 
     QTest::mouseClick(alert->button(QMessageBox::Ok), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 5000));

@@ -1,0 +1,88 @@
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
+
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/Debugging.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+std::optional<QString>& applicationFolderOverride()
+{
+    static std::optional<QString> folder;
+    return folder;
+}
+
+} // namespace
+
+std::optional<QString> TalvoToolsConversion::setApplicationFolderOverride(std::optional<QString> folder)
+{
+    return std::exchange(applicationFolderOverride(), std::move(folder));
+}
+
+QString TalvoToolsConversion::rawValue(Action action)
+{
+    return KitEnums::rawValue(action);
+}
+
+std::optional<TalvoToolsConversion::Action> TalvoToolsConversion::action(const QString& rawValue)
+{
+    return KitEnums::fromRawValue<Action>(rawValue);
+}
+
+TalvoToolsConversion::TalvoToolsConversion(QStringList arguments, QObject* parent)
+    : Spawnery(executableName(), BinaryLocation::libexecFolder,
+               applicationFolderOverride().value_or(QCoreApplication::applicationDirPath()), std::move(arguments),
+               OutputSet::standard, preferredReadBufferSize, parent)
+{
+    setAdditionallyProcessedOutputs(OutputSet::error);
+    if (Debugging::isRunningInDebugMode()) {
+        // Added to what the helper inherits: without HOME, PATH and
+        // XDG_RUNTIME_DIR it finds neither its settings nor ffmpeg nor its
+        // temporary folder.
+        const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+        QMap<QString, QString> environment;
+        for (const QString& name : inherited.keys())
+            environment.insert(name, inherited.value(name));
+        environment.insert(QStringLiteral("CGBITMAP_CONTEXT_LOG_ERRORS"), QStringLiteral("1"));
+        setEnvironment(std::move(environment));
+    }
+}
+
+TalvoToolsConversion::OutputLine TalvoToolsConversion::parseLine(const QString& line)
+{
+    if (line.startsWith(customErrorPrefix()))
+        return {line.mid(customErrorPrefix().size()), std::nullopt};
+    static const QRegularExpression progressPattern(QStringLiteral("Progress: (?<percentage>\\d+)%"));
+    const QRegularExpressionMatch match = progressPattern.match(line);
+    if (!match.hasMatch())
+        return {};
+    bool valid = false;
+    const double percentage = match.captured(QStringLiteral("percentage")).toDouble(&valid);
+    if (!valid)
+        return {};
+    return {std::nullopt, percentage / 100.0};
+}
+
+void TalvoToolsConversion::printCustomError(const QString& message)
+{
+    const QByteArray line = (customErrorPrefix() + message + QLatin1Char('\n')).toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+QCoro::Task<> TalvoToolsConversion::processLine(QString line, Output)
+{
+    const OutputLine parsed = parseLine(line);
+    if (parsed.customErrorKey)
+        setCustomError(CustomError(Localized(*parsed.customErrorKey, HVBundle::main())));
+    else if (parsed.progress)
+        setProgress(*parsed.progress);
+    co_return;
+}

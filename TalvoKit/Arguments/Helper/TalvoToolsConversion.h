@@ -1,0 +1,99 @@
+#pragma once
+
+#include "TalvoKit/Values/KitEnum.h"
+
+#include "Spawnery/Spawnery.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One run of the conversion helper "TalvoTools", which does the work that
+// FFmpeg does not: still images, PNG data URIs, PDF creation, merging and
+// filters, text recognition, text encodings, speech and GIF encoding. The
+// argument list is the helper's whole command line after the program name:
+// an action's raw value, then that action's own arguments.
+//
+// The helper lies in the application's libexec folder. It reports on its
+// standard output with lines "Progress: " + whole percentage + "%" and
+// "CE: " + a message key of the application's string tables; the task reads
+// lines of both outputs for them and collects standard output only. A
+// secret (a PDF password) never travels as an argument: its place holds
+// secretOnStandardInput() and the secret follows on standard input as one
+// UTF-8 line (see Spawnery::setStandardInputData).
+//
+// In debug mode the helper runs with the inherited environment plus
+// "CGBITMAP_CONTEXT_LOG_ERRORS"="1", so that its drawing reports errors.
+class TalvoToolsConversion final : public Spawnery
+{
+    Q_OBJECT
+    Q_CLASSINFO("Module", "TalvoKit")
+
+public:
+    // The helper's actions; the raw value is the case name.
+    enum class Action {
+        applyPDFFilter,
+        createPDF,
+        mergePDF,
+        imageConversion,
+        textEncodingConversion,
+        textToSpeech,
+        gifAnimation,
+        imageOCR,
+        pngDataURI,
+        speechToText,
+    };
+
+    // What one output line says: a user-facing error key, or progress.
+    struct OutputLine final
+    {
+        std::optional<QString> customErrorKey;
+        std::optional<double> progress;
+        bool operator==(const OutputLine&) const = default;
+    };
+
+    static QString executableName() { return QStringLiteral("TalvoTools"); }
+    static constexpr int preferredReadBufferSize = 128;
+    // The prefix of an error line, with its blank.
+    static QString customErrorPrefix() { return QStringLiteral("CE: "); }
+    // The argument that stands where a secret goes when the secret follows
+    // on standard input; an absent secret is an empty argument.
+    static QString secretOnStandardInput() { return QStringLiteral("-"); }
+
+    static QString rawValue(Action action);
+    // The action of a raw value (exact, case-sensitive); none for any other.
+    static std::optional<Action> action(const QString& rawValue);
+
+    // An idle task for the argument list; set up for debug mode when the
+    // process runs in it.
+    explicit TalvoToolsConversion(QStringList arguments, QObject* parent = nullptr);
+
+    // The folder that stands for the running executable's when the helper is
+    // looked up (none: the executable's own); hands back the one it
+    // replaces. Tests put a stub helper into <folder>/../libexec.
+    static std::optional<QString> setApplicationFolderOverride(std::optional<QString> folder);
+
+    // Reads one line: an error line when it begins "CE: " (the rest is the
+    // key, nothing else is looked at); otherwise the first "Progress: N%"
+    // anywhere in it; else nothing.
+    static OutputLine parseLine(const QString& line);
+    // The helper's side: writes "CE: " + message as one line on standard
+    // output.
+    static void printCustomError(const QString& message);
+
+protected:
+    // Error lines set customError() to the key's translation in the main
+    // bundle (the key itself without one); progress lines set progress().
+    // The output a line came from is not looked at.
+    QCoro::Task<> processLine(QString line, Output output) override;
+};
+
+TALVO_KIT_ENUM(TalvoToolsConversion::Action, QString, {applyPDFFilter, QStringLiteral("applyPDFFilter"), "applyPDFFilter"},
+               {createPDF, QStringLiteral("createPDF"), "createPDF"}, {mergePDF, QStringLiteral("mergePDF"), "mergePDF"},
+               {imageConversion, QStringLiteral("imageConversion"), "imageConversion"},
+               {textEncodingConversion, QStringLiteral("textEncodingConversion"), "textEncodingConversion"},
+               {textToSpeech, QStringLiteral("textToSpeech"), "textToSpeech"},
+               {gifAnimation, QStringLiteral("gifAnimation"), "gifAnimation"},
+               {imageOCR, QStringLiteral("imageOCR"), "imageOCR"}, {pngDataURI, QStringLiteral("pngDataURI"), "pngDataURI"},
+               {speechToText, QStringLiteral("speechToText"), "speechToText"});

@@ -1,0 +1,169 @@
+#include "TalvoKit/Arguments/ArgumentBuilder.h"
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
+#include "TalvoKit/tests/HelperStubSupport.h"
+
+#include "HVCore/Logging/Debugging.h"
+#include "HVCore/tests/AwaitTask.h"
+#include "HVCore/tests/LogCapture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = TalvoToolsConversion::Action;
+using OutputLine = TalvoToolsConversion::OutputLine;
+
+// Runs the task to its end; the run's own error, if any.
+std::exception_ptr run(Spawnery& task)
+{
+    task.setQueue(nullptr);
+    const TaskOutcome<Spawnery::TaskResult> outcome = awaitTask(task.run(Spawnery::OutputFormattingOptions{}), 30000);
+    EXPECT_TRUE(outcome.finished);
+    return outcome.error;
+}
+
+} // namespace
+
+TEST(TalvoToolsConversion, ActionsAreTheirCaseNames)
+{
+    const QStringList names{QStringLiteral("applyPDFFilter"),  QStringLiteral("createPDF"),
+                            QStringLiteral("mergePDF"),        QStringLiteral("imageConversion"),
+                            QStringLiteral("textEncodingConversion"), QStringLiteral("textToSpeech"),
+                            QStringLiteral("gifAnimation"),    QStringLiteral("imageOCR"),
+                            QStringLiteral("pngDataURI"),      QStringLiteral("speechToText")};
+    const QList<Action> actions = KitEnums::allCases<Action>();
+    ASSERT_EQ(actions.size(), names.size());
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        EXPECT_EQ(TalvoToolsConversion::rawValue(actions[index]), names[index]);
+        EXPECT_EQ(TalvoToolsConversion::action(names[index]), actions[index]);
+    }
+    EXPECT_EQ(TalvoToolsConversion::action(QStringLiteral("ImageConversion")), std::nullopt);
+    EXPECT_EQ(TalvoToolsConversion::action(QString()), std::nullopt);
+    EXPECT_EQ(ArgumentsInitiable::talvoToolsConversion().typeName(), QStringLiteral("TalvoToolsConversion"));
+}
+
+TEST(TalvoToolsConversion, OutputLines)
+{
+    struct Case
+    {
+        QString line;
+        OutputLine expected;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("Progress: 42%"), {std::nullopt, 0.42}},
+        {QStringLiteral("Progress: 42% - Palette"), {std::nullopt, 0.42}},
+        {QStringLiteral("Step 2, Progress: 7% done"), {std::nullopt, 0.07}},
+        {QStringLiteral("Progress: 0%"), {std::nullopt, 0.0}},
+        {QStringLiteral("Progress: 150%"), {std::nullopt, 1.5}},
+        {QStringLiteral("Progress:42%"), {}},
+        {QStringLiteral("progress: 42%"), {}},
+        {QStringLiteral("Progress: 4.5%"), {}},
+        {QStringLiteral("Progress: %"), {}},
+        {QStringLiteral("CE: Could not read the picture."), {QStringLiteral("Could not read the picture."), std::nullopt}},
+        {QStringLiteral("CE: Progress: 5%"), {QStringLiteral("Progress: 5%"), std::nullopt}},
+        {QStringLiteral("CE: "), {QString(), std::nullopt}},
+        {QStringLiteral("CE:x"), {}},
+        {QStringLiteral("x CE: y"), {}},
+        {QStringLiteral("x CE: Progress: 5%"), {std::nullopt, 0.05}},
+        {QString(), {}},
+    };
+    // The helper's writer makes exactly the line the reader takes.
+    {
+        LogCapture output;
+        TalvoToolsConversion::printCustomError(QStringLiteral("The picture is damaged."));
+        EXPECT_TRUE(output.text().endsWith(QStringLiteral("\nCE: The picture is damaged.\n"))
+                    || output.text() == QStringLiteral("CE: The picture is damaged.\n"));
+    }
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.line.toStdString());
+        const OutputLine parsed = TalvoToolsConversion::parseLine(testCase.line);
+        EXPECT_EQ(parsed.customErrorKey, testCase.expected.customErrorKey);
+        ASSERT_EQ(parsed.progress.has_value(), testCase.expected.progress.has_value());
+        if (parsed.progress) {
+            EXPECT_DOUBLE_EQ(*parsed.progress, *testCase.expected.progress);
+        }
+    }
+}
+
+// The helper's lines on either output set the progress and the custom error,
+// the error in the application's language; only standard output is kept.
+TEST(TalvoToolsConversion, ProgressAndErrorLinesOfAFailingHelper)
+{
+    const ScopedMainBundle tables({{QStringLiteral("The picture is damaged."), QStringLiteral("Das Bild ist beschädigt.")}});
+    struct Case
+    {
+        QByteArray script;
+        QList<double> progress;
+        std::optional<QString> customError;
+        QString collected;
+    };
+    const QList<Case> cases{
+        {"echo 'Progress: 42% - Palette'\necho 'CE: The picture is damaged.'\nexit 1\n", {0.42},
+         QStringLiteral("Das Bild ist beschädigt."), QStringLiteral("Progress: 42% - Palette\nCE: The picture is damaged.")},
+        {"echo 'Progress: 10%' >&2\necho 'CE: No such key' >&2\necho done\nexit 1\n", {0.1}, QStringLiteral("No such key"),
+         QStringLiteral("done")},
+        {"echo 'Progress: 5%'\necho 'Progress:6%'\necho 'x CE: y'\nexit 0\n", {0.05}, std::nullopt,
+         QStringLiteral("Progress: 5%\nProgress:6%\nx CE: y")},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.script.toStdString());
+        const HelperStub stub(testCase.script);
+        TalvoToolsConversion task({QStringLiteral("imageConversion"), QStringLiteral("/in.png")});
+        EXPECT_EQ(task.executableURL().toLocalFile(), stub.helperPath());
+        EXPECT_EQ(task.collectedOutputs(), Spawnery::OutputSet::standard);
+        EXPECT_EQ(task.preferredBufferSize(), 128);
+        QList<double> progress;
+        QObject::connect(&task, &Spawnery::progressChanged, [&](double value) { progress.append(value); });
+        EXPECT_FALSE(run(task));
+        // The runner sets 1 at the end of every run.
+        ASSERT_FALSE(progress.isEmpty());
+        EXPECT_EQ(progress.constLast(), 1.0);
+        progress.removeLast();
+        EXPECT_EQ(progress, testCase.progress);
+        EXPECT_EQ(task.customError() ? std::optional<QString>(task.customError()->message) : std::nullopt,
+                  testCase.customError);
+        EXPECT_EQ(task.collectedOutput(Spawnery::OutputSet::all, {}), testCase.collected);
+    }
+}
+
+// In debug mode the helper gets the inherited environment and the drawing
+// switch; otherwise the task sets no environment at all.
+TEST(TalvoToolsConversion, DebugModeAddsToTheInheritedEnvironment)
+{
+    const HelperStub stub(QByteArray("printf '%s|%s|%s\\n' \"$CGBITMAP_CONTEXT_LOG_ERRORS\" \"$HOME\" \"$PATH\"\n"));
+    {
+        const ScopedHook<std::optional<bool>> debug(&Debugging::setDebugModeOverride, true);
+        TalvoToolsConversion task({QStringLiteral("imageOCR")});
+        ASSERT_TRUE(task.environment().has_value());
+        EXPECT_EQ(task.environment()->value(QStringLiteral("CGBITMAP_CONTEXT_LOG_ERRORS")), QStringLiteral("1"));
+        EXPECT_FALSE(run(task));
+        EXPECT_EQ(task.collectedOutput(Spawnery::OutputSet::standard, {}),
+                  QStringLiteral("1|") + qEnvironmentVariable("HOME") + QLatin1Char('|') + qEnvironmentVariable("PATH"));
+    }
+    {
+        const ScopedHook<std::optional<bool>> debug(&Debugging::setDebugModeOverride, false);
+        TalvoToolsConversion task({QStringLiteral("imageOCR")});
+        EXPECT_FALSE(task.environment().has_value());
+    }
+}
+
+TEST(TalvoToolsConversion, AMissingOrLockedHelperIsALaunchFailure)
+{
+    for (const bool present : {false, true}) {
+        const HelperStub stub(present ? std::optional<QByteArray>("exit 0\n") : std::nullopt, false);
+        TalvoToolsConversion task({QStringLiteral("imageOCR")});
+        const std::exception_ptr failure = run(task);
+        ASSERT_TRUE(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Spawnery::RunError& error) {
+            EXPECT_EQ(error.kind(), Spawnery::ExecutionError::failureToLaunch);
+        } catch (...) {
+            ADD_FAILURE() << "another error";
+        }
+        EXPECT_EQ(task.error(), Spawnery::ExecutionError::failureToLaunch);
+    }
+}

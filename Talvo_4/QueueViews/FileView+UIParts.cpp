@@ -1,0 +1,406 @@
+#include "Talvo_4/QueueViews/FileView+UIParts.h"
+
+#include "TalvoKit/Media/MediaFile.h"
+
+#include "HVCoreUI/Controls/Buttons.h"
+#include "HVCoreUI/Environment/Appearance.h"
+#include "HVCoreUI/Layout/ViewModifiers.h"
+#include "HVCoreUI/Symbols/SymbolImage.h"
+
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
+
+#include <QAccessible>
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QString text(const QString& key)
+{
+    return Localized(key, HVBundle::main());
+}
+
+const QColor white(255, 255, 255);
+
+QColor whiteAt(double opacity)
+{
+    QColor color = white;
+    color.setAlphaF(opacity);
+    return color;
+}
+
+} // namespace
+
+namespace FileViewParts {
+
+QColor coverColor(const QPalette& palette)
+{
+    return QColor(0, 0, 0, HV::Appearance::isDark(palette) ? 153 : 102);
+}
+
+QPainterPath cardShape(const QSize& cardSize, const QPoint& offset)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(-offset.x(), -offset.y(), cardSize.width(), cardSize.height()), 16, 16);
+    return shape;
+}
+
+WrappingLabel::WrappingLabel(int maximumLines, QWidget* parent) : QWidget(parent), m_maximumLines(maximumLines)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void WrappingLabel::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    m_linesWidth = -1;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void WrappingLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_linesWidth = -1;
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
+QStringList WrappingLabel::lines(int width) const
+{
+    if (width == m_linesWidth)
+        return m_lines;
+    QStringList result;
+    m_linesWidth = width;
+    m_lines.clear();
+    if (m_text.isEmpty() || width <= 0)
+        return result;
+    QTextLayout layout(m_text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QFontMetrics metrics(font());
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (result.size() + 1 == m_maximumLines) {
+            // The last line takes the rest, elided.
+            const QString rest = m_text.mid(line.textStart());
+            result.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        result.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    m_lines = result;
+    return result;
+}
+
+QStringList WrappingLabel::visibleLines() const
+{
+    return lines(width());
+}
+
+int WrappingLabel::heightForWidth(int width) const
+{
+    const qsizetype count = std::max<qsizetype>(1, lines(width).size());
+    return int(count) * QFontMetrics(font()).lineSpacing();
+}
+
+QSize WrappingLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(m_text), metrics.lineSpacing()};
+}
+
+QSize WrappingLabel::minimumSizeHint() const
+{
+    return {0, QFontMetrics(font()).lineSpacing()};
+}
+
+void WrappingLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics metrics(font());
+    int y = metrics.ascent();
+    for (const QString& line : lines(width())) {
+        painter.drawText(0, y, line);
+        y += metrics.lineSpacing();
+    }
+}
+
+} // namespace FileViewParts
+
+// MARK: - Title
+
+FileViewTitleLabel::FileViewTitleLabel(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&file)
+{
+    m_name = new FileViewParts::WrappingLabel(2);
+    QFont bold = m_name->font();
+    bold.setBold(true);
+    m_name->setFont(bold);
+    QPalette palette = m_name->palette();
+    palette.setColor(QPalette::WindowText, white);
+    m_name->setPalette(palette);
+    m_name->installEventFilter(this);
+
+    m_renameButton = new QToolButton;
+    m_renameButton->setAutoRaise(true);
+    m_renameButton->setIcon(HV::symbolIcon(QStringLiteral("pencil.line"), white));
+    m_renameButton->setIconSize(QSize(12, 12));
+    m_renameButton->setFixedSize(18, 18);
+    m_renameButton->setFocusPolicy(Qt::TabFocus);
+    m_renameButton->setAccessibleName(text(QStringLiteral("Rename")));
+    HV::hidden(m_renameButton, true);
+    connect(m_renameButton, &QToolButton::clicked, this, &FileViewTitleLabel::startRenaming);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_name, 1, Qt::AlignTop);
+    layout->addWidget(m_renameButton, 0, Qt::AlignTop);
+
+    m_observations << HV::Observable::observe(&file, &MediaFile::customNameChanged, &MediaFile::customName,
+                                              [this](MediaFile*, const std::optional<QString>&) { refresh(); });
+    refresh();
+}
+
+FileViewTitleLabel::~FileViewTitleLabel() = default;
+
+bool FileViewTitleLabel::validateName(const QString& name)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.'));
+}
+
+QString FileViewTitleLabel::displayName(const MediaFile& file)
+{
+    if (const std::optional<QString> custom = file.customName())
+        return *custom;
+    return file.url().fileName();
+}
+
+void FileViewTitleLabel::refresh()
+{
+    if (m_file)
+        m_name->setText(displayName(*m_file));
+}
+
+void FileViewTitleLabel::startRenaming()
+{
+    if (!m_file || m_renameDialog)
+        return;
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(text(QStringLiteral("Enter new name:")));
+    auto* title = new QLabel(text(QStringLiteral("Enter new name:")));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* field = new QLineEdit;
+    field->setPlaceholderText(text(QStringLiteral("New Name")));
+    // The file name with its extension, not the custom name.
+    field->setText(m_file->url().fileName());
+    field->selectAll();
+    field->setMinimumWidth(260);
+    auto* cancel = new CancelButton;
+    auto* ok = new OKButton([dialog, field, file = m_file] {
+        if (file && validateName(field->text()))
+            file->setCustomName(field->text());
+        dialog->accept();
+    });
+    auto revalidate = [ok, field] { ok->setEnabled(validateName(field->text())); };
+    connect(field, &QLineEdit::textChanged, ok, revalidate);
+    revalidate();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(title);
+    layout->addWidget(field);
+    layout->addLayout(buttons);
+    m_renameDialog = dialog;
+    // Either button ends this renaming; the next starts afresh.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_renameDialog == dialog)
+            m_renameDialog = nullptr;
+    });
+    dialog->open();
+}
+
+void FileViewTitleLabel::setMouseInside(bool inside)
+{
+    if (inside == m_mouseInside)
+        return;
+    m_mouseInside = inside;
+    HV::hidden(m_renameButton, !inside);
+}
+
+void FileViewTitleLabel::enterEvent(QEnterEvent* event)
+{
+    setMouseInside(true);
+    QWidget::enterEvent(event);
+}
+
+void FileViewTitleLabel::leaveEvent(QEvent* event)
+{
+    setMouseInside(false);
+    QWidget::leaveEvent(event);
+}
+
+bool FileViewTitleLabel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_name && event->type() == QEvent::MouseButtonDblClick) {
+        startRenaming();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// MARK: - Header
+
+FileViewHeaderView::FileViewHeaderView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&file)
+{
+    m_title = new FileViewTitleLabel(file);
+    m_description = new FileViewParts::WrappingLabel(1);
+    QFont subheadline = m_description->font();
+    subheadline.setPointSizeF(subheadline.pointSizeF() * 0.9);
+    m_description->setFont(subheadline);
+    QPalette palette = m_description->palette();
+    palette.setColor(QPalette::WindowText, whiteAt(0.75));
+    m_description->setPalette(palette);
+
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(1);
+    texts->addWidget(m_title);
+    texts->addWidget(m_description);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 6, 4, 6);
+    layout->setSpacing(0);
+    layout->addLayout(texts, 1);
+    // Room for the cancel button in the corner.
+    layout->addSpacing(32);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+
+    auto refresh = [this](MediaFile* observed, auto&&...) { m_description->setText(descriptionText(*observed)); };
+    m_observations << HV::Observable::observe(&file, &MediaFile::cachedFileSizeChanged,
+                                              &MediaFile::humanReadableDescriptionElements, refresh);
+}
+
+FileViewHeaderView::~FileViewHeaderView() = default;
+
+QString FileViewHeaderView::descriptionText(const MediaFile& file)
+{
+    return file.humanReadableDescriptionElements().join(QStringLiteral(" • "));
+}
+
+void FileViewHeaderView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath strip;
+    strip.addRect(rect());
+    const QSize card = parentWidget() ? parentWidget()->size() : size();
+    painter.fillPath(strip.intersected(FileViewParts::cardShape(card, pos())), FileViewParts::coverColor(palette()));
+}
+
+// MARK: - Thumbnail
+
+FileViewThumbnailBackgroundView::FileViewThumbnailBackgroundView(MediaFile& file, QWidget* parent)
+    : QWidget(parent), m_file(&file)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_observations << HV::Observable::observe(&file, &MediaFile::thumbnailChanged, &MediaFile::thumbnail,
+                                              [this](MediaFile*, const QImage&) { rescale(); });
+    rescale();
+}
+
+FileViewThumbnailBackgroundView::~FileViewThumbnailBackgroundView() = default;
+
+void FileViewThumbnailBackgroundView::rescale()
+{
+    const QImage thumbnail = m_file ? m_file->thumbnail() : QImage();
+    m_showsThumbnail = !thumbnail.isNull();
+    m_scaled = QPixmap();
+    if (size().isEmpty()) {
+        update();
+        return;
+    }
+    // The card's whole background in one picture, made once for each
+    // thumbnail, size and cover (rows of one placeholder share theirs): the
+    // thumbnail filled in, keeping its aspect ratio, centred, darkened and
+    // cut to the card's shape; or the card in black.
+    const qreal ratio = devicePixelRatioF();
+    const QSize target = size() * ratio;
+    const QColor cover = FileViewParts::coverColor(palette());
+    const QString key = QStringLiteral("FileViewBackground/%1/%2x%3/%4")
+                            .arg(m_showsThumbnail ? thumbnail.cacheKey() : 0)
+                            .arg(target.width())
+                            .arg(target.height())
+                            .arg(cover.rgba(), 0, 16);
+    if (!QPixmapCache::find(key, &m_scaled)) {
+        QImage card(target, QImage::Format_ARGB32_Premultiplied);
+        card.fill(Qt::transparent);
+        QPainter painter(&card);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        const QPainterPath shape = FileViewParts::cardShape(size());
+        if (m_showsThumbnail) {
+            const QImage scaled = thumbnail.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            const QRect crop((scaled.width() - target.width()) / 2, (scaled.height() - target.height()) / 2,
+                             target.width(), target.height());
+            painter.setClipPath(shape);
+            painter.drawImage(QRectF(QPointF(), QSizeF(size())), scaled.copy(crop));
+            painter.fillPath(shape, cover);
+        } else {
+            painter.fillPath(shape, Qt::black);
+        }
+        painter.end();
+        m_scaled = QPixmap::fromImage(card);
+        QPixmapCache::insert(key, m_scaled);
+    }
+    m_scaled.setDevicePixelRatio(ratio);
+    update();
+}
+
+void FileViewThumbnailBackgroundView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        rescale();
+}
+
+void FileViewThumbnailBackgroundView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    rescale();
+}
+
+void FileViewThumbnailBackgroundView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_scaled);
+}

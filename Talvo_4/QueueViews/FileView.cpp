@@ -1,0 +1,381 @@
+#include "Talvo_4/QueueViews/FileView.h"
+
+#include "Talvo_4/FileIntake/InternalDragOperationManager.h"
+
+#include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Media/MediaFile.h"
+
+#include "HVCoreUI/Layout/ViewModifiers.h"
+#include "HVCoreUI/Symbols/SymbolImage.h"
+
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString text(const QString& key)
+{
+    return Localized(key, HVBundle::main());
+}
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(opacity);
+    return color;
+}
+
+// The capsule at the bottom of the card: clear glass, tinted by the
+// conversion's state.
+class CapsuleBar final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    void setTint(const std::optional<QColor>& tint)
+    {
+        if (tint == m_tint)
+            return;
+        m_tint = tint;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, picture());
+    }
+
+private:
+    // The capsule drawn once for each size and tint: every row of a list
+    // shows one, and a scroll repaints them all.
+    QPixmap picture() const
+    {
+        const qreal ratio = devicePixelRatioF();
+        const QString key = QStringLiteral("FileViewCapsule/%1x%2/%3/%4")
+                                .arg(width())
+                                .arg(height())
+                                .arg(ratio)
+                                .arg(m_tint ? m_tint->rgba() : 0u, 0, 16);
+        QPixmap pixmap;
+        if (QPixmapCache::find(key, &pixmap))
+            return pixmap;
+        QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = shape.height() / 2;
+        QPainterPath capsule;
+        capsule.addRoundedRect(shape, radius, radius);
+        painter.fillPath(capsule, withOpacity(Qt::white, 0.12));
+        if (m_tint)
+            painter.fillPath(capsule, *m_tint);
+        painter.setPen(QPen(withOpacity(Qt::white, 0.22), 1));
+        painter.drawPath(capsule);
+        painter.end();
+        pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, pixmap);
+        return pixmap;
+    }
+
+    std::optional<QColor> m_tint;
+};
+
+// What the row shows over a failed conversion until the error overlay
+// with its advice and report takes this place: a dark cover with the
+// warning sign and the failure's message.
+class FailureCover final : public QWidget
+{
+public:
+    explicit FailureCover(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+    void setMessage(const QString& message)
+    {
+        if (message == m_message)
+            return;
+        m_message = message;
+        setAccessibleName(message);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QSize card = parentWidget() ? parentWidget()->size() : size();
+        painter.fillPath(FileViewParts::cardShape(card, pos()), QColor(0, 0, 0, 166));
+        const int side = 20;
+        const QImage sign = HV::symbolImage(QStringLiteral("exclamationmark.triangle.fill"), QColor(255, 204, 0), side,
+                                            devicePixelRatioF());
+        QFont font = this->font();
+        font.setBold(true);
+        painter.setFont(font);
+        const QFontMetrics metrics(font);
+        const QString line = metrics.elidedText(m_message, Qt::ElideRight, width() - side - 56);
+        const int total = side + 8 + metrics.horizontalAdvance(line);
+        const int left = (width() - total) / 2;
+        painter.drawImage(QRect(left, (height() - side) / 2, side, side), sign);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(left + side + 8, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, line);
+    }
+
+private:
+    QString m_message;
+};
+
+} // namespace
+
+QString FileView::statusText(const std::optional<ConversionDisplayState>& state)
+{
+    if (!state)
+        return {};
+    switch (state->state) {
+    case Conversion::State::waitingToStart:
+        return text(QStringLiteral("Waiting to start..."));
+    case Conversion::State::running:
+        return state->progressStatus;
+    case Conversion::State::updatingMetadata:
+        return text(QStringLiteral("Updating metadata..."));
+    case Conversion::State::paused: {
+        // The whole percentage, cut towards zero; none said before 1 %.
+        const double value = std::isfinite(state->progressValue) ? std::clamp(state->progressValue, 0.0, 1.0) : 0.0;
+        const int percent = int(std::trunc(value * 100));
+        if (percent < 1)
+            return text(QStringLiteral("Paused."));
+        return Localized(QStringLiteral("Paused (%i%%)."), {percent}, HVBundle::main());
+    }
+    case Conversion::State::finished:
+        break;
+    }
+    if (state->isCancelled)
+        return text(QStringLiteral("Cancelled."));
+    if (state->hasError && state->userPresentableError)
+        return *state->userPresentableError;
+    return text(QStringLiteral("Finished."));
+}
+
+std::optional<QColor> FileView::tintColor(const std::optional<ConversionDisplayState>& state)
+{
+    if (!state)
+        return std::nullopt;
+    if (state->state == Conversion::State::paused)
+        return withOpacity(QColor(0, 122, 255), 0.3);
+    if (state->state != Conversion::State::finished || state->isCancelled)
+        return std::nullopt;
+    if (state->hasError)
+        return withOpacity(QColor(255, 59, 48), 0.3);
+    return withOpacity(QColor(52, 199, 89), 0.3);
+}
+
+FileView::FileView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&file)
+{
+    setFixedHeight(cardHeight);
+    setAttribute(Qt::WA_NoSystemBackground);
+
+    m_thumbnail = new ThumbnailBackgroundView(file, this);
+    m_header = new HeaderView(file, this);
+    m_progressView = new ConversionProgressView(this);
+    m_progressView->hide();
+
+    m_bar = new CapsuleBar(this);
+    m_startButton = new StartButton(file);
+    m_statusLabel = new QLabel;
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    QFont subheadline = m_statusLabel->font();
+    subheadline.setPointSizeF(subheadline.pointSizeF() * 0.9);
+    m_statusLabel->setFont(subheadline);
+    QPalette palette = m_statusLabel->palette();
+    palette.setColor(QPalette::WindowText, withOpacity(Qt::white, 0.75));
+    m_statusLabel->setPalette(palette);
+    m_statusLabel->setMinimumWidth(0);
+    m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_statusLabel->hide();
+    m_buttonBar = new QWidget;
+    auto* tools = new QHBoxLayout(m_buttonBar);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(2);
+    auto* bar = new QHBoxLayout(m_bar);
+    bar->setContentsMargins(8, 0, 8, 0);
+    bar->setSpacing(4);
+    bar->addWidget(m_startButton, 0, Qt::AlignVCenter);
+    bar->addWidget(m_statusLabel, 1, Qt::AlignVCenter);
+    bar->addStretch(0);
+    bar->addWidget(m_buttonBar, 0, Qt::AlignVCenter);
+
+    m_failureOverlay = new FailureCover(this);
+    m_failureOverlay->hide();
+    m_cancelButton = new FileCancelButton(file, this);
+
+    m_fileObservations << HV::Observable::observe(&file, &MediaFile::conversionChanged, &MediaFile::conversion,
+                                                  [this](MediaFile*, const std::shared_ptr<Conversion>& conversion) {
+                                                      follow(conversion.get());
+                                                  });
+    connect(&InternalDragOperationManager::shared(), &InternalDragOperationManager::currentlyDraggedFileChanged, this,
+            &FileView::refreshDragState);
+    follow(file.conversion().get());
+    refreshDragState();
+    layoutParts();
+}
+
+FileView::~FileView() = default;
+
+void FileView::follow(Conversion* conversion)
+{
+    if (conversion != m_conversion.data()) {
+        m_conversionObservations.cancel();
+        m_conversion = conversion;
+        if (conversion) {
+            auto changed = [this](Conversion*, auto&&) { refresh(); };
+            m_conversionObservations
+                << HV::Observable::observe(conversion, &Conversion::stateChanged, &Conversion::state, changed)
+                << HV::Observable::observe(conversion, &Conversion::progressChanged, &Conversion::progress, changed)
+                << HV::Observable::observe(conversion, &Conversion::errorChanged, &Conversion::error, changed)
+                << HV::Observable::observe(conversion, &Conversion::userPresentableErrorChanged,
+                                           &Conversion::userPresentableError, changed)
+                << HV::Observable::observe(conversion, &Conversion::isCancelledChanged, &Conversion::isCancelled,
+                                           changed);
+        }
+    }
+    refresh();
+}
+
+void FileView::refresh()
+{
+    m_displayState = ConversionDisplayState::of(m_conversion.data());
+    const bool hasConversion = m_displayState.has_value();
+    m_statusLabel->setText(statusText(m_displayState));
+    m_statusLabel->setAccessibleName(m_statusLabel->text());
+    m_statusLabel->setVisible(hasConversion);
+    static_cast<CapsuleBar*>(m_bar)->setTint(tintColor(m_displayState));
+    const bool showsProgress = hasConversion && m_displayState->showsProgress();
+    m_progressView->setVisible(showsProgress);
+    if (showsProgress)
+        m_progressView->setProgress(m_displayState->progressValue);
+    const bool failed = hasConversion && m_displayState->failed();
+    HV::hidden(m_bar, failed);
+    m_progressView->setVisible(showsProgress && !failed);
+    m_failureOverlay->setVisible(failed);
+    if (failed) {
+        static_cast<FailureCover*>(m_failureOverlay)
+            ->setMessage(m_displayState->userPresentableError.value_or(text(QStringLiteral("Failed."))));
+    }
+    m_cancelButton->raise();
+}
+
+void FileView::refreshDragState()
+{
+    const bool dragged = m_file && InternalDragOperationManager::shared().currentlyDraggedFile() == m_file.data();
+    if (dragged && !m_dragEffect) {
+        m_dragEffect = new QGraphicsOpacityEffect(this);
+        m_dragEffect->setOpacity(0.1);
+        setGraphicsEffect(m_dragEffect);
+    } else if (!dragged && m_dragEffect) {
+        setGraphicsEffect(nullptr); // deletes the effect
+        m_dragEffect = nullptr;
+    }
+}
+
+double FileView::opacity() const
+{
+    return m_dragEffect ? m_dragEffect->opacity() : 1.0;
+}
+
+QRect FileView::barRect() const
+{
+    return QRect(4, height() - 4 - barHeight, std::max(0, width() - 8), barHeight);
+}
+
+bool FileView::isBarVisible() const
+{
+    return m_bar->isVisible();
+}
+
+void FileView::layoutParts()
+{
+    m_thumbnail->setGeometry(rect());
+    const int headerHeight = m_header->hasHeightForWidth() ? m_header->heightForWidth(width())
+                                                          : m_header->sizeHint().height();
+    m_header->setGeometry(0, 0, width(), std::min(headerHeight, height() - barHeight - 8));
+    m_progressView->setGeometry(barRect());
+    m_bar->setGeometry(barRect());
+    m_failureOverlay->setGeometry(rect());
+    m_cancelButton->move(width() - 12 - m_cancelButton->width(), 8);
+}
+
+void FileView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutParts();
+}
+
+void FileView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_askedForThumbnail && m_file) {
+        m_askedForThumbnail = true;
+        m_file->startLoadingThumbnail();
+    }
+}
+
+void FileView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        m_pressPosition = event->position().toPoint();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FileView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressed && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+        m_pressed = false;
+        startDrag();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void FileView::startDrag()
+{
+    // Only a file that is not being converted (or converted) moves.
+    if (!m_file || m_file->conversion())
+        return;
+    // A drop may move the file while the drag runs, and its group view
+    // then lets the row go: dispose() keeps it until here.
+    m_dragging = true;
+    InternalDragOperationManager::shared().performDrag(*m_file, grab(), m_pressPosition);
+    m_dragging = false;
+    if (m_disposed)
+        deleteLater();
+}
+
+void FileView::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    hide();
+    if (m_dragging) {
+        setParent(nullptr);
+        return;
+    }
+    deleteLater();
+}

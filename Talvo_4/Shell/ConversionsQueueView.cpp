@@ -1,0 +1,243 @@
+#include "Talvo_4/Shell/ConversionsQueueView.h"
+
+#include "Talvo_4/QueueViews/GroupView.h"
+
+#include "TalvoKit/Queue/ConversionGroup.h"
+#include "TalvoKit/Queue/ConversionQueue.h"
+
+#include "HVCoreUI/Layout/VisualEffectView.h"
+
+#include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+// The material strip behind the window's title area while the list is
+// scrolled, with a soft black shadow under it (50 %, 6 pixels). It stands
+// in for the window header of the main window's views.
+class HeaderBackdrop final : public QWidget
+{
+public:
+    static constexpr int shadow = 6;
+
+    explicit HeaderBackdrop(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const int height = ConversionsQueueView::backdropHeight;
+        QLinearGradient gradient(0, height, 0, height + shadow);
+        gradient.setColorAt(0, QColor(0, 0, 0, 64));
+        gradient.setColorAt(1, QColor(0, 0, 0, 0));
+        painter.fillRect(QRect(0, height, width(), shadow), gradient);
+        QPainterPath strip;
+        strip.addRect(QRectF(0, 0, width(), height));
+        // The list lies under the strip: an opaque base keeps rows from
+        // showing through the material.
+        painter.fillPath(strip, palette().color(QPalette::Window));
+        HV::paintMaterial(painter, strip, HV::Material::headerView, HV::BlendingMode::withinWindow,
+                          HV::MaterialState::followsWindowActiveState, palette(), isActiveWindow());
+    }
+};
+
+} // namespace
+
+ConversionsQueueView::ConversionsQueueView(QWidget* parent) : QWidget(parent)
+{
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollArea->setWidgetResizable(false);
+    m_scrollArea->viewport()->setBackgroundRole(QPalette::Window);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("ConversionsQueueContent"));
+    // Opaque, so that a scroll can move what is drawn where nothing lies
+    // over it.
+    m_content->setBackgroundRole(QPalette::Window);
+    m_content->setAutoFillBackground(true);
+    m_scrollArea->setWidget(m_content);
+    m_scrollArea->viewport()->installEventFilter(this);
+    m_scrollArea->verticalScrollBar()->setSingleStep(40);
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        updateVisibleGroups();
+        updatePinnedHeader();
+        updateBackdrop();
+    });
+
+    m_backdrop = new HeaderBackdrop(this);
+    m_backdrop->hide();
+
+    m_observations << HV::Observable::observe(&ConversionQueue::shared(), &ConversionQueue::groupsChanged,
+                                              &ConversionQueue::groups,
+                                              [this](ConversionQueue*, auto&&) { followGroups(); });
+    followGroups();
+}
+
+ConversionsQueueView::~ConversionsQueueView() = default;
+
+void ConversionsQueueView::followGroups()
+{
+    QHash<const ConversionGroup*, std::shared_ptr<ViewObservations>> previous = std::exchange(m_groupObservations, {});
+    for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups()) {
+        if (std::shared_ptr<ViewObservations> kept = previous.take(group.get())) {
+            m_groupObservations.insert(group.get(), kept);
+            continue;
+        }
+        // Whatever changes a group's height re-lays the list.
+        auto observations = std::make_shared<ViewObservations>();
+        auto changed = [this](ConversionGroup*, auto&&) { relayout(); };
+        *observations << HV::Observable::observe(group.get(), &ConversionGroup::filesChanged,
+                                                 [](ConversionGroup* observed) { return observed->files().size(); }, changed)
+                      << HV::Observable::observe(group.get(), &ConversionGroup::uiStateChanged,
+                                                 &ConversionGroup::uiState, changed)
+                      << HV::Observable::observe(group.get(), &ConversionGroup::customizationsChanged,
+                                                 [](ConversionGroup* observed) { return observed->customizations().isStitching; },
+                                                 changed);
+        m_groupObservations.insert(group.get(), observations);
+    }
+    relayout();
+}
+
+QPoint ConversionsQueueView::scrollPosition() const
+{
+    return {m_scrollArea->horizontalScrollBar()->value(), m_scrollArea->verticalScrollBar()->value()};
+}
+
+int ConversionsQueueView::groupWidth() const
+{
+    return std::max(0, m_scrollArea->viewport()->width() - 2 * sideInset);
+}
+
+QRect ConversionsQueueView::groupFrame(const ConversionGroup& group) const
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.group == &group)
+            return entry.frame;
+    }
+    return {};
+}
+
+QList<GroupView*> ConversionsQueueView::groupViews() const
+{
+    QList<GroupView*> views;
+    for (const Entry& entry : m_entries) {
+        if (entry.group) {
+            if (GroupView* view = groupView(*entry.group))
+                views.append(view);
+        }
+    }
+    return views;
+}
+
+GroupView* ConversionsQueueView::groupView(const ConversionGroup& group) const
+{
+    const QPointer<GroupView> view = m_groupViews.value(&group);
+    return view && view->group() == &group ? view.data() : nullptr;
+}
+
+void ConversionsQueueView::relayout()
+{
+    const int width = groupWidth();
+    m_entries.clear();
+    int y = topInset;
+    const QList<std::shared_ptr<ConversionGroup>>& groups = ConversionQueue::shared().groups();
+    for (qsizetype index = 0; index < groups.size(); ++index) {
+        if (index > 0)
+            y += groupSpacing;
+        const int height = GroupView::heightFor(*groups[index], width);
+        m_entries.append({groups[index].get(), QRect(sideInset, y, width, height)});
+        y += height;
+    }
+    y += bottomInset;
+    m_content->resize(m_scrollArea->viewport()->width(), y);
+    updateVisibleGroups();
+    updatePinnedHeader();
+    updateBackdrop();
+}
+
+void ConversionsQueueView::updateVisibleGroups()
+{
+    const QRect visible(0, scrollPosition().y(), m_scrollArea->viewport()->width(), m_scrollArea->viewport()->height());
+    // Groups within a screen above and below are kept ready.
+    const int margin = std::max(visible.height(), 1);
+    const QRect near = visible.adjusted(0, -margin, 0, margin);
+    QHash<const ConversionGroup*, QPointer<GroupView>> previous = std::exchange(m_groupViews, {});
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (!entry.group || !entry.frame.intersects(near))
+            continue;
+        QPointer<GroupView> view = previous.take(entry.group.data());
+        if (!view || view->group() != entry.group.data())
+            view = new GroupView(*entry.group, m_content);
+        m_groupViews.insert(entry.group.data(), view);
+        view->setGeometry(entry.frame);
+        view->setVisibleArea(visible.intersected(entry.frame).translated(-entry.frame.topLeft()));
+        view->show();
+    }
+    for (const QPointer<GroupView>& view : std::as_const(previous)) {
+        if (view)
+            view->dispose();
+    }
+}
+
+void ConversionsQueueView::updatePinnedHeader()
+{
+    const int scrollY = scrollPosition().y();
+    const int pinLine = scrollY + topInset;
+    ConversionGroup* pinned = nullptr;
+    QRect frame;
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (entry.group && entry.frame.top() < pinLine && entry.frame.bottom() >= pinLine) {
+            pinned = entry.group.data();
+            frame = entry.frame;
+            break;
+        }
+    }
+    if (pinned != m_pinnedGroup.data()) {
+        delete m_pinnedHeader;
+        m_pinnedHeader = nullptr;
+        m_pinnedGroup = pinned;
+        if (pinned) {
+            m_pinnedHeader = GroupView::makeHeader(*pinned, m_scrollArea->viewport());
+            m_pinnedHeader->setObjectName(QStringLiteral("PinnedGroupHeader"));
+        }
+    }
+    if (!m_pinnedHeader)
+        return;
+    const int headerHeight = GroupView::headerHeight();
+    // The group's end pushes the header up and away.
+    const int y = std::min(topInset, frame.bottom() + 1 - scrollY - headerHeight);
+    m_pinnedHeader->setGeometry(sideInset, y, frame.width(), headerHeight);
+    m_pinnedHeader->show();
+    m_pinnedHeader->raise();
+}
+
+void ConversionsQueueView::updateBackdrop()
+{
+    m_backdrop->setGeometry(0, 0, width(), backdropHeight + HeaderBackdrop::shadow);
+    m_backdrop->setVisible(scrollPosition().y() > 0);
+    m_backdrop->raise();
+}
+
+void ConversionsQueueView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_scrollArea->setGeometry(rect());
+    updateBackdrop();
+}
+
+bool ConversionsQueueView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+        relayout();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Talvo_4/QueueViews/ViewObservations.h"
+
+#include "TalvoKit/Queue/ConversionGroup.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+
+class GroupView;
+class QScrollArea;
+
+// The scrolling list of the queue's groups in the main window: one group
+// view per group of ConversionQueue::shared(), in the queue's order, 12
+// pixels apart, inset 42 pixels at the top (the window's title area), 12 on
+// each side and 64 at the bottom (the status bar); the content scrolls under
+// those insets. The header of the group under the top inset stays pinned
+// there, as a copy of it, until the group's end pushes it away, and a
+// backdrop 38 pixels high lies behind the title area while the list is
+// scrolled.
+//
+// Only the groups near the visible area exist as widgets, and each builds
+// only its rows near it: the list's height follows from the groups alone.
+// Main thread.
+class ConversionsQueueView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int topInset = 42;
+    static constexpr int sideInset = 12;
+    static constexpr int bottomInset = 64;
+    static constexpr int groupSpacing = 12;
+    static constexpr int backdropHeight = 38;
+
+    explicit ConversionsQueueView(QWidget* parent = nullptr);
+    ~ConversionsQueueView() override;
+
+    QScrollArea* scrollArea() const { return m_scrollArea; }
+    // The scroll offset of the content: it grows as the content moves up.
+    QPoint scrollPosition() const;
+    // The width every group view gets: the list's width within its side
+    // insets.
+    int groupWidth() const;
+    // Where the group lies in the scrolled content (empty for a group not
+    // in the queue).
+    QRect groupFrame(const ConversionGroup& group) const;
+    // The group views that exist now, in the queue's order.
+    QList<GroupView*> groupViews() const;
+    GroupView* groupView(const ConversionGroup& group) const;
+    // The pinned copy of a header while one shows, and its group.
+    QWidget* pinnedHeader() const { return m_pinnedHeader; }
+    ConversionGroup* pinnedGroup() const { return m_pinnedGroup; }
+    // The backdrop behind the title area (shown while scrolled).
+    QWidget* headerBackdrop() const { return m_backdrop; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entry final
+    {
+        QPointer<ConversionGroup> group;
+        QRect frame;
+    };
+
+    void followGroups();
+    void relayout();
+    void updateVisibleGroups();
+    void updatePinnedHeader();
+    void updateBackdrop();
+
+    QScrollArea* m_scrollArea = nullptr;
+    QWidget* m_content = nullptr;
+    QWidget* m_backdrop = nullptr;
+    QWidget* m_pinnedHeader = nullptr;
+    QPointer<ConversionGroup> m_pinnedGroup;
+    QList<Entry> m_entries;
+    QHash<const ConversionGroup*, QPointer<GroupView>> m_groupViews;
+    QHash<const ConversionGroup*, std::shared_ptr<ViewObservations>> m_groupObservations;
+    ViewObservations m_observations;
+};

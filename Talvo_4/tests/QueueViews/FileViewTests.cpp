@@ -1,0 +1,398 @@
+#include "QueueViewTestSupport.h"
+
+#include "Talvo_4/Platform/FileManager.h"
+#include "Talvo_4/QueueViews/FileView.h"
+
+#include "HVCoreUI/Controls/CircularProgressView.h"
+#include "HVCoreUI/Environment/Environment.h"
+#include "HVCoreUI/Errors/ErrorAlert.h"
+
+#include "HVCore/tests/PrivateBus.h"
+#include "HVCore/tests/ScopedHook.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace QueueViewTesting;
+
+namespace {
+
+// The row alone in a window, 400 wide, 12 pixels from the window's edges.
+struct ShownRow final
+{
+    explicit ShownRow(MediaFile& file)
+        : view(new FileView(file)), host(view, QRect(12, 12, 400, FileView::cardHeight), QSize(424, 130))
+    {
+        host.show();
+    }
+
+    // The row as drawn, in the host's coordinates.
+    QImage picture(const QString& name)
+    {
+        QCoreApplication::processEvents();
+        return HV::Testing::saveScreenshot(&host, name).convertToFormat(QImage::Format_ARGB32);
+    }
+
+    QRect bar() const { return view->barRect().translated(view->pos()); }
+    QString startLabel() const { return view->startButton()->button()->accessibleName(); }
+
+    FileView* view;
+    Host host;
+};
+
+// The process state letter of /proc/<pid>/stat ("R", "S", "T").
+QString processState(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = file.readAll();
+    const qsizetype end = stat.lastIndexOf(')');
+    return end < 0 ? QString() : QString::fromLatin1(stat.mid(end + 2, 1));
+}
+
+// How far the pixel moved from the one of the same place in the untinted
+// picture, per channel.
+struct Shift final
+{
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+Shift shift(const QImage& picture, const QImage& baseline, const QPoint& point)
+{
+    const QColor now = picture.pixelColor(point);
+    const QColor before = baseline.pixelColor(point);
+    return {now.red() - before.red(), now.green() - before.green(), now.blue() - before.blue()};
+}
+
+// The mean shift over a small square.
+Shift meanShift(const QImage& picture, const QImage& baseline, const QRect& area)
+{
+    const QColor now = HV::Testing::meanColor(picture, area);
+    const QColor before = HV::Testing::meanColor(baseline, area);
+    return {now.red() - before.red(), now.green() - before.green(), now.blue() - before.blue()};
+}
+
+// The file manager's interface on a private bus, recording what it was
+// asked to show.
+class FileManagerStub final : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString&) const override
+    {
+        return QStringLiteral("<interface name=\"org.freedesktop.FileManager1\"><method name=\"ShowItems\">"
+                              "<arg type=\"as\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/></method></interface>");
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != QLatin1String("ShowItems"))
+            return false;
+        shown.append(message.arguments().value(0).toStringList());
+        connection.send(message.createReply());
+        return true;
+    }
+
+    QList<QStringList> shown;
+};
+
+class FileViewTest : public QueueViewTest
+{
+};
+
+} // namespace
+
+// One clip through every state, looked at in each: no conversion, waiting,
+// running at about 40 % (the fill as wide as the progress), paused (the child
+// stopped, the bar blue), resumed, the spinner while metadata is written,
+// finished (the bar green, "Show in File Manager").
+TEST_F(FileViewTest, ARowThroughItsStates)
+{
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("clip.mov"), 24);
+    ASSERT_NE(file, nullptr);
+    const auto clips = group(QStringLiteral("clips"), {file});
+    ShownRow row(*file);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.view->thumbnailView()->showsThumbnail(); }, 30000));
+
+    // No conversion: no status, no fill, Start, draggable.
+    const QImage baseline = row.picture(QStringLiteral("FileView-no-conversion"));
+    EXPECT_EQ(baseline.size(), QSize(424, 130));
+    EXPECT_FALSE(row.view->statusLabel()->isVisible());
+    EXPECT_FALSE(row.view->progressView()->isVisible());
+    EXPECT_EQ(row.startLabel(), QStringLiteral("Start"));
+    EXPECT_EQ(row.view->cancelButton()->accessibleName(), QStringLiteral("Remove"));
+    EXPECT_TRUE(HV::Testing::hasInk(baseline, row.view->headerView()->geometry().translated(row.view->pos())));
+    const QPoint barEnd(row.bar().right() - 30, row.bar().center().y());
+    const QRect tintSample(barEnd - QPoint(3, 3), QSize(7, 7));
+
+    // Waiting: its text, no tint, no fill.
+    const std::shared_ptr<Conversion> waiting = attachWaitingConversion(*clips, file);
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.view->conversion() == waiting.get(); }));
+    const QImage waitingPicture = row.picture(QStringLiteral("FileView-waiting"));
+    EXPECT_EQ(row.view->statusLabel()->text(), QStringLiteral("Waiting to start..."));
+    EXPECT_TRUE(row.view->statusLabel()->isVisible());
+    EXPECT_FALSE(row.view->progressView()->isVisible());
+    const Shift untinted = meanShift(waitingPicture, baseline, tintSample);
+    EXPECT_LE(std::abs(untinted.blue) + std::abs(untinted.red), 6);
+    file->setConversion(nullptr);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.view->conversion() == nullptr; }));
+
+    // Start runs real FFmpeg; the icon turns to pause.
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return file->conversion() != nullptr; }, 30000));
+    const std::shared_ptr<Conversion> conversion = file->conversion();
+    EXPECT_TRUE(conversion->forceStart());
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.startLabel() == QStringLiteral("Pause"); }, 30000));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return conversion->progress().value >= 0.38; }, 60000));
+    ASSERT_EQ(conversion->state(), Conversion::State::running);
+    const QImage running = row.picture(QStringLiteral("FileView-running"));
+    ASSERT_TRUE(row.view->displayState().has_value());
+    const double shownProgress = row.view->displayState()->progressValue;
+    EXPECT_EQ(row.view->statusLabel()->text(), conversion->progress().status);
+    EXPECT_TRUE(row.view->progressView()->isVisible());
+    // Along the bar's upper edge, the fill is where the accent colour came in.
+    int filled = 0;
+    const int line = row.bar().top() + 3;
+    for (int x = row.bar().left(); x <= row.bar().right(); ++x) {
+        const Shift here = shift(running, baseline, QPoint(x, line));
+        filled += here.blue > 12 ? 1 : 0;
+    }
+    EXPECT_NEAR(filled, shownProgress * row.bar().width(), 0.06 * row.bar().width()) << shownProgress;
+
+    // Pause stops the child; the bar turns blue.
+    const std::optional<qint64> pid = conversion->task().processIdentifier();
+    ASSERT_TRUE(pid.has_value());
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.startLabel() == QStringLiteral("Resume"); }));
+    EXPECT_EQ(conversion->state(), Conversion::State::paused);
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return processState(*pid) == QStringLiteral("T"); }));
+    const QString pausedText = row.view->statusLabel()->text();
+    EXPECT_TRUE(pausedText == QStringLiteral("Paused.")
+                || QRegularExpression(QStringLiteral("^Paused \\(\\d+%\\)\\.$")).match(pausedText).hasMatch())
+        << pausedText.toStdString();
+    const QImage paused = row.picture(QStringLiteral("FileView-paused"));
+    const Shift blue = meanShift(paused, baseline, tintSample);
+    EXPECT_GT(blue.blue, blue.red + 10);
+    EXPECT_FALSE(row.view->progressView()->isVisible());
+
+    // Resume lets it go on; the spinner shows while metadata is written.
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return processState(*pid) != QStringLiteral("T"); }));
+    bool sawSpinner = false;
+    ASSERT_TRUE(HV::Testing::waitUntil(
+        [&] {
+            if (!row.view->startButton()->currentAppearance() && row.view->startButton()->spinner()->isVisible())
+                sawSpinner = true;
+            return conversion->state() == Conversion::State::finished
+                   && row.view->displayState() && row.view->displayState()->state == Conversion::State::finished;
+        },
+        120000));
+    EXPECT_TRUE(sawSpinner);
+    EXPECT_FALSE(conversion->error().has_value());
+
+    const QImage finished = row.picture(QStringLiteral("FileView-finished"));
+    EXPECT_EQ(row.view->statusLabel()->text(), QStringLiteral("Finished."));
+    EXPECT_EQ(row.startLabel(), QStringLiteral("Show in File Manager"));
+    const Shift green = meanShift(finished, baseline, tintSample);
+    EXPECT_GT(green.green, green.blue + 5);
+    EXPECT_GT(green.green, green.red + 5);
+    EXPECT_EQ(outputs(), QStringList{QStringLiteral("clip.mp4")});
+}
+
+// A conversion that fails shows the failure over the card and hides the
+// bar, keeping its room; the start button marks it and does nothing.
+TEST_F(FileViewTest, AFailedConversionCoversTheRow)
+{
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("broken.mov"));
+    ASSERT_NE(file, nullptr);
+    const auto broken = group(QStringLiteral("broken"), {file});
+    // The source is no video any longer when FFmpeg reads it.
+    {
+        QFile source(file->url().toLocalFile());
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        source.write(QByteArray(4096, 'x'));
+    }
+    ShownRow row(*file);
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return file->conversion() != nullptr; }, 30000));
+    const std::shared_ptr<Conversion> conversion = file->conversion();
+    ASSERT_TRUE(HV::Testing::waitUntil(
+        [&] { return row.view->displayState() && row.view->displayState()->state == Conversion::State::finished; },
+        60000));
+    ASSERT_TRUE(conversion->error().has_value());
+    const QImage picture = row.picture(QStringLiteral("FileView-failed"));
+    EXPECT_TRUE(row.view->failureOverlay()->isVisible());
+    EXPECT_FALSE(row.view->isBarVisible());
+    EXPECT_EQ(row.startLabel(), QStringLiteral("Error"));
+    EXPECT_TRUE(HV::Testing::hasInk(picture, row.view->geometry()));
+    // The cover is dark: the card is mostly black.
+    EXPECT_LT(HV::Testing::meanColor(picture, row.bar()).lightness(), 60);
+    // The marker does nothing.
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_EQ(file->conversion(), conversion);
+}
+
+// "Show in File Manager" asks the file manager on the bus for the output's
+// URI; without one answering, the row opens the output's folder.
+TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
+{
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "no private bus";
+    const QString connectionName = QStringLiteral("file manager stub");
+    QDBusConnection service = QDBusConnection::connectToBus(bus.address(), connectionName);
+    FileManagerStub stub;
+    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &stub));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    const QString clientName = QStringLiteral("file manager client");
+    ScopedHook<FileManager::Bus> busHook(&FileManager::setBus, [&] {
+        return QDBusConnection::connectToBus(bus.address(), clientName);
+    });
+
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("shown.mov"));
+    ASSERT_NE(file, nullptr);
+    const auto shown = group(QStringLiteral("shown"), {file});
+    ShownRow row(*file);
+    QList<QUrl> opened;
+    HV::Environment::set(&row.host, HV::Environment::openURLKey,
+                         HV::Environment::OpenURLAction([&](const QUrl& url) { opened.append(url); }));
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.startLabel() == QStringLiteral("Show in File Manager"); }, 60000));
+    const QUrl output = file->conversion()->destinationURL();
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !stub.shown.isEmpty(); }));
+    EXPECT_EQ(stub.shown, QList<QStringList>{{QString::fromUtf8(output.toEncoded())}});
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Nobody on the bus: the folder opens instead.
+    service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !opened.isEmpty(); }, 10000));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(m_output)});
+    EXPECT_EQ(stub.shown.size(), 1);
+    service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+    QDBusConnection::disconnectFromBus(connectionName);
+    QDBusConnection::disconnectFromBus(clientName);
+}
+
+// A start that fails shows the button's alert and leaves the file as it
+// was; a double click on Start starts one conversion.
+TEST_F(FileViewTest, StartFailuresAndDoubleClicks)
+{
+    const std::shared_ptr<MediaFile> first = clip(QStringLiteral("first.mov"));
+    const std::shared_ptr<MediaFile> second = clip(QStringLiteral("second.mov"));
+    ASSERT_TRUE(first && second);
+    const auto unset = group(QStringLiteral("unset"), {first});
+    unset->setPreset(nullptr);
+    {
+        ShownRow row(*first);
+        QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.view->startButton()->errorManager().error().has_value(); }));
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return HV::Testing::openModalWidget() != nullptr; }));
+        auto* alert = qobject_cast<QMessageBox*>(HV::Testing::openModalWidget());
+        ASSERT_NE(alert, nullptr);
+        HV::Testing::saveScreenshot(alert, QStringLiteral("FileView-start-failed"));
+        EXPECT_FALSE(alert->text().isEmpty());
+        EXPECT_TRUE(HV::Testing::pressButton(alert, QStringLiteral("OK")));
+        EXPECT_EQ(first->conversion(), nullptr);
+        EXPECT_EQ(row.startLabel(), QStringLiteral("Start"));
+        EXPECT_TRUE(row.view->startButton()->button()->isEnabled());
+    }
+
+    const auto doubled = group(QStringLiteral("doubled"), {second});
+    ShownRow row(*second);
+    QTest::mouseDClick(row.view->startButton()->button(), Qt::LeftButton);
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return second->conversion() != nullptr; }, 30000));
+    ASSERT_TRUE(HV::Testing::waitUntil(
+        [&] { return second->conversion()->state() == Conversion::State::finished; }, 60000));
+    EXPECT_EQ(outputs(), QStringList{QStringLiteral("second.mp4")});
+}
+
+// The rename dialog starts with the file's name and refuses only empty and
+// dot names; a name with a slash names one file in the destination folder.
+TEST_F(FileViewTest, RenamingNamesTheOutput)
+{
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("clip.mov"));
+    ASSERT_NE(file, nullptr);
+    const auto renamed = group(QStringLiteral("renamed"), {file});
+    ShownRow row(*file);
+    FileViewTitleLabel* title = row.view->headerView()->titleLabel();
+    EXPECT_EQ(title->nameLabel()->text(), QStringLiteral("clip.mov"));
+    EXPECT_FALSE(title->renameButton()->isVisible());
+    HV::Testing::hoverEnter(title);
+    EXPECT_TRUE(title->renameButton()->isVisible());
+    HV::Testing::hoverLeave(title);
+    EXPECT_FALSE(title->renameButton()->isVisible());
+
+    // A double click on the name opens the dialog, as the pencil does.
+    const QPoint onName = title->nameLabel()->geometry().center();
+    QTest::mouseDClick(title->childAt(onName), Qt::LeftButton);
+    ASSERT_NE(title->renameDialog(), nullptr);
+    QDialog* dialog = title->renameDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Enter new name:"));
+    auto* field = dialog->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("clip.mov"));
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("New Name"));
+    QAbstractButton* ok = HV::Testing::findButton(dialog, QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    const struct {
+        const char* text;
+        bool enabled;
+    } cases[] = {{"", false}, {".x", false}, {" x", true}, {"a/b", true}};
+    for (const auto& entry : cases) {
+        field->clear();
+        QTest::keyClicks(field, QString::fromUtf8(entry.text));
+        EXPECT_EQ(ok->isEnabled(), entry.enabled) << '"' << entry.text << '"';
+    }
+    HV::Testing::saveScreenshot(dialog, QStringLiteral("FileView-rename"));
+    // Cancel leaves the name alone.
+    EXPECT_TRUE(HV::Testing::pressButton(dialog, QStringLiteral("Cancel")));
+    EXPECT_FALSE(file->customName().has_value());
+
+    title->startRenaming();
+    dialog = title->renameDialog();
+    ASSERT_NE(dialog, nullptr);
+    field = dialog->findChild<QLineEdit*>();
+    EXPECT_EQ(field->text(), QStringLiteral("clip.mov"));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("a/b"));
+    EXPECT_TRUE(HV::Testing::pressButton(dialog, QStringLiteral("OK")));
+    EXPECT_EQ(file->customName(), QStringLiteral("a/b"));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return title->nameLabel()->text() == QStringLiteral("a/b"); }));
+    row.picture(QStringLiteral("FileView-renamed"));
+
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return file->conversion() != nullptr; }, 30000));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return file->conversion()->state() == Conversion::State::finished; }, 60000));
+    EXPECT_FALSE(file->conversion()->error().has_value());
+    EXPECT_EQ(outputs(), QStringList{QStringLiteral("a-b.mp4")});
+}
+
+// A thumbnail that cannot be made leaves the card black.
+TEST_F(FileViewTest, AThumbnailThatCannotBeMadeKeepsTheBlackCard)
+{
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("gone.mov"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(QFile::remove(file->url().toLocalFile()));
+    ShownRow row(*file);
+    // The loader runs and fails; nothing changes.
+    QTest::qWait(1500);
+    EXPECT_FALSE(row.view->thumbnailView()->showsThumbnail());
+    const QImage picture = row.picture(QStringLiteral("FileView-no-thumbnail"));
+    const QRect middle(row.view->pos() + QPoint(150, 60), QSize(60, 10));
+    EXPECT_TRUE(HV::Testing::isNear(HV::Testing::meanColor(picture, middle), Qt::black, 4));
+}

@@ -1,0 +1,157 @@
+#include "QueueViews/QueueViewTestSupport.h"
+
+#include "Talvo_4/QueueViews/FileView.h"
+#include "Talvo_4/QueueViews/GroupView.h"
+#include "Talvo_4/Shell/ConversionsQueueView.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace QueueViewTesting;
+
+namespace {
+
+class ConversionsQueueViewTest : public QueueViewTest
+{
+protected:
+    void SetUp() override
+    {
+        QueueViewTest::SetUp();
+        m_thumbnailsWereOff = TalvoKitSettings(SettingsManager::shared()).disableThumbnails();
+    }
+
+    void TearDown() override
+    {
+        TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(m_thumbnailsWereOff);
+        QueueViewTest::TearDown();
+    }
+
+    void scrollTo(ConversionsQueueView& list, int y)
+    {
+        list.scrollArea()->verticalScrollBar()->setValue(y);
+        QCoreApplication::processEvents();
+    }
+
+    bool m_thumbnailsWereOff = false;
+};
+
+} // namespace
+
+// Scrolling three groups: the backdrop shows once scrolled, the header of
+// the group under the top inset stays pinned until its group's end pushes
+// it away, and scrolling back removes both. Resizing hands every group
+// view the new width.
+TEST_F(ConversionsQueueViewTest, ScrollingPinsHeadersAndResizingWidensGroups)
+{
+    const std::shared_ptr<MediaFile> source = clip(QStringLiteral("pattern.mov"));
+    ASSERT_NE(source, nullptr);
+    const auto first = group(QStringLiteral("first"), copies(*source, 10));
+    const auto second = group(QStringLiteral("second"), copies(*source, 10));
+    const auto third = group(QStringLiteral("third"), copies(*source, 2));
+    // Only this test's groups are listed.
+    for (const std::shared_ptr<ConversionGroup>& other : ConversionQueue::shared().groups()) {
+        if (other != first && other != second && other != third)
+            other->removeAllFiles();
+    }
+    ASSERT_TRUE(HV::Testing::waitUntil([] { return ConversionQueue::shared().groups().size() == 3; }, 10000));
+
+    ConversionsQueueView list;
+    list.resize(900, 560);
+    list.show();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        return !list.groupFrame(*third).isEmpty() && list.scrollArea()->verticalScrollBar()->isVisible();
+    }));
+    QCoreApplication::processEvents();
+    const int width = list.groupWidth();
+    EXPECT_EQ(width, list.scrollArea()->viewport()->width() - 2 * ConversionsQueueView::sideInset);
+    const QRect firstFrame = list.groupFrame(*first);
+    const QRect secondFrame = list.groupFrame(*second);
+    EXPECT_EQ(firstFrame.top(), ConversionsQueueView::topInset);
+    EXPECT_EQ(secondFrame.top(), firstFrame.bottom() + 1 + ConversionsQueueView::groupSpacing);
+    EXPECT_EQ(firstFrame.height(), GroupView::heightFor(*first, width));
+    EXPECT_EQ(list.scrollArea()->widget()->height(),
+              list.groupFrame(*third).bottom() + 1 + ConversionsQueueView::bottomInset);
+
+    // At the top: no backdrop, no pinned header; the lower groups are not
+    // built yet.
+    EXPECT_FALSE(list.headerBackdrop()->isVisible());
+    EXPECT_EQ(list.pinnedHeader(), nullptr);
+    ASSERT_NE(list.groupView(*first), nullptr);
+    EXPECT_EQ(list.groupView(*third), nullptr);
+    HV::Testing::waitUntil([&] {
+        const QList<FileView*> rows = list.groupView(*first)->fileViews();
+        return !rows.isEmpty() && rows.first()->thumbnailView()->showsThumbnail();
+    }, 30000);
+    HV::Testing::saveScreenshot(&list, QStringLiteral("ConversionsQueueView-top"));
+
+    // Within the first group: its header pinned under the title area.
+    scrollTo(list, 150);
+    EXPECT_TRUE(list.headerBackdrop()->isVisible());
+    EXPECT_EQ(list.headerBackdrop()->geometry().top(), 0);
+    EXPECT_GE(list.headerBackdrop()->height(), ConversionsQueueView::backdropHeight);
+    ASSERT_NE(list.pinnedHeader(), nullptr);
+    EXPECT_EQ(list.pinnedGroup(), first.get());
+    EXPECT_EQ(list.pinnedHeader()->geometry().top(), ConversionsQueueView::topInset);
+    EXPECT_EQ(list.pinnedHeader()->width(), width);
+    const QImage scrolled = HV::Testing::saveScreenshot(&list, QStringLiteral("ConversionsQueueView-scrolled"));
+    EXPECT_TRUE(HV::Testing::hasInk(scrolled, list.pinnedHeader()->geometry()));
+
+    // Near the first group's end, its header is pushed up.
+    scrollTo(list, firstFrame.bottom() + 1 - ConversionsQueueView::topInset - GroupView::headerHeight() / 2);
+    ASSERT_NE(list.pinnedHeader(), nullptr);
+    EXPECT_EQ(list.pinnedGroup(), first.get());
+    EXPECT_LT(list.pinnedHeader()->geometry().top(), ConversionsQueueView::topInset);
+    HV::Testing::saveScreenshot(&list, QStringLiteral("ConversionsQueueView-pushed"));
+
+    // Within the second group: its header.
+    scrollTo(list, secondFrame.top() + 200 - ConversionsQueueView::topInset);
+    EXPECT_EQ(list.pinnedGroup(), second.get());
+    ASSERT_NE(list.groupView(*second), nullptr);
+    EXPECT_FALSE(list.groupView(*second)->fileViews().isEmpty());
+
+    // Back at the top: neither.
+    scrollTo(list, 0);
+    EXPECT_FALSE(list.headerBackdrop()->isVisible());
+    EXPECT_EQ(list.pinnedHeader(), nullptr);
+
+    // A wider window widens every group.
+    list.resize(1400, 560);
+    QCoreApplication::processEvents();
+    const int wider = list.groupWidth();
+    EXPECT_EQ(wider, list.scrollArea()->viewport()->width() - 2 * ConversionsQueueView::sideInset);
+    EXPECT_GT(wider, width);
+    ASSERT_FALSE(list.groupViews().isEmpty());
+    for (GroupView* view : list.groupViews())
+        EXPECT_EQ(view->width(), wider);
+    EXPECT_EQ(list.groupFrame(*first).height(), GroupView::heightFor(*first, wider));
+    // Five rows of two became four rows of three.
+    EXPECT_LT(list.groupFrame(*first).height(), firstFrame.height());
+    HV::Testing::saveScreenshot(&list, QStringLiteral("ConversionsQueueView-wide"));
+}
+
+// A group added to the queue appears at its place; one that leaves goes
+// with exactly its view.
+TEST_F(ConversionsQueueViewTest, GroupsComeAndGoWithTheQueue)
+{
+    TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(true);
+    const std::shared_ptr<MediaFile> source = clip(QStringLiteral("pattern.mov"));
+    ASSERT_NE(source, nullptr);
+    const auto kept = group(QStringLiteral("kept"), copies(*source, 1));
+    ConversionsQueueView list;
+    list.resize(900, 800);
+    list.show();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return list.groupView(*kept) != nullptr; }));
+    const auto added = group(QStringLiteral("added"), copies(*source, 1));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return list.groupView(*added) != nullptr; }));
+    EXPECT_GT(list.groupFrame(*added).top(), list.groupFrame(*kept).top());
+    GroupView* keptView = list.groupView(*kept);
+    added->removeAllFiles();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return list.groupView(*added) == nullptr; }, 10000));
+    EXPECT_TRUE(list.groupFrame(*added).isEmpty());
+    EXPECT_EQ(list.groupView(*kept), keptView);
+
+    // Collapsing shrinks the group to its header.
+    kept->setUIState({.isExpanded = false});
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return list.groupFrame(*kept).height() == GroupView::headerHeight(); }));
+    EXPECT_TRUE(keptView->fileViews().isEmpty());
+}

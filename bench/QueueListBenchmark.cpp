@@ -1,0 +1,225 @@
+// The queue list with a large queue: 10,000 media files in 20 groups. It
+// measures the time from making the list until it has painted first, the
+// memory each queued file costs (its media file, its place in its group and
+// whatever the list keeps for it), and a scroll from the top to the bottom
+// in steps of one wheel turn, each step with its rows built and painted
+// (every event it posted handled) before the next.
+//
+//   QueueListBenchmark [number of files, default 10000] [number of groups, default 20]
+//
+// Targets: first paint under 1 s, at most 50 KB a file, no step over 50 ms.
+// Thumbnails are off (the setting), as each would be a picture of the
+// file's own; runs offscreen unless QT_QPA_PLATFORM says otherwise.
+
+#include "Talvo_4/QueueViews/FileView.h"
+#include "Talvo_4/QueueViews/GroupView.h"
+#include "Talvo_4/Shell/ConversionsQueueView.h"
+
+#include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Queue/ConversionGroup.h"
+#include "TalvoKit/Queue/ConversionQueue.h"
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+
+#include "HVCore/Application/ApplicationState.h"
+#include "HVCore/Application/HVCore.h"
+#include "HVCore/Settings/SettingsManager.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The heap in use, in bytes.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
+
+// The resident set, in bytes.
+qint64 residentSet()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * 4096;
+}
+
+std::shared_ptr<MediaFile> recognise(const QString& path)
+{
+    std::shared_ptr<MediaFile> file;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<> {
+        MediaFileFactory::Options options;
+        options.suppressLogging = true;
+        options.detectSideFiles = false;
+        auto recognising = MediaFileFactory::mediaFile(QUrl::fromLocalFile(path), options);
+        try {
+            file = std::shared_ptr<MediaFile>(co_await recognising);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+        }
+        done = true;
+    };
+    auto running = run();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return file;
+}
+
+// Lets every posted event and observation run.
+void settle()
+{
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+}
+
+int countRows(const ConversionsQueueView& list)
+{
+    int rows = 0;
+    for (GroupView* view : list.groupViews())
+        rows += int(view->fileViews().size());
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
+    TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(true);
+    const int fileCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    const int groupCount = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 20;
+
+    const QString clip = home.filePath(QStringLiteral("clip.mov"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-loglevel"),
+                                            QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                            QStringLiteral("-i"), QStringLiteral("testsrc=d=2:s=640x360"), clip});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        std::fprintf(stderr, "could not make %s\n", qPrintable(clip));
+        return 1;
+    }
+    const std::shared_ptr<MediaFile> source = recognise(clip);
+    if (!source) {
+        std::fprintf(stderr, "could not recognise %s\n", qPrintable(clip));
+        return 1;
+    }
+    Preset* const preset = PresetRegistry::shared().defaultPreset(MediaFile::FileType::video);
+
+    // Everything made once (registries, fonts, symbols, the styles) is made
+    // before the measurement: one small list shown and gone.
+    {
+        auto warm = std::make_shared<ConversionGroup>(QStringLiteral("warm-up"), QStringLiteral("bench.warm-up"));
+        warm->setPreset(preset);
+        warm->addFiles({std::shared_ptr<MediaFile>(source->createCopy().release())}, ConversionGroup::FileAddingMode::regular);
+        ConversionQueue::shared().addGroup(warm);
+        ConversionsQueueView list;
+        list.resize(1280, 800);
+        list.show();
+        settle();
+        list.repaint();
+        warm->removeAllFiles();
+        settle();
+    }
+    settle();
+    const qint64 heapBefore = heapInUse();
+    const qint64 residentBefore = residentSet();
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int groupIndex = 0; groupIndex < groupCount; ++groupIndex) {
+        const int inGroup = fileCount / groupCount + (groupIndex < fileCount % groupCount ? 1 : 0);
+        ConversionGroup::MediaFiles files;
+        files.reserve(inGroup);
+        for (int index = 0; index < inGroup; ++index)
+            files.append(std::shared_ptr<MediaFile>(source->createCopy().release()));
+        auto group = std::make_shared<ConversionGroup>(QStringLiteral("Group %1").arg(groupIndex + 1),
+                                                       QStringLiteral("bench.%1").arg(groupIndex));
+        group->setPreset(preset);
+        group->addFiles(files, ConversionGroup::FileAddingMode::regular);
+        ConversionQueue::shared().addGroup(group);
+    }
+    settle();
+    const qint64 filling = timer.elapsed();
+
+    timer.restart();
+    ConversionsQueueView list;
+    list.resize(1280, 800);
+    list.show();
+    list.repaint();
+    const qint64 firstPaint = timer.elapsed();
+    settle();
+    list.repaint();
+    const qint64 heapAfter = heapInUse();
+    const qint64 residentAfter = residentSet();
+    const int rowsAtTop = countRows(list);
+
+    QScrollBar* scrollBar = list.scrollArea()->verticalScrollBar();
+    const int step = scrollBar->singleStep() * QApplication::wheelScrollLines();
+    qint64 slowest = 0;
+    qint64 total = 0;
+    int steps = 0;
+    int mostRows = rowsAtTop;
+    int overTarget = 0;
+    QList<int> slowSteps;
+    QElapsedTimer frame;
+    for (int value = step; value <= scrollBar->maximum() + step; value += step) {
+        frame.start();
+        // The step, the rows it builds and the paint of what it uncovered.
+        scrollBar->setValue(std::min(value, scrollBar->maximum()));
+        settle();
+        const qint64 elapsed = frame.nsecsElapsed() / 1000;
+        slowest = std::max(slowest, elapsed);
+        if (elapsed > 50000) {
+            ++overTarget;
+            if (slowSteps.size() < 8)
+                slowSteps.append(scrollBar->value());
+        }
+        total += elapsed;
+        ++steps;
+        mostRows = std::max(mostRows, countRows(list));
+    }
+
+    const double perFile = double(heapAfter - heapBefore) / fileCount;
+    const double residentPerFile = double(residentAfter - residentBefore) / fileCount;
+    std::printf("files: %d in %d groups, content %d px high\n", fileCount, groupCount, list.scrollArea()->widget()->height());
+    std::printf("filling the queue:   %lld ms\n", filling);
+    std::printf("first paint:         %lld ms (target < 1000)\n", firstPaint);
+    std::printf("heap per file:       %.1f KB (target <= 50); resident set per file %.1f KB\n", perFile / 1024,
+                residentPerFile / 1024);
+    std::printf("rows built:          %d at the top, at most %d while scrolling\n", rowsAtTop, mostRows);
+    std::printf("scroll to the bottom: %d steps of %d px in %.0f ms, slowest step %.1f ms, mean %.2f ms (target <= 50)\n",
+                steps, step, double(total) / 1000, double(slowest) / 1000, double(total) / 1000 / std::max(steps, 1));
+    if (overTarget > 0) {
+        std::printf("steps over 50 ms:    %d, the first at", overTarget);
+        for (int at : slowSteps)
+            std::printf(" %d", at);
+        std::printf(" px\n");
+    }
+    const bool met = firstPaint < 1000 && perFile <= 50 * 1024 && slowest <= 50000;
+    for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups())
+        group->removeAllFiles();
+    settle();
+    return met ? 0 : 2;
+}
