@@ -14,6 +14,7 @@
 #include "TalvoKit/TalvoKit.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/HVCoreUI.h"
 #include "HVCoreUI/Support/SupportConfiguration.h"
 
 #include "HVCore/Application/ApplicationState.h"
@@ -61,6 +62,7 @@ void TalvoApp::startWindowCore()
 void TalvoApp::startWindow()
 {
     HVLog("Start-up: the core library has started.");
+    HVCoreUI::initialize();
     HVLog("Start-up: the UI library has started.");
     HVLocalizationCenter::shared().registerBundle(HVBundle::main(), QStringLiteral("com.halvard.talvo"));
     HVLog("Start-up: the application's texts are registered.");

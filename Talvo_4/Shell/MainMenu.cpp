@@ -16,6 +16,7 @@
 
 #include "Spawnery/FFmpegTask.h"
 
+#include "HVCoreUI/Debugging/DebugLogMenu.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/Notifications/SystemNotification.h"
 #include "HVCoreUI/Notifications/SystemNotificationCenter.h"
@@ -35,10 +36,6 @@
 #include <QMenuBar>
 #include <QUuid>
 
-#if __has_include("HVCoreUI/Debugging/DebugLogMenu.h")
-#include "HVCoreUI/Debugging/DebugLogMenu.h"
-#define TALVO_HAS_DEBUG_LOG_MENU 1
-#endif
 
 #ifndef TALVO_RELEASE_NOTES_URL
 #define TALVO_RELEASE_NOTES_URL ""
@@ -188,11 +185,7 @@ void installDebugMenu(QMainWindow* window, QMenuBar* bar)
 {
     auto* item = new QAction(HV::symbolIcon(QStringLiteral("document")), text("Debug Information for File..."), bar);
     QObject::connect(item, &QAction::triggered, window, [window] { chooseFileForDebugging(window); });
-#ifdef TALVO_HAS_DEBUG_LOG_MENU
     DebugLogMenu::install(bar, {item});
-#else
-    bar->addMenu(QStringLiteral("Debug"))->addAction(item);
-#endif
 }
 
 } // namespace

@@ -14,22 +14,7 @@
 #include "HVCore/Settings/SettingsManager.h"
 #include "HVCore/Text/StringExtensions.h"
 
-#if __has_include("HVCoreUI/Application/SettingsManager+HVCoreUI.h")
 #include "HVCoreUI/Application/SettingsManager+HVCoreUI.h"
-#else
-namespace {
-struct HVCoreUISettings
-{
-    explicit HVCoreUISettings(SettingsManager& store) : store(&store) {}
-    std::optional<QString> lastEmailAddressUsed() const
-    {
-        return store->value(SettingsManager::TypedKey<std::optional<QString>>(QStringLiteral("HVLastEmailAddressUsed")));
-    }
-    QString lastEmailAddressUsedInformation() const { return lastEmailAddressUsed().value_or(QStringLiteral("nil")); }
-    SettingsManager* store;
-};
-} // namespace
-#endif
 
 namespace SettingsDiagnostics {
 

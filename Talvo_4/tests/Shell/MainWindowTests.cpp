@@ -5,7 +5,7 @@
 #include "Talvo_4/Shell/Scenes.h"
 #include "Talvo_4/Shell/UpdateManager.h"
 
-#include "Screenshots.h"
+#include "HVCoreUI/tests/support/Screenshots.h"
 #include "TalvoTestSupport.h"
 
 #include "TalvoKit/Conversion/AllDoneResponseProcessor.h"
@@ -146,10 +146,10 @@ TEST_F(MainWindowTest, TheWindowAndItsMenus)
             EXPECT_TRUE(action->isSeparator() || action->text() == QStringLiteral("Quit Talvo") || !action->icon().isNull())
                 << action->text().toStdString();
     }
-    saveScreenshot(*m_window, QStringLiteral("MainWindow"));
+    HV::Testing::saveScreenshot(m_window, QStringLiteral("MainWindow"));
     menu(bar, QStringLiteral("File"))->popup(m_window->mapToGlobal(QPoint(0, bar->height())));
     QTest::qWait(50);
-    saveScreenshot(*menu(bar, QStringLiteral("File")), QStringLiteral("MainWindow-FileMenu"));
+    HV::Testing::saveScreenshot(menu(bar, QStringLiteral("File")), QStringLiteral("MainWindow-FileMenu"));
     menu(bar, QStringLiteral("File"))->close();
 }
 
