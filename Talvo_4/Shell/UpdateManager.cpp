@@ -61,7 +61,7 @@ UpdateManager::UpdateManager()
 {
     applyLaunchDefaults(SettingsManager::shared().launchCount());
     if (automaticallyChecksForUpdates()) {
-        QTimer::singleShot(automaticCheckDelayMilliseconds, this, [this] { detach(automaticCheck()); });
+        QTimer::singleShot(automaticCheckDelayMilliseconds, this, [this] { detach(check(nullptr, false)); });
     }
 }
 
@@ -90,30 +90,22 @@ void UpdateManager::setAutomaticallyDownloadsUpdates(bool value)
     TalvoSettings::application().setAutomaticallyDownloadsUpdates(value);
 }
 
-QCoro::Task<> UpdateManager::automaticCheck()
+QCoro::Task<> UpdateManager::checkForUpdates(QWidget* parent)
 {
-    if (!WebService::baseURL()) {
-        HVLog("Update checks are not configured; the automatic check is skipped.");
-        co_return;
-    }
-    QPointer<UpdateManager> self(this);
-    UpdateChecker checker(environmentProvider());
-    auto checking = checker.checkForUpdates();
-    const UpdateChecker::Result result = co_await checking;
-    if (!self)
-        co_return;
-    if (result.version()) {
-        showAlert(nullptr, text("A new version of Talvo is available."),
-                  text("Talvo %@ can be downloaded from its web page.", {result.version()->versionString()}));
-    }
+    auto checking = check(parent, true);
+    co_await checking;
 }
 
-QCoro::Task<> UpdateManager::checkForUpdates(QWidget* parent)
+QCoro::Task<> UpdateManager::check(QWidget* parent, bool userInitiated)
 {
     QPointer<QWidget> presenter(parent);
     if (!WebService::baseURL()) {
-        showAlert(parent, text("Update checks are not configured."),
-                  text("No update service is set up for this copy of Talvo; nothing was sent."));
+        if (userInitiated) {
+            showAlert(parent, text("Update checks are not configured."),
+                      text("No update service is set up for this copy of Talvo; nothing was sent."));
+        } else {
+            HVLog("Update checks are not configured; the automatic check is skipped.");
+        }
         co_return;
     }
     QPointer<UpdateManager> self(this);
@@ -129,10 +121,12 @@ QCoro::Task<> UpdateManager::checkForUpdates(QWidget* parent)
                   text("Talvo %@ can be downloaded from its web page.", {result.version()->versionString()}));
         break;
     case UpdateChecker::Result::noUpdateAvailable:
-        showAlert(presenter, text("Talvo is up to date."), QString());
+        if (userInitiated)
+            showAlert(presenter, text("Talvo is up to date."), QString());
         break;
     case UpdateChecker::Result::failure:
-        showAlert(presenter, text("The update check failed."), text("Please try again later."));
+        if (userInitiated)
+            showAlert(presenter, text("The update check failed."), text("Please try again later."));
         break;
     }
 }

@@ -59,7 +59,8 @@ Q_SIGNALS:
 private:
     UpdateManager();
 
-    QCoro::Task<> automaticCheck();
+    // Only a check the user asked for tells of no update or a failure.
+    QCoro::Task<> check(QWidget* parent, bool userInitiated);
     void showAlert(QWidget* parent, const QString& message, const QString& informativeText);
 
     QPointer<QMessageBox> m_alert;

@@ -15,6 +15,15 @@
 
 namespace {
 
+// The future's value, the main thread's events handled meanwhile.
+template<typename T>
+T valueWhileHandlingEvents(std::future<T>& future)
+{
+    while (future.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return future.get();
+}
+
 // A later launch runs its blocking hand-over on a thread of its own, as
 // another process would, while the listener answers on the main thread.
 SingleInstance::Role startInThread(const QString& socketPath, const QList<QUrl>& urls)
@@ -25,10 +34,9 @@ SingleInstance::Role startInThread(const QString& socketPath, const QList<QUrl>&
         SingleInstance later(socketPath);
         promise.set_value(later.start(urls));
     });
-    while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        QCoreApplication::processEvents();
+    const SingleInstance::Role role = valueWhileHandlingEvents(result);
     thread.join();
-    return result.get();
+    return role;
 }
 
 // Writes raw bytes to the listener from a thread; whether an answer came.
@@ -43,9 +51,7 @@ bool sendRaw(const QString& socketPath, const QByteArray& bytes)
         socket.waitForBytesWritten(2000);
         return socket.waitForReadyRead(1500) && socket.bytesAvailable() > 0;
     });
-    while (answered.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    return answered.get();
+    return valueWhileHandlingEvents(answered);
 }
 
 QByteArray message(const QByteArray& body)
