@@ -284,6 +284,7 @@ TEST_F(TalvoEndToEnd, UsageErrorsExitWithTwo)
             window.start(talvoPath(), {});
             ASSERT_TRUE(window.waitForStarted(10000)) << mode;
             EXPECT_FALSE(window.waitForFinished(3000)) << mode << window.readAllStandardError().toStdString();
+            ASSERT_EQ(window.state(), QProcess::Running) << mode;
             ::kill(pid_t(window.processId()), SIGTERM);
             ASSERT_TRUE(window.waitForFinished(60000)) << mode;
             EXPECT_EQ(window.exitStatus(), QProcess::NormalExit) << mode;

@@ -100,8 +100,9 @@ TEST_F(DestinationQuestions, TheFolderQuestionStoresTheChoiceOnTheGroupOrCancels
                         dialog->reject();
                         return;
                     }
+                    // A folder dialog with no name typed takes the folder it shows.
                     files->setDirectory(chosen);
-                    files->selectUrl(QUrl::fromLocalFile(chosen));
+                    files->selectFile(QString());
                     static_cast<QDialog*>(files)->accept();
                 });
             }};

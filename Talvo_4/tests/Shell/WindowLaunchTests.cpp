@@ -1,6 +1,7 @@
 #include "TalvoTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
@@ -80,6 +81,8 @@ QString waitForOutput(QProcess& process, QString& output, const QString& text, i
 
 void terminate(QProcess& process)
 {
+    // A process that has ended has no identifier left to signal.
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
     ::kill(pid_t(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -88,10 +91,11 @@ void terminate(QProcess& process)
 
 const QString startedLine = QStringLiteral("Start-up: the update manager has started.");
 
-// Under the display of the xcb run.
+// Under the display of the xcb run (on the platform of this run when the
+// binary runs whole).
 TEST(TalvoWindowOnDisplay, StartsInOrderClearsLeftoversAndReopensTheDropZones)
 {
-    WindowHome home(QStringLiteral("xcb"));
+    WindowHome home(QGuiApplication::platformName());
     QDir().mkpath(home.privateFolder());
     QFile leftover(home.privateFolder() + QStringLiteral("/leftover.tmp"));
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
