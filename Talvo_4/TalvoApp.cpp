@@ -89,3 +89,9 @@ void TalvoApp::startWindow()
     UpdateManager::initializeUpdates();
     HVLog("Start-up: the update manager has started.");
 }
+
+QCoro::Task<> TalvoApp::shutDown()
+{
+    auto ending = TalvoKit::shutDown();
+    co_await ending;
+}

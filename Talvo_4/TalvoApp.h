@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoroTask>
+
 // The application's start-up, in the order its libraries need.
 //
 // A command line: the core library with the application's state provider,
@@ -25,6 +27,9 @@ public:
     static void startCore();
     // The rest, after startCore(). Called once, on the main thread.
     static void start();
+    // The end, before the event loop stops: the media kit's long-lived
+    // children end.
+    static QCoro::Task<> shutDown();
 
     // The start-up of the window, in place of the two above, on the main
     // thread under a QApplication: first the settings reflection and the

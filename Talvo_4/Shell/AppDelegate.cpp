@@ -3,6 +3,7 @@
 #include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/Platform/ChildProcesses.h"
 #include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/TalvoApp.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
 
@@ -34,9 +35,20 @@ namespace {
 
 AppDelegate* s_shared = nullptr;
 
+// The kit's long-lived children end before the event loop stops.
+QCoro::Task<> endApplication(int status)
+{
+    auto ending = TalvoApp::shutDown();
+    co_await ending;
+    QCoreApplication::exit(status);
+}
+
 AppDelegate::Exit& exitHook()
 {
-    static AppDelegate::Exit hook = [](int status) { QCoreApplication::exit(status); };
+    static AppDelegate::Exit hook = [](int status) {
+        QCoro::Task<> ending = endApplication(status);
+        Q_UNUSED(ending);
+    };
     return hook;
 }
 
