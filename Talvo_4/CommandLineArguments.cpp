@@ -6,6 +6,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 
 namespace CommandLineArguments {
 
@@ -135,15 +136,100 @@ Command parseBare(const QStringList& words, Command command)
     return command;
 }
 
+// How many words the launch argument at the index takes (none when it is
+// not one): "--debug-localization" takes the file after it.
+qsizetype launchArgumentLength(const QStringList& arguments, qsizetype index)
+{
+    const QString& word = arguments[index];
+    if (word == QLatin1String("--debug") || word == QLatin1String("--debug-intro")
+        || word.startsWith(QLatin1String("--debug-settings-plist=")))
+        return 1;
+    if (word == QLatin1String("--debug-localization"))
+        return index + 1 < arguments.size() ? 2 : 1;
+    return 0;
+}
+
+// The words after the program name without the launch arguments.
+QStringList wordsWithoutLaunchArguments(const QStringList& arguments)
+{
+    QStringList words;
+    for (qsizetype index = 1; index < arguments.size();) {
+        if (const qsizetype length = launchArgumentLength(arguments, index)) {
+            index += length;
+            continue;
+        }
+        words.append(arguments[index++]);
+    }
+    return words;
+}
+
+bool isURLWord(const QString& word)
+{
+    return word.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+        || word.startsWith(QLatin1String("talvo:"), Qt::CaseInsensitive);
+}
+
+// The URL a window word names: an existing path made absolute, or a URL.
+std::optional<QUrl> windowURL(const QString& word, const QString& workingDirectory)
+{
+    if (word.isEmpty())
+        return std::nullopt;
+    if (isURLWord(word)) {
+        const QUrl url(word);
+        if (url.isValid())
+            return url;
+        return std::nullopt;
+    }
+    const QString path = QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(word));
+    if (QFileInfo::exists(path))
+        return QUrl::fromLocalFile(path);
+    return std::nullopt;
+}
+
+bool isCommandWord(const QString& word)
+{
+    static const QStringList commands = {QStringLiteral("convert"), QStringLiteral("presets"),
+                                         QStringLiteral("custom-groups"), QStringLiteral("help"),
+                                         QStringLiteral("--help"), QStringLiteral("-h"),
+                                         QStringLiteral("--version")};
+    return commands.contains(word);
+}
+
+OpenWindow parseWindow(const QStringList& words, const QString& workingDirectory)
+{
+    OpenWindow window;
+    for (const QString& word : words) {
+        if (const std::optional<QUrl> url = windowURL(word, workingDirectory))
+            window.urls.append(*url);
+        else
+            window.rejectedWords.append(word);
+    }
+    return window;
+}
+
 } // namespace
+
+bool opensWindow(const QStringList& arguments, const QString& workingDirectory)
+{
+    const QStringList words = wordsWithoutLaunchArguments(arguments);
+    return words.isEmpty() || (!isCommandWord(words.constFirst()) && windowURL(words.constFirst(), workingDirectory));
+}
 
 Command parse(const QStringList& arguments, const QString& workingDirectory)
 {
-    if (arguments.size() < 2)
-        return usageError(text("No command was given."));
-    const QString& command = arguments[1];
+    if (opensWindow(arguments, workingDirectory))
+        return parseWindow(wordsWithoutLaunchArguments(arguments), workingDirectory);
+    // The first word beside the launch arguments before it names the command.
+    qsizetype commandIndex = 1;
+    while (commandIndex < arguments.size()) {
+        const qsizetype length = launchArgumentLength(arguments, commandIndex);
+        if (length == 0)
+            break;
+        commandIndex += length;
+    }
+    const QString& command = arguments[commandIndex];
     // The parser sees the program name, then the command's own words.
-    QStringList words = arguments.mid(2);
+    QStringList words = arguments.mid(commandIndex + 1);
     words.prepend(arguments[0]);
     if (command == QLatin1String("help") || command == QLatin1String("--help") || command == QLatin1String("-h"))
         return Help{};

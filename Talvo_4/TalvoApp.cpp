@@ -1,14 +1,28 @@
 #include "Talvo_4/TalvoApp.h"
 
+#include "Talvo_4/FileIntake/DropZonesWindow.h"
+#include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/Platform/InstanceLock.h"
+#include "Talvo_4/Shell/DestinationPresenters.h"
+#include "Talvo_4/Shell/HelpBook+Talvo.h"
+#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shell/Scenes.h"
+#include "Talvo_4/Shell/SettingsManager+Diagnostics.h"
+#include "Talvo_4/Shell/TalvoApplicationStateProvider.h"
+#include "Talvo_4/Shell/UpdateManager.h"
 
 #include "TalvoKit/TalvoKit.h"
+
+#include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/HVCoreUI.h"
+#include "HVCoreUI/Support/SupportConfiguration.h"
 
 #include "HVCore/Application/ApplicationState.h"
 #include "HVCore/Application/HVCore.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/HVLocalizationCenter.h"
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/Settings/ReflectablePreferences.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include <QThread>
@@ -22,7 +36,11 @@ void TalvoApp::startCore()
 void TalvoApp::start()
 {
     TalvoKit::initialize(false);
+    cleanTemporaryFolderIfAlone();
+}
 
+void TalvoApp::cleanTemporaryFolderIfAlone()
+{
     // The clean-up runs beside the main thread; it is not waited for.
     const bool isOnlyInstance = InstanceLock::acquire(TemporaryDirectoryManager::temporaryDirectoryPath()
                                                       + QStringLiteral(".lock"));
@@ -33,6 +51,43 @@ void TalvoApp::start()
     } else {
         HVLog("Another instance is running; the temporary folder is left as it is.");
     }
+}
+
+void TalvoApp::startWindowCore()
+{
+    ReflectablePreferences::installForSharedStore(std::make_shared<SettingsDiagnostics::Reflection>());
+    HVCore::initialize(std::make_shared<TalvoApplicationStateProvider>());
+}
+
+void TalvoApp::startWindow()
+{
+    HVLog("Start-up: the core library has started.");
+    HVCoreUI::initialize();
+    HVLog("Start-up: the UI library has started.");
+    HVLocalizationCenter::shared().registerBundle(HVBundle::main(), QStringLiteral("com.halvard.talvo"));
+    HVLog("Start-up: the application's texts are registered.");
+    TalvoKit::initialize(false);
+    HVLog("Start-up: the media kit has started.");
+    // The media UI kit has no start-up of its own yet.
+    cleanTemporaryFolderIfAlone();
+    HVLog("Start-up: the temporary folder's clean-up has begun.");
+
+    // The kit's questions and the intake's errors have their presenters
+    // before any file arrives.
+    DestinationPresenters::install();
+    FileProcessor::setErrorRegistration(
+        [](std::exception_ptr error) { ErrorManager::shared().registerError(std::move(error)); });
+    Scenes::declare();
+
+    if (TalvoSettings::application().isDropZonesWindowVisible())
+        DropZonesWindow::show();
+    HVLog("Start-up: the drop-zones panel is as it was.");
+    SupportConfiguration::setHelpBook(&TalvoHelpBook::shared());
+    SupportConfiguration::setAdditionalReportStringProvider(
+        [] { return SettingsDiagnostics::shortenedLogString(SettingsManager::shared()); });
+    HVLog("Start-up: the support configuration is filled.");
+    UpdateManager::initializeUpdates();
+    HVLog("Start-up: the update manager has started.");
 }
 
 QCoro::Task<> TalvoApp::shutDown()

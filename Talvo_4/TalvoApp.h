@@ -2,12 +2,20 @@
 
 #include <QCoroTask>
 
-// The application's start-up, in the order its libraries need: the core
-// library with the application's state provider, the application's own
-// texts for localization, then the media kit (not read-only). Last, the
-// leftovers of earlier runs are cleared from the temporary folder, but only
-// while no other instance of the application runs: several command lines may
-// convert at once, and each keeps its work files there.
+// The application's start-up, in the order its libraries need.
+//
+// A command line: the core library with the application's state provider,
+// the application's own texts for localization, then the media kit (not
+// read-only). Last, the leftovers of earlier runs are cleared from the
+// temporary folder, but only while no other instance of the application
+// runs: several command lines may convert at once, and each keeps its work
+// files there.
+//
+// The window: the settings reflection, the core library with the
+// application's state provider, the UI library, the application's texts, the
+// media kit, the clean-up (as above), the drop-zones panel when it was open,
+// the support configuration and the update manager; beside them the kit's
+// destination questions, the file intake's error alerts and the scenes.
 class TalvoApp final
 {
 public:
@@ -22,4 +30,14 @@ public:
     // The end, before the event loop stops: the media kit's long-lived
     // children end.
     static QCoro::Task<> shutDown();
+
+    // The start-up of the window, in place of the two above, on the main
+    // thread under a QApplication: first the settings reflection and the
+    // core library (before anything finds the private temporary folder or
+    // logs), then, once this launch is the one instance, the rest.
+    static void startWindowCore();
+    static void startWindow();
+
+private:
+    static void cleanTemporaryFolderIfAlone();
 };

@@ -1,9 +1,9 @@
 #include "Talvo_4/TalvoCommandLine.h"
 
+#include "HVCore/Platform/TerminationSignals.h"
 #include "Talvo_4/ConvertFilesIntent.h"
 #include "Talvo_4/Platform/ChildProcesses.h"
 #include "Talvo_4/Platform/Console.h"
-#include "HVCore/Platform/TerminationSignals.h"
 #include "Talvo_4/UnattendedAnswers.h"
 
 #include "TalvoKit/Conversion/Conversion.h"

@@ -1,11 +1,12 @@
 #include "Talvo_4/CommandLineArguments.h"
 #include "Talvo_4/Platform/Console.h"
-#include "HVCore/Platform/TerminationSignals.h"
+#include "Talvo_4/Shell/WindowLaunch.h"
 #include "Talvo_4/TalvoApp.h"
 #include "Talvo_4/TalvoCommandLine.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,18 +29,27 @@ QCoro::Task<> runCommand(TalvoCommandLine* commandLine, CommandLineArguments::Co
 
 } // namespace
 
-// The application's entry on Linux: a command line that creates no window.
-// The core library starts first, since reading the command already looks
-// texts up and may log; the command is read before the rest starts, then the
-// command runs on the event loop.
+// The application's entry on Linux. The words are read before any
+// application object exists (the start-up changes the working directory):
+// no words, or files, folders and URLs, open the window; a command runs as a
+// command line that creates no window. For a command the core library starts
+// first, since reading the command already looks texts up and may log; the
+// command is read before the rest starts, then it runs on the event loop.
 int main(int argc, char** argv)
 {
     Console::capture();
+    const QString launchFolder = QDir::currentPath();
+    QStringList words;
+    for (int index = 0; index < argc; ++index)
+        words.append(QString::fromLocal8Bit(argv[index]));
+    if (CommandLineArguments::opensWindow(words, launchFolder))
+        return WindowLaunch::run(argc, argv, launchFolder);
+
     QCoreApplication application(argc, argv);
     TerminationSignals signals;
     TalvoApp::startCore();
     const CommandLineArguments::Command command =
-        CommandLineArguments::parse(QCoreApplication::arguments(), QDir::currentPath());
+        CommandLineArguments::parse(QCoreApplication::arguments(), launchFolder);
     if (const auto* error = std::get_if<CommandLineArguments::UsageError>(&command)) {
         Console::writeError(QStringLiteral("talvo: ") + error->message + QLatin1Char('\n')
                             + Localized(QStringLiteral("Run “talvo help” for the commands and their options."),

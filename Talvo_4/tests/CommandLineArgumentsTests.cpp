@@ -1,5 +1,8 @@
 #include "Talvo_4/CommandLineArguments.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,7 +88,6 @@ TEST(CommandLineArguments, UsageErrors)
         QString messagePart;
     };
     const Case cases[] = {
-        {{}, QStringLiteral("No command")},
         {{QStringLiteral("transcode")}, QStringLiteral("Unknown command: transcode")},
         {{QStringLiteral("convert"), QStringLiteral("a.mov")}, QStringLiteral("--preset NAME")},
         {{QStringLiteral("convert"), QStringLiteral("--preset")}, QStringLiteral("preset")},
@@ -115,6 +117,55 @@ TEST(CommandLineArguments, UsageErrors)
         EXPECT_TRUE(error->message.contains(testCase.messagePart))
             << testCase.words.join(QLatin1Char(' ')).toStdString() << ": " << error->message.toStdString();
     }
+}
+
+// No words, or existing files, folders and URLs, open the window; a first
+// word that is none of these is still an unknown command.
+TEST(CommandLineArguments, WindowLaunches)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("clips"));
+    QFile(folder.filePath(QStringLiteral("clips/a.mp4"))).open(QIODevice::WriteOnly);
+    const auto parseIn = [&](const QStringList& words) {
+        return parse(QStringList{QStringLiteral("talvo")} + words, folder.path());
+    };
+    struct Case
+    {
+        QStringList words;
+        QList<QUrl> urls;
+        QStringList rejected;
+    };
+    const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("clips/a.mp4")));
+    const QUrl clips = QUrl::fromLocalFile(folder.filePath(QStringLiteral("clips")));
+    const Case cases[] = {
+        {{}, {}, {}},
+        {{QStringLiteral("--debug")}, {}, {}},
+        {{QStringLiteral("--debug-localization"), QStringLiteral("x.json")}, {}, {}},
+        {{QStringLiteral("clips/a.mp4")}, {file}, {}},
+        {{QStringLiteral("--debug"), QStringLiteral("clips"), QStringLiteral("--debug-intro"), file.toString()},
+         {clips, file},
+         {}},
+        {{QStringLiteral("talvo://convert?preset=MP4")}, {QUrl(QStringLiteral("talvo://convert?preset=MP4"))}, {}},
+        {{QStringLiteral("clips/a.mp4"), QStringLiteral("missing.mp4"), QStringLiteral("convert")},
+         {file},
+         {QStringLiteral("missing.mp4"), QStringLiteral("convert")}},
+    };
+    for (const Case& testCase : cases) {
+        const std::string words = testCase.words.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(opensWindow(QStringList{QStringLiteral("talvo")} + testCase.words, folder.path())) << words;
+        const Command command = parseIn(testCase.words);
+        const auto* window = std::get_if<OpenWindow>(&command);
+        ASSERT_NE(window, nullptr) << words;
+        EXPECT_EQ(window->urls, testCase.urls) << words;
+        EXPECT_EQ(window->rejectedWords, testCase.rejected) << words;
+    }
+    // A mistyped command or a missing file first is no window.
+    for (const QString& word : {QStringLiteral("cnvert"), QStringLiteral("missing.mp4")}) {
+        EXPECT_FALSE(opensWindow({QStringLiteral("talvo"), word}, folder.path()));
+        EXPECT_TRUE(std::holds_alternative<UsageError>(parseIn({word})));
+    }
+    // The launch arguments before a command are not the command.
+    EXPECT_TRUE(std::holds_alternative<ListPresets>(parseIn({QStringLiteral("--debug"), QStringLiteral("presets")})));
 }
 
 TEST(CommandLineArguments, AnEmptyPathIsLeftToTheAction)

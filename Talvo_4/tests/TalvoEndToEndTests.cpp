@@ -263,7 +263,7 @@ TEST_F(TalvoEndToEnd, UsageErrorsExitWithTwo)
     for (const bool logging : {false, true}) {
         programStore.setValue(HVDebugLog::loggingEnabledKey(), logging);
         const std::string mode = logging ? "log on: " : "log off: ";
-        for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("transcode")},
+        for (const QStringList& arguments : {QStringList{QStringLiteral("transcode")},
                                              QStringList{QStringLiteral("convert"), QStringLiteral("x.mov")},
                                              QStringList{QStringLiteral("convert"), QStringLiteral("--preset"),
                                                          QStringLiteral("MP4"), QStringLiteral("--crop"),
@@ -274,6 +274,22 @@ TEST_F(TalvoEndToEnd, UsageErrorsExitWithTwo)
             EXPECT_FALSE(result.crashed) << mode << arguments.join(QLatin1Char(' ')).toStdString();
             EXPECT_EQ(result.exitCode, 2) << mode << arguments.join(QLatin1Char(' ')).toStdString();
             EXPECT_TRUE(result.standardError.contains(QStringLiteral("talvo help"))) << mode;
+        }
+        // No words open the window (offscreen here), which runs until it is
+        // told to end.
+        {
+            QProcess window;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            window.setProcessEnvironment(environment);
+            window.start(talvoPath(), {});
+            ASSERT_TRUE(window.waitForStarted(10000)) << mode;
+            EXPECT_FALSE(window.waitForFinished(3000)) << mode << window.readAllStandardError().toStdString();
+            ASSERT_EQ(window.state(), QProcess::Running) << mode;
+            ::kill(pid_t(window.processId()), SIGTERM);
+            ASSERT_TRUE(window.waitForFinished(60000)) << mode;
+            EXPECT_EQ(window.exitStatus(), QProcess::NormalExit) << mode;
+            EXPECT_EQ(window.exitCode(), 0) << mode;
         }
         const RunResult help = runTalvo({QStringLiteral("help")});
         EXPECT_EQ(help.exitCode, 0) << mode;

@@ -1,4 +1,5 @@
 #include "HVCoreUI/tests/support/UITestMain.h"
+#include "TalvoKit/tests/TalvoKitTestSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,5 +19,10 @@ int main(int argc, char** argv)
     QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     return runTestsUnderApplication(argc, argv,
-                                    [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+                                    [] {
+                                        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+                                        // A command-line tool, except while a test
+                                        // plays the window application.
+                                        TalvoKitTestSetup::registerClass();
+                                    });
 }

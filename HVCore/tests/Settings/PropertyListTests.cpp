@@ -1,5 +1,4 @@
 #include "HVCore/Settings/PropertyList.h"
-
 #include "HVCore/tests/DeepPropertyLists.h"
 #include "HVCore/tests/LogCapture.h"
 

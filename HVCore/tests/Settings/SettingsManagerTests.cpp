@@ -1,6 +1,5 @@
 #include "HVCore/Settings/PropertyList.h"
 #include "HVCore/Settings/SettingsManager.h"
-
 #include "HVCore/tests/DeepPropertyLists.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "VideoPresetTestSupport.h"
 #include "PresetTestSupport.h"
+#include "VideoPresetTestSupport.h"
 
 #include "TalvoKit/Arguments/AnimatedImageArgumentBuilders.h"
 #include "TalvoKit/Presets/AnimatedImagePresets.h"

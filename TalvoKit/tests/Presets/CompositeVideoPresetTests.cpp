@@ -2,10 +2,10 @@
 
 #include "TalvoKit/Arguments/AudioToVideoArgumentBuilder.h"
 #include "TalvoKit/Arguments/ColorReplacementArgumentBuilder.h"
-#include "TalvoKit/Formats/HAPFormat.h"
-#include "TalvoKit/Formats/Image/RAWFormat.h"
 #include "TalvoKit/Formats/Audio/MP3Format.h"
 #include "TalvoKit/Formats/Audio/PCMFormat.h"
+#include "TalvoKit/Formats/HAPFormat.h"
+#include "TalvoKit/Formats/Image/RAWFormat.h"
 #include "TalvoKit/Platform/VipsImaging.h"
 #include "TalvoKit/Presets/AudioToVideoPreset.h"
 #include "TalvoKit/Presets/ColorReplacementPreset.h"

@@ -1,6 +1,6 @@
 #include "TalvoKit/Presets/AnimatedImagePresets.h"
-#include "TalvoKit/Presets/PresetConversionAdapter.h"
 #include "TalvoKit/Presets/PresetClass.h"
+#include "TalvoKit/Presets/PresetConversionAdapter.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
 
 #include "HVCore/Settings/SettingsManager.h"

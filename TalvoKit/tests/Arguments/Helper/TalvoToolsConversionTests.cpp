@@ -1,6 +1,5 @@
 #include "TalvoKit/Arguments/ArgumentBuilder.h"
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
-
 #include "TalvoKit/tests/HelperStubSupport.h"
 
 #include "HVCore/Logging/Debugging.h"

@@ -1,0 +1,105 @@
+#include "Talvo_4/Shell/DestinationPresenters.h"
+
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace DestinationPresenters {
+
+namespace {
+
+DialogObserver& observer()
+{
+    static DialogObserver value;
+    return value;
+}
+
+// A folder dialog that refuses the folders its request does not allow.
+class FolderDialog final : public QFileDialog
+{
+public:
+    FolderDialog(QWidget* parent, std::function<bool(const QUrl&)> canChoose)
+        : QFileDialog(parent), m_canChoose(std::move(canChoose))
+    {
+    }
+
+    void accept() override
+    {
+        const QList<QUrl> urls = selectedUrls();
+        if (m_canChoose && !urls.isEmpty() && !m_canChoose(urls.constFirst())) {
+            QApplication::beep();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::function<bool(const QUrl&)> m_canChoose;
+};
+
+} // namespace
+
+void install()
+{
+    DestinationPanel::setPresenter(&chooseFolder);
+    DestinationPanel::setWarningPresenter(&warnAboutFAT);
+}
+
+DialogObserver setDialogObserver(DialogObserver newObserver)
+{
+    return std::exchange(observer(), std::move(newObserver));
+}
+
+std::optional<DestinationPanel::Choice> chooseFolder(const DestinationPanel::Request& request)
+{
+    FolderDialog dialog(QApplication::activeWindow(), request.canChoose);
+    dialog.setObjectName(QStringLiteral("DestinationPanel"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setWindowTitle(request.message);
+    dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    if (request.directory.isLocalFile())
+        dialog.setDirectory(request.directory.toLocalFile());
+    auto* message = new QLabel(request.message, &dialog);
+    message->setObjectName(QStringLiteral("DestinationPanelMessage"));
+    auto* applyToGroup = new QCheckBox(request.applyToGroupTitle, &dialog);
+    applyToGroup->setChecked(true);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addWidget(applyToGroup, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    if (observer())
+        observer()(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
+        return std::nullopt;
+    return DestinationPanel::Choice{dialog.selectedUrls().constFirst(), applyToGroup->isChecked()};
+}
+
+bool warnAboutFAT(const QString& message, const QString& informativeText, const QString& selectDifferentTitle)
+{
+    QMessageBox alert(QApplication::activeWindow());
+    alert.setIcon(QMessageBox::Warning);
+    alert.setWindowTitle(Localized(QStringLiteral("Talvo"), HVBundle::main()));
+    alert.setText(message);
+    alert.setInformativeText(informativeText);
+    QPushButton* selectDifferent = alert.addButton(selectDifferentTitle, QMessageBox::AcceptRole);
+    QPushButton* keep = alert.addButton(Localized(QStringLiteral("Use This Destination"), HVBundle::main()),
+                                        QMessageBox::RejectRole);
+    alert.setDefaultButton(selectDifferent);
+    alert.setEscapeButton(keep);
+    if (observer())
+        observer()(&alert);
+    alert.exec();
+    return alert.clickedButton() == selectDifferent;
+}
+
+} // namespace DestinationPresenters

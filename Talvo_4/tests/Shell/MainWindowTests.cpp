@@ -1,0 +1,313 @@
+#include "Talvo_4/Shell/AppDelegate.h"
+#include "Talvo_4/Shell/MainMenu.h"
+#include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/SaveBackupButton.h"
+#include "Talvo_4/Shell/Scenes.h"
+#include "Talvo_4/Shell/UpdateManager.h"
+
+#include "HVCoreUI/tests/support/Screenshots.h"
+#include "TalvoTestSupport.h"
+
+#include "TalvoKit/Conversion/AllDoneResponseProcessor.h"
+#include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Queue/ConversionGroup.h"
+#include "TalvoKit/Queue/ConversionQueue.h"
+#include "TalvoKit/Queue/DropZonesRegistry.h"
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
+
+#include "HVCoreUI/Errors/ErrorAlert.h"
+#include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/Windows/WindowRegistry.h"
+
+#include "HVCore/Application/AlertError.h"
+#include "HVCore/Application/CompoundError.h"
+#include "HVCore/Application/WebService.h"
+#include "HVCore/Settings/SettingsManager.h"
+#include "HVCore/tests/ScopedHook.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace TalvoTestSupport;
+
+namespace {
+
+QStringList menuTitles(QMenuBar* bar)
+{
+    QStringList titles;
+    for (QAction* action : bar->actions())
+        titles.append(action->text());
+    return titles;
+}
+
+QMenu* menu(QMenuBar* bar, const QString& title)
+{
+    for (QAction* action : bar->actions()) {
+        if (action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+QStringList itemTitles(QMenu* menu)
+{
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return titles;
+}
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_window = new MainWindow();
+        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    void TearDown() override
+    {
+        for (const std::shared_ptr<ConversionGroup>& group : std::as_const(m_groups))
+            group->removeAllFiles();
+        ErrorManager::shared().setError(std::nullopt);
+        delete m_window;
+        AllDoneResponseProcessor& allDone = AllDoneResponseProcessor::shared();
+        QTest::qWait(50);
+        while (allDone.currentRequest())
+            allDone.continueWith(allDone.currentRequest()->id());
+    }
+
+    std::shared_ptr<ConversionGroup> addGroup(const QString& name, Preset* preset, const QList<QString>& paths)
+    {
+        ConversionGroup::MediaFiles files;
+        for (const QString& path : paths) {
+            auto making = MediaFileFactory::mediaFile(QUrl::fromLocalFile(path),
+                                                      {.suppressLogging = true, .detectSideFiles = false});
+            std::unique_ptr<MediaFile> file = QCoro::waitFor(std::move(making));
+            EXPECT_NE(file, nullptr) << path.toStdString();
+            if (!file)
+                continue;
+            file->setRemoveOriginalAfterConversion(false);
+            files.append(std::shared_ptr<MediaFile>(std::move(file)));
+        }
+        auto group = std::make_shared<ConversionGroup>(name, QUuid::createUuid().toString());
+        group->setDestinationDirectoryURL(QUrl::fromLocalFile(m_folder.path()));
+        group->addFiles(files, ConversionGroup::FileAddingMode::regular);
+        // Adding files chooses a default preset; none is then taken away.
+        group->setPreset(preset);
+        ConversionQueue::shared().addGroup(group);
+        m_groups.append(group);
+        return group;
+    }
+
+    QTemporaryDir m_folder;
+    MainWindow* m_window = nullptr;
+    QList<std::shared_ptr<ConversionGroup>> m_groups;
+};
+
+TEST_F(MainWindowTest, TheWindowAndItsMenus)
+{
+    ASSERT_TRUE(HV::Testing::showActivated(m_window));
+    EXPECT_EQ(m_window->objectName(), QStringLiteral("com.halvard.Talvo.MainWindow"));
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Talvo"));
+    QMenuBar* bar = m_window->menuBar();
+    EXPECT_EQ(menuTitles(bar), (QStringList{QStringLiteral("File"), QStringLiteral("Talvo"), QStringLiteral("Window"),
+                                            QStringLiteral("Help"), QStringLiteral("Debug")}));
+    EXPECT_EQ(itemTitles(menu(bar, QStringLiteral("File"))),
+              (QStringList{QStringLiteral("Open..."), QStringLiteral("-"), QStringLiteral("Start Conversions"),
+                           QStringLiteral("Pause All Conversions"), QStringLiteral("Clear Finished Conversions"),
+                           QStringLiteral("-"), QStringLiteral("Schedule Start..."), QStringLiteral("-"),
+                           QStringLiteral("Quit Talvo")}));
+    EXPECT_EQ(itemTitles(menu(bar, QStringLiteral("Talvo"))),
+              (QStringList{QStringLiteral("About Talvo"), QStringLiteral("-"), QStringLiteral("Check for Updates..."),
+                           QStringLiteral("-"), QStringLiteral("Export Settings Backup...")}));
+    EXPECT_EQ(itemTitles(menu(bar, QStringLiteral("Window"))),
+              (QStringList{QStringLiteral("Show Main Window"), QStringLiteral("Show Drop Zones")}));
+    // No page of the maker is set in this build: those items are left out.
+    const QStringList help = itemTitles(menu(bar, QStringLiteral("Help")));
+    EXPECT_EQ(help.first(), QStringLiteral("Contact Support"));
+    EXPECT_EQ(help.last(), QStringLiteral("Talvo Help"));
+    EXPECT_FALSE(help.contains(QStringLiteral("Open EULA")));
+    EXPECT_TRUE(itemTitles(menu(bar, QStringLiteral("Debug"))).contains(QStringLiteral("Debug Information for File...")));
+    for (QMenu* each : {menu(bar, QStringLiteral("File")), menu(bar, QStringLiteral("Window"))}) {
+        for (QAction* action : each->actions())
+            EXPECT_TRUE(action->isSeparator() || action->text() == QStringLiteral("Quit Talvo") || !action->icon().isNull())
+                << action->text().toStdString();
+    }
+    HV::Testing::saveScreenshot(m_window, QStringLiteral("MainWindow"));
+    menu(bar, QStringLiteral("File"))->popup(m_window->mapToGlobal(QPoint(0, bar->height())));
+    QTest::qWait(50);
+    HV::Testing::saveScreenshot(menu(bar, QStringLiteral("File")), QStringLiteral("MainWindow-FileMenu"));
+    menu(bar, QStringLiteral("File"))->close();
+}
+
+TEST_F(MainWindowTest, StartCollectsTheErrorsOfEveryGroupThatFails)
+{
+    const QString tone = makeAudio(m_folder.filePath(QStringLiteral("tone.wav")), 1);
+    addGroup(QStringLiteral("First"), nullptr, {tone});
+    addGroup(QStringLiteral("Second"), nullptr, {tone});
+    const std::shared_ptr<ConversionGroup> third
+        = addGroup(QStringLiteral("Third"), PresetRegistry::shared().presetNamed(QStringLiteral("MP3")), {tone});
+    ASSERT_TRUE(HV::Testing::showActivated(m_window));
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(HV::Testing::waitUntil([] { return ErrorManager::shared().error().has_value(); }, 30000));
+    const AlertError& error = *ErrorManager::shared().error();
+    EXPECT_TRUE(error.errorDescription().count(AlertError(std::make_exception_ptr(ConversionGroup::NoPresetSelectedError()))
+                                                   .errorDescription())
+                >= 2)
+        << error.errorDescription().toStdString();
+    EXPECT_NE(third->files().first()->conversion(), nullptr);
+}
+
+TEST_F(MainWindowTest, PauseClearAndDropZones)
+{
+    const QString tone = makeAudio(m_folder.filePath(QStringLiteral("short.wav")), 1);
+    const QString video = makeVideo(m_folder.filePath(QStringLiteral("long.avi")), 60, QStringLiteral("1280x720"),
+                                    QStringLiteral("mpeg4"));
+    const std::shared_ptr<ConversionGroup> done
+        = addGroup(QStringLiteral("Done"), PresetRegistry::shared().presetNamed(QStringLiteral("MP3")), {tone});
+    auto startingDone = done->start();
+    QCoro::waitFor(std::move(startingDone));
+    ASSERT_TRUE(HV::Testing::waitUntil(
+        [&] { return done->files().first()->conversion()->state() == Conversion::State::finished; }, 60000));
+    const std::shared_ptr<ConversionGroup> running
+        = addGroup(QStringLiteral("Running"), PresetRegistry::shared().presetNamed(QStringLiteral("MP4")), {video});
+    auto startingRunning = running->start();
+    QCoro::waitFor(std::move(startingRunning));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !processesMentioning(m_folder.path()).isEmpty(); }, 60000));
+    QTest::qWait(300);
+
+    ASSERT_TRUE(HV::Testing::showActivated(m_window));
+    QTest::keyClick(m_window, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(HV::Testing::waitUntil(
+        [&] { return running->files().first()->conversion()->state() == Conversion::State::paused; }));
+    EXPECT_EQ(done->files().first()->conversion()->state(), Conversion::State::finished);
+
+    // The finished file leaves its group; the paused one stays.
+    QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return done->files().isEmpty(); }));
+    ASSERT_EQ(running->files().size(), 1);
+    EXPECT_NE(running->files().first()->conversion(), nullptr);
+    running->files().first()->conversion()->resume();
+    running->files().first()->conversion()->cancel();
+
+    // Without drop zones the shortcut opens their settings pane.
+    ASSERT_TRUE(DropZonesRegistry::shared().dropZones().isEmpty());
+    QStringList opened;
+    WindowRegistry::shared().registerWindow(Scenes::settingsWindowIdentifier, [&] {
+        opened.append(Scenes::settingsSelection().value_or(QString()));
+        return new QWidget();
+    });
+    QTest::keyClick(m_window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("com.halvard.talvo.drop.zones")});
+    WindowRegistry::shared().close(Scenes::settingsWindowIdentifier);
+    WindowRegistry::shared().registerWindow(Scenes::settingsWindowIdentifier, nullptr);
+    Scenes::setSettingsSelection(std::nullopt);
+}
+
+TEST_F(MainWindowTest, DebugInformationGoesToTheClipboard)
+{
+    const QString clip = makeVideo(m_folder.filePath(QStringLiteral("clip.mp4")), 1);
+    QFile text(m_folder.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just words\n");
+    text.close();
+    ErrorManager manager;
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QCoro::waitFor(MainMenu::copyDebugInformation(clip, manager));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Input #0"))) << QApplication::clipboard()->text().toStdString();
+    QCoro::waitFor(MainMenu::copyDebugInformation(text.fileName(), manager));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Invalid data found")))
+        << QApplication::clipboard()->text().toStdString();
+    EXPECT_FALSE(manager.error());
+
+    // An FFmpeg that cannot start is an error; the clipboard stays.
+    const QByteArray previous = qgetenv("HV_FFMPEG_PATH");
+    qputenv("HV_FFMPEG_PATH", text.fileName().toUtf8());
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    QCoro::waitFor(MainMenu::copyDebugInformation(clip, manager));
+    if (previous.isEmpty())
+        qunsetenv("HV_FFMPEG_PATH");
+    else
+        qputenv("HV_FFMPEG_PATH", previous);
+    EXPECT_TRUE(manager.error().has_value());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+TEST_F(MainWindowTest, TheBackupIsAPropertyListUnderTheProposedName)
+{
+    SaveBackupButton button(m_window);
+    QPointer<QFileDialog> dialog;
+    QObject::connect(&button, &SaveBackupButton::dialogShown, [&](QFileDialog* shown) { dialog = shown; });
+    button.trigger();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(QStringLiteral("/Talvo 4 Settings Backup.talvo4backup")))
+        << dialog->selectedFiles().value(0).toStdString();
+    const QString path = m_folder.filePath(QStringLiteral("Talvo 4 Settings Backup.talvo4backup"));
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog.data())->accept();
+    ASSERT_TRUE(QFile::exists(path));
+    QProcess plistutil;
+    // An XML property list, which plistutil reads (and turns into the binary form).
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("<?xml"));
+    plistutil.start(QStringLiteral("plistutil"), {QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("bin")});
+    ASSERT_TRUE(plistutil.waitForFinished(30000));
+    EXPECT_EQ(plistutil.exitCode(), 0) << plistutil.readAllStandardError().toStdString();
+    EXPECT_TRUE(plistutil.readAllStandardOutput().startsWith("bplist"));
+    EXPECT_FALSE(button.errorManager().error());
+
+    // A folder that cannot be written shows an error.
+    button.write(m_folder.filePath(QStringLiteral("missing/backup.talvo4backup")));
+    EXPECT_TRUE(button.errorManager().error().has_value());
+}
+
+TEST_F(MainWindowTest, UpdateChecksWithoutAWebServiceSendNothing)
+{
+    ASSERT_FALSE(WebService::baseURL());
+    int asked = 0;
+    ScopedHook<UpdateManager::EnvironmentProvider> environment{&UpdateManager::setEnvironmentProvider, [&] {
+        ++asked;
+        return UpdateChecker::Environment::current();
+    }};
+    QPointer<QMessageBox> alert;
+    QObject::connect(&UpdateManager::shared(), &UpdateManager::alertShown, [&](QMessageBox* shown) { alert = shown; });
+    QCoro::waitFor(UpdateManager::shared().checkForUpdates(m_window));
+    ASSERT_FALSE(alert.isNull());
+    EXPECT_EQ(alert->text(), QStringLiteral("Update checks are not configured."));
+    EXPECT_EQ(asked, 0);
+    alert->close();
+}
+
+TEST(UpdateManager, TheFirstLaunchSwitchesAutomaticChecksOnLaterOnesKeepThem)
+{
+    UpdateManager& manager = UpdateManager::shared();
+    const bool checks = manager.automaticallyChecksForUpdates();
+    const bool downloads = manager.automaticallyDownloadsUpdates();
+    manager.setAutomaticallyChecksForUpdates(false);
+    manager.setAutomaticallyDownloadsUpdates(false);
+    UpdateManager::applyLaunchDefaults(2);
+    EXPECT_FALSE(manager.automaticallyChecksForUpdates());
+    EXPECT_FALSE(manager.automaticallyDownloadsUpdates());
+    UpdateManager::applyLaunchDefaults(1);
+    EXPECT_TRUE(manager.automaticallyChecksForUpdates());
+    EXPECT_TRUE(manager.automaticallyDownloadsUpdates());
+    manager.setAutomaticallyChecksForUpdates(checks);
+    manager.setAutomaticallyDownloadsUpdates(downloads);
+}
+
+} // namespace
