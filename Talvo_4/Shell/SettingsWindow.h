@@ -1,0 +1,20 @@
+#pragma once
+
+#include "HVCoreUI/Bindings/Binding.h"
+#include "HVCoreUI/Environment/Environment.h"
+
+#include <QString>
+
+// What the views need of the settings window before it is built: its window
+// identifier and the selected pane, which views set before they open the
+// window so that it shows that pane.
+namespace SettingsWindow {
+
+inline const QString windowID = QStringLiteral("com.halvard.talvo.settings");
+inline const QString customGroupsPaneIdentifier = QStringLiteral("com.halvard.talvo.custom.groups");
+
+// The identifier of the selected pane. Standard: the application's own
+// selection, one for the run.
+extern const HV::Environment::Key<HV::Binding<QString>> settingsPaneSelectionKey;
+
+} // namespace SettingsWindow
