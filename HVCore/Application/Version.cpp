@@ -1,6 +1,7 @@
 #include "HVCore/Application/Version.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Settings/TypedKey.h"
 #include "HVCore/Text/StringProtocol+Numbers.h"
 
 #include <QStringList>
@@ -45,6 +46,15 @@ std::optional<Version> Version::fromVariantMap(const QVariantMap& map)
         parts[index] = number;
     }
     return Version(parts[0], parts[1], parts[2]);
+}
+
+Version Version::decodedFromPropertyList(const QVariant& encoded)
+{
+    const std::optional<Version> version =
+        encoded.typeId() == QMetaType::QVariantMap ? fromVariantMap(encoded.toMap()) : std::nullopt;
+    if (!version)
+        throw PropertyListDecodingError(QStringLiteral("The stored value is not a version."));
+    return *version;
 }
 
 Version Version::current()

@@ -33,6 +33,11 @@ public:
     // The stored form: "major", "minor" and "patch" integers, all required.
     QVariantMap toVariantMap() const;
     static std::optional<Version> fromVariantMap(const QVariantMap& map);
+    // The same form for a settings key of a version (TypedKey<Version>):
+    // decoding throws PropertyListDecodingError for anything that is not
+    // such a dictionary, so that a damaged entry reads as the key's default.
+    QVariant encodedPropertyList() const { return toVariantMap(); }
+    static Version decodedFromPropertyList(const QVariant& encoded);
 
     // The application's version, read once.
     static Version current();

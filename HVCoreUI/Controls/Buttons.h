@@ -84,7 +84,7 @@ private:
 
 // Opens its URL with the handler the widget tree hands down
 // (HV::Environment::openURL). The URL given at construction stays.
-class LinkButton final : public QPushButton
+class LinkButton : public QPushButton
 {
     Q_OBJECT
 

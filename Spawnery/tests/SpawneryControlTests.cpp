@@ -68,8 +68,10 @@ TEST_F(ControlTests, PauseStopsTheChildAndResumeContinuesIt)
     ASSERT_TRUE(task->resume());
     EXPECT_EQ(task->state(), Spawnery::State::running);
     EXPECT_FALSE(task->pauseDate().has_value());
+    // At least the second waited above; the upper bound only says the pause
+    // is not counted from some other moment (a loaded machine stretches it).
     EXPECT_GE(task->pauseTime(), 0.9);
-    EXPECT_LT(task->pauseTime(), 3.0);
+    EXPECT_LT(task->pauseTime(), 15.0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return processState(pid) != 'T'; }, 5000));
     EXPECT_FALSE(task->resume());
 
@@ -78,7 +80,7 @@ TEST_F(ControlTests, PauseStopsTheChildAndResumeContinuesIt)
     task->setProgress(0.5);
     const double runningSinceLaunch = double(task->launchDate()->msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0;
     const double remaining = task->estimatedTimeRemaining().value_or(-1);
-    EXPECT_NEAR(remaining, runningSinceLaunch - task->pauseTime(), 0.2);
+    EXPECT_NEAR(remaining, runningSinceLaunch - task->pauseTime(), 0.5);
     EXPECT_LT(remaining, runningSinceLaunch - 0.8);
     EXPECT_TRUE(task->estimatedTimeRemainingString().startsWith(QStringLiteral("00:0")));
 

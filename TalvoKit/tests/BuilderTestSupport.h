@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HVCore/tests/ScopedEnvironment.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -45,29 +47,7 @@ private:
 };
 
 // Sets an environment variable while it lives.
-class ScopedEnvironment final
-{
-public:
-    ScopedEnvironment(const char* name, const QString& value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_previous = qgetenv(name);
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_previous)
-            qputenv(m_name, *m_previous);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_previous;
-};
+using ::ScopedEnvironment;
 
 // Writes a shell script with the body to the path and makes it executable.
 inline void writeScript(const QString& path, const QByteArray& body, bool executable = true)

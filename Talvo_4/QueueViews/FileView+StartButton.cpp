@@ -1,6 +1,5 @@
 #include "Talvo_4/QueueViews/FileView+StartButton.h"
 
-#include "Talvo_4/Platform/FileManager.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/MediaFile.h"
@@ -9,6 +8,7 @@
 #include "HVCoreUI/Controls/CircularProgressView.h"
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
+#include "HVCoreUI/Platform/FileManager.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -205,7 +205,7 @@ void FileViewStartButton::reveal()
         return;
     const QUrl destination = m_conversion->destinationURL();
     [](QPointer<FileViewStartButton> button, QUrl url) -> QCoro::Task<> {
-        auto showing = FileManager::showItems({url});
+        auto showing = HV::FileManager::showItems({url});
         const bool shown = co_await showing;
         if (shown || !button)
             co_return;

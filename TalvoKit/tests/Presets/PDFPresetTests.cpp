@@ -1,6 +1,3 @@
-#include "TalvoKit/tests/HelperStubSupport.h"
-#include "TalvoKit/tests/PresetTestSupport.h"
-
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/PDFFile.h"
 #include "TalvoKit/Media/PictureFile.h"
@@ -8,6 +5,8 @@
 #include "TalvoKit/Platform/SecretStore.h"
 #include "TalvoKit/Presets/PDFPresets.h"
 #include "TalvoKit/Presets/PresetConversionAdapter.h"
+#include "TalvoKit/tests/HelperStubSupport.h"
+#include "TalvoKit/tests/PresetTestSupport.h"
 
 #include "HVCore/tests/AwaitTask.h"
 #include "HVCore/tests/LogCapture.h"

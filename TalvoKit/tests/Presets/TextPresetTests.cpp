@@ -1,10 +1,9 @@
-#include "TalvoKit/tests/PresetTestSupport.h"
-
 #include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Media/TextFile.h"
 #include "TalvoKit/Platform/SpeechVoice.h"
 #include "TalvoKit/Presets/SpeechPresets.h"
 #include "TalvoKit/Presets/TextPresets.h"
+#include "TalvoKit/tests/PresetTestSupport.h"
 
 #include "HVCore/Logging/Debugging.h"
 #include "HVCore/tests/AwaitTask.h"

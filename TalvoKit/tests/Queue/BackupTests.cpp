@@ -3,8 +3,8 @@
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 #include "TalvoKit/Queue/DropZonesRegistry.h"
 #include "TalvoKit/TalvoKit.h"
-#include "TalvoKit/Values/CodingError.h"
 #include "TalvoKit/tests/TestPrinters.h"
+#include "TalvoKit/Values/CodingError.h"
 #include "TalvoKit/Values/FileOperationError.h"
 #include "TalvoKit/Values/TalvoKitState.h"
 

@@ -6,9 +6,9 @@
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
 #include "TalvoKit/tests/TalvoKitTestSetup.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/tests/LogCapture.h"
 #include "HVCore/tests/ScopedHook.h"

@@ -1,8 +1,8 @@
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 #include "TalvoKit/Queue/DropZonesRegistry.h"
-#include "TalvoKit/Values/CodingError.h"
 #include "TalvoKit/tests/TestPrinters.h"
+#include "TalvoKit/Values/CodingError.h"
 
 #include "HVCore/Settings/PropertyList.h"
 #include "HVCore/Settings/SettingsManager.h"

@@ -4,9 +4,9 @@
 #include "TalvoKit/Presets/TextPresets.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/TaskSupport.h"
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
 #include "TalvoKit/tests/HelperStubSupport.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/tests/ScopedHook.h"
 

@@ -1,7 +1,7 @@
 #include "IntakeTestSupport.h"
 
-#include "Talvo_4/FileIntake/AutomationURLConfirmationView.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
+#include "Talvo_4/FileIntake/AutomationURLConfirmationView.h"
 #include "Talvo_4/tests/TalvoTestSupport.h"
 
 #include "TalvoKit/Conversion/Conversion.h"

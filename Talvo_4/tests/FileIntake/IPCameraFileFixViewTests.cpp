@@ -1,6 +1,6 @@
+#include "HVCoreUI/tests/support/Screenshots.h"
 #include "Talvo_4/FileIntake/IPCameraFileFixView.h"
 #include "Talvo_4/FileIntake/IPCameraFileProcessor.h"
-#include "HVCoreUI/tests/support/Screenshots.h"
 #include "Talvo_4/tests/TalvoTestSupport.h"
 
 #include "Cadmend/tests/IPCameraRecording.h"

@@ -1,11 +1,11 @@
 #include "QueueViewTestSupport.h"
 
-#include "Talvo_4/Platform/FileManager.h"
 #include "Talvo_4/QueueViews/FileView.h"
 
 #include "HVCoreUI/Controls/CircularProgressView.h"
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
+#include "HVCoreUI/tests/ScopedSessionBus.h"
 
 #include "HVCore/tests/PrivateBus.h"
 #include "HVCore/tests/ScopedHook.h"
@@ -255,10 +255,7 @@ TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
     FileManagerStub stub;
     ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &stub));
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
-    const QString clientName = QStringLiteral("file manager client");
-    ScopedHook<FileManager::Bus> busHook(&FileManager::setBus, [&] {
-        return QDBusConnection::connectToBus(bus.address(), clientName);
-    });
+    const ScopedSessionBus sessionBus(bus.address());
 
     const std::shared_ptr<MediaFile> file = clip(QStringLiteral("shown.mov"));
     ASSERT_NE(file, nullptr);
@@ -283,7 +280,6 @@ TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
     EXPECT_EQ(stub.shown.size(), 1);
     service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     QDBusConnection::disconnectFromBus(connectionName);
-    QDBusConnection::disconnectFromBus(clientName);
 }
 
 // A start that fails shows the button's alert and leaves the file as it

@@ -12,9 +12,8 @@
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
-#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-
 #include "TalvoKit/tests/ConversionTestSupport.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"

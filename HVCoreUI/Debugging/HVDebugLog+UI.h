@@ -1,0 +1,14 @@
+#pragma once
+
+// What the interface does with the debug log (HVDebugLog): show it to the
+// user or hand it to another program. Main thread.
+namespace HV::DebugLog {
+
+// Flushes the log and opens the file with the desktop's application for
+// text files.
+void openDebugLogInConsole();
+// Flushes the log and shows the file selected in the file manager (else its
+// folder).
+void selectDebugLogInFileViewer();
+
+} // namespace HV::DebugLog

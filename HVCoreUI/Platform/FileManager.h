@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+// The desktop's file manager, where the platform's file viewer would show a
+// file: the freedesktop FileManager1 interface on the session bus
+// (HV::SessionBus).
+namespace HV::FileManager {
+
+// Shows the file selected in a window of the file manager
+// (org.freedesktop.FileManager1.ShowItems with the file's URI); when no file
+// manager answers, opens the file's folder with the desktop's handler for
+// folders. Returns at once. Main thread.
+void showItem(const QString& path);
+
+// Asks the file manager to show the files selected: whether one took the
+// request; false (logged) when none answers within a few seconds or it
+// refused, so the caller can open the folder instead. Never throws.
+QCoro::Task<bool> showItems(QList<QUrl> urls);
+
+} // namespace HV::FileManager
