@@ -259,8 +259,5 @@ void HeaderTitleView::showScheduledStart()
 {
     if (!m_group || m_scheduledStartSheet)
         return;
-    auto* sheet = new ScheduledStartView(m_group, this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    m_scheduledStartSheet = sheet;
-    sheet->open();
+    m_scheduledStartSheet = ScheduledStartView::present(m_group, this);
 }

@@ -190,9 +190,7 @@ ScheduledBanner::ScheduledBanner(QWidget* parent) : QWidget(parent)
 
 void ScheduledBanner::showSheet()
 {
-    auto* sheet = new ScheduledStartView(nullptr, this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    ScheduledStartView::present(nullptr, this);
 }
 
 void ScheduledBanner::refresh()

@@ -86,6 +86,14 @@ ScheduledStartView::ScheduledStartView(ConversionGroup* group, QWidget* parent)
     layout->addLayout(bar);
 }
 
+ScheduledStartView* ScheduledStartView::present(ConversionGroup* group, QWidget* presenter)
+{
+    auto* sheet = new ScheduledStartView(group, presenter);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
+}
+
 std::shared_ptr<ScheduledTask> ScheduledStartView::schedule(const QString& taskID, QDateTime date,
                                                              ConversionGroup* group)
 {

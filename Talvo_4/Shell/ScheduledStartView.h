@@ -31,6 +31,8 @@ public:
 
     // For the group, or for every group when none is given.
     explicit ScheduledStartView(ConversionGroup* group, QWidget* parent = nullptr);
+    // Opens the sheet over the presenter; it goes when it closes.
+    static ScheduledStartView* present(ConversionGroup* group, QWidget* presenter);
 
     const QString& taskID() const { return m_taskID; }
     bool alreadyExists() const { return m_alreadyExists; }
