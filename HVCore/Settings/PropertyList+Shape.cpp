@@ -58,7 +58,7 @@ bool xmlIsWithin(const QByteArray& data, const ShapeLimits& limits)
 }
 
 // The binary form ("bplist00"): a table of object offsets and a trailer
-// that names the root. Each array, set and dictionary lists its members by
+// that names the root (and dictionary keys that libplist can hand out). Each array, set and dictionary lists its members by
 // object number; the walk follows them once each, remembering for every
 // object how deep it nests and how many values it expands to.
 class BinaryShape final
@@ -146,6 +146,13 @@ private:
         if (count > quint64(std::numeric_limits<qsizetype>::max()) / 2 || position > m_tableOffset
             || references > quint64(m_tableOffset - position) / m_referenceSize)
             return false;
+        if (kind == 0xD) {
+            for (quint64 index = 0; index < count; ++index) {
+                const std::optional<quint64> key = number(position + qsizetype(index) * m_referenceSize, m_referenceSize);
+                if (!key || *key >= quint64(m_objectCount) || !isReadableKey(qsizetype(*key)))
+                    return false;
+            }
+        }
         m_states[object] = {State::visiting, 0, 0};
         const qint64 valuesBefore = m_values;
         int height = 0;
@@ -158,6 +165,39 @@ private:
         const qint64 values = m_values - valuesBefore + 1;
         m_states[object] = {State::done, height + 1, values};
         return add(1);
+    }
+
+    // libplist asserts (and so ends the process) when it hands out a
+    // dictionary key whose UTF-16 text holds U+0000: such a key is refused.
+    // Other keys pass; the parser judges them.
+    bool isReadableKey(qsizetype object) const
+    {
+        const std::optional<quint64> offset = number(m_tableOffset + object * m_offsetSize, m_offsetSize);
+        if (!offset || *offset < 8 || *offset >= quint64(m_tableOffset))
+            return false;
+        qsizetype position = qsizetype(*offset);
+        const uchar marker = uchar(m_data[position]);
+        if ((marker >> 4) != 0x6)
+            return true;
+        quint64 length = marker & 0x0F;
+        ++position;
+        if (length == 0x0F) {
+            if (position >= m_tableOffset || (uchar(m_data[position]) >> 4) != 0x1)
+                return false;
+            const int size = 1 << (uchar(m_data[position]) & 0x0F);
+            const std::optional<quint64> extended = size <= 8 ? number(position + 1, size) : std::nullopt;
+            if (!extended)
+                return false;
+            length = *extended;
+            position += 1 + size;
+        }
+        if (length > quint64(m_tableOffset - position) / 2)
+            return false;
+        for (quint64 index = 0; index < length; ++index) {
+            if (m_data[position + qsizetype(index) * 2] == 0 && m_data[position + qsizetype(index) * 2 + 1] == 0)
+                return false;
+        }
+        return true;
     }
 
     // Counts values the parser will make; false beyond the limit.

@@ -1,6 +1,8 @@
 #include "HVCore/Settings/PropertyList.h"
 
 #include "HVCore/Foundation/VariantExtensions.h"
+#include "HVCore/Logging/HVDebugLog.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -222,10 +224,26 @@ std::optional<QByteArray> binaryData(const QVariant& value)
     return data;
 }
 
-std::optional<QVariant> value(const QByteArray& data)
+std::optional<QVariant> value(const QByteArray& data, const ShapeLimits& limits)
 {
     if (data.isEmpty() || data.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
         return std::nullopt;
+    // libplist reads and frees nesting recursively, and copies each shared
+    // value of the binary form wherever it is referenced: a list outside the
+    // limits could exhaust the stack or the memory, so it never reaches it.
+    if (!isWithin(data, limits)) {
+        // The settings store that decides whether logging is on is read
+        // before that is decided; it reports the unreadable file itself.
+        if (HVDebugLog::isLoggingDecided())
+            HVLog([&] {
+                return QStringLiteral("Refused a property list of %1 bytes: it nests deeper than %2 levels, holds "
+                                      "more than %3 values or its binary tables do not hold together.")
+                    .arg(data.size())
+                    .arg(limits.maximumDepth)
+                    .arg(limits.maximumValues);
+            });
+        return std::nullopt;
+    }
     plist_t root = nullptr;
     plist_from_memory(data.constData(), uint32_t(data.size()), &root);
     if (!root)

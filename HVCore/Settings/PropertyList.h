@@ -26,10 +26,6 @@ std::optional<QByteArray> xmlData(const QVariant& value);
 // The value in the binary form; absent when it is not a property-list value.
 std::optional<QByteArray> binaryData(const QVariant& value);
 
-// The value read from data in either form; absent when the data is not a
-// property list.
-std::optional<QVariant> value(const QByteArray& data);
-
 // Limits on the shape of a property list that comes from outside.
 struct ShapeLimits final
 {
@@ -41,16 +37,23 @@ struct ShapeLimits final
     qint64 maximumValues = 1'000'000;
 };
 
+// The value read from data in either form; absent when the data is not a
+// property list or does not keep within the limits (see isWithin()), which
+// are checked first and logged when exceeded.
+std::optional<QVariant> value(const QByteArray& data, const ShapeLimits& limits = ShapeLimits());
+
 // Whether the property list in the data keeps within the limits, checked
 // without parsing it: the parser reads nesting recursively and expands shared
 // values, so a deeply nested or widely shared list must be refused before it
-// reaches the parser. A binary form whose references loop or whose tables do
-// not hold together is outside them too. Data that is neither form passes;
+// reaches the parser. A binary form whose references loop, whose tables do
+// not hold together or with a UTF-16 dictionary key holding U+0000 (which
+// libplist asserts on) is outside them too. Data that is neither form passes;
 // value() then refuses it.
 bool isWithin(const QByteArray& data, const ShapeLimits& limits);
 
 // The root dictionary of a property-list file; absent when the file cannot
-// be read, is not a property list or its root is no dictionary.
+// be read, is not a property list within the standard limits or its root is
+// no dictionary.
 std::optional<QVariantMap> dictionaryFromFile(const QString& filePath);
 
 // The QSettings format that keeps each suite as an XML property list whose

@@ -3,6 +3,7 @@
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Application/HardwareInformation.h"
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/Settings/PropertyList.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +96,10 @@ QByteArray LibraryLock::LockInfo::encoded() const
 
 std::optional<LibraryLock::LockInfo> LibraryLock::LockInfo::decoded(const QByteArray& data)
 {
-    if (data.isEmpty() || data.size() > std::numeric_limits<int32_t>::max())
+    // A lock file of another machine is outside input: libplist must not
+    // see a list nested deeper than it can parse.
+    if (data.isEmpty() || data.size() > std::numeric_limits<int32_t>::max()
+        || !HV::PropertyList::isWithin(data, HV::PropertyList::ShapeLimits()))
         return std::nullopt;
     plist_t parsed = nullptr;
     plist_from_memory(data.constData(), uint32_t(data.size()), &parsed);

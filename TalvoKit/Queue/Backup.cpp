@@ -112,13 +112,15 @@ Backup Backup::fromFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly) || QFileInfo(path).isDir())
         throw unreadable();
     // Read one byte past the limit, so that files without a size (pipes)
-    // are held to it too.
-    const QByteArray data = file.read(maximumFileSize + 1);
+    // are held to it too; reading allocates what it is asked for, so a file
+    // of known size is asked for that.
+    const qint64 size = file.size();
+    const QByteArray data = file.read((size > 0 && size < maximumFileSize ? size : maximumFileSize) + 1);
     if (file.error() != QFileDevice::NoError)
         throw unreadable();
     if (data.size() > maximumFileSize || !HV::PropertyList::isWithin(data, fileLimits()))
         throw invalidFormat();
-    const std::optional<QVariant> contents = HV::PropertyList::value(data);
+    const std::optional<QVariant> contents = HV::PropertyList::value(data, fileLimits());
     if (!contents)
         throw CodingError(CodingError::Kind::invalidValue, {}, QStringLiteral("The file is not a property list."));
     if (contents->typeId() != QMetaType::QVariantMap)

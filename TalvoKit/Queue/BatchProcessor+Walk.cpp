@@ -85,14 +85,34 @@ QCoro::Task<QList<QUrl>> listFolder(QUrl folder)
     co_return co_await listing;
 }
 
-// The playlist's text: strict UTF-8 for ".m3u8"; for ".m3u" the encoding of
-// its byte-order mark, else UTF-8, else the encoding a detector proposes.
-QString playlistText(const QString& path, bool strictUTF8)
+// The playlist's bytes. A file without a size (a pipe) is read to one byte
+// past the size limit, so that it is held to it too.
+QByteArray playlistContents(const QString& path)
 {
+    const auto tooLarge = [&] {
+        return HVError(QStringLiteral("The playlist \"%1\" is larger than %2 MB.")
+                           .arg(QFileInfo(path).fileName())
+                           .arg(BatchProcessor::maximumPlaylistSize / (1024 * 1024)));
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw HVError(QStringLiteral("The playlist \"%1\" could not be read: %2").arg(file.fileName(), file.errorString()));
-    const QByteArray data = file.readAll();
+    const qint64 size = file.size();
+    if (size > BatchProcessor::maximumPlaylistSize)
+        throw tooLarge();
+    // Reading allocates what it is asked for: the file's own size when known.
+    QByteArray data = file.read((size > 0 ? size : BatchProcessor::maximumPlaylistSize) + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw HVError(QStringLiteral("The playlist \"%1\" could not be read: %2").arg(file.fileName(), file.errorString()));
+    if (data.size() > BatchProcessor::maximumPlaylistSize)
+        throw tooLarge();
+    return data;
+}
+
+// The playlist's text: strict UTF-8 for ".m3u8"; for ".m3u" the encoding of
+// its byte-order mark, else UTF-8, else the encoding a detector proposes.
+QString playlistText(const QByteArray& data, const QString& path, bool strictUTF8)
+{
     if (strictUTF8) {
         if (std::optional<QString> text = EncodingManager::decode(data, StringEncoding::utf8()))
             return *text;
@@ -265,22 +285,28 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
     co_return MediaFiles{std::shared_ptr<MediaFile>(std::move(*file))};
 }
 
-QCoro::Task<> BatchProcessor::_processPlaylist(QUrl url)
+QList<QUrl> BatchProcessor::playlistEntries(const QByteArray& contents, const QString& playlistPath)
 {
-    const QPointer<BatchProcessor> self(this);
-    const QString path = url.toLocalFile();
-    const bool strict = lowerExtension(url) == QLatin1String("m3u8");
-    auto reading = runInBackground([path, strict] { return playlistText(path, strict); });
-    const QString text = co_await reading;
-    if (!self)
-        co_return;
-    const QDir folder = QFileInfo(path).absoluteDir();
+    const bool strict = QFileInfo(playlistPath).suffix().toLower() == QLatin1String("m3u8");
+    const QString text = playlistText(contents, playlistPath, strict);
+    const QDir folder = QFileInfo(playlistPath).absoluteDir();
     QList<QUrl> urls;
     for (const QString& line : HV::String::lines(text)) {
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         urls.append(QUrl::fromLocalFile(QDir::cleanPath(folder.absoluteFilePath(line))));
     }
+    return urls;
+}
+
+QCoro::Task<> BatchProcessor::_processPlaylist(QUrl url)
+{
+    const QPointer<BatchProcessor> self(this);
+    const QString path = url.toLocalFile();
+    auto reading = runInBackground([path] { return playlistEntries(playlistContents(path), path); });
+    QList<QUrl> urls = co_await reading;
+    if (!self)
+        co_return;
     const QString name = lastComponent(url);
     auto group = std::make_shared<ConversionGroup>(name, QUuid::createUuid().toString(QUuid::WithoutBraces));
     QList<Batch> queued = m_queuedBatches;

@@ -51,6 +51,15 @@ public:
     // recognition that runs and gives what it had found.
     QCoro::Task<MediaFiles> process(Batch batch, std::stop_token stop = {});
 
+    // A playlist larger than this is refused unread.
+    static constexpr qint64 maximumPlaylistSize = 64 * 1024 * 1024;
+    // The files a playlist's contents name, one a line, relative to the
+    // playlist's folder; blank lines and "#" lines are passed over. The text
+    // is strict UTF-8 for ".m3u8"; for ".m3u" the encoding of its byte-order
+    // mark, else UTF-8, else the encoding a detector proposes. Throws HVError
+    // when no encoding reads it. Pure: reads no file.
+    static QList<QUrl> playlistEntries(const QByteArray& contents, const QString& playlistPath);
+
 Q_SIGNALS:
     void currentBatchChanged();
     void currentURLChanged();

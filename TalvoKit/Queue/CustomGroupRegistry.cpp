@@ -46,7 +46,7 @@ QList<CustomGroup*> CustomGroupRegistry::customGroups() const
 QList<CustomGroup*> CustomGroupRegistry::sortedGroups() const
 {
     QList<CustomGroup*> groups = customGroups();
-    const HV::String::Comparator comparator(HV::String::CompareOptions(HV::String::CompareOption::caseInsensitive));
+    const HV::String::Comparator comparator{HV::String::CompareOptions(HV::String::CompareOption::caseInsensitive)};
     std::stable_sort(groups.begin(), groups.end(), [&](const CustomGroup* left, const CustomGroup* right) {
         return comparator.compare(left->name(), right->name()) < 0;
     });

@@ -40,17 +40,19 @@ QString fileName(const QUrl& url)
     return QFileInfo(url.toLocalFile()).fileName();
 }
 
-QByteArray readWholeFile(const QUrl& url)
+// The first bytes of the file, at most `length`.
+QByteArray readFileStart(const QUrl& url, qint64 length)
 {
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly))
         throw HVError(QStringLiteral("The file %1 could not be read: %2").arg(url.toLocalFile(), file.errorString()));
-    return file.readAll();
+    return file.read(length);
 }
 
 QCoro::Task<std::unique_ptr<MediaFile>> webPFile(QUrl url)
 {
-    const QByteArray data = readWholeFile(url);
+    // The animation chunks are looked for in the head alone.
+    const QByteArray data = readFileStart(url, 64);
     if (hasWebPAnimationChunk(data)) {
         const WebPFileProcessor processor(url);
         auto processing = processor.process();

@@ -1,5 +1,8 @@
 #include "HVCore/Settings/PropertyList.h"
 
+#include "HVCore/tests/DeepPropertyLists.h"
+#include "HVCore/tests/LogCapture.h"
+
 #include <QList>
 
 #include <gtest/gtest.h>
@@ -37,6 +40,22 @@ QByteArray handMadeBinary(const QList<QList<int>>& objects, int root = 0)
     bigEndian(quint64(objects.size()));
     bigEndian(quint64(root));
     bigEndian(quint64(table));
+    return data;
+}
+
+// A binary property list of one dictionary whose one key is the object
+// given in its binary form, mapped to true.
+QByteArray binaryDictionaryWithKey(const QByteArray& keyObject)
+{
+    QByteArray data = QByteArray("bplist00") + QByteArray("\xD1\x01\x02", 3);
+    const char keyOffset = char(data.size());
+    data += keyObject;
+    const char valueOffset = char(data.size());
+    data += char(0x09);
+    const char table = char(data.size());
+    data += QByteArray(1, 8) + keyOffset + valueOffset;
+    data += QByteArray(6, '\0') + QByteArray("\x01\x01", 2);
+    data += QByteArray(7, '\0') + char(3) + QByteArray(8, '\0') + QByteArray(7, '\0') + table;
     return data;
 }
 
@@ -90,4 +109,39 @@ TEST(PropertyListShape, NestingAndSharingAreCheckedBeforeParsing)
     ASSERT_TRUE(shared);
     const QVariantList pair{true, true};
     EXPECT_EQ(shared->toList(), (QVariantList{pair, pair, pair}));
+}
+
+// libplist 2.2 overflows its stack parsing (and freeing) a list nested this
+// deep: it is refused with a log line before the parser sees it, in both
+// forms, also by the file reader; a list at the limit still reads.
+TEST(PropertyListShape, DeepNestingIsRefusedBeforeParsing)
+{
+    for (const QByteArray& data : {deepXMLPropertyList(100000), deepBinaryPropertyList(100000)}) {
+        LogCapture log;
+        EXPECT_FALSE(HV::PropertyList::value(data)) << data.left(8).constData();
+        EXPECT_EQ(log.count(QStringLiteral("nests deeper than 64 levels")), 1) << data.left(8).constData();
+    }
+    for (const QByteArray& data : {deepXMLPropertyList(64), deepBinaryPropertyList(64)}) {
+        const std::optional<QVariant> value = HV::PropertyList::value(data);
+        ASSERT_TRUE(value) << data.left(8).constData();
+        EXPECT_EQ(value->metaType().id(), QMetaType::QVariantList);
+    }
+    EXPECT_FALSE(HV::PropertyList::value(deepXMLPropertyList(65)));
+    EXPECT_FALSE(HV::PropertyList::value(deepBinaryPropertyList(65)));
+}
+
+// libplist 2.2 asserts handing out a dictionary key of UTF-16 text with
+// U+0000 in it (found by the property-list fuzzer): such a list is refused;
+// the same key in ASCII, or without the NUL, reads.
+TEST(PropertyListShape, KeysLibplistCannotHandOutAreRefused)
+{
+    const QByteArray utf16Null("\x63\x00\x61\x00\x00\x00\x62", 7);
+    const QByteArray utf16("\x62\x00\x61\x00\x62", 5);
+    const QByteArray asciiNull("\x53\x61\x00\x62", 4);
+    EXPECT_FALSE(HV::PropertyList::isWithin(binaryDictionaryWithKey(utf16Null), HV::PropertyList::ShapeLimits()));
+    EXPECT_FALSE(HV::PropertyList::value(binaryDictionaryWithKey(utf16Null)));
+    const std::optional<QVariant> plain = HV::PropertyList::value(binaryDictionaryWithKey(utf16));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->toMap(), (QVariantMap{{QStringLiteral("ab"), true}}));
+    EXPECT_TRUE(HV::PropertyList::value(binaryDictionaryWithKey(asciiNull)));
 }

@@ -1,6 +1,8 @@
 #include "HVCore/Settings/PropertyList.h"
 #include "HVCore/Settings/SettingsManager.h"
 
+#include "HVCore/tests/DeepPropertyLists.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -325,25 +327,40 @@ TEST_F(SettingsManagerTest, KeyModifierRewritesEveryKey)
     EXPECT_EQ(prefixed.value(TypedKey<qint64>("Count")), 4);
 }
 
-// A suite file that is not a property list: the store starts empty and the
-// file is kept aside, never overwritten.
+// A suite file that is not a property list, or one nested deeper than the
+// parser can take: the store starts empty and the file is kept aside, never
+// overwritten.
 TEST_F(SettingsManagerTest, UnreadableSuiteFileStartsEmptyAndIsKept)
 {
-    const QString suite = m_suite + QStringLiteral(".broken");
-    const QString path = SettingsManager::suiteFilePath(suite);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("this is not a property list");
-    file.close();
+    const struct {
+        const char* name;
+        QByteArray contents;
+    } cases[] = {
+        {"text", "this is not a property list"},
+        {"deep XML", deepXMLPropertyList(100000)},
+        {"deep binary", deepBinaryPropertyList(100000)},
+    };
+    for (const auto& entry : cases) {
+        const QString suite = m_suite + QStringLiteral(".broken.") + QString::fromLatin1(entry.name).replace(u' ', u'-');
+        const QString path = SettingsManager::suiteFilePath(suite);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << entry.name;
+        file.write(entry.contents);
+        file.close();
 
-    SettingsManager store(suite);
-    EXPECT_FALSE(store.storedObject(QStringLiteral("this")).isValid());
-    store.setValue(TypedKey<qint64>("Count"), qint64(1));
-    EXPECT_EQ(SettingsManager(suite).value(TypedKey<qint64>("Count")), 1);
-    QFile kept(path + QStringLiteral(".unreadable"));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("this is not a property list"));
+        SettingsManager store(suite);
+        EXPECT_FALSE(store.storedObject(QStringLiteral("this")).isValid()) << entry.name;
+        store.setValue(TypedKey<qint64>("Count"), qint64(1));
+        EXPECT_EQ(SettingsManager(suite).value(TypedKey<qint64>("Count")), 1) << entry.name;
+        QFile kept(path + QStringLiteral(".unreadable"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << entry.name;
+        EXPECT_EQ(kept.readAll(), entry.contents) << entry.name;
+        kept.close();
+        QFile::remove(path);
+        QFile::remove(kept.fileName());
+    }
 }
 
 class FileBackedStoreTest : public ::testing::Test

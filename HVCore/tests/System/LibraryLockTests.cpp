@@ -1,6 +1,7 @@
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Application/HardwareInformation.h"
 #include "HVCore/System/LibraryLock.h"
+#include "HVCore/tests/DeepPropertyLists.h"
 #include "HVCore/tests/LogCapture.h"
 #include "HVCore/tests/QtPrinters.h"
 
@@ -123,6 +124,8 @@ TEST(LibraryLock, AcquisitionCases)
          {}},
         {"not a property list", withFile("garbage\x01\x02"), Kind::acquired, std::nullopt, ourInfo(), true, {}},
         {"empty file", withFile(QByteArray()), Kind::acquired, std::nullopt, ourInfo(), true, {}},
+        {"nested too deep for the parser", withFile(deepBinaryPropertyList(100000)), Kind::acquired, std::nullopt,
+         ourInfo(), true, {}},
         {"no pid", withFile(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
             <key>deviceName</key><string>X</string><key>serialNumber</key><string>S</string>
             <key>bundleIdentifier</key><string>B</string></dict></plist>)"),

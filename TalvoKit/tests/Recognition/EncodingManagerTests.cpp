@@ -186,3 +186,17 @@ TEST_F(EncodingManagerTest, DetectorProposesCatalogueEncodings)
     EXPECT_EQ(EncodingManager::detectedEncoding(russian), StringEncoding::windowsCP1251());
     EXPECT_EQ(EncodingManager::detectedEncoding("Caf\xc3\xa9 cr\xc3\xa8me"), StringEncoding::utf8());
 }
+
+// A text of one 50 MB line is decoded and its encoding detected whole.
+TEST(EncodingManagerHugeText, OneLineOfFiftyMegabytes)
+{
+    const QByteArray line = QByteArray("Gr\xc3\xbc\xc3\x9f" "e ").repeated(50 * 1000 * 1000 / 8);
+    const std::optional<QString> text = EncodingManager::decode(line, StringEncoding::utf8());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->size(), 50 * 1000 * 1000 / 8 * 6);
+    EXPECT_FALSE(EncodingManager::byteOrderMarkEncoding(line));
+    EXPECT_EQ(EncodingManager::detectedEncoding(line), StringEncoding::utf8());
+    QByteArray latin1 = line;
+    latin1.replace("\xc3\xbc\xc3\x9f", "\xfc\xdf");
+    EXPECT_FALSE(EncodingManager::decode(latin1, StringEncoding::utf8()));
+}

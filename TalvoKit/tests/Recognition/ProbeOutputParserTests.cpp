@@ -187,6 +187,22 @@ TEST(ProbeOutputParser, JunkEmptyAndTruncatedOutput)
     }
 }
 
+// 100 MB of output, in short lines and in one line, reads to its end.
+TEST(ProbeOutputParser, HugeOutputIsReadToItsEnd)
+{
+    const QString head = QStringLiteral("Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'clip.mov':\n"
+                                        "  Duration: 00:01:40.00, start: 0.000000, bitrate: 800 kb/s\n");
+    const QString tail = QStringLiteral("\n  Stream #0:0(und): Audio: aac (LC), 48000 Hz, stereo, fltp, 128 kb/s\n");
+    const qsizetype size = 100 * 1000 * 1000;
+    const QString noise = QStringLiteral("[mov,mp4 @ 0x55d0] stream 1, offset 0x30: partial file\n");
+    for (const QString& filler : {noise.repeated(size / noise.size()), QString(size, u'x')}) {
+        const auto result = ProbeOutputParser::parse(head + filler + tail, 1000);
+        EXPECT_DOUBLE_EQ(result.seconds, 100.0);
+        ASSERT_EQ(result.streams.size(), 1);
+        EXPECT_EQ(result.streams[0].kind, ProbeOutputParser::StreamKind::audio);
+    }
+}
+
 TEST(ProbeOutputParser, RealProbeOutputOfGeneratedFiles)
 {
     QTemporaryDir folder;
