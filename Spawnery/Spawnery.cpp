@@ -2,6 +2,7 @@
 
 #include "Spawnery/Spawnery+Queue.h"
 
+#include "HVCore/Concurrency/Completion.h"
 #include "HVCore/Foundation/TimeUtilities.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -90,43 +91,6 @@ QString trimmingTrailingLineBreaks(QString line)
     line.truncate(end);
     return line;
 }
-
-// One-shot result that a coroutine awaits; completing it resumes the waiter
-// in a later job on the main thread, never inside the caller.
-template<typename T>
-class Completion
-{
-public:
-    void complete(T value)
-    {
-        if (m_state->value)
-            return;
-        m_state->value = std::move(value);
-        if (const std::coroutine_handle<> waiter = std::exchange(m_state->waiter, nullptr))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); },
-                                      Qt::QueuedConnection);
-    }
-
-    auto operator co_await() const
-    {
-        struct Awaiter
-        {
-            std::shared_ptr<State> state;
-            bool await_ready() const noexcept { return state->value.has_value(); }
-            void await_suspend(std::coroutine_handle<> waiter) noexcept { state->waiter = waiter; }
-            T await_resume() const { return *state->value; }
-        };
-        return Awaiter{m_state};
-    }
-
-private:
-    struct State
-    {
-        std::optional<T> value;
-        std::coroutine_handle<> waiter;
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-};
 
 // How the child ended, or why it never started.
 struct ChildEnd
@@ -327,6 +291,27 @@ void Spawnery::setSuppressLogging(bool suppressLogging)
         return;
     m_suppressLogging = suppressLogging;
     Q_EMIT suppressLoggingChanged();
+}
+
+void Spawnery::setKeepsStandardInputOpen(bool keepsOpen)
+{
+    HVAssert([&] { return m_state == State::idle; }, QStringLiteral("Cannot change environment after the task already started."));
+    m_keepsStandardInputOpen = keepsOpen;
+}
+
+bool Spawnery::writeToStandardInput(const QByteArray& bytes)
+{
+    if (!m_process || !m_keepsStandardInputOpen || m_standardInputClosed)
+        return false;
+    return m_process->write(bytes) == bytes.size();
+}
+
+void Spawnery::closeStandardInput()
+{
+    if (!m_process || !m_keepsStandardInputOpen || m_standardInputClosed)
+        return;
+    m_standardInputClosed = true;
+    m_process->closeWriteChannel();
 }
 
 void Spawnery::setCustomError(std::optional<CustomError> customError)
@@ -589,9 +574,10 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     }
     if (m_currentWorkingDirectoryURL)
         process->setWorkingDirectory(m_currentWorkingDirectoryURL->toLocalFile());
-    // Standard input is /dev/null unless bytes wait to be written to it.
+    // Standard input is /dev/null unless bytes wait to be written to it or
+    // it is kept open.
     std::optional<QByteArray> standardInput = std::exchange(m_standardInputData, std::nullopt);
-    if (!standardInput)
+    if (!standardInput && !m_keepsStandardInputOpen)
         process->setStandardInputFile(QProcess::nullDevice());
     // Its own process group, so that pause, resume and cancel reach whatever
     // the child starts in turn. The child also ends with this process, even
@@ -636,8 +622,8 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     connect(child, &QProcess::readyReadStandardOutput, this, [read] { read(Output::standard, false); });
     connect(child, &QProcess::readyReadStandardError, this, [read] { read(Output::error, false); });
 
-    Completion<bool> started;
-    Completion<ChildEnd> ended;
+    HV::Completion<bool> started;
+    HV::Completion<ChildEnd> ended;
     connect(child, &QProcess::started, child, [started]() mutable { started.complete(true); });
     connect(child, &QProcess::errorOccurred, child, [child, started, ended](QProcess::ProcessError error) mutable {
         if (error != QProcess::FailedToStart)
@@ -657,7 +643,7 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
             });
 
     const QDateTime launchTime = QDateTime::currentDateTimeUtc();
-    process->start(standardInput ? QIODevice::ReadWrite : QIODevice::ReadOnly);
+    process->start(standardInput || m_keepsStandardInputOpen ? QIODevice::ReadWrite : QIODevice::ReadOnly);
     const bool launched = co_await started;
     if (!self)
         co_return TaskResult{};
@@ -671,7 +657,8 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     if (standardInput) {
         // A child that ends without reading it leaves the rest unwritten.
         child->write(*standardInput);
-        child->closeWriteChannel();
+        if (!m_keepsStandardInputOpen)
+            child->closeWriteChannel();
         standardInput->fill('\0');
         standardInput.reset();
     }
@@ -679,12 +666,21 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     m_launchDate = QDateTime::currentDateTimeUtc();
     Q_EMIT launchDateChanged();
     m_execution = child->processId();
+    m_process = child;
     m_powerAssertion = PowerAssertion::create(identification(), PowerAssertion::AssertionType::systemSleep, 0);
-    setState(State::running);
+    if (m_cancelled) {
+        // Cancelled while the child was being launched: it stops at once,
+        // and the run ends cancelled.
+        ::kill(-pid_t(*m_execution), SIGTERM);
+        ::kill(-pid_t(*m_execution), SIGKILL);
+    } else {
+        setState(State::running);
+    }
 
     const ChildEnd end = co_await ended;
     if (!self)
         co_return TaskResult{};
+    m_process = nullptr;
     process.reset();
 
     // End-of-run bookkeeping.

@@ -15,6 +15,7 @@
 
 #include <QCoroTask>
 
+class QProcess;
 class SettingsManager;
 
 #include <memory>
@@ -167,7 +168,7 @@ public:
     std::optional<QUrl> currentWorkingDirectoryURL() const { return m_currentWorkingDirectoryURL; }
     void setCurrentWorkingDirectoryURL(std::optional<QUrl> url);
     // Bytes written to the child's standard input right after its launch,
-    // after which the input is closed; without them the child reads
+    // after which the input is closed (unless it is kept open); without them the child reads
     // /dev/null. Meant for secrets: the bytes are never logged and are
     // dropped once written. Setting them once the task has left idle stops
     // the process.
@@ -187,6 +188,12 @@ public:
     void setQueue(std::shared_ptr<Queue> queue);
     bool suppressLogging() const { return m_suppressLogging; }
     void setSuppressLogging(bool suppressLogging);
+    // Whether the child reads its standard input from a pipe that stays open
+    // for writeToStandardInput() until closeStandardInput() or its end (by
+    // default it reads from the null device). Setting it once the task has
+    // left idle stops the process.
+    bool keepsStandardInputOpen() const { return m_keepsStandardInputOpen; }
+    void setKeepsStandardInputOpen(bool keepsOpen);
 
     State state() const { return m_state; }
     std::optional<ExecutionError> error() const { return m_error; }
@@ -211,6 +218,14 @@ public:
     std::optional<qint64> processIdentifier() const { return m_execution; }
 
     void clearCollectedOutput();
+
+    // Hands the bytes to the running child's standard input, after those
+    // written before. False, and nothing written, when the input is not kept
+    // open, is closed, or no child runs.
+    bool writeToStandardInput(const QByteArray& bytes);
+    // Closes the running child's standard input once the written bytes are
+    // out; the child reads its end. Does nothing when no child runs.
+    void closeStandardInput();
 
     // Runs the task in the background with all formatting options; logs a
     // thrown error. Refuses a task that has been started before.
@@ -285,6 +300,8 @@ private:
     double m_pauseTime = 0;
     std::optional<PowerAssertion> m_powerAssertion;
     std::optional<qint64> m_execution;
+    QProcess* m_process = nullptr; // the running child, owned by run()
+    bool m_standardInputClosed = false;
 
     const QStringList m_arguments;
     const OutputSet m_collectedOutputs;
@@ -302,6 +319,7 @@ private:
     std::shared_ptr<Queue> m_queue;
     State m_state = State::idle;
     bool m_suppressLogging = false;
+    bool m_keepsStandardInputOpen = false;
 
     bool m_startRequested = false; // start() was called: a second start is refused
     bool m_runStarted = false;     // run() has begun: it runs once

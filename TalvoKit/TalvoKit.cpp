@@ -4,6 +4,7 @@
 #include "TalvoKit/Arguments/EncoderRegistry.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/Backup.h"
 #include "TalvoKit/Queue/SettingsMirror.h"
@@ -73,6 +74,13 @@ void migrateFFmpegPath()
 
 } // namespace
 
+QCoro::Task<> TalvoKit::shutDown()
+{
+    HVLog("Ending the ExifTool workers.");
+    auto ending = MetadataManager::shared().shutDown();
+    co_await ending;
+}
+
 bool TalvoKit::isReadOnly()
 {
     return TalvoKitState::isReadOnly();
@@ -119,6 +127,8 @@ void TalvoKit::initialize(bool readOnly)
     HVLog("Binding the process runner and the conversion task queues.");
     bindCustomFFmpegPath();
     ConversionTaskQueue::setChooser(&TaskSupport::queue);
+    // Metadata reads and writes run as many at once as conversions.
+    MetadataManager::setQueueLimitChooser([] { return TaskSupport::currentQueue()->maximumNumberOfConcurrentTasks(); });
     HVLog("Listing FFmpeg's encoders in the background.");
     QCoro::connect(EncoderRegistry::initialize(), QCoreApplication::instance(), [] {});
     ffmpegBinaryURL();

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <QCoroTask>
+
 // The media kit's entry point. Every process that uses the kit calls
 // initialize() once, early, on the main thread: the application with
 // readOnly false, the conversion helper with true. Start-up, in this order:
@@ -10,14 +12,18 @@
 // mirror into the kit's store (filling in only what the store lacks, and
 // writing nothing when read-only), makes the preset registry and, in store
 // builds, the store of chosen programs, binds the process runner to the
-// custom FFmpeg path and the conversions to their task queues, makes the
-// folder of ffmpegBinaryURL(); then, unless read-only, moves an
+// custom FFmpeg path, the conversions to their task queues and the metadata
+// queue to the conversions' limit, makes the folder of ffmpegBinaryURL();
+// then, unless read-only, moves an
 // FFmpeg placed there into the custom FFmpeg path once
 // ("HVDidAutomaticallyMigrateFFmpegToTalvoKit") and rewrites the mirror
 // 0.3 seconds after the last of a run of changes to the kit's store.
 namespace TalvoKit {
 
 void initialize(bool readOnly);
+// The kit's shut-down, before the program ends: the kit's long-lived
+// children (the ExifTool workers) end. Main thread.
+QCoro::Task<> shutDown();
 // Whether the kit was opened read-only (as the conversion helper opens it).
 bool isReadOnly();
 

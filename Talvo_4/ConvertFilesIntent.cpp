@@ -20,9 +20,14 @@
 #include "HVCore/Logging/HVLog.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QUuid>
 
 #include <QCoroSignal>
+
+#include <functional>
+#include <stop_token>
+#include <vector>
 
 namespace {
 
@@ -233,28 +238,48 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::perform()
 
 QCoro::Task<QList<std::shared_ptr<MediaFile>>> ConvertFilesIntent::_files(QList<QUrl> urls)
 {
+    // The files are recognised side by side and taken in input order; a
+    // folder is walked when its turn comes. The first failure in input order
+    // ends the reading and stops the probes of the files after it, as a
+    // cancel of the run does.
     const QPointer<ConvertFilesIntent> self(this);
     const std::stop_token stop = m_stop.get_token();
-    QList<std::shared_ptr<MediaFile>> files;
+    const auto probing = std::make_shared<std::stop_source>();
+    const std::stop_callback<std::function<void()>> following(
+        stop, std::function<void()>([probing] { probing->request_stop(); }));
+    MediaFileFactory::Options options;
+    options.stopToken = probing->get_token();
+    std::vector<std::optional<QCoro::Task<std::unique_ptr<MediaFile>>>> recognitions;
     for (const QUrl& url : std::as_const(urls)) {
-        if (stop.stop_requested())
-            break;
-        if (QFileInfo(url.toLocalFile()).isDir()) {
-            BatchProcessor& processor = ConversionQueue::shared().batchProcessor();
-            const qsizetype knownErrors = processor.errors().size();
-            auto processing = processor.process(Batch({url}), stop);
-            const QList<std::shared_ptr<MediaFile>> found = co_await processing;
-            if (!self)
-                co_return files;
-            m_recognitionFailures += processor.errors().mid(knownErrors);
-            files.append(found);
-            continue;
+        if (QFileInfo(url.toLocalFile()).isDir())
+            recognitions.emplace_back();
+        else
+            recognitions.emplace_back(MediaFileFactory::mediaFile(url, options));
+    }
+    QList<std::shared_ptr<MediaFile>> files;
+    try {
+        for (qsizetype index = 0; index < urls.size(); ++index) {
+            if (stop.stop_requested())
+                break;
+            if (!recognitions[size_t(index)]) {
+                BatchProcessor& processor = ConversionQueue::shared().batchProcessor();
+                const qsizetype knownErrors = processor.errors().size();
+                auto processing = processor.process(Batch({urls.at(index)}), stop);
+                const QList<std::shared_ptr<MediaFile>> found = co_await processing;
+                if (!self) {
+                    probing->request_stop();
+                    co_return files;
+                }
+                m_recognitionFailures += processor.errors().mid(knownErrors);
+                files.append(found);
+                continue;
+            }
+            std::unique_ptr<MediaFile> file = co_await *recognitions[size_t(index)];
+            files.append(std::shared_ptr<MediaFile>(std::move(file)));
         }
-        MediaFileFactory::Options options;
-        options.stopToken = stop;
-        auto recognising = MediaFileFactory::mediaFile(url, options);
-        std::unique_ptr<MediaFile> file = co_await recognising;
-        files.append(std::shared_ptr<MediaFile>(std::move(file)));
+    } catch (...) {
+        probing->request_stop();
+        throw;
     }
     co_return files;
 }

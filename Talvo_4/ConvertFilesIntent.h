@@ -166,7 +166,7 @@ public:
     // writes its metadata; a run waiting for them then ends with
     // conversionFailed. Files that have no conversion yet
     // get none: they are taken out of the group. A run still reading its
-    // files stops the recognition that runs and adds nothing to the queue.
+    // files stops the recognitions that run and adds nothing to the queue.
     // When nothing of the run is left running, the run ends at once.
     void cancel();
     bool isCancelled() const { return m_isCancelled; }

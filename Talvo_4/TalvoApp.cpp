@@ -34,3 +34,9 @@ void TalvoApp::start()
         HVLog("Another instance is running; the temporary folder is left as it is.");
     }
 }
+
+QCoro::Task<> TalvoApp::shutDown()
+{
+    auto ending = TalvoKit::shutDown();
+    co_await ending;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoroTask>
+
 // The application's start-up, in the order its libraries need: the core
 // library with the application's state provider, the application's own
 // texts for localization, then the media kit (not read-only). Last, the
@@ -17,4 +19,7 @@ public:
     static void startCore();
     // The rest, after startCore(). Called once, on the main thread.
     static void start();
+    // The end, before the event loop stops: the media kit's long-lived
+    // children end.
+    static QCoro::Task<> shutDown();
 };

@@ -8,6 +8,7 @@
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -55,6 +57,16 @@ constexpr int stallTicksLimit = 25;
 // How long a cancelled run waits for its children to end before it stops
 // them by force.
 constexpr int cancellationGraceMilliseconds = 10000;
+
+// Whether a child of this process works: the kit's ExifTool workers that
+// wait for a command do not count.
+bool childrenAreWorking()
+{
+    const QList<qint64> idleWorkers = MetadataManager::shared().idleWorkerProcessIdentifiers();
+    const QList<pid_t> children = ChildProcesses::running();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [&](pid_t child) { return !idleWorkers.contains(qint64(child)); });
+}
 
 } // namespace
 
@@ -301,7 +313,7 @@ void TalvoCommandLine::checkForStall()
     const bool anyWithout = std::any_of(files.cbegin(), files.cend(), [](const auto& file) {
         return !file->conversion();
     });
-    if (anyUnfinished || !anyWithout || !ChildProcesses::running().isEmpty()) {
+    if (anyUnfinished || !anyWithout || childrenAreWorking()) {
         m_stalledTicks = 0;
         return;
     }

@@ -21,6 +21,8 @@ QCoro::Task<> runCommand(TalvoCommandLine* commandLine, CommandLineArguments::Co
 {
     auto running = commandLine->run(std::move(command));
     const int status = co_await running;
+    auto ending = TalvoApp::shutDown();
+    co_await ending;
     QCoreApplication::exit(status);
 }
 

@@ -1,11 +1,15 @@
-// Recognising many small files against running "ffmpeg -i" on each of them
-// directly, one after another. Recognition must not serialise on anything
-// but the probes themselves: its time should stay close to the direct runs.
+// Recognising many small files side by side against running "ffmpeg -i" on
+// each of them directly, one after another: the files given at once, and
+// the same files as a folder walked by the batch processor. Recognition
+// probes as many files at once as the machine has processors, so on a
+// machine with several processors it takes a fraction of the direct runs.
 //
 //   RecognitionBenchmark [number of files, default 200]
 
 #include "HVCore/Application/ApplicationState.h"
 #include "HVCore/Application/HVCore.h"
+#include "TalvoKit/Queue/Batch.h"
+#include "TalvoKit/Queue/BatchProcessor.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
 #include <QCoreApplication>
@@ -14,6 +18,9 @@
 #include <QTemporaryDir>
 
 #include <QCoroTask>
+
+#include <QThread>
+#include <QUrl>
 
 #include <cstdio>
 #include <memory>
@@ -94,9 +101,18 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const qint64 recognition = timer.elapsed();
 
-    std::printf("files: %d, recognised: %d\n", count, recognised);
+    timer.restart();
+    BatchProcessor processor;
+    const qsizetype walked = QCoro::waitFor(processor.process(Batch({QUrl::fromLocalFile(folder.path())}))).size();
+    const qint64 walk = timer.elapsed();
+
+    const double slowest = double(qMax<qint64>(direct, 1));
+    std::printf("files: %d, recognised: %d, in the folder walk: %lld, processors: %d\n", count, recognised,
+                qint64(walked), QThread::idealThreadCount());
     std::printf("ffmpeg -i directly: %lld ms (%.1f ms a file)\n", direct, double(direct) / count);
-    std::printf("recognition:        %lld ms (%.1f ms a file)\n", recognition, double(recognition) / count);
-    std::printf("ratio: %.2f\n", double(recognition) / double(qMax<qint64>(direct, 1)));
-    return recognised == count ? 0 : 1;
+    std::printf("recognition:        %lld ms (%.1f ms a file), ratio %.2f\n", recognition,
+                double(recognition) / count, double(recognition) / slowest);
+    std::printf("folder walk:        %lld ms (%.1f ms a file), ratio %.2f\n", walk, double(walk) / count,
+                double(walk) / slowest);
+    return recognised == count && walked == count ? 0 : 1;
 }

@@ -137,6 +137,22 @@ TEST_F(ControlTests, ACancelBetweenStartAndLaunchIsHonoured)
     EXPECT_EQ(task->collectedOutput(Spawnery::OutputSet::all, {}), QString());
 }
 
+// A cancel that comes while the child is being launched stops the child
+// as soon as it runs: the run ends cancelled, not when the child is done.
+TEST_F(ControlTests, ACancelWhileTheChildLaunchesStopsIt)
+{
+    auto task = shellTask(QStringLiteral("sleep 60 & wait"));
+    PendingRun run;
+    run.start(*task);
+    EXPECT_EQ(task->state(), Spawnery::State::idle);
+    task->cancel();
+    EXPECT_EQ(task->state(), Spawnery::State::cancelled);
+    ASSERT_TRUE(run.wait(20000));
+    EXPECT_TRUE(run.outcome.error<Spawnery::CancellationError>().has_value());
+    EXPECT_EQ(task->state(), Spawnery::State::cancelled);
+    EXPECT_EQ(task->error(), Spawnery::ExecutionError::userCancelled);
+}
+
 TEST_F(QueueTests, ALimitBelowOneIsRefused)
 {
     EXPECT_THROW(Spawnery::Queue(0), HVError);

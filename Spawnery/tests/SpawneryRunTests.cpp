@@ -194,6 +194,42 @@ TEST_F(RunTests, EnvironmentAndWorkingDirectoryAreGivenExactly)
     EXPECT_EQ(outcome.result->output, QStringLiteral("hello||") + QDir(folder.path()).canonicalPath());
 }
 
+// A long-lived child reads what the task writes while it runs: each line is
+// answered before the next is written, and closing the input ends it. A
+// task that does not keep its input open reads the null device and takes
+// no writes.
+TEST_F(RunTests, AKeptOpenStandardInputCarriesLinesUntilItIsClosed)
+{
+    auto task = std::make_unique<RecordingTask>(
+        shell(), QStringList{QStringLiteral("-c"), QStringLiteral("while IFS= read -r line; do echo \"got $line\"; done; echo end")},
+        Spawnery::OutputSet::standard, std::nullopt);
+    task->setQueue(nullptr);
+    task->setKeepsStandardInputOpen(true);
+    EXPECT_FALSE(task->writeToStandardInput("too early\n"));
+    PendingRun run;
+    run.start(*task);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return task->state() == Spawnery::State::running; }, 10000));
+    for (const QString& word : {QStringLiteral("one"), QStringLiteral("two ä -x=y")}) {
+        const qsizetype before = task->seen.size();
+        ASSERT_TRUE(task->writeToStandardInput(word.toUtf8() + '\n'));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return task->seen.size() > before; }, 10000));
+        EXPECT_EQ(task->seen.last().second, QStringLiteral("got ") + word);
+    }
+    task->closeStandardInput();
+    EXPECT_FALSE(task->writeToStandardInput("after the end\n"));
+    ASSERT_TRUE(run.wait());
+    ASSERT_TRUE(run.outcome.result.has_value());
+    EXPECT_EQ(run.outcome.result->output, QStringLiteral("got one\ngot two ä -x=y\nend"));
+
+    auto closed = shellTask(QStringLiteral("cat; echo done"));
+    PendingRun plain;
+    plain.start(*closed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed->state() != Spawnery::State::idle; }, 10000));
+    EXPECT_FALSE(closed->writeToStandardInput("ignored\n"));
+    ASSERT_TRUE(plain.wait());
+    EXPECT_EQ(plain.outcome.result->output, QStringLiteral("done"));
+}
+
 // Lines of an output that is processed but not collected reach the hook and
 // the log, never the collected output.
 TEST_F(RunTests, AnOutputProcessedBeyondTheCollectedOnesReachesTheHookOnly)

@@ -3,6 +3,7 @@
 #include "Spawnery/Spawnery+Queue.h"
 #include "Spawnery/Spawnery.h"
 
+#include "HVCore/System/ProcessStatus.h"
 #include "HVCore/tests/LogCapture.h"
 
 #include <QByteArray>
@@ -107,21 +108,16 @@ inline std::unique_ptr<Spawnery> shellTask(const QString& script,
 // The state letter of a process in /proc/<pid>/stat, or nothing when it is gone.
 inline std::optional<char> processState(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    if (close < 0 || close + 2 >= text.size())
-        return std::nullopt;
-    return text.at(close + 2);
+    if (const auto status = ProcessStatus::of(pid))
+        return status->state;
+    return std::nullopt;
 }
 
 // Gone, or a zombie waiting for its parent: no longer running.
 inline bool processGone(qint64 pid)
 {
-    const auto state = processState(pid);
-    return !state || *state == 'Z' || *state == 'X';
+    const auto status = ProcessStatus::of(pid);
+    return !status || !status->isRunning();
 }
 
 // The processes whose parent is this test.
@@ -134,13 +130,8 @@ inline std::set<qint64> childrenOfThisProcess()
         const qint64 pid = entry.toLongLong(&isNumber);
         if (!isNumber)
             continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype close = text.lastIndexOf(')');
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() == ::getpid() && fields.at(0) != "Z")
+        const auto status = ProcessStatus::of(pid);
+        if (status && status->parent == ::getpid() && status->state != 'Z')
             children.insert(pid);
     }
     return children;

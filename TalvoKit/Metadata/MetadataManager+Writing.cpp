@@ -132,12 +132,17 @@ QString errorText(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-// The number of video streams FFmpeg's probe shows for the file.
-QCoro::Task<int> videoStreamCount(QString filePath)
+// The number of video streams FFmpeg's probe shows for the file; the probe
+// holds a slot of the metadata queue.
+QCoro::Task<int> videoStreamCount(ExifToolWorkerPool& queue, QString filePath)
 {
+    auto entering = queue.enter();
+    const ExifToolWorkerPool::Slot slot = co_await entering;
     FFmpegTask probe(QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-i"), filePath});
     probe.setSuppressLogging(true);
-    const Spawnery::TaskResult result = co_await probe.run(Spawnery::OutputFormattingOptions{});
+    probe.setQueue(nullptr);
+    auto running = probe.run(Spawnery::OutputFormattingOptions{});
+    const Spawnery::TaskResult result = co_await running;
     static const QRegularExpression videoStream(QStringLiteral("^\\s*Stream #0:\\d+.*: Video: "));
     int count = 0;
     for (const QString& line : result.output.split(u'\n')) {
@@ -337,8 +342,8 @@ QCoro::Task<> MetadataManager::writeViaExifTool(Metadata metadata, QStringList a
         copiedFrom ? Internals::exifToolCopyArguments(copiedFrom->toLocalFile(), jsonPath, additionalArguments,
                                                       metadata.removedKeys(), targetPath)
                    : Internals::exifToolWriteArguments(jsonPath, additionalArguments, metadata.removedKeys(), targetPath);
-    const std::unique_ptr<Spawnery> task = Internals::exifToolTask(arguments);
-    const Spawnery::TaskResult result = co_await task->run(Spawnery::OutputFormattingOptions{});
+    auto running = runExifTool(arguments, targetPath);
+    const Spawnery::TaskResult result = co_await running;
     if (result.terminationStatus != 0)
         throw MetadataManagerDetail::exifToolFailure(result);
 
@@ -368,8 +373,10 @@ QCoro::Task<> MetadataManager::writeViaFFmpeg(Metadata metadata, bool allowQuick
                 if (!file.open(QIODevice::WriteOnly) || file.write(*jpeg) != jpeg->size() || !file.flush())
                     throw FileOperationError(QStringLiteral("The cover could not be written: %1").arg(file.errorString()));
                 coverPath = path;
-                if (isQuickTimeFamily(extension))
-                    videoStreams = co_await videoStreamCount(filePath);
+                if (isQuickTimeFamily(extension)) {
+                    auto counting = videoStreamCount(*m_workers, filePath);
+                    videoStreams = co_await counting;
+                }
             } else {
                 HVLog("Failed to convert cover art to JPEG for FFmpeg.");
             }
@@ -381,8 +388,12 @@ QCoro::Task<> MetadataManager::writeViaFFmpeg(Metadata metadata, bool allowQuick
                                                                   coverPath, videoStreams, outputPath);
     FileRemoval outputRemoval(outputPath);
     try {
+        auto entering = m_workers->enter();
+        const ExifToolWorkerPool::Slot slot = co_await entering;
         FFmpegTask task(arguments, Spawnery::OutputSet::error);
-        const Spawnery::TaskResult result = co_await task.run(Spawnery::OutputFormattingOptions::all);
+        task.setQueue(nullptr);
+        auto running = task.run(Spawnery::OutputFormattingOptions::all);
+        const Spawnery::TaskResult result = co_await running;
         if (result.terminationStatus != 0) {
             QFile::remove(outputPath);
             HVLog([&] {

@@ -13,6 +13,10 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -66,8 +70,70 @@ void MetadataManager::setCustomExifToolPath(const std::optional<QString>& path)
     SettingsManager::shared().setValue(customExifToolPathKey(), path);
 }
 
-MetadataManager::MetadataManager(QSet<QString> readonlyExtensions) : m_readonlyExtensions(std::move(readonlyExtensions))
+namespace {
+
+MetadataManager::QueueLimitChooser& queueLimitChooser()
 {
+    static MetadataManager::QueueLimitChooser chooser;
+    return chooser;
+}
+
+qint64 queueLimit()
+{
+    if (const MetadataManager::QueueLimitChooser& chooser = queueLimitChooser())
+        return chooser();
+    return std::max(1, QThread::idealThreadCount() / 2);
+}
+
+std::chrono::milliseconds& baseCommandTimeout()
+{
+    static std::chrono::milliseconds timeout(60000);
+    return timeout;
+}
+
+} // namespace
+
+MetadataManager::MetadataManager(QSet<QString> readonlyExtensions)
+    : m_readonlyExtensions(std::move(readonlyExtensions)), m_workers(std::make_unique<ExifToolWorkerPool>(&queueLimit))
+{
+}
+
+MetadataManager::~MetadataManager() = default;
+
+MetadataManager::QueueLimitChooser MetadataManager::setQueueLimitChooser(QueueLimitChooser chooser)
+{
+    return std::exchange(queueLimitChooser(), std::move(chooser));
+}
+
+std::chrono::milliseconds MetadataManager::setBaseCommandTimeout(std::chrono::milliseconds timeout)
+{
+    return std::exchange(baseCommandTimeout(), timeout);
+}
+
+std::chrono::milliseconds MetadataManager::Internals::commandTimeout(const QString& filePath)
+{
+    // Writing copies the whole file; even a slow disk moves 10 MB a second.
+    const qint64 megabytes = QFileInfo(filePath).size() / 1'000'000;
+    return baseCommandTimeout() + std::chrono::milliseconds(megabytes * 100);
+}
+
+QCoro::Task<> MetadataManager::shutDown() const
+{
+    auto ending = m_workers->shutDown();
+    co_await ending;
+}
+
+QList<qint64> MetadataManager::idleWorkerProcessIdentifiers() const
+{
+    return m_workers->idleWorkerProcessIdentifiers();
+}
+
+QCoro::Task<Spawnery::TaskResult> MetadataManager::runExifTool(QStringList arguments, QString filePath) const
+{
+    const ExifToolProgram program = Internals::exifToolProgram();
+    auto running = m_workers->run(program, std::move(arguments), Internals::commandTimeout(filePath));
+    const Spawnery::TaskResult result = co_await running;
+    co_return result;
 }
 
 QString MetadataManager::hiddenRandomFileName()
@@ -78,12 +144,10 @@ QString MetadataManager::hiddenRandomFileName()
     return name;
 }
 
-std::unique_ptr<Spawnery> MetadataManager::Internals::exifToolTask(const QStringList& arguments)
+ExifToolProgram MetadataManager::Internals::exifToolProgram()
 {
-    if (const auto customPath = customExifToolPath()) {
-        return std::make_unique<Spawnery>(QUrl::fromLocalFile(*customPath), arguments, Spawnery::OutputSet::standard,
-                                          std::nullopt);
-    }
+    if (const auto customPath = customExifToolPath())
+        return {QUrl::fromLocalFile(*customPath), Spawnery::OutputSet::standard};
     const QString systemPath = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
     if (systemPath.isEmpty()) {
         throw Spawnery::RunError(
@@ -92,8 +156,13 @@ std::unique_ptr<Spawnery> MetadataManager::Internals::exifToolTask(const QString
                                      "ExifTool in the settings."),
                       HV::Bundle::talvoKit()));
     }
-    return std::make_unique<Spawnery>(QUrl::fromLocalFile(systemPath), arguments, Spawnery::OutputSet::all,
-                                      std::nullopt);
+    return {QUrl::fromLocalFile(systemPath), Spawnery::OutputSet::all};
+}
+
+std::unique_ptr<Spawnery> MetadataManager::Internals::exifToolTask(const QStringList& arguments)
+{
+    const ExifToolProgram program = exifToolProgram();
+    return std::make_unique<Spawnery>(program.url, arguments, program.collectedOutputs, std::nullopt);
 }
 
 QStringList MetadataManager::Internals::readArguments(const QString& filePath, const QString& jsonPath)
@@ -159,8 +228,8 @@ QCoro::Task<Metadata> MetadataManager::readMetadata(QUrl url) const
     const RemoveOnExit removeJSON(jsonPath);
 
     const QStringList arguments = Internals::readArguments(url.toLocalFile(), jsonPath);
-    const std::unique_ptr<Spawnery> task = Internals::exifToolTask(arguments);
-    const Spawnery::TaskResult result = co_await task->run(Spawnery::OutputFormattingOptions{});
+    auto running = runExifTool(arguments, url.toLocalFile());
+    const Spawnery::TaskResult result = co_await running;
     if (result.terminationStatus != 0)
         throw MetadataManagerDetail::exifToolFailure(result);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TalvoKit/Metadata/ExifToolWorker.h"
+#include "TalvoKit/Metadata/ExifToolWorkerPool.h"
 #include "TalvoKit/Metadata/Metadata.h"
 #include "TalvoKit/Metadata/MetadataCopyInputs.h"
 
@@ -16,16 +18,22 @@
 
 #include <QCoroTask>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 // Reads a file's metadata with ExifTool, writes a model back with ExifTool or
 // by remuxing with FFmpeg, and carries a source's metadata over to a
-// converted output. The only place that runs ExifTool. Every run waits in the
-// process runner's shared queue. Call from the main thread; the object must
-// outlive the operations it runs (shared() lives for the process).
+// converted output. The only place that runs ExifTool. Every child it runs
+// holds a slot of its metadata queue, whose limit follows the queue-limit
+// chooser; ExifTool commands run on long-lived workers in ExifTool's
+// stay-open mode (ExifToolWorkerPool). Call from the main thread; the object
+// must outlive the operations it runs (shared() lives for the process).
 class MetadataManager final
 {
 public:
+    // How many metadata children may run at once.
+    using QueueLimitChooser = std::function<qint64()>;
     // Something went wrong reading or writing metadata; no further detail.
     class GenericMetadataError final : public HVError
     {
@@ -56,6 +64,26 @@ public:
     static std::optional<QString> customExifToolPath();
     static void setCustomExifToolPath(const std::optional<QString>& path);
     explicit MetadataManager(QSet<QString> readonlyExtensions = standardReadonlyExtensions());
+    ~MetadataManager();
+    MetadataManager(const MetadataManager&) = delete;
+    MetadataManager& operator=(const MetadataManager&) = delete;
+
+    // Replaces the chooser of the metadata queue's limit (none restores the
+    // default: half the logical processors, at least one) and gives back the
+    // one it replaced. The kit's start-up makes it follow the conversions'
+    // limit.
+    static QueueLimitChooser setQueueLimitChooser(QueueLimitChooser chooser);
+    // Replaces the time an ExifTool worker is given for a command on a small
+    // file (60 seconds; each 10 MB of the file adds a second) and gives back
+    // the one it replaced.
+    static std::chrono::milliseconds setBaseCommandTimeout(std::chrono::milliseconds timeout);
+
+    // Ends the ExifTool workers (the kit's shut-down); later operations start
+    // new ones.
+    QCoro::Task<> shutDown() const;
+    // The process ids of the ExifTool workers waiting for a command: children
+    // of this process that run no work.
+    QList<qint64> idleWorkerProcessIdentifiers() const;
 
     const QSet<QString>& readonlyExtensions() const { return m_readonlyExtensions; }
 
@@ -97,11 +125,15 @@ public:
     // The steps behind the operations, open for tests.
     struct Internals final
     {
-        // A new, unstarted ExifTool task: the user's chosen program when set
-        // (standard output collected), else Debian's exiftool found on the
-        // PATH (both outputs collected). Throws Spawnery::RunError
-        // (failureToLaunch) when no ExifTool can be found.
+        // The ExifTool to run: the user's chosen program when set (standard
+        // output collected), else Debian's exiftool found on the PATH (both
+        // outputs collected). Throws Spawnery::RunError (failureToLaunch)
+        // when no ExifTool can be found.
+        static ExifToolProgram exifToolProgram();
+        // A new, unstarted one-shot run of that program.
         static std::unique_ptr<Spawnery> exifToolTask(const QStringList& arguments);
+        // How long a worker may take for a command on the file.
+        static std::chrono::milliseconds commandTimeout(const QString& filePath);
         // The arguments of a read: every tag with its family-1 group.
         static QStringList readArguments(const QString& filePath, const QString& jsonPath);
         // A read's dictionary of "Group:Tag" names as plain tag names; the
@@ -142,6 +174,8 @@ public:
     };
 
 private:
+    // One ExifTool command on the metadata queue, about the file.
+    QCoro::Task<Spawnery::TaskResult> runExifTool(QStringList arguments, QString filePath) const;
     // With `copiedFrom`, the tags of that file are copied first and the
     // model adds only its own values (see copyMetadata).
     QCoro::Task<> writeViaExifTool(Metadata metadata, QStringList additionalArguments, QUrl url,
@@ -151,4 +185,5 @@ private:
     QCoro::Task<std::optional<MetadataValue>> generateCoverImage(MetadataCopySource source) const;
 
     QSet<QString> m_readonlyExtensions;
+    std::unique_ptr<ExifToolWorkerPool> m_workers;
 };

@@ -131,6 +131,16 @@ QString playlistText(const QByteArray& data, const QString& path, bool strictUTF
     throw HVError(QStringLiteral("The playlist \"%1\" is not valid text.").arg(QFileInfo(path).fileName()));
 }
 
+// Whether the walk recognises the item as a file of its own when it reaches
+// it (what _processFile does not turn away, list or walk into).
+bool isRecognisedAsFile(const QUrl& url, const QStringList& relativePathComponents)
+{
+    const QString extension = lowerExtension(url);
+    return !HV::URL::isDirectory(url) && extension != QLatin1String("m3u") && extension != QLatin1String("m3u8")
+           && lastComponent(url) != folderSettingsName
+           && !(MediaFile::ExtensionFilters::subtitles().contains(extension) && !relativePathComponents.isEmpty());
+}
+
 // A folder or file by device and inode, links followed; none when it cannot
 // be examined.
 std::optional<std::pair<dev_t, ino_t>> identity(const QUrl& url)
@@ -143,10 +153,56 @@ std::optional<std::pair<dev_t, ino_t>> identity(const QUrl& url)
 
 } // namespace
 
+struct BatchProcessor::StartedRecognition
+{
+    QCoro::Task<std::unique_ptr<MediaFile>> task;
+};
+
+void BatchProcessor::startRecognitions(const QList<QUrl>& urls, const QStringList& relativePathComponents,
+                                       const MediaFileFactory::Options& options)
+{
+    for (const QUrl& url : urls) {
+        if (!isRecognisedAsFile(url, relativePathComponents))
+            continue;
+        m_startedRecognitions[url].append(
+            std::make_shared<StartedRecognition>(StartedRecognition{MediaFileFactory::mediaFile(url, options)}));
+    }
+}
+
+void BatchProcessor::dropStartedRecognitions(const QList<QUrl>& urls)
+{
+    // What the walk did not reach runs on to its end unheard.
+    for (const QUrl& url : urls)
+        m_startedRecognitions.remove(url);
+}
+
+QCoro::Task<std::unique_ptr<MediaFile>> BatchProcessor::recognition(QUrl url, MediaFileFactory::Options options)
+{
+    std::shared_ptr<StartedRecognition> started;
+    if (const auto found = m_startedRecognitions.find(url); found != m_startedRecognitions.end()) {
+        started = found->takeFirst();
+        if (found->isEmpty())
+            m_startedRecognitions.erase(found);
+    }
+    if (!started) {
+        auto recognising = MediaFileFactory::mediaFile(url, options);
+        co_return co_await recognising;
+    }
+    co_return co_await started->task;
+}
+
 struct BatchProcessor::Walk final
 {
     QSet<std::pair<dev_t, ino_t>> items;
     std::stop_token stop;
+
+    // The recognitions' options: logged, with side files, stopped with the walk.
+    MediaFileFactory::Options options() const
+    {
+        MediaFileFactory::Options options;
+        options.stopToken = stop;
+        return options;
+    }
 
     // Whether the item is new to the walk; it is remembered. An item that
     // cannot be examined counts as new (its recognition says why it fails).
@@ -215,6 +271,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl>
     MediaFiles result;
     const auto walk = std::make_shared<Walk>();
     walk->stop = std::move(stop);
+    startRecognitions(urls, {}, walk->options());
     for (const QUrl& url : std::as_const(urls)) {
         auto processing = _processFile(url, {}, walk);
         MediaFiles files = co_await processing;
@@ -222,6 +279,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl>
             co_return result;
         result.append(files);
     }
+    dropStartedRecognitions(urls);
     co_return result;
 }
 
@@ -249,6 +307,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
             co_return {};
         const QStringList components = relativePathComponents + QStringList{lastComponent(url)};
         MediaFiles result;
+        startRecognitions(*entries, components, walk->options());
         for (const QUrl& entry : *entries) {
             if (!recursive && HV::URL::isDirectory(entry))
                 continue;
@@ -258,6 +317,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
                 co_return result;
             result.append(files);
         }
+        dropStartedRecognitions(*entries);
         co_return result;
     }
 
@@ -272,9 +332,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
     setCurrentURL(url);
     if (MediaFile::ExtensionFilters::subtitles().contains(extension) && !relativePathComponents.isEmpty())
         co_return {};
-    MediaFileFactory::Options options;
-    options.stopToken = walk->stop;
-    auto recognising = recordingFailure(MediaFileFactory::mediaFile(url, options), url);
+    auto recognising = recordingFailure(recognition(url, walk->options()), url);
     std::optional<std::unique_ptr<MediaFile>> file = co_await recognising;
     if (!self || !file || walk->stop.stop_requested())
         co_return {};
@@ -323,14 +381,17 @@ QCoro::Task<> BatchProcessor::_processVIDEOTSFolderContents(QUrl folder)
         co_return;
     QList<QString> keys;
     QMap<QString, MediaFiles> filesByKey;
+    QList<QUrl> titleFiles;
     for (const QUrl& entry : entries) {
-        if (lowerExtension(entry) != QLatin1String("vob"))
-            continue;
+        if (lowerExtension(entry) == QLatin1String("vob"))
+            titleFiles.append(entry);
+    }
+    startRecognitions(titleFiles, {}, MediaFileFactory::Options());
+    for (const QUrl& entry : std::as_const(titleFiles)) {
         QStringList parts = QFileInfo(entry.toLocalFile()).completeBaseName().split(QLatin1Char('_'));
         parts.removeLast();
         const QString key = parts.join(QLatin1Char('_'));
-        auto recognising =
-            recordingFailure(MediaFileFactory::mediaFile(entry, MediaFileFactory::Options()), entry, folder);
+        auto recognising = recordingFailure(recognition(entry, MediaFileFactory::Options()), entry, folder);
         std::optional<std::unique_ptr<MediaFile>> file = co_await recognising;
         if (!self)
             co_return;
@@ -340,6 +401,7 @@ QCoro::Task<> BatchProcessor::_processVIDEOTSFolderContents(QUrl folder)
             keys.append(key);
         filesByKey[key].append(std::shared_ptr<MediaFile>(std::move(*file)));
     }
+    dropStartedRecognitions(titleFiles);
     for (const QString& key : std::as_const(keys)) {
         auto group = std::make_shared<ConversionGroup>(key, QUuid::createUuid().toString(QUuid::WithoutBraces));
         group->addFiles(filesByKey.value(key), ConversionGroup::FileAddingMode::regular);

@@ -3,7 +3,9 @@
 #include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/Batch.h"
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -27,6 +29,9 @@
 //
 // The conversion queue holds the one processor. Batches cannot be withdrawn
 // or cancelled. Main thread; listing, reading and recognition run off it.
+// The files of a list of URLs or of a folder are recognised side by side
+// (their probes share the probe queue) while the walk takes them in order:
+// files, errors and groups come in the order of the walk.
 class BatchProcessor final : public QObject
 {
     Q_OBJECT
@@ -95,6 +100,15 @@ private:
                                                        std::optional<QUrl> loggedURL = std::nullopt);
     QCoro::Task<bool> recordingFailure(QCoro::Task<> step, QUrl url);
 
+    // Recognitions started ahead of the walk, by URL in walk order; the walk
+    // takes each when it reaches its file.
+    struct StartedRecognition;
+    void startRecognitions(const QList<QUrl>& urls, const QStringList& relativePathComponents,
+                           const MediaFileFactory::Options& options);
+    void dropStartedRecognitions(const QList<QUrl>& urls);
+    QCoro::Task<std::unique_ptr<MediaFile>> recognition(QUrl url, MediaFileFactory::Options options);
+
+    QHash<QUrl, QList<std::shared_ptr<StartedRecognition>>> m_startedRecognitions;
     bool _isProcessing = false;
     std::optional<Batch> m_currentBatch;
     std::optional<QUrl> m_currentURL;

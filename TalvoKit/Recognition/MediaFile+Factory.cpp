@@ -21,10 +21,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -62,10 +65,17 @@ QCoro::Task<std::unique_ptr<MediaFile>> webPFile(QUrl url)
     co_return std::make_unique<PictureFile>(url, true);
 }
 
+std::shared_ptr<Spawnery::Queue>& storedProbeQueue()
+{
+    static std::shared_ptr<Spawnery::Queue> queue;
+    return queue;
+}
+
 QCoro::Task<std::unique_ptr<MediaFile>> probe(QUrl url, Options options)
 {
     auto task = std::make_unique<FFmpegTask>(probeArguments(url), Spawnery::OutputSet::error);
     task->setSuppressLogging(options.suppressLogging);
+    task->setQueue(probeQueue());
     if (options.stopToken.stop_requested())
         throw Spawnery::CancellationError();
     std::optional<std::stop_callback<std::function<void()>>> stopping;
@@ -165,6 +175,19 @@ bool isPictureLike(const VideoTrack& track)
 }
 
 } // namespace
+
+std::shared_ptr<Spawnery::Queue> probeQueue()
+{
+    std::shared_ptr<Spawnery::Queue>& queue = storedProbeQueue();
+    if (!queue)
+        queue = std::make_shared<Spawnery::Queue>(std::max(1, QThread::idealThreadCount()));
+    return queue;
+}
+
+std::shared_ptr<Spawnery::Queue> setProbeQueue(std::shared_ptr<Spawnery::Queue> queue)
+{
+    return std::exchange(storedProbeQueue(), std::move(queue));
+}
 
 QStringList probeArguments(const QUrl& url)
 {

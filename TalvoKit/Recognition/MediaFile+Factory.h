@@ -2,6 +2,8 @@
 
 #include "TalvoKit/Media/MediaFile.h"
 
+#include "Spawnery/Spawnery+Queue.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,10 +19,10 @@
 // MediaFile::ProcessingError that names the file. Pictures, PDF documents
 // and text files are settled by their extension, extension-less still
 // pictures by their first bytes, animated WebP files by their frames;
-// everything else is probed with "ffmpeg -i <path>" on the process runner's
-// shared queue and read by the probe-output parser. Nothing is cached: every
-// call examines the file anew. Main thread; calls for different files may
-// run at once.
+// everything else is probed with "ffmpeg -i <path>" on the probe queue and
+// read by the probe-output parser. Nothing is cached: every call examines
+// the file anew. Main thread; calls for different files may run at once,
+// and their probes run side by side up to the probe queue's limit.
 namespace MediaFileFactory {
 
 // How a recognition runs.
@@ -34,9 +36,16 @@ struct Options final
     // probe each other without end.
     bool detectSideFiles = true;
     // Once stop is requested, the probe that runs is stopped and the
-    // recognition fails.
+    // recognition fails; a probe still waiting in the queue never launches.
     std::stop_token stopToken = {};
 };
+
+// The queue the probes wait on: as many at once as the machine has logical
+// processors. The runner's queues are their owners' to size.
+std::shared_ptr<Spawnery::Queue> probeQueue();
+// Replaces it for the probes made from then on (none restores the default)
+// and gives back the one it replaced.
+std::shared_ptr<Spawnery::Queue> setProbeQueue(std::shared_ptr<Spawnery::Queue> queue);
 
 // The media file for the URL (symbolic links followed). Fails only with
 // MediaFile::ProcessingError: every other failure is logged and becomes its

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,61 @@ TEST_F(TalvoEndToEnd, ATerminationSignalCancelsTheConversion)
         EXPECT_EQ(folderEntries(m_folder.path()), before);
         EXPECT_EQ(digest(input), original);
     }
+}
+
+// No child of a run outlives talvo convert, and the ExifTool workers least
+// of all: not after a run that ended, nor after one stopped by a signal
+// while a worker waited for the next output.
+TEST_F(TalvoEndToEnd, NoChildOfARunOutlivesIt)
+{
+    const QByteArray mark = "TALVO_TEST_RUN=" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALVO_TEST_RUN"), QString::fromUtf8(mark.mid(mark.indexOf('=') + 1)));
+
+    const QString clip = makeVideo(path(QStringLiteral("clip.mov")), 1);
+    {
+        QCoreApplication::processEvents();
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(talvoPath(), {QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4"), clip});
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(processesCarrying(mark), QStringList());
+    }
+
+    // One conversion at a time: the short clip's output gets its metadata
+    // while the long one waits, then the long one runs.
+    TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(1);
+    const QString first = makeVideo(path(QStringLiteral("a-short.avi")), 1, QStringLiteral("320x240"), QStringLiteral("mpeg4"));
+    const QString second =
+        makeVideo(path(QStringLiteral("b-long.avi")), 90, QStringLiteral("1280x720"), QStringLiteral("mpeg4"));
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        QCoreApplication::processEvents();
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(talvoPath(), {QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4"), first, second});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        QByteArray errors;
+        QElapsedTimer timer;
+        timer.start();
+        const QRegularExpression running(QStringLiteral("b-long\\.avi: [1-9][0-9]?%\n"));
+        while (!(errors.contains("a-short.avi: Done") && QString::fromUtf8(errors).contains(running))
+               && timer.elapsed() < 90000 && process.state() == QProcess::Running) {
+            process.waitForReadyRead(200);
+            errors += process.readAllStandardError();
+        }
+        ASSERT_TRUE(QString::fromUtf8(errors).contains(running)) << errors.toStdString();
+        const QStringList during = processesCarrying(mark);
+        EXPECT_TRUE(std::any_of(during.cbegin(), during.cend(),
+                                [](const QString& line) { return line.contains(QLatin1String("exiftool")); }))
+            << during.join(u'\n').toStdString();
+        ::kill(pid_t(process.processId()), signalNumber);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 128 + signalNumber);
+        EXPECT_EQ(processesCarrying(mark), QStringList()) << signalNumber;
+    }
+    TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(std::nullopt);
+    QCoreApplication::processEvents();
 }
 
 } // namespace

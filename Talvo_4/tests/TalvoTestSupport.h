@@ -258,4 +258,27 @@ inline QList<qint64> processesMentioning(const QString& text)
     return found;
 }
 
+// The command lines of the processes whose environment holds the entry
+// ("NAME=value"): what a run started with that entry left running.
+inline QStringList processesCarrying(const QByteArray& entry)
+{
+    QStringList found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : entries) {
+        QFile environment(QStringLiteral("/proc/") + pid + QStringLiteral("/environ"));
+        if (!environment.open(QIODevice::ReadOnly) || !environment.readAll().split('\0').contains(entry))
+            continue;
+        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray text = stat.readAll();
+            if (text.mid(text.lastIndexOf(')') + 2, 1) == "Z")
+                continue;
+        }
+        QFile commandLine(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (commandLine.open(QIODevice::ReadOnly))
+            found.append(QString::fromUtf8(commandLine.readAll().replace('\0', ' ')));
+    }
+    return found;
+}
+
 } // namespace TalvoTestSupport

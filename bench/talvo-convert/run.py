@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Converts N generated clips with `talvo convert --preset MP4` and then runs
 the same ffmpeg command lines, taken from talvo's log, directly with the same
-concurrency. Prints both wall times and their ratio (talvo / direct).
+concurrency. Measures at the chosen concurrency and at the machine's default
+(half the processors, talvo's own default), and prints both wall times and
+their ratio (talvo / direct) for each.
 
     python3 bench/talvo-convert/run.py [--build BUILD] [--clips N]
                                        [--concurrency C] [--seconds S] [--rounds R]
@@ -32,10 +34,12 @@ def make_clip(path, seconds):
 
 
 def write_settings(home, concurrency, logging):
+    """The settings of a temporary home; no concurrency leaves talvo's default."""
     folder = os.path.join(home, "config", "halvard")
     os.makedirs(folder, exist_ok=True)
+    kit = {} if concurrency is None else {"HVMaxNumberOfConcurrentConversions": concurrency}
     with open(os.path.join(folder, "group.halvard.TalvoKit.plist"), "wb") as file:
-        plistlib.dump({"HVMaxNumberOfConcurrentConversions": concurrency}, file)
+        plistlib.dump(kit, file)
     with open(os.path.join(folder, "com.halvard.Talvo.plist"), "wb") as file:
         plistlib.dump({"HVLoggingEnabled": logging}, file)
 
@@ -82,12 +86,60 @@ def remove(paths):
             os.remove(path)
 
 
+def measure(talvo, clips, work, concurrency, rounds):
+    """The median wall times of talvo and of the direct runs, and each round's.
+    A concurrency of None runs talvo with its own default and the direct runs
+    with half the processors."""
+    direct_concurrency = concurrency if concurrency is not None else default_concurrency()
+    label = str(concurrency) if concurrency is not None else "default"
+
+    # A first run with the log on gives the command lines.
+    capture_home = os.path.join(work, f"capture-home-{label}")
+    write_settings(capture_home, concurrency, True)
+    _, outputs = run_talvo(talvo, clips, environment(capture_home))
+    commands = conversion_command_lines(capture_home, outputs)
+    if len(commands) != len(clips):
+        sys.exit(f"Found {len(commands)} conversion command lines in the log for {len(clips)} clips.")
+    remove(outputs)
+
+    def run(command):
+        return subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode
+
+    # Timed rounds, talvo (with the log off, as it is by default) and the
+    # same command lines run directly with the same concurrency, in turn,
+    # so that a busy machine weighs on both alike.
+    timed_home = os.path.join(work, f"timed-home-{label}")
+    write_settings(timed_home, concurrency, False)
+    talvo_times = []
+    direct_times = []
+    for _ in range(rounds):
+        talvo_seconds, timed_outputs = run_talvo(talvo, clips, environment(timed_home))
+        if sorted(timed_outputs) != sorted(outputs):
+            sys.exit("The timed run wrote other files than the first run.")
+        remove(timed_outputs)
+        talvo_times.append(talvo_seconds)
+
+        started = time.monotonic()
+        with concurrent.futures.ThreadPoolExecutor(max_workers=direct_concurrency) as pool:
+            statuses = list(pool.map(run, commands))
+        direct_times.append(time.monotonic() - started)
+        if any(statuses):
+            sys.exit(f"A direct ffmpeg run failed: {statuses}")
+        remove(outputs)
+    return direct_concurrency, talvo_times, direct_times
+
+
+def default_concurrency():
+    return max((os.cpu_count() or 2) // 2, 1)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser.add_argument("--build", default=os.path.join(root, "build"))
     parser.add_argument("--clips", type=int, default=8)
-    parser.add_argument("--concurrency", type=int, default=max(os.cpu_count() // 2, 1))
+    parser.add_argument("--concurrency", type=int, default=3)
     parser.add_argument("--seconds", type=int, default=10)
     parser.add_argument("--rounds", type=int, default=3)
     options = parser.parse_args()
@@ -101,48 +153,18 @@ def main():
         for clip in clips:
             make_clip(clip, options.seconds)
 
-        # A first run with the log on gives the command lines.
-        capture_home = os.path.join(work, "capture-home")
-        write_settings(capture_home, options.concurrency, True)
-        _, outputs = run_talvo(talvo, clips, environment(capture_home))
-        commands = conversion_command_lines(capture_home, outputs)
-        if len(commands) != len(clips):
-            sys.exit(f"Found {len(commands)} conversion command lines in the log for {len(clips)} clips.")
-        remove(outputs)
-
-        def run(command):
-            return subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL).returncode
-
-        # Timed rounds, talvo (with the log off, as it is by default) and the
-        # same command lines run directly with the same concurrency, in turn,
-        # so that a busy machine weighs on both alike.
-        timed_home = os.path.join(work, "timed-home")
-        write_settings(timed_home, options.concurrency, False)
-        talvo_times = []
-        direct_times = []
-        for _ in range(options.rounds):
-            talvo_seconds, timed_outputs = run_talvo(talvo, clips, environment(timed_home))
-            if sorted(timed_outputs) != sorted(outputs):
-                sys.exit("The timed run wrote other files than the first run.")
-            remove(timed_outputs)
-            talvo_times.append(talvo_seconds)
-
-            started = time.monotonic()
-            with concurrent.futures.ThreadPoolExecutor(max_workers=options.concurrency) as pool:
-                statuses = list(pool.map(run, commands))
-            direct_times.append(time.monotonic() - started)
-            if any(statuses):
-                sys.exit(f"A direct ffmpeg run failed: {statuses}")
-            remove(outputs)
-
-        talvo_median = statistics.median(talvo_times)
-        direct_median = statistics.median(direct_times)
-        print(f"clips: {len(clips)} of {options.seconds} s, concurrency: {options.concurrency}, "
-              f"rounds: {options.rounds}")
-        print(f"talvo convert: {talvo_median:.2f} s (median of {', '.join(f'{t:.2f}' for t in talvo_times)})")
-        print(f"ffmpeg direct: {direct_median:.2f} s (median of {', '.join(f'{t:.2f}' for t in direct_times)})")
-        print(f"ratio: {talvo_median / direct_median:.3f}")
+        print(f"clips: {len(clips)} of {options.seconds} s, rounds: {options.rounds}, "
+              f"load average before: {', '.join(f'{load:.2f}' for load in os.getloadavg())}")
+        for concurrency in (options.concurrency, None):
+            used, talvo_times, direct_times = measure(talvo, clips, work, concurrency, options.rounds)
+            talvo_median = statistics.median(talvo_times)
+            direct_median = statistics.median(direct_times)
+            name = f"{used}" if concurrency is not None else f"{used} (the default, half the processors)"
+            print(f"concurrency: {name}")
+            print(f"  talvo convert: {talvo_median:.2f} s (median of {', '.join(f'{t:.2f}' for t in talvo_times)})")
+            print(f"  ffmpeg direct: {direct_median:.2f} s (median of {', '.join(f'{t:.2f}' for t in direct_times)})")
+            print(f"  ratio: {talvo_median / direct_median:.3f}")
+        print(f"load average after: {', '.join(f'{load:.2f}' for load in os.getloadavg())}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

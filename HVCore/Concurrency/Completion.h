@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <coroutine>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace HV {
+
+// A one-shot result that one coroutine awaits. The first complete() sets the
+// value; later ones are ignored. Completing it resumes the waiter in a later
+// job on the main thread, never inside the caller, so the completing code
+// runs to its end first. Copies share one state. Main thread only.
+template<typename T>
+class Completion
+{
+public:
+    void complete(T value)
+    {
+        if (m_state->value)
+            return;
+        m_state->value = std::move(value);
+        if (const std::coroutine_handle<> waiter = std::exchange(m_state->waiter, nullptr))
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); },
+                                      Qt::QueuedConnection);
+    }
+
+    bool isCompleted() const { return m_state->value.has_value(); }
+
+    auto operator co_await() const
+    {
+        struct Awaiter
+        {
+            std::shared_ptr<State> state;
+            bool await_ready() const noexcept { return state->value.has_value(); }
+            void await_suspend(std::coroutine_handle<> waiter) noexcept { state->waiter = waiter; }
+            T await_resume() const { return *state->value; }
+        };
+        return Awaiter{m_state};
+    }
+
+private:
+    struct State
+    {
+        std::optional<T> value;
+        std::coroutine_handle<> waiter;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+} // namespace HV

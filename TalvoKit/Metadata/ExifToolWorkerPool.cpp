@@ -1,0 +1,242 @@
+#include "TalvoKit/Metadata/ExifToolWorkerPool.h"
+
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
+
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include <algorithm>
+
+namespace {
+
+// How long a retired worker may take to end on its own before it is stopped.
+constexpr int retirementGraceMilliseconds = 5000;
+
+} // namespace
+
+// The queue's count of given slots and the commands waiting for one, in
+// order. Admitted waiters count as active from the moment they are chosen,
+// so a slot is never given twice.
+struct ExifToolWorkerPool::Slot::Gate
+{
+    std::function<qint64()> limit;
+    qint64 active = 0;
+    std::deque<HV::Completion<bool>> waiting;
+
+    qint64 currentLimit() const { return std::max<qint64>(1, limit ? limit() : 1); }
+
+    void admit()
+    {
+        while (!waiting.empty() && active < currentLimit()) {
+            HV::Completion<bool> next = waiting.front();
+            waiting.pop_front();
+            ++active;
+            next.complete(true);
+        }
+    }
+};
+
+ExifToolWorkerPool::Slot::Slot(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
+
+ExifToolWorkerPool::Slot::Slot(Slot&& other) noexcept : m_gate(std::exchange(other.m_gate, nullptr)) {}
+
+ExifToolWorkerPool::Slot::~Slot()
+{
+    if (!m_gate)
+        return;
+    --m_gate->active;
+    m_gate->admit();
+}
+
+ExifToolWorkerPool::ExifToolWorkerPool(std::function<qint64()> limit, QObject* parent)
+    : QObject(parent), m_gate(std::make_shared<Slot::Gate>())
+{
+    m_gate->limit = std::move(limit);
+}
+
+ExifToolWorkerPool::~ExifToolWorkerPool() = default;
+
+qint64 ExifToolWorkerPool::currentLimit() const
+{
+    return m_gate->currentLimit();
+}
+
+QCoro::Task<ExifToolWorkerPool::Slot> ExifToolWorkerPool::enter()
+{
+    const std::shared_ptr<Slot::Gate> gate = m_gate;
+    if (gate->waiting.empty() && gate->active < gate->currentLimit()) {
+        ++gate->active;
+        co_return Slot(gate);
+    }
+    HV::Completion<bool> ticket;
+    gate->waiting.push_back(ticket);
+    co_await ticket;
+    co_return Slot(gate);
+}
+
+QList<qint64> ExifToolWorkerPool::idleWorkerProcessIdentifiers() const
+{
+    QList<qint64> identifiers;
+    for (const ExifToolWorker* worker : m_idle) {
+        if (const auto pid = worker->processIdentifier())
+            identifiers.append(*pid);
+    }
+    return identifiers;
+}
+
+ExifToolWorker* ExifToolWorkerPool::takeIdleWorker(const ExifToolProgram& program)
+{
+    while (!m_idle.empty()) {
+        ExifToolWorker* worker = m_idle.back();
+        m_idle.pop_back();
+        if (worker->program() == program && worker->ready())
+            return worker;
+        // Its child ended while it waited, or it runs another program.
+        retire(worker);
+    }
+    return nullptr;
+}
+
+void ExifToolWorkerPool::giveBack(ExifToolWorker* worker)
+{
+    const bool fits = m_program && worker->program() == *m_program && worker->ready()
+                      && qint64(m_workers.size()) <= currentLimit();
+    if (fits)
+        m_idle.push_back(worker);
+    else
+        retire(worker);
+}
+
+void ExifToolWorkerPool::retire(ExifToolWorker* worker)
+{
+    m_idle.erase(std::remove(m_idle.begin(), m_idle.end(), worker), m_idle.end());
+    if (worker->hasEnded())
+        return;
+    worker->finish();
+    QTimer::singleShot(retirementGraceMilliseconds, worker, [worker] { worker->stop(); });
+}
+
+void ExifToolWorkerPool::hold(ExifToolWorker* worker)
+{
+    m_held.insert(worker);
+}
+
+void ExifToolWorkerPool::release(ExifToolWorker* worker)
+{
+    m_held.remove(worker);
+    if (worker->hasEnded())
+        worker->deleteLater();
+}
+
+void ExifToolWorkerPool::removeEnded(ExifToolWorker* worker)
+{
+    m_workers.erase(std::remove(m_workers.begin(), m_workers.end(), worker), m_workers.end());
+    m_idle.erase(std::remove(m_idle.begin(), m_idle.end(), worker), m_idle.end());
+    if (!m_held.contains(worker))
+        worker->deleteLater();
+}
+
+QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runOnce(ExifToolProgram program, QStringList arguments)
+{
+    // The slot of the caller bounds it: it waits on no queue of the runner.
+    auto task = std::make_unique<Spawnery>(program.url, arguments, program.collectedOutputs, std::nullopt);
+    task->setQueue(nullptr);
+    auto running = task->run(Spawnery::OutputFormattingOptions{});
+    const Spawnery::TaskResult result = co_await running;
+    co_return result;
+}
+
+QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram program, QStringList arguments,
+                                                          std::chrono::milliseconds timeout)
+{
+    const QPointer<ExifToolWorkerPool> self(this);
+    auto entering = enter();
+    const Slot slot = co_await entering;
+    if (!self)
+        throw Spawnery::CancellationError();
+
+    const QString programPath = program.url.toLocalFile();
+    if (m_program != program) {
+        // What was learnt of the old program does not hold for the new one.
+        for (ExifToolWorker* worker : std::vector<ExifToolWorker*>(m_idle))
+            retire(worker);
+        m_programsThatDoNotStayOpen.clear();
+        m_program = program;
+    }
+    const bool travels = std::all_of(arguments.cbegin(), arguments.cend(), &ExifToolWorker::travelsOnOneLine);
+    if (!travels || m_programsThatDoNotStayOpen.contains(programPath)) {
+        auto once = runOnce(std::move(program), std::move(arguments));
+        const Spawnery::TaskResult result = co_await once;
+        co_return result;
+    }
+
+    ExifToolWorker* worker = takeIdleWorker(program);
+    const bool fresh = !worker;
+    if (fresh) {
+        worker = new ExifToolWorker(program, TemporaryDirectoryManager::temporaryDirectoryPath(), this);
+        m_workers.push_back(worker);
+        connect(worker, &ExifToolWorker::ended, this, [this, worker] { removeEnded(worker); });
+    }
+    // The worker lives while this command holds it, whatever happens.
+    hold(worker);
+    const std::unique_ptr<ExifToolWorker, std::function<void(ExifToolWorker*)>> held(
+        worker, [self](ExifToolWorker* heldWorker) {
+            if (self)
+                self->release(heldWorker);
+        });
+
+    if (fresh) {
+        auto launching = worker->launch(timeout);
+        const bool staysOpen = co_await launching;
+        if (!self)
+            throw Spawnery::CancellationError();
+        if (!staysOpen) {
+            m_programsThatDoNotStayOpen.insert(programPath);
+            auto once = runOnce(std::move(program), std::move(arguments));
+            const Spawnery::TaskResult result = co_await once;
+            co_return result;
+        }
+    }
+    auto performing = worker->perform(std::move(arguments), timeout);
+    const Spawnery::TaskResult result = co_await performing;
+    if (self)
+        giveBack(worker);
+    co_return result;
+}
+
+QCoro::Task<> ExifToolWorkerPool::shutDown(std::chrono::milliseconds grace)
+{
+    const QPointer<ExifToolWorkerPool> self(this);
+    m_idle.clear();
+    QList<QPointer<ExifToolWorker>> workers;
+    for (ExifToolWorker* worker : m_workers) {
+        workers.append(worker);
+        worker->finish();
+    }
+    const auto running = [&workers] {
+        return std::any_of(workers.cbegin(), workers.cend(),
+                           [](const QPointer<ExifToolWorker>& worker) { return worker && !worker->hasEnded(); });
+    };
+    const QDeadlineTimer asked(grace);
+    while (running() && !asked.hasExpired()) {
+        auto pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await pause;
+    }
+    if (!self)
+        co_return;
+    for (const QPointer<ExifToolWorker>& worker : std::as_const(workers)) {
+        if (worker && !worker->hasEnded()) {
+            HVLog([&] { return QStringLiteral("Stopping ExifTool worker [") + worker->idText() + QStringLiteral("]."); });
+            worker->stop();
+        }
+    }
+    const QDeadlineTimer stopped(1000);
+    while (running() && !stopped.hasExpired()) {
+        auto pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await pause;
+    }
+}

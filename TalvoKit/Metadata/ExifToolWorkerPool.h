@@ -1,0 +1,95 @@
+#pragma once
+
+#include "TalvoKit/Metadata/ExifToolWorker.h"
+
+#include "HVCore/Concurrency/Completion.h"
+
+#include "Spawnery/Spawnery.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The metadata queue and the ExifTool workers behind it. Every child that
+// reads or writes metadata runs while it holds a slot of the queue: at most
+// limit() at once, first come, first served; the limit is asked anew
+// whenever a slot is given. An ExifTool command runs on a worker in the
+// stay-open mode: a free one, else one started for it (so there are never
+// more workers than the limit allows), kept for the next command when it
+// answered. A worker that failed is gone, and the next command starts a
+// fresh one; a change of the program retires the workers of the old one.
+// A command whose arguments cannot travel one a line, or whose program does
+// not stay open, runs the program once instead, as before. Main thread.
+class ExifToolWorkerPool final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A slot of the queue, given back when it is destroyed.
+    class Slot final
+    {
+    public:
+        Slot(Slot&& other) noexcept;
+        Slot& operator=(Slot&&) = delete;
+        Slot(const Slot&) = delete;
+        ~Slot();
+
+    private:
+        friend class ExifToolWorkerPool;
+        struct Gate;
+        explicit Slot(std::shared_ptr<Gate> gate);
+        std::shared_ptr<Gate> m_gate;
+    };
+
+    // The limit is asked for every admission; it counts as 1 when below.
+    explicit ExifToolWorkerPool(std::function<qint64()> limit, QObject* parent = nullptr);
+    ~ExifToolWorkerPool() override;
+
+    // Waits for a free slot of the queue.
+    QCoro::Task<Slot> enter();
+
+    // Runs one ExifTool command in a slot of the queue and gives the status
+    // and output a one-shot run would give; throws what a one-shot run or
+    // ExifToolWorker::perform() throws. The timeout bounds a worker's
+    // answer (one-shot runs have none).
+    QCoro::Task<Spawnery::TaskResult> run(ExifToolProgram program, QStringList arguments,
+                                          std::chrono::milliseconds timeout);
+
+    // Ends every worker: each is asked to end, and stopped when it has not
+    // ended within the grace time. Commands that come later start new ones.
+    QCoro::Task<> shutDown(std::chrono::milliseconds grace = std::chrono::milliseconds(3000));
+
+    // The process ids of the workers that wait for a command.
+    QList<qint64> idleWorkerProcessIdentifiers() const;
+    // The workers whose child may still run.
+    qsizetype workerCount() const { return qsizetype(m_workers.size()); }
+
+private:
+    QCoro::Task<Spawnery::TaskResult> runOnce(ExifToolProgram program, QStringList arguments);
+    ExifToolWorker* takeIdleWorker(const ExifToolProgram& program);
+    void giveBack(ExifToolWorker* worker);
+    void retire(ExifToolWorker* worker);
+    // A command holds the worker it runs on: an ended worker goes once no
+    // command holds it.
+    void hold(ExifToolWorker* worker);
+    void release(ExifToolWorker* worker);
+    void removeEnded(ExifToolWorker* worker);
+    qint64 currentLimit() const;
+
+    std::shared_ptr<Slot::Gate> m_gate;
+    std::vector<ExifToolWorker*> m_workers; // children of this object, each until its run ended
+    std::vector<ExifToolWorker*> m_idle;
+    QSet<ExifToolWorker*> m_held;
+    QSet<QString> m_programsThatDoNotStayOpen;
+    std::optional<ExifToolProgram> m_program;
+};
