@@ -3,12 +3,12 @@
 #include "Talvo_4/FileIntake/ContentTypes.h"
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
 #include "Talvo_4/QueueViews/FileView.h"
+#include "Talvo_4/QueueViews/GroupView+Header.h"
 
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 
-#include "HVCoreUI/Layout/VisualEffectView.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -30,59 +30,6 @@
 #include <cmath>
 
 namespace {
-
-// The group's header until the header with its controls takes this place:
-// a capsule with the group's name.
-class HeaderStandIn final : public QWidget
-{
-public:
-    HeaderStandIn(ConversionGroup& group, QWidget* parent) : QWidget(parent), m_group(&group)
-    {
-        setAttribute(Qt::WA_NoSystemBackground);
-        QFont bold = font();
-        bold.setBold(true);
-        setFont(bold);
-        setFixedHeight(preferredHeight());
-        m_observations << HV::Observable::observe(&group, &ConversionGroup::nameChanged, &ConversionGroup::name,
-                                                  [this](ConversionGroup*, const QString& name) {
-                                                      setAccessibleName(name);
-                                                      update();
-                                                  });
-        setAccessibleName(group.name());
-    }
-
-    static int preferredHeight()
-    {
-        QFont bold = QApplication::font();
-        bold.setBold(true);
-        return QFontMetrics(bold).height() + 18;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath capsule;
-        capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-        // Opaque: a pinned copy lies over the rows that scroll under it.
-        painter.fillPath(capsule, palette().color(QPalette::Window));
-        HV::paintMaterial(painter, capsule, HV::Material::headerView, HV::BlendingMode::withinWindow,
-                          HV::MaterialState::followsWindowActiveState, palette(), isActiveWindow());
-        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
-        painter.drawPath(capsule);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QString name = m_group ? m_group->name() : QString();
-        const QRect text = rect().adjusted(height() / 2, 0, -height() / 2, 0);
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetrics(font()).elidedText(name, Qt::ElideRight, text.width()));
-    }
-
-private:
-    QPointer<ConversionGroup> m_group;
-    ViewObservations m_observations;
-};
 
 // "Move to Group" over the rows while a file of another group hovers.
 class MoveOverlay final : public QWidget
@@ -182,12 +129,12 @@ GroupView::RowLayout GroupView::rowLayout(qsizetype fileCount, double width, dou
 
 QWidget* GroupView::makeHeader(ConversionGroup& group, QWidget* parent)
 {
-    return new HeaderStandIn(group, parent);
+    return new GroupViewHeader(group, parent);
 }
 
 int GroupView::headerHeight()
 {
-    return HeaderStandIn::preferredHeight();
+    return GroupViewHeader::preferredHeight();
 }
 
 int GroupView::heightFor(const ConversionGroup& group, int width)

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class FileView;
+class GroupViewHeader;
 class MediaFile;
 class QLabel;
 class QMimeData;
@@ -35,6 +36,8 @@ class GroupView final : public QWidget
     Q_OBJECT
 
 public:
+    using Header = GroupViewHeader;
+
     static constexpr double minimumFileViewWidth = 400;
     // Between the header and the rows, and between rows.
     static constexpr int spacing = 8;
