@@ -3,6 +3,9 @@
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/Shell/AppDelegate.h"
 #include "Talvo_4/Shell/MainMenu.h"
+#include "Talvo_4/Shell/MainWindowContentView+Banners.h"
+
+#include "TalvoKit/Queue/ConversionQueue.h"
 
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
@@ -13,6 +16,7 @@
 #include "HVCore/Localization/Localized.h"
 
 #include <QCloseEvent>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_errorManager(&ErrorManager::shared())
@@ -24,6 +28,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_errorManager(&E
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("MainWindowContentView"));
     setCentralWidget(content);
+    // The toolbar holds the banners of a scheduled start and of files being
+    // read; each takes room only while it shows.
+    auto* toolbar = addToolBar(Localized(QStringLiteral("Toolbar"), HVBundle::main()));
+    toolbar->setObjectName(QStringLiteral("MainWindowToolbar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->addWidget(new ScheduledBanner(toolbar));
+    toolbar->addWidget(new LoadingBanner(ConversionQueue::shared().batchProcessor(), toolbar));
     resize(760, 520);
     HV::Environment::set<ErrorManager*>(this, HV::Environment::errorManagerKey, m_errorManager);
     HV::errorAlert(this, m_errorManager);

@@ -1,6 +1,7 @@
 #include "Talvo_4/Shell/AppDelegate.h"
 #include "Talvo_4/Shell/MainMenu.h"
 #include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/MainWindowContentView+Banners.h"
 #include "Talvo_4/Shell/SaveBackupButton.h"
 #include "Talvo_4/Shell/Scenes.h"
 #include "Talvo_4/Shell/UpdateManager.h"
@@ -34,6 +35,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -146,6 +148,11 @@ TEST_F(MainWindowTest, TheWindowAndItsMenus)
             EXPECT_TRUE(action->isSeparator() || action->text() == QStringLiteral("Quit Talvo") || !action->icon().isNull())
                 << action->text().toStdString();
     }
+    // The toolbar holds the two banners, hidden while there is nothing to tell.
+    const auto* toolbar = m_window->findChild<QToolBar*>(QStringLiteral("MainWindowToolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_NE(toolbar->findChild<ScheduledBanner*>(), nullptr);
+    EXPECT_NE(toolbar->findChild<LoadingBanner*>(), nullptr);
     HV::Testing::saveScreenshot(m_window, QStringLiteral("MainWindow"));
     menu(bar, QStringLiteral("File"))->popup(m_window->mapToGlobal(QPoint(0, bar->height())));
     QTest::qWait(50);
