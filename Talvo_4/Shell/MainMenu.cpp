@@ -6,6 +6,7 @@
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/SaveBackupButton.h"
 #include "Talvo_4/Shell/Scenes.h"
+#include "Talvo_4/Shell/ScheduledStartView.h"
 #include "Talvo_4/Shell/UpdateManager.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
@@ -131,7 +132,7 @@ void installFileMenu(QMainWindow* window, QMenuBar* bar)
     addItem(menu, text("Schedule Start..."),
             HV::symbolIcon(QStringLiteral("clock.arrow.trianglehead.clockwise.rotate.90.path.dotted")),
             QKeySequence(QStringLiteral("Shift+Ctrl+S")),
-            [] { HVLog("The scheduled start of the whole queue is not available yet."); });
+            [window] { ScheduledStartView::present(nullptr, window); });
     menu->addSeparator();
     addItem(menu, text("Quit Talvo"), QIcon(), QKeySequence(QStringLiteral("Ctrl+Q")), [] {
         if (AppDelegate* delegate = AppDelegate::shared())

@@ -4,6 +4,7 @@
 #include "Talvo_4/Shell/MainWindowContentView+Banners.h"
 #include "Talvo_4/Shell/SaveBackupButton.h"
 #include "Talvo_4/Shell/Scenes.h"
+#include "Talvo_4/Shell/ScheduledStartView.h"
 #include "Talvo_4/Shell/UpdateManager.h"
 
 #include "HVCoreUI/tests/support/Screenshots.h"
@@ -158,6 +159,16 @@ TEST_F(MainWindowTest, TheWindowAndItsMenus)
     QTest::qWait(50);
     HV::Testing::saveScreenshot(menu(bar, QStringLiteral("File")), QStringLiteral("MainWindow-FileMenu"));
     menu(bar, QStringLiteral("File"))->close();
+
+    // "Schedule Start..." opens the sheet of the whole queue's start.
+    for (QAction* action : menu(bar, QStringLiteral("File"))->actions()) {
+        if (action->text() == QStringLiteral("Schedule Start..."))
+            action->trigger();
+    }
+    auto* sheet = m_window->findChild<ScheduledStartView*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->reject();
 }
 
 TEST_F(MainWindowTest, StartCollectsTheErrorsOfEveryGroupThatFails)
