@@ -42,18 +42,23 @@ Outcome convertToPNG(const QString& source, const QString& path, QString* error)
         setError(error, QStringLiteral("libvips cannot start."));
         return Outcome::unreadable;
     }
+    // The loaded picture stays alive until the copy is written: some loaders
+    // (HEIF) hand their metadata blobs out of memory they free with the
+    // picture, and the copy shares those blobs.
+    vips::VImage loaded;
     vips::VImage picture;
     try {
-        picture = vips::VImage::new_from_file(QFile::encodeName(source).constData(),
-                                              vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        loaded = vips::VImage::new_from_file(QFile::encodeName(source).constData(),
+                                             vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
         // Decode now, so that a damaged file is unreadable, not unwritable.
-        picture = picture.copy_memory();
+        picture = loaded.copy_memory();
     } catch (const std::exception& failure) {
         setError(error, VipsImaging::errorText(failure));
         return Outcome::unreadable;
     }
     try {
-        picture.pngsave(QFile::encodeName(path).constData());
+        // An intermediate picture for the encoder: no metadata is written.
+        picture.pngsave(QFile::encodeName(path).constData(), vips::VImage::option()->set("strip", true));
     } catch (const std::exception& failure) {
         setError(error, VipsImaging::errorText(failure));
         return Outcome::writeFailed;

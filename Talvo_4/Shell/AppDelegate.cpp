@@ -79,10 +79,9 @@ bool anyUnfinished()
 
 QCoro::Task<> pause(int milliseconds)
 {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(milliseconds);
-    auto waiting = qCoro(&timer, &QTimer::timeout);
+    // Not an awaited QTimer::timeout: Qt hands a private signal's argument
+    // over as a null reference, which the undefined-behaviour checks report.
+    auto waiting = QCoro::sleepFor(std::chrono::milliseconds(milliseconds));
     co_await waiting;
 }
 
