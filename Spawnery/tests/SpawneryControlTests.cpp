@@ -59,7 +59,9 @@ TEST_F(ControlTests, PauseStopsTheChildAndResumeContinuesIt)
     ASSERT_TRUE(task->pause());
     EXPECT_EQ(task->state(), Spawnery::State::paused);
     EXPECT_TRUE(task->pauseDate().has_value());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return processState(pid) == 'T'; }, 5000));
+    // A child in an uninterruptible wait ("D", a loaded disk) stops once it
+    // leaves it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processState(pid) == 'T'; }, 30000));
     EXPECT_FALSE(task->pause());
     EXPECT_TRUE(log.text().contains(QStringLiteral("Attempt to pause Spawnery.Spawnery while not running (current state: paused).")));
     QTest::qWait(1000);
@@ -71,7 +73,7 @@ TEST_F(ControlTests, PauseStopsTheChildAndResumeContinuesIt)
     // At least the second waited above; the upper bound only says the pause
     // is not counted from some other moment (a loaded machine stretches it).
     EXPECT_GE(task->pauseTime(), 0.9);
-    EXPECT_LT(task->pauseTime(), 15.0);
+    EXPECT_LT(task->pauseTime(), 45.0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return processState(pid) != 'T'; }, 5000));
     EXPECT_FALSE(task->resume());
 
