@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QToolButton>
+
+class VideoFile;
+
+// A track button of a video file's row: opens the video tracks sheet of the file, where the stream to convert is chosen.
+class FileViewVideoTracksButton final : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    explicit FileViewVideoTracksButton(VideoFile& file, QWidget* parent = nullptr);
+    ~FileViewVideoTracksButton() override;
+};
