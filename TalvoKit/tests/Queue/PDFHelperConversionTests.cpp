@@ -31,7 +31,7 @@ QStringList pageSizes(const QString& path, const QString& password = {})
     if (!password.isEmpty())
         arguments << QStringLiteral("-upw") << password;
     const QString output = runTool(QStringLiteral("pdfinfo"), arguments << path).second;
-    static const QRegularExpression line(QStringLiteral("Page\\s+\\d+ size: (\\S+ x \\S+) pts"));
+    static const QRegularExpression line(QStringLiteral("Page\\s+\\d+ size:\\s+(\\S+ x \\S+) pts"));
     QStringList sizes;
     for (auto match = line.globalMatch(output); match.hasNext();)
         sizes.append(match.next().captured(1));
@@ -48,12 +48,12 @@ QString makePicture(const QString& path, int width, int height)
     return path;
 }
 
-// Runs the conversion to its end; what its task wrote.
+// Runs the conversion to its end; the error's text when it failed.
 QString convert(const std::shared_ptr<Conversion>& conversion)
 {
     if (!conversion || !start(*conversion) || !waitUntilFinished(*conversion, 120000))
         return QStringLiteral("(did not finish)");
-    return conversion->task().collectedOutput(conversion->task().collectedOutputs(), Spawnery::OutputFormattingOptions::all);
+    return conversion->error() ? conversion->error()->description() : QString();
 }
 
 } // namespace
@@ -68,7 +68,7 @@ TEST(PDFHelperConversionTests, ThePresetsPasswordReachesTheRealHelperOnItsInputO
     const std::unique_ptr<Preset> made = PresetClass::of<PDFPreset>().make();
     auto& preset = dynamic_cast<PDFPreset&>(*made);
     preset.setPassword(secret);
-    LogCapture log;
+    BuilderTestSupport::LogCapture log;
 
     const std::shared_ptr<MediaFile> wide = recognise(makePicture(folder.filePath(QStringLiteral("wide.png")), 300, 200));
     const std::shared_ptr<MediaFile> tall = recognise(makePicture(folder.filePath(QStringLiteral("tall.png")), 100, 400));
@@ -84,7 +84,7 @@ TEST(PDFHelperConversionTests, ThePresetsPasswordReachesTheRealHelperOnItsInputO
     EXPECT_EQ(pageSizes(created), (QStringList{QStringLiteral("300 x 200"), QStringLiteral("100 x 400")}));
     EXPECT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), created}).first, 3);
     EXPECT_TRUE(runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), created})
-                    .second.contains(QStringLiteral("modify document: not allowed")));
+                    .second.contains(QStringLiteral("modify anything: not allowed")));
 
     const std::shared_ptr<MediaFile> document = recognise(created);
     ASSERT_TRUE(document);
@@ -98,11 +98,13 @@ TEST(PDFHelperConversionTests, ThePresetsPasswordReachesTheRealHelperOnItsInputO
     EXPECT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), merged}).first, 0);
     EXPECT_EQ(pageSizes(merged, secret).size(), 4);
 
-    for (const QString& text : {creation->task().arguments().join(QLatin1Char(' ')),
-                                merging->task().arguments().join(QLatin1Char(' ')), creationOutput, mergingOutput,
-                                log.text()}) {
+    // The helper's lines went to the log (a task keeps its output only when
+    // it fails).
+    const QString logText = log.text();
+    EXPECT_TRUE(logText.contains(QStringLiteral("Adding page 2"))) << logText.toStdString();
+    for (const QString& text : QStringList{creation->task().arguments().join(QLatin1Char(' ')),
+                                           merging->task().arguments().join(QLatin1Char(' ')), logText}) {
         EXPECT_FALSE(text.contains(secret)) << text.toStdString();
     }
-    EXPECT_TRUE(creationOutput.contains(QStringLiteral("Adding page 2"))) << creationOutput.toStdString();
     preset.removeStoredSecrets();
 }

@@ -108,7 +108,7 @@ TEST(PDFCreationTests, AnOwnerPasswordFromStandardInputRestrictsTheDocumentWitho
     programOutput(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), destination}, &status);
     EXPECT_EQ(status, 3); // encrypted, but opens without a password
     const QString encryption = programOutput(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), destination});
-    EXPECT_TRUE(encryption.contains(QStringLiteral("modify document: not allowed"))) << encryption.toStdString();
+    EXPECT_TRUE(encryption.contains(QStringLiteral("modify anything: not allowed"))) << encryption.toStdString();
     EXPECT_TRUE(encryption.contains(QStringLiteral("extract for any purpose: not allowed"))) << encryption.toStdString();
     EXPECT_TRUE(encryption.contains(QStringLiteral("print high resolution: allowed"))) << encryption.toStdString();
     // The password lifts them: qpdf reads it as the owner password (the one

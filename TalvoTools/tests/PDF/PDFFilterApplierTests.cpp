@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -83,20 +84,24 @@ TEST(PDFFilterApplierTests, TheGrayToneMakesImagesAndTextGray)
     ASSERT_EQ(filtered.size(), 1);
     EXPECT_EQ(filtered.first().color, QStringLiteral("gray"));
 
-    programOutput(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"), QStringLiteral("-singlefile"), destination,
-                   folder.filePath(QStringLiteral("rendered"))});
-    const QImage rendered(folder.filePath(QStringLiteral("rendered.png")));
-    ASSERT_FALSE(rendered.isNull());
-    int coloured = 0;
-    for (int y = 0; y < rendered.height(); ++y) {
-        for (int x = 0; x < rendered.width(); ++x) {
-            const QColor pixel = rendered.pixelColor(x, y);
-            if (std::max({pixel.red(), pixel.green(), pixel.blue()}) - std::min({pixel.red(), pixel.green(), pixel.blue()}) > 8)
-                ++coloured;
+    // Pixels whose channels differ, in the page rendered by poppler.
+    const auto colouredPixels = [&folder](const QString& pdf) {
+        const QString stem = folder.filePath(QFileInfo(pdf).completeBaseName() + QStringLiteral("-rendered"));
+        programOutput(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
+        const QImage rendered(stem + QStringLiteral(".png"));
+        int coloured = rendered.isNull() ? -1 : 0;
+        for (int y = 0; y < rendered.height(); ++y) {
+            for (int x = 0; x < rendered.width(); ++x) {
+                const QColor pixel = rendered.pixelColor(x, y);
+                if (std::max({pixel.red(), pixel.green(), pixel.blue()}) - std::min({pixel.red(), pixel.green(), pixel.blue()}) > 8)
+                    ++coloured;
+            }
         }
-    }
-    EXPECT_EQ(coloured, 0);
+        return coloured;
+    };
+    EXPECT_GT(colouredPixels(source), 1000);
+    EXPECT_EQ(colouredPixels(destination), 0);
 }
 
 TEST(PDFFilterApplierTests, TheSizeReductionResamplesDownToTheRecipesResolution)

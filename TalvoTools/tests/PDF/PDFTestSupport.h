@@ -15,6 +15,12 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
+#include <ostream>
+
+inline void PrintTo(const QSizeF& size, std::ostream* stream)
+{
+    *stream << size.width() << " x " << size.height();
+}
 
 // Fixtures of the PDF actions, made at test time, and the answers of
 // qpdf and poppler's tools about the results.
@@ -150,7 +156,7 @@ inline QList<QSizeF> pageSizes(const QString& path, const QString& password = {}
         arguments << QStringLiteral("-upw") << password;
     arguments.append(path);
     const QString output = programOutput(QStringLiteral("pdfinfo"), arguments);
-    static const QRegularExpression line(QStringLiteral("Page\\s+\\d+ size: ([0-9.]+) x ([0-9.]+) pts"));
+    static const QRegularExpression line(QStringLiteral("Page\\s+\\d+ size:\\s+([0-9.]+) x ([0-9.]+) pts"));
     QList<QSizeF> sizes;
     for (auto match = line.globalMatch(output); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
