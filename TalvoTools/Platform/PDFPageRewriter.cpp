@@ -44,12 +44,28 @@ std::optional<VImage> decodedImage(QPDFObjectHandle& image, int components)
     const int height = dictionary.getKey("/Height").getIntValueAsInt();
     if (width <= 0 || height <= 0)
         return std::nullopt;
-    const std::shared_ptr<Buffer> data = image.getStreamData(qpdf_dl_all);
-    if (!data || data->getSize() != size_t(width) * size_t(height) * size_t(components))
-        return std::nullopt;
-    // Copied into an image of its own while the buffer lives.
-    VImage decoded =
-        VImage::new_from_memory(data->getBuffer(), data->getSize(), width, height, components, VIPS_FORMAT_UCHAR).copy_memory();
+    VImage decoded;
+    QPDFObjectHandle filter = dictionary.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    if (filter.isName() && filter.getName() == "/DCTDecode") {
+        // JPEG data is decoded by libvips itself.
+        const std::shared_ptr<Buffer> jpeg = image.getRawStreamData();
+        const QByteArray bytes(reinterpret_cast<const char*>(jpeg->getBuffer()), qsizetype(jpeg->getSize()));
+        decoded = VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "").copy_memory();
+        if (decoded.width() != width || decoded.height() != height || decoded.bands() != components
+            || decoded.format() != VIPS_FORMAT_UCHAR)
+            return std::nullopt;
+        if (components == 4 && decoded.interpretation() == VIPS_INTERPRETATION_CMYK)
+            return decoded.colourspace(VIPS_INTERPRETATION_sRGB).cast(VIPS_FORMAT_UCHAR);
+    } else {
+        const std::shared_ptr<Buffer> data = image.getStreamData(qpdf_dl_generalized);
+        if (!data || data->getSize() != size_t(width) * size_t(height) * size_t(components))
+            return std::nullopt;
+        // Copied into an image of its own while the buffer lives.
+        decoded = VImage::new_from_memory(data->getBuffer(), data->getSize(), width, height, components, VIPS_FORMAT_UCHAR)
+                      .copy_memory();
+    }
     if (components == 1)
         return decoded.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
     if (components == 3)

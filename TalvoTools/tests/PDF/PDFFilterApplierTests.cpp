@@ -104,6 +104,26 @@ TEST(PDFFilterApplierTests, TheGrayToneMakesImagesAndTextGray)
     EXPECT_EQ(colouredPixels(destination), 0);
 }
 
+// JPEG-coded images (as QPdfWriter writes them) are decoded by libvips.
+TEST(PDFFilterApplierTests, JPEGImagesOfAWrittenPDFBecomeGray)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("bars.png"));
+    ASSERT_TRUE(TalvoTestSupport::runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("testsrc=s=320x240"), QStringLiteral("-frames:v"),
+                                             QStringLiteral("1"), picture}));
+    const QString source = folder.filePath(QStringLiteral("bars.pdf"));
+    ASSERT_EQ(runHelper({QStringLiteral("createPDF"), QStringLiteral("72"), QStringLiteral("nil"), QString(), picture, source})
+                  .exitCode,
+              0);
+    ASSERT_EQ(images(source).value(0).color, QStringLiteral("rgb"));
+    const QString destination = folder.filePath(QStringLiteral("gray.pdf"));
+    const TalvoTestSupport::RunResult result =
+        applyFilter({source, destination, filterPayload(shippedFilter(QStringLiteral("Gray Tone")))});
+    ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+    EXPECT_EQ(images(destination).value(0).color, QStringLiteral("gray"));
+}
+
 TEST(PDFFilterApplierTests, TheSizeReductionResamplesDownToTheRecipesResolution)
 {
     QTemporaryDir folder;
