@@ -3,6 +3,7 @@
 #include "TalvoTools/CleanupHandlers.h"
 #include "TalvoTools/GIF/GIFConversion.h"
 #include "TalvoTools/HelperOutput.h"
+#include "TalvoTools/ImageConversion/ImageConversion.h"
 #include "TalvoTools/PrintedForms.h"
 
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
@@ -33,7 +34,7 @@ const std::vector<ActionDispatch::Entry>& ActionDispatch::table()
         unavailable(Action::applyPDFFilter),
         unavailable(Action::createPDF),
         unavailable(Action::mergePDF),
-        unavailable(Action::imageConversion),
+        {TalvoToolsConversion::rawValue(Action::imageConversion), factory<ImageConversion>()},
         unavailable(Action::textEncodingConversion),
         unavailable(Action::textToSpeech),
         {TalvoToolsConversion::rawValue(Action::gifAnimation), factory<GIFConversion>()},

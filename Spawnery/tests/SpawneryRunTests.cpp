@@ -3,6 +3,7 @@
 #include "HVCore/tests/FakeLoginService.h"
 
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace SpawneryTesting;
@@ -77,6 +78,17 @@ TEST_F(RunTests, ToolsOfTheApplicationAreFoundInItsFolders)
               prefix.filePath(QStringLiteral("libexec/TalvoTools")));
     EXPECT_EQ(Spawnery::toolPath(QStringLiteral("sh"), Spawnery::BinaryLocation::libexecFolder, bin),
               prefix.filePath(QStringLiteral("libexec/sh")));
+
+    // A program of the system comes from PATH; one that is not installed
+    // keeps its bare name, which fails to launch.
+    EXPECT_EQ(Spawnery::toolPath(QStringLiteral("sh"), Spawnery::BinaryLocation::systemPath, bin),
+              QStandardPaths::findExecutable(QStringLiteral("sh")));
+    EXPECT_EQ(Spawnery::toolPath(QStringLiteral("no-such-tool-here"), Spawnery::BinaryLocation::systemPath, QString()),
+              QStringLiteral("no-such-tool-here"));
+    Spawnery missing(QStringLiteral("no-such-tool-here"), Spawnery::BinaryLocation::systemPath, bin, {},
+                     Spawnery::OutputSet::all, std::nullopt);
+    auto running = missing.run(Spawnery::OutputFormattingOptions::all);
+    EXPECT_THROW(QCoro::waitFor(running), Spawnery::RunError);
 }
 
 TEST_F(RunTests, LinesAreSplitAtEveryLineEndAndBothOutputsAreCollected)
