@@ -75,7 +75,7 @@ TEST(ConverterPayloadTests, EntriesAreReadWithTheirFallbacks)
 {
     CapturedHelperOutput output;
     EXPECT_EQ(converter("{\"Format\":9}").imageFileType(), BitmapImageFileType::webP);
-    for (const QByteArray json : {QByteArray("{\"Format\":10}"), QByteArray("{\"Format\":-1}"),
+    for (const QByteArray& json : {QByteArray("{\"Format\":10}"), QByteArray("{\"Format\":-1}"),
                                   QByteArray("{\"Format\":4.5}"), QByteArray("{\"Format\":\"4\"}"),
                                   QByteArray("{\"Format\":true}")}) {
         try {
