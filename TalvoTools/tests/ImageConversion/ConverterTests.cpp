@@ -31,13 +31,18 @@ QByteArray filter(const char* typeID)
 class ConverterAdjustmentTests : public ::testing::Test
 {
 protected:
-    // The PNG the converter makes of the picture with the payload's other
-    // entries.
+    // The output the converter makes of the picture with the payload's
+    // entries (a PNG unless they name another format).
     VImage converted(const VImage& source, QVariantMap entries)
     {
-        const QString input = save(source, m_run.path(QStringLiteral("in-%1.png").arg(m_count)));
+        return convertedFile(save(source, m_run.path(QStringLiteral("in-%1.png").arg(m_count))), std::move(entries));
+    }
+
+    VImage convertedFile(const QString& input, QVariantMap entries)
+    {
         const QString output = m_run.path(QStringLiteral("out-%1.png").arg(m_count++));
-        entries.insert(QStringLiteral("Format"), 7);
+        if (!entries.contains(QStringLiteral("Format")))
+            entries.insert(QStringLiteral("Format"), 7);
         Converter converter(QUrl::fromLocalFile(input), QUrl::fromLocalFile(output),
                             roundTripped(QJsonDocument(QJsonObject::fromVariantMap(entries)).toJson()));
         auto converting = converter.convert();
@@ -269,4 +274,30 @@ TEST_F(ConverterAdjustmentTests, ColorReplacementMatchesWithinTheTolerance)
         VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
     const VImage white = converted(grey, replacement(QStringLiteral("FFFFFFFF"), QStringLiteral("00FF00FF"), 1));
     EXPECT_EQ(countPixels(white, {0, 255, 0}), 100);
+}
+
+// A CMYK source goes to sRGB through its profile where the output holds no
+// CMYK, and stays CMYK in a TIFF.
+TEST_F(ConverterAdjustmentTests, CMYKSourcesBecomeRGBWhereTheOutputNeedsIt)
+{
+    const VImage cmyk = coordinatePicture(64, 32).icc_transform(
+        "cmyk", VImage::option()->set("input_profile", "srgb")->set("embedded", false));
+    ASSERT_EQ(cmyk.interpretation(), VIPS_INTERPRETATION_CMYK);
+    const QString jpeg = save(cmyk, m_run.path(QStringLiteral("cmyk.jpg")));
+
+    const VImage rgb = convertedFile(jpeg, {});
+    EXPECT_EQ(rgb.bands(), 3);
+    EXPECT_EQ(rgb.interpretation(), VIPS_INTERPRETATION_sRGB);
+    // The colours are the ones the file's own profile gives.
+    const VImage expected = load(jpeg).icc_transform("srgb", VImage::option()->set("embedded", true));
+    for (const auto& [x, y] : {std::pair{40, 20}, std::pair{5, 30}, std::pair{63, 0}}) {
+        const std::vector<double> sample = pixel(rgb, x, y);
+        const std::vector<double> reference = pixel(expected, x, y);
+        for (int band = 0; band < 3; ++band)
+            EXPECT_NEAR(sample[band], reference[band], 2) << x << ", " << y;
+    }
+
+    const VImage tiff = convertedFile(jpeg, {{QStringLiteral("Format"), 8}});
+    EXPECT_EQ(tiff.bands(), 4);
+    EXPECT_EQ(tiff.interpretation(), VIPS_INTERPRETATION_CMYK);
 }

@@ -1,5 +1,6 @@
 #include "TalvoTools/tests/ImageConversion/ImageConversionTestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -267,6 +268,43 @@ TEST_F(ImageConversionTests, MissingEncoderProgramsFailWithoutLeftovers)
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_FALSE(result.crashed);
         EXPECT_TRUE(result.outputLines().last().startsWith(QStringLiteral("Failed to run imageConversion: ")));
+        EXPECT_FALSE(QFileInfo::exists(destination));
+        EXPECT_EQ(m_run.leftovers(), QStringList());
+    }
+}
+
+// Encoders that end with another status than 0: the converter's error of
+// each, no output, no temporary file left.
+TEST_F(ImageConversionTests, FailingEncodersEndWithTheirErrors)
+{
+    const QString bin = m_run.path(QStringLiteral("failing-bin"));
+    QDir().mkpath(bin);
+    for (const QString& name : {QStringLiteral("cjxl"), QStringLiteral("cwebp"), QStringLiteral("ffmpeg")}) {
+        QFile script(QDir(bin).filePath(name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'no encoding today'\nexit 1\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcessEnvironment environment = m_run.environment();
+    environment.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
+    environment.insert(QStringLiteral("HV_FFMPEG_PATH"), QDir(bin).filePath(QStringLiteral("ffmpeg")));
+    const struct
+    {
+        int format;
+        QString failure;
+        QString error;
+    } cases[] = {{0, QStringLiteral("ffmpeg failed with 1"), QStringLiteral("failedToObtainIntermediateImageViaFFmpeg")},
+                 {6, QStringLiteral("ffmpeg failed with 1"), QStringLiteral("failedToObtainIntermediateImageViaFFmpeg")},
+                 {9, QStringLiteral("cwebp failed with 1"), QStringLiteral("failedToObtainWebPImage")}};
+    for (const auto& failing : cases) {
+        SCOPED_TRACE(failing.format);
+        const QString destination = m_run.path(QStringLiteral("out.bin"));
+        const TalvoTestSupport::RunResult result = m_run.convert(m_png, destination, formatPayload(failing.format), environment);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(hasLine(result.outputLines(), failing.failure)) << result.standardOutput.toStdString();
+        EXPECT_TRUE(hasLineStartingWith(result.outputLines(), QStringLiteral("TalvoTools/")));
+        EXPECT_EQ(result.outputLines().last(), QStringLiteral("Failed to run imageConversion: ") + failing.error);
         EXPECT_FALSE(QFileInfo::exists(destination));
         EXPECT_EQ(m_run.leftovers(), QStringList());
     }
