@@ -87,8 +87,10 @@ TEST_F(RunTests, ToolsOfTheApplicationAreFoundInItsFolders)
               QStringLiteral("no-such-tool-here"));
     Spawnery missing(QStringLiteral("no-such-tool-here"), Spawnery::BinaryLocation::systemPath, bin, {},
                      Spawnery::OutputSet::all, std::nullopt);
-    auto running = missing.run(Spawnery::OutputFormattingOptions::all);
-    EXPECT_THROW(QCoro::waitFor(running), Spawnery::RunError);
+    missing.setQueue(std::make_shared<Spawnery::Queue>(1));
+    const auto error = runToEnd(missing).error<Spawnery::RunError>();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind(), Spawnery::ExecutionError::failureToLaunch);
 }
 
 TEST_F(RunTests, LinesAreSplitAtEveryLineEndAndBothOutputsAreCollected)
