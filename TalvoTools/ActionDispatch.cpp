@@ -3,6 +3,7 @@
 #include "TalvoTools/CleanupHandlers.h"
 #include "TalvoTools/GIF/GIFConversion.h"
 #include "TalvoTools/HelperOutput.h"
+#include "TalvoTools/ImageConversion/ImageConversion.h"
 #include "TalvoTools/OCR/OCRAction.h"
 #include "TalvoTools/PDF/PDFCreation.h"
 #include "TalvoTools/PDF/PDFFilterApplier.h"
@@ -37,7 +38,7 @@ const std::vector<ActionDispatch::Entry>& ActionDispatch::table()
         {TalvoToolsConversion::rawValue(Action::applyPDFFilter), factory<PDFFilterApplier>()},
         {TalvoToolsConversion::rawValue(Action::createPDF), factory<PDFCreation>()},
         {TalvoToolsConversion::rawValue(Action::mergePDF), factory<PDFMerge>()},
-        unavailable(Action::imageConversion),
+        {TalvoToolsConversion::rawValue(Action::imageConversion), factory<ImageConversion>()},
         unavailable(Action::textEncodingConversion),
         unavailable(Action::textToSpeech),
         {TalvoToolsConversion::rawValue(Action::gifAnimation), factory<GIFConversion>()},
