@@ -4,6 +4,8 @@
 
 #include "HVCore/Logging/HVError.h"
 
+#include <QLocale>
+
 namespace {
 
 const QString passwordMask = QStringLiteral("***");
@@ -85,4 +87,22 @@ QString PrintedForms::actionArguments(const QString& actionWord, QStringList arg
     if (passwordIndex >= 0 && passwordIndex < arguments.size())
         arguments[passwordIndex] = passwordMask;
     return list(arguments);
+}
+
+QString PrintedForms::number(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    bool wholeNumber = true;
+    for (const QChar character : text) {
+        if (!character.isDigit() && character != QLatin1Char('-'))
+            wholeNumber = false;
+    }
+    if (wholeNumber)
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString PrintedForms::size(double width, double height)
+{
+    return QLatin1Char('(') + number(width) + QStringLiteral(", ") + number(height) + QLatin1Char(')');
 }

@@ -21,6 +21,12 @@ QString errorCase(const QString& name, const QString& payload);
 // exception, "unknown error" for anything else.
 QString error(std::exception_ptr error);
 
+// A floating-point number in the shortest form that reads back as the same
+// value, with ".0" on a whole number: "0.47", "1.0", "1e-05".
+QString number(double value);
+// A size pair: "(1.0, 1.0)".
+QString size(double width, double height);
+
 // The arguments of an action as printed: list(arguments), with the password
 // word of "createPDF" (its third argument) and "mergePDF" (its first) shown
 // as "***", whatever it holds.

@@ -110,7 +110,8 @@ QCoro::Task<QByteArray> Converter::__imageData(Picture picture, QVariantMap over
             quality = 0.9999;
         print(QStringLiteral("Options: ")
               + TalvoKit::Internal::describe(QVariantMap{{QStringLiteral("LossyCompressionQuality"), quality}}));
-        const std::optional<QByteArray> data = picture.heicData(quality);
+        const std::optional<ImageMetadata> metadata = _sourceMetadata();
+        const std::optional<QByteArray> data = picture.heicData(quality, metadata ? &*metadata : nullptr);
         if (!data) {
             print(QStringLiteral("Failed to create HEIC data from image. ") + picture.description());
             throwConversionError(ImageConversionError(ImageConversionError::Kind::failedToObtainHEICData));

@@ -8,6 +8,7 @@
 #include "TalvoKit/Values/ValueConversions.h"
 
 #include <QMetaType>
+#include <QFile>
 #include <QSaveFile>
 
 #include <climits>
@@ -141,29 +142,31 @@ QCoro::Task<> Converter::convert()
     picture = _applyTransform(picture);
     if (!m_filters.isEmpty())
         picture = Picture(applyingFilters(picture.image(), m_filters));
-    auto encoding = __imageData(picture, {});
-    const QByteArray data = co_await encoding;
-    _writeImageData(data, picture, m_imageFileType, fileWriter(m_destinationURL));
+    QByteArray data;
+    try {
+        auto encoding = _imageData(picture);
+        data = co_await encoding;
+    } catch (...) {
+        _removeIntermediateFile(m_intermediateFile);
+        throw;
+    }
+    // The searched bytes may be of a smaller picture than the processed one;
+    // the metadata re-encoding starts from them.
+    if (m_fileSizeRestriction && m_copyMetadata) {
+        if (std::optional<Picture> decoded = Picture::fromData(data))
+            picture = *decoded;
+    }
+    try {
+        _writeImageData(data, picture, m_imageFileType, fileWriter(m_destinationURL));
+    } catch (...) {
+        _removeIntermediateFile(m_intermediateFile);
+        throw;
+    }
+    _removeIntermediateFile(m_intermediateFile);
 }
 
-Converter::Writer Converter::fileWriter(const QUrl& location)
+void Converter::_removeIntermediateFile(const std::optional<QUrl>& location)
 {
-    return [location](const QByteArray& data) {
-        print(QStringLiteral("Writing ") + QString::number(data.size()) + QStringLiteral(" bytes to ")
-              + location.toString() + QStringLiteral(":"));
-        QSaveFile file(location.toLocalFile());
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-            throw HVError(QStringLiteral("The file “") + location.toLocalFile()
-                          + QStringLiteral("” couldn’t be saved: ") + file.errorString());
-    };
-}
-
-void Converter::_writeImageData(const QByteArray& data, const Picture& picture, BitmapImageFileType fileType,
-                                const Writer& writer) const
-{
-    // The source's metadata joins the bytes here once it is copied; until
-    // then every output is written as its encoder made it.
-    Q_UNUSED(picture);
-    Q_UNUSED(fileType);
-    writer(data);
+    if (location)
+        QFile::remove(location->toLocalFile());
 }

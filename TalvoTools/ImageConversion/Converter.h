@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TalvoTools/ImageConversion/ImageMetadata.h"
 #include "TalvoTools/ImageConversion/Picture.h"
 
 #include "TalvoKit/Arguments/ArgumentBuilder.h"
@@ -72,6 +73,20 @@ public:
     // The bytes of the picture in the output type, the writer properties
     // combined with the overriding ones (an overriding entry wins).
     QCoro::Task<QByteArray> __imageData(Picture picture, QVariantMap overridingProperties);
+    // The encoding of the finished picture: once without a file-size
+    // restriction, else through the search by compression (HEIC, JPEG and
+    // JPEG 2000 when compression is asked for) or by scaling.
+    QCoro::Task<QByteArray> _imageData(Picture picture);
+    // Lowers the compression factor by bisection over whole percentages
+    // until the data fits; leaves the chosen factor in the properties.
+    // Raises internalInconsistency when not even the lowest factor fits.
+    QCoro::Task<QByteArray> _imageDataByCompression(Picture picture, qint64 maximumByteCount);
+    // Shrinks the picture by bisection over a scale factor until the data
+    // fits; raises internalInconsistency when no size fits.
+    QCoro::Task<QByteArray> _imageDataByScaling(Picture picture, qint64 maximumByteCount);
+    // The scaling search's first scale: the square root of the limit over
+    // the size, kept within 0.05 to 0.95.
+    static double firstScale(qint64 dataSize, qint64 maximumByteCount);
 
     // Takes the final bytes and stores them; throws a file-system error.
     using Writer = std::function<void(const QByteArray&)>;
@@ -79,7 +94,10 @@ public:
     // the bytes into a temporary file that replaces the target in one move.
     static Writer fileWriter(const QUrl& location);
     // The one place where encoded bytes reach a file: the destination and
-    // the temporary PNGs of the outside encoders.
+    // the temporary PNGs of the outside encoders. With metadata copying on,
+    // a JPEG, PNG or TIFF is re-encoded carrying the source's metadata
+    // (without its orientation); every other case, and every failure of the
+    // metadata path, writes the bytes as they are. Only the writer throws.
     void _writeImageData(const QByteArray& data, const Picture& picture, BitmapImageFileType fileType,
                          const Writer& writer) const;
 
@@ -95,6 +113,19 @@ public:
 private:
     // The one road of a source into the converter.
     Picture _readSource(const QUrl& url) const;
+    // Whether data of the size meets the file-size restriction: below it or
+    // within its margin.
+    bool _meetsFileSizeRestriction(qint64 size) const;
+    // The source's metadata re-encoded with the picture; none (after its
+    // line, where the case has one) when the bytes are to be written as
+    // they are.
+    std::optional<QByteArray> _reencodedWithMetadata(const Picture& picture, BitmapImageFileType fileType) const;
+    // The source's metadata without its orientation, for an output that
+    // carries it; none when metadata copying is off, the source is a PDF or
+    // holds no metadata libvips reads.
+    std::optional<ImageMetadata> _sourceMetadata() const;
+    // Deletes the file when there is one, ignoring every error.
+    static void _removeIntermediateFile(const std::optional<QUrl>& location);
     QCoro::Task<QByteArray> _webPData(Picture picture);
     QCoro::Task<QByteArray> _imageDataViaTask(ArgumentsInitiable taskType, Picture picture, QString formatName,
                                               QString pathExtension,
@@ -120,4 +151,7 @@ private:
     QUrl m_sourceURL;
     GroupCustomizations::Transform m_transform;
     bool m_didResizeSVG = false;
+    // The source rendered or rebuilt into a file of its own, when the
+    // source preparation made one.
+    std::optional<QUrl> m_intermediateFile;
 };

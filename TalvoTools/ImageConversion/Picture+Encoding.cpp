@@ -123,10 +123,11 @@ std::optional<QByteArray> bmpData(VImage image)
 
 } // namespace
 
-std::optional<QByteArray> Picture::representation(BitmapImageFileType fileType, const QVariantMap& properties) const
+std::optional<QByteArray> Picture::representation(BitmapImageFileType fileType, const QVariantMap& properties,
+                                                  const ImageMetadata* metadata) const
 {
     try {
-        const VImage image = saveable(m_image, fileType);
+        const VImage image = metadata ? metadata->appliedTo(saveable(m_image, fileType)) : saveable(m_image, fileType);
         const std::optional<double> factor = compressionFactor(properties);
         void* buffer = nullptr;
         size_t size = 0;
@@ -171,10 +172,11 @@ std::optional<QByteArray> Picture::representation(BitmapImageFileType fileType, 
     }
 }
 
-std::optional<QByteArray> Picture::heicData(double qualityFactor) const
+std::optional<QByteArray> Picture::heicData(double qualityFactor, const ImageMetadata* metadata) const
 {
     try {
-        const VImage image = saveable(m_image, BitmapImageFileType::heic);
+        const VImage plain = saveable(m_image, BitmapImageFileType::heic);
+        const VImage image = metadata ? metadata->appliedTo(plain) : plain;
         void* buffer = nullptr;
         size_t size = 0;
         image.write_to_buffer(".heic", &buffer, &size,

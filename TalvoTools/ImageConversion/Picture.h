@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TalvoTools/ImageConversion/ImageMetadata.h"
+
 #include "TalvoKit/Formats/Image/BitmapImageFileType.h"
 #include "TalvoKit/Values/Crop.h"
 #include "TalvoKit/Values/ImageColorReplacement.h"
@@ -79,9 +81,14 @@ public:
     // as quality, "NSImageInterlaced" as interlacing.
     // BMP, GIF, JPEG, JPEG 2000, PNG and TIFF; none for the other types and
     // when the saver fails.
-    std::optional<QByteArray> representation(BitmapImageFileType fileType, const QVariantMap& properties) const;
-    // HEIC (HEVC) at the quality (0 to 1); none when the saver fails.
-    std::optional<QByteArray> heicData(double quality) const;
+    // With metadata, the bytes carry it instead (JPEG and PNG hold EXIF,
+    // XMP and ICC; TIFF XMP and ICC).
+    std::optional<QByteArray> representation(BitmapImageFileType fileType, const QVariantMap& properties,
+                                             const ImageMetadata* metadata = nullptr) const;
+    // HEIC (HEVC) at the quality (0 to 1), carrying the metadata when there
+    // is some (its EXIF pixel dimensions set to the picture's); none when
+    // the saver fails.
+    std::optional<QByteArray> heicData(double quality, const ImageMetadata* metadata = nullptr) const;
 
     // A CMYK image in sRGB through its own profile (a generic CMYK one when
     // it has none), 8 or 16 bits per sample, carrying the sRGB profile.

@@ -1,0 +1,124 @@
+#include "TalvoTools/ImageConversion/ImageMetadata.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <libexif/exif-data.h>
+
+#include <memory>
+
+using vips::VImage;
+
+namespace {
+
+const char* const exifField = "exif-data";
+const char* const xmpField = "xmp-data";
+const char* const iccField = "icc-profile-data";
+
+QByteArray blob(VImage& image, const char* field)
+{
+    if (vips_image_get_typeof(image.get_image(), field) == 0)
+        return {};
+    const void* data = nullptr;
+    size_t size = 0;
+    if (vips_image_get_blob(image.get_image(), field, &data, &size) != 0 || !data)
+        return {};
+    return QByteArray(static_cast<const char*>(data), qsizetype(size));
+}
+
+void setBlob(VImage& image, const char* field, const QByteArray& data)
+{
+    vips_image_set_blob_copy(image.get_image(), field, data.constData(), size_t(data.size()));
+}
+
+bool isMetadataField(const QByteArray& field)
+{
+    return field.startsWith("exif-") || field == "xmp-data" || field == "iptc-data" || field == "ipct-data"
+           || field == "orientation";
+}
+
+// The EXIF block without its Orientation tags; the block as it was when
+// libexif cannot read it.
+QByteArray exifWithoutOrientation(const QByteArray& exif)
+{
+    const std::unique_ptr<ExifData, void (*)(ExifData*)> data(exif_data_new(), exif_data_unref);
+    if (!data)
+        return exif;
+    // Read and written as it stands: no tag added, none "fixed".
+    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_IGNORE_UNKNOWN_TAGS);
+    exif_data_load_data(data.get(), reinterpret_cast<const unsigned char*>(exif.constData()),
+                        unsigned(exif.size()));
+    bool removed = false;
+    for (int ifd = 0; ifd < EXIF_IFD_COUNT; ++ifd) {
+        while (ExifEntry* entry = exif_content_get_entry(data->ifd[ifd], EXIF_TAG_ORIENTATION)) {
+            exif_content_remove_entry(data->ifd[ifd], entry);
+            removed = true;
+        }
+    }
+    if (!removed)
+        return exif;
+    unsigned char* saved = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(data.get(), &saved, &size);
+    if (!saved)
+        return exif;
+    QByteArray result(reinterpret_cast<const char*>(saved), qsizetype(size));
+    free(saved);
+    return result;
+}
+
+QByteArray xmpWithoutOrientation(const QByteArray& xmp)
+{
+    if (!xmp.contains("tiff:Orientation"))
+        return xmp;
+    static const QRegularExpression attribute(QStringLiteral("\\s+tiff:Orientation\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
+    static const QRegularExpression element(
+        QStringLiteral("<tiff:Orientation(\\s[^>]*)?>[^<]*</tiff:Orientation>|<tiff:Orientation(\\s[^>]*)?/>"));
+    QString text = QString::fromUtf8(xmp);
+    text.remove(attribute);
+    text.remove(element);
+    return text.toUtf8();
+}
+
+} // namespace
+
+std::optional<ImageMetadata> ImageMetadata::read(const QString& path)
+{
+    try {
+        VImage image = VImage::new_from_file(QFile::encodeName(path).constData(),
+                                             VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        ImageMetadata metadata{blob(image, exifField), blob(image, xmpField), blob(image, iccField)};
+        if (metadata.isEmpty())
+            return std::nullopt;
+        return metadata;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
+ImageMetadata ImageMetadata::withoutOrientation() const
+{
+    return {exifWithoutOrientation(exif), xmpWithoutOrientation(xmp), icc};
+}
+
+VImage ImageMetadata::appliedTo(const VImage& picture) const
+{
+    VImage image = picture.copy();
+    char** fields = vips_image_get_fields(image.get_image());
+    for (char** field = fields; field && *field; ++field) {
+        if (isMetadataField(QByteArray(*field)))
+            vips_image_remove(image.get_image(), *field);
+    }
+    g_strfreev(fields);
+    if (!exif.isEmpty())
+        setBlob(image, exifField, exif);
+    if (!xmp.isEmpty())
+        setBlob(image, xmpField, xmp);
+    // The picture's own profile describes its pixels (a CMYK source's
+    // profile does not, once the picture is in sRGB).
+    if (!icc.isEmpty() && vips_image_get_typeof(image.get_image(), iccField) == 0)
+        setBlob(image, iccField, icc);
+    return image;
+}
