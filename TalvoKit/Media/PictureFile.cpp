@@ -3,11 +3,11 @@
 #include "TalvoKit/Media/MediaFile+Thumbnails.h"
 #include "TalvoKit/Platform/FileThumbnailer.h"
 #include "TalvoKit/Values/BackgroundWork.h"
+#include "TalvoKit/Values/SVGViewBox.h"
 
 #include "HVCore/Foundation/XMLAdditions.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Platform/XMLDocument.h"
-#include "HVCore/Text/StringProtocol+Numbers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,14 +66,13 @@ Resolution PictureFile::viewBoxResolution(const QString& svgText)
         HV::XMLNode::stringValueOfFirstNode(*document, QStringLiteral("*[local-name()='svg']/@viewBox"));
     if (!viewBox)
         return {};
-    const QStringList pieces = viewBox->split(u' ');
-    if (pieces.size() != 4)
+    const std::optional<QSizeF> size = SVGViewBox::size(*viewBox);
+    if (!size)
         return {};
-    const auto integer = [](const QString& text) {
-        const qint64 value = HV::StringProtocol::integerValue(text);
-        return std::in_range<int>(value) ? int(value) : 0;
+    const auto integer = [](double value) {
+        return value >= 0 && value <= double(std::numeric_limits<int>::max()) ? int(value) : 0;
     };
-    return Resolution(integer(pieces.at(2)), integer(pieces.at(3)));
+    return Resolution(integer(size->width()), integer(size->height()));
 }
 
 namespace {

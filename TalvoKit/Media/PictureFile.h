@@ -32,7 +32,7 @@ public:
     // The measurement alone.
     static Resolution measure(const QString& path, bool forcePixelResolution);
     // The size an SVG text's viewBox gives ("0 0 640 480": 640 by 480);
-    // 0 by 0 without four pieces split at single spaces.
+    // 0 by 0 without four numbers (SVGViewBox).
     static Resolution viewBoxResolution(const QString& svgText);
 
     QStringList basicDescriptionElements() const override;

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -36,14 +35,6 @@ QUrl withExtension(const QUrl& location, const QString& extension)
 {
     const QFileInfo info(location.toLocalFile());
     return QUrl::fromLocalFile(info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + extension));
-}
-
-void writePlainly(const QUrl& location, const QByteArray& data)
-{
-    QSaveFile file(location.toLocalFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw HVError(QStringLiteral("The file “") + location.toLocalFile() + QStringLiteral("” couldn’t be saved: ")
-                      + file.errorString());
 }
 
 QByteArray readWhole(const QUrl& location)
@@ -163,7 +154,7 @@ QUrl Converter::_writeTemporaryPNG(const Picture& picture) const
     } catch (...) {
         print(QStringLiteral(
             "Writing raw PNG data as we failed to create temporary PNG data with the metadata preserved."));
-        writePlainly(location, png);
+        writeAtomically(location, png);
     }
     return location;
 }

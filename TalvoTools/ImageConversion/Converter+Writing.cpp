@@ -36,15 +36,20 @@ bool isPDF(const QUrl& location)
 
 } // namespace
 
+void Converter::writeAtomically(const QUrl& location, const QByteArray& data)
+{
+    QSaveFile file(location.toLocalFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw HVError(QStringLiteral("The file “") + location.toLocalFile() + QStringLiteral("” couldn’t be saved: ")
+                      + file.errorString());
+}
+
 Converter::Writer Converter::fileWriter(const QUrl& location)
 {
     return [location](const QByteArray& data) {
         print(QStringLiteral("Writing ") + QString::number(data.size()) + QStringLiteral(" bytes to ")
               + location.toString() + QStringLiteral(":"));
-        QSaveFile file(location.toLocalFile());
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-            throw HVError(QStringLiteral("The file “") + location.toLocalFile()
-                          + QStringLiteral("” couldn’t be saved: ") + file.errorString());
+        writeAtomically(location, data);
     };
 }
 

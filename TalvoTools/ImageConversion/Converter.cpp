@@ -119,16 +119,6 @@ Converter::Converter(QUrl sourceURL, QUrl destinationURL, QVariantMap payload)
           + m_destinationURL.toString() + QStringLiteral(", payload: ") + printedPayload(m_payload));
 }
 
-Picture Converter::_readSource(const QUrl& url) const
-{
-    std::optional<Picture> picture = Picture::read(url.toLocalFile());
-    if (!picture) {
-        print(QStringLiteral("Failed to read image from ") + url.toString() + QStringLiteral("."));
-        throwConversionError(ImageConversionError(ImageConversionError::Kind::failedToReadInputFile));
-    }
-    return *picture;
-}
-
 QCoro::Task<> Converter::convert()
 {
     Picture picture = _readSource(m_sourceURL);

@@ -9,9 +9,11 @@
 #include "TalvoKit/Values/Crop.h"
 #include "TalvoKit/Values/GroupCustomizations.h"
 #include "TalvoKit/Values/ImageColorReplacement.h"
+#include "TalvoKit/Values/Resolution.h"
 #include "TalvoKit/Values/Scaling.h"
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -101,6 +103,14 @@ public:
     void _writeImageData(const QByteArray& data, const Picture& picture, BitmapImageFileType fileType,
                          const Writer& writer) const;
 
+    // The bytes into a temporary file that replaces the target in one move;
+    // throws a file-system error.
+    static void writeAtomically(const QUrl& location, const QByteArray& data);
+    // The size an SVG document's XML gives: its root's viewBox, else its
+    // width and height attributes (their leading numbers). Raises
+    // svgInvalidViewBox or svgMissingSizeInformation.
+    static QSizeF svgDocumentSize(const QString& text);
+
     // The arguments as the "Will be creating" line prints them: each in
     // single quotes, a quote inside written as \', joined by blanks.
     static QString quotedArguments(const QStringList& arguments);
@@ -111,8 +121,20 @@ public:
     static void removeTemporaryFiles(const QUrl& first, const QUrl& second);
 
 private:
-    // The one road of a source into the converter.
-    Picture _readSource(const QUrl& url) const;
+    // The one road of a source into the converter: a PDF's page rendered
+    // into an intermediate PNG, an SVG drawing through libvips (or, when
+    // it refuses the drawing, QtSvg at the size its XML gives), any other
+    // picture as libvips or LibRaw read it.
+    Picture _readSource(const QUrl& url);
+    // The page "PDFPage" at 72 × "PDFMagnification" dots per inch, turned
+    // by the page's rotation, written to a new temporary PNG that the
+    // helper deletes on exit.
+    QUrl _createPNGFromPDF() const;
+    Picture _pictureFromSVG();
+    // The size a pre-rendering of the drawing takes (a percentage above
+    // 100 or an up-or-down fit that enlarges); none for every other
+    // scaling.
+    std::optional<Resolution> _svgPreRenderingTarget(const Picture& picture) const;
     // Whether data of the size meets the file-size restriction: below it or
     // within its margin.
     bool _meetsFileSizeRestriction(qint64 size) const;

@@ -7,8 +7,11 @@
 #include <qpdf/Pl_Function.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -47,6 +50,31 @@ PDFDocument PDFDocument::empty()
 int PDFDocument::pageCount() const
 {
     return int(QPDFPageDocumentHelper(*m_qpdf).getAllPages().size());
+}
+
+std::optional<PDFDocument::PageGeometry> PDFDocument::pageGeometry(int index) const
+{
+    try {
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*m_qpdf).getAllPages();
+        if (index < 0 || size_t(index) >= pages.size())
+            return std::nullopt;
+        QPDFPageObjectHelper page = pages.at(size_t(index));
+        PageGeometry geometry;
+        QPDFObjectHandle box = page.getMediaBox();
+        if (box.isRectangle()) {
+            const QPDFObjectHandle::Rectangle rectangle = box.getArrayAsRectangle();
+            geometry.x = std::min(rectangle.llx, rectangle.urx);
+            geometry.y = std::min(rectangle.lly, rectangle.ury);
+            geometry.width = std::abs(rectangle.urx - rectangle.llx);
+            geometry.height = std::abs(rectangle.ury - rectangle.lly);
+        }
+        if (QPDFObjectHandle rotation = page.getAttribute("/Rotate", false); rotation.isInteger())
+            geometry.rotation = int(rotation.getIntValue() % 360);
+        return geometry;
+    } catch (const std::exception& error) {
+        HVLog([&] { return QStringLiteral("Cannot read page %1: %2").arg(index).arg(QString::fromUtf8(error.what())); });
+        return std::nullopt;
+    }
 }
 
 void PDFDocument::appendPages(const PDFDocument& other)

@@ -43,6 +43,19 @@ public:
     static PDFDocument empty();
 
     int pageCount() const;
+
+    // A page's media box in points and its rotation in degrees as stored
+    // (inherited values included; 0 when none is stored).
+    struct PageGeometry final
+    {
+        double x = 0;
+        double y = 0;
+        double width = 0;
+        double height = 0;
+        int rotation = 0;
+    };
+    // None when there is no page at the index.
+    std::optional<PageGeometry> pageGeometry(int index) const;
     // Appends every page of the other document, in its order; the other
     // document's data stays with this one. Throws PDFDocumentError.
     void appendPages(const PDFDocument& other);

@@ -461,8 +461,11 @@ TEST(PictureFileTests, sizesAndDescriptions)
     } viewBoxCases[] = {
         {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 640 480\"/>", Resolution(640, 480)},
         {"<svg viewBox=\"10 10 640 480\"/>", Resolution(640, 480)},
-        {"<svg viewBox=\"0,0,640,480\"/>", Resolution(0, 0)},
-        {"<svg viewBox=\"0 0  640 480\"/>", Resolution(0, 0)},
+        // Commas and runs of blanks separate the numbers too.
+        {"<svg viewBox=\"0,0,640,480\"/>", Resolution(640, 480)},
+        {"<svg viewBox=\"0 0  640 480\"/>", Resolution(640, 480)},
+        {"<svg viewBox=\"0, 0, 640.5, 480\"/>", Resolution(640, 480)},
+        {"<svg viewBox=\"0 0 640\"/>", Resolution(0, 0)},
         {"<svg width=\"5\"/>", Resolution(0, 0)},
         {"<svg viewBox=\"0 0 640 480\"", Resolution(0, 0)},
     };
