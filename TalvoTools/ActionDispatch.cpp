@@ -4,6 +4,7 @@
 #include "TalvoTools/GIF/GIFConversion.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/ImageConversion/ImageConversion.h"
+#include "TalvoTools/ImageConversion/PNGDataURIAction.h"
 #include "TalvoTools/OCR/OCRAction.h"
 #include "TalvoTools/PDF/PDFCreation.h"
 #include "TalvoTools/PDF/PDFFilterApplier.h"
@@ -43,7 +44,7 @@ const std::vector<ActionDispatch::Entry>& ActionDispatch::table()
         unavailable(Action::textToSpeech),
         {TalvoToolsConversion::rawValue(Action::gifAnimation), factory<GIFConversion>()},
         {TalvoToolsConversion::rawValue(Action::imageOCR), factory<OCRAction>()},
-        unavailable(Action::pngDataURI),
+        {TalvoToolsConversion::rawValue(Action::pngDataURI), factory<PNGDataURIAction>()},
         unavailable(Action::speechToText),
     };
     return entries;

@@ -25,12 +25,20 @@ ImageConversion::ImageConversion(const QStringList& arguments)
     // The words are plain paths, taken as they stand.
     m_sourceURL = QUrl::fromLocalFile(arguments[0]);
     m_destinationURL = QUrl::fromLocalFile(arguments[1]);
+    const std::optional<QVariantMap> payload = decodedPayload(arguments[2]);
+    if (!payload)
+        throw ImageConversionError(arguments);
+    m_payload = *payload;
+}
+
+std::optional<QVariantMap> ImageConversion::decodedPayload(const QString& word)
+{
     const QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(arguments[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        QByteArray::fromBase64Encoding(word.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     // A character outside Latin-1 becomes "?", which is no base64 either.
     if (!decoded) {
         HelperOutput::writeLine(QStringLiteral("Invalid payload."));
-        throw ImageConversionError(arguments);
+        return std::nullopt;
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(decoded.decoded, &parseError);
@@ -38,8 +46,8 @@ ImageConversion::ImageConversion(const QStringList& arguments)
         throw CodingError(CodingError::Kind::dataCorrupted, {},
                           QStringLiteral("The given data was not valid JSON: ") + parseError.errorString());
     if (!document.isObject())
-        throw ImageConversionError(arguments);
-    m_payload = document.object().toVariantMap();
+        return std::nullopt;
+    return document.object().toVariantMap();
 }
 
 QCoro::Task<> ImageConversion::run()

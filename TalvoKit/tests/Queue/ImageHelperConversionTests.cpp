@@ -63,3 +63,45 @@ TEST(ImageHelperConversionTests, TheBuiltInPresetsConvertAPictureThroughTheHelpe
         file->setConversion(nullptr);
     }
 }
+
+// The PNG data-URI preset writes a text file holding a PNG of the source's
+// size through the real helper.
+TEST(ImageHelperConversionTests, ThePNGDataURIPresetWritesADataURI)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString source = folder.filePath(QStringLiteral("photo.jpg"));
+    QString errors;
+    ASSERT_EQ(MediaFixtures::runFFmpeg({QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
+                                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=size=123x45:rate=1"), QStringLiteral("-frames:v"),
+                                        QStringLiteral("1"), source},
+                                       &errors),
+              0)
+        << errors.toStdString();
+    const std::shared_ptr<MediaFile> file = recognise(source);
+    ASSERT_TRUE(file);
+    const std::unique_ptr<Preset> preset = PresetClass::of<PNGDataURIPreset>().make();
+    const QString output = folder.filePath(QStringLiteral("photo.txt"));
+    auto made = awaitTask(Conversion::create(PresetConversionAdapter::make(*preset), {file}, GroupCustomizations(),
+                                             QUrl::fromLocalFile(output), false),
+                          60000);
+    ASSERT_TRUE(made.value);
+    const std::shared_ptr<Conversion> conversion = *made.value;
+    file->setConversion(conversion);
+    ASSERT_TRUE(start(*conversion));
+    ASSERT_TRUE(waitUntilFinished(*conversion, 120000));
+    EXPECT_FALSE(conversion->error()) << conversion->error()->description().toStdString();
+    file->setConversion(nullptr);
+
+    QFile text(output);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QByteArray uri = text.readAll();
+    ASSERT_TRUE(uri.startsWith("data:image/png;base64,"));
+    const QString png = folder.filePath(QStringLiteral("decoded.png"));
+    QFile decoded(png);
+    ASSERT_TRUE(decoded.open(QIODevice::WriteOnly));
+    decoded.write(QByteArray::fromBase64(uri.mid(22)));
+    decoded.close();
+    EXPECT_EQ(pictureSize(png), QStringLiteral("123x45"));
+}
