@@ -3,6 +3,7 @@
 #include "TalvoKit/Presets/PresetConversionAdapter.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
