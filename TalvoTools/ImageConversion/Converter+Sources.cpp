@@ -3,6 +3,7 @@
 #include "TalvoTools/CleanupHandlers.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/ImageConversion/ImageConversionError.h"
+#include "TalvoTools/ImageConversion/SFWParser.h"
 #include "TalvoTools/Platform/PDFDocument.h"
 #include "TalvoTools/PrintedForms.h"
 
@@ -68,15 +69,24 @@ Picture Converter::_readSource(const QUrl& url)
     const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
     if (extension == QLatin1String("pdf")) {
         m_intermediateFile = _createPNGFromPDF();
-        const std::optional<Picture> page = Picture::read(m_intermediateFile->toLocalFile());
-        if (!page) {
-            print(QStringLiteral("Failed to read image from ") + m_intermediateFile->toString() + QStringLiteral("."));
-            throwConversionError(ImageConversionError(ImageConversionError::Kind::failedToReadInputFile));
-        }
-        return *page;
+        return _readPicture(*m_intermediateFile);
     }
     if (extension == QLatin1String("svg"))
         return _pictureFromSVG();
+    if (extension == QLatin1String("sfw")) {
+        // The rebuilt JPEG is read in the source's place.
+        const QByteArray jpeg = SFWParser(url).parse();
+        m_intermediateFile = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("jpeg"));
+        const QUrl rebuilt = *m_intermediateFile;
+        CleanupHandlers::append([rebuilt] { QFile::remove(rebuilt.toLocalFile()); });
+        writeAtomically(rebuilt, jpeg);
+        return _readPicture(rebuilt);
+    }
+    return _readPicture(url);
+}
+
+Picture Converter::_readPicture(const QUrl& url)
+{
     std::optional<Picture> picture = Picture::read(url.toLocalFile());
     if (!picture) {
         print(QStringLiteral("Failed to read image from ") + url.toString() + QStringLiteral("."));

@@ -123,9 +123,13 @@ public:
 private:
     // The one road of a source into the converter: a PDF's page rendered
     // into an intermediate PNG, an SVG drawing through libvips (or, when
-    // it refuses the drawing, QtSvg at the size its XML gives), any other
+    // it refuses the drawing, QtSvg at the size its XML gives), an SFW
+    // picture rebuilt into a temporary JPEG, any other
     // picture as libvips or LibRaw read it.
     Picture _readSource(const QUrl& url);
+    // The picture libvips or LibRaw reads; failedToReadInputFile after its
+    // line when neither does.
+    static Picture _readPicture(const QUrl& url);
     // The page "PDFPage" at 72 × "PDFMagnification" dots per inch, turned
     // by the page's rotation, written to a new temporary PNG that the
     // helper deletes on exit.
