@@ -1,4 +1,5 @@
 #include "TalvoTools/tests/ImageConversion/ImageConversionTestSupport.h"
+#include "TalvoTools/tests/PDF/PDFTestSupport.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -75,25 +76,28 @@ TEST_F(MetadataCopyingTests, OutputsCarryTheSourceTagsWithoutOrientation)
         const QJsonObject tags = exifTags(destination);
         EXPECT_EQ(tags.value(QStringLiteral("DateTimeOriginal")).toString(), QStringLiteral("2021:03:04 05:06:07"));
         EXPECT_EQ(tags.value(QStringLiteral("Make")).toString(), QStringLiteral("Talvo Camera"));
-        EXPECT_FALSE(tags.contains(QStringLiteral("Orientation"))) << QJsonDocument(tags).toJson().toStdString();
-        if (output.format == 3)
+        // libvips writes the orientation as a required tag: upright.
+        EXPECT_EQ(tags.value(QStringLiteral("Orientation")).toInt(1), 1) << QJsonDocument(tags).toJson().toStdString();
+        if (output.format == 3) {
             EXPECT_EQ(tags.value(QStringLiteral("ExifImageWidth")).toInt(), 48);
-        else
+        } else {
             EXPECT_TRUE(copied.outputLines().contains(QStringLiteral("Finalized destination in memory (image/")
                                                       + (output.format == 4 ? QStringLiteral("jpeg") : QStringLiteral("png"))
                                                       + QStringLiteral(", ")
                                                       + QString::number(QFileInfo(destination).size())
                                                       + QStringLiteral(" bytes)")))
                 << copied.standardOutput.toStdString();
+        }
 
         const TalvoTestSupport::RunResult plain = m_run.convert(m_source, destination, payload(output.format, false));
         ASSERT_EQ(plain.exitCode, 0);
         const QJsonObject plainTags = exifTags(destination);
         EXPECT_FALSE(plainTags.contains(QStringLiteral("DateTimeOriginal")));
         EXPECT_FALSE(plainTags.contains(QStringLiteral("Make")));
-        if (output.format != 3)
+        if (output.format != 3) {
             EXPECT_TRUE(plain.outputLines().contains(
                 QStringLiteral("Ignoring metadata copying as the user does not wish to copy any metadata.")));
+        }
     }
     EXPECT_EQ(m_run.leftovers(), QStringList());
 }
@@ -111,9 +115,10 @@ TEST_F(MetadataCopyingTests, SomeOutputsAreWrittenAsEncoded)
     EXPECT_TRUE(interlacedRun.outputLines().contains(QStringLiteral("Writing pure data as the image should be interlaced.")));
     EXPECT_FALSE(exifTags(png).contains(QStringLiteral("Make")));
 
-    const QString pdfNamed = m_run.path(QStringLiteral("X.PDF"));
-    ASSERT_TRUE(QFile::copy(m_source, pdfNamed));
-    const TalvoTestSupport::RunResult pdfRun = m_run.convert(pdfNamed, m_run.path(QStringLiteral("pdf.jpg")), payload(4, true));
+    const QString pdfNamed = PDFTestSupport::makePDF(m_run.path(QStringLiteral("X.PDF")), {{200, 100}});
+    QVariantMap pdfPayload = payload(4, true);
+    pdfPayload.insert(QStringLiteral("PDFPage"), 0);
+    const TalvoTestSupport::RunResult pdfRun = m_run.convert(pdfNamed, m_run.path(QStringLiteral("pdf.jpg")), pdfPayload);
     EXPECT_TRUE(pdfRun.outputLines().contains(QStringLiteral("Ignoring metadata copying for PDF export.")))
         << pdfRun.standardOutput.toStdString();
 

@@ -1,5 +1,6 @@
 #include "TalvoTools/tests/ImageConversion/ImageConversionTestSupport.h"
 
+#include "TalvoTools/ImageConversion/Picture.h"
 #include "TalvoTools/ImageConversion/SFWParser.h"
 
 #include <QFileInfo>
@@ -20,6 +21,9 @@ QByteArray standardJPEG(int width, int height)
                             VImage::option()->set("optimize_coding", false)->set("strip", true)->set("Q", 90));
     QByteArray data(static_cast<const char*>(buffer), qsizetype(size));
     g_free(buffer);
+    // libvips writes no JFIF segment when it strips the metadata.
+    if (!data.startsWith(QByteArray::fromHex("FFD8FFE0")))
+        data.insert(2, QByteArray::fromHex("FFE000104A46494600010100000100010000"));
     return data;
 }
 
