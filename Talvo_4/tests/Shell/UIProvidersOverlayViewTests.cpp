@@ -10,6 +10,7 @@
 #include "TalvoKit/Conversion/CorruptedTrackWarningProcessor.h"
 #include "TalvoKit/Conversion/IncompatibleSetupConfirmationResponseProcessor.h"
 #include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
+#include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Recognition/EncodingManager.h"
 #include "TalvoKit/Recognition/SubtitlesEncodingResponseProcessor.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
@@ -433,4 +434,48 @@ TEST_F(UIProvidersOverlayViewTest, DecliningASetupQuestionLeavesNoConversionAndN
         60000));
     EXPECT_FALSE(files.constFirst()->conversion()->error());
     EXPECT_EQ(outputs().size(), 1);
+}
+
+TEST_F(UIProvidersOverlayViewTest, DecliningTheCopyAndCropQuestionOfAStitchingGroupLeavesNoReservedFile)
+{
+    // A preset that copies the video stream: a cropped file asks first.
+    auto preset = std::make_shared<TestPreset>();
+    preset->setup = ConversionPreset::VideoSetup{};
+    preset->setup->copiesVideoStream = true;
+    preset->setup->containerName = QStringLiteral("mp4");
+    const ScopedHook<PresetConversionAdapter::Factory> factory(&PresetConversionAdapter::setFactory,
+                                                               [preset](Preset&) { return preset; });
+    OverlayHost host;
+    ASSERT_TRUE(HV::Testing::showActivated(&host));
+    const std::shared_ptr<MediaFile> firstClip = clip(QStringLiteral("first.mp4"), 1);
+    const std::shared_ptr<MediaFile> secondClip = clip(QStringLiteral("second.mp4"), 1);
+    ASSERT_TRUE(firstClip && secondClip);
+    const std::shared_ptr<MediaFile> first = copies(*firstClip, 1).constFirst();
+    const std::shared_ptr<MediaFile> second = copies(*secondClip, 1).constFirst();
+    auto video = std::dynamic_pointer_cast<VideoFile>(first);
+    ASSERT_TRUE(video);
+    video->setCrop(Crop{0, 0, 320, 180});
+    const std::shared_ptr<ConversionGroup> stitched = group(QStringLiteral("Stitched"), {first, second});
+    stitched->modifyCustomizations([](GroupCustomizations& customizations) {
+        customizations.isStitching = true;
+        customizations.stitchedFileName = QStringLiteral("joined");
+    });
+    for (const char* button : {"Cancel", "OK"}) {
+        bool started = false;
+        QCoro::Task<> starting = flagging(stitched->start(), &started);
+        ASSERT_TRUE(HV::Testing::waitUntil([] { return openAlert() != nullptr; }, 20000)) << button;
+        EXPECT_TRUE(openAlert()->text().startsWith(QStringLiteral("The selected preset has video quality set to copy")));
+        EXPECT_TRUE(HV::Testing::pressButton(openAlert(), QString::fromUtf8(button)));
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return started; }, 20000));
+        if (QByteArray(button) == "Cancel") {
+            EXPECT_FALSE(first->conversion());
+            EXPECT_FALSE(second->conversion());
+            EXPECT_TRUE(outputs().isEmpty()) << outputs().join(QLatin1Char(' ')).toStdString();
+        }
+    }
+    ASSERT_TRUE(first->conversion());
+    EXPECT_EQ(first->conversion(), second->conversion());
+    const std::shared_ptr<Conversion> conversion = first->conversion();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return conversion->state() == Conversion::State::finished; }, 60000));
+    EXPECT_EQ(outputs(), QStringList{QStringLiteral("joined.mp4")});
 }
