@@ -66,6 +66,10 @@ EncodingSelectionView::EncodingSelectionView(Request request, QWidget* parent)
                           this);
     m_footer->setWordWrap(true);
     m_footer->setForegroundRole(QPalette::PlaceholderText);
+    // The sheet's height comes from its content: the wrapped lines count.
+    const int textWidth = 800 - layout->contentsMargins().left() - layout->contentsMargins().right();
+    m_footer->setMinimumHeight(m_footer->heightForWidth(textWidth));
+    m_header->setMinimumHeight(m_header->heightForWidth(textWidth));
     layout->addWidget(m_footer);
     layout->addSpacing(12);
 

@@ -298,7 +298,9 @@ void UIProvidersOverlayView::presentIncompatibleSetup(const IncompatibleSetupCon
         setups.continueWith(id, confirmed);
     });
     keep(&setups, box, [&setups, id] { setups.continueWith(id, false); });
-    box->open();
+    // open() would make it window-modal; shown this way it blocks every
+    // window of the application, and still returns at once.
+    box->show();
 }
 
 QString UIProvidersOverlayView::processingErrorTitle(const QList<MediaFile::ProcessingError>& errors)

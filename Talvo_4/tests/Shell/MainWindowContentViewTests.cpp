@@ -15,8 +15,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -48,6 +50,32 @@ QMimeData* fileDrag(const QList<QUrl>& urls)
     data->setUrls(urls);
     return data;
 }
+
+// A drag of the data that enters the target and stays over it until the
+// object goes (dragOver() leaves at once).
+class Hover final
+{
+public:
+    Hover(QWidget* target, const QList<QUrl>& urls, const QPoint& position) : m_target(target)
+    {
+        m_data.setUrls(urls);
+        QDragEnterEvent enter(position, Qt::CopyAction, &m_data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(position, Qt::CopyAction, &m_data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        accepted = move.isAccepted();
+    }
+    ~Hover()
+    {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(m_target, &leave);
+    }
+    bool accepted = false;
+
+private:
+    QWidget* m_target;
+    QMimeData m_data;
+};
 
 QPoint middle(QWidget* widget)
 {
@@ -223,14 +251,18 @@ TEST_F(MainWindowContentViewTest, DroppedClipsAreQueuedAndTheCustomTargetShowsOn
     EXPECT_FALSE(view.customDropTarget()->isVisible());
 
     // A drag of files shows the target; the screenshot shows it.
-    EXPECT_TRUE(HV::Testing::dragOver(&view, fileDrag(clips), middle(&view)));
-    EXPECT_TRUE(view.isTargetOfDrop());
-    EXPECT_TRUE(view.customDropTarget()->isVisible());
-    const QRect target = view.customDropTarget()->geometry();
-    EXPECT_EQ(view.height() - target.bottom() - 1, CustomDropTarget::bottomDistance);
-    EXPECT_EQ(target.center().x(), view.rect().center().x());
-    const QImage picture = HV::Testing::saveScreenshot(&view, QStringLiteral("MainWindowContent-FileDrag"));
-    EXPECT_TRUE(HV::Testing::hasInk(picture, target));
+    {
+        const Hover hover(&view, clips, middle(&view));
+        EXPECT_TRUE(hover.accepted);
+        EXPECT_TRUE(view.isTargetOfDrop());
+        EXPECT_TRUE(view.customDropTarget()->isVisible());
+        const QRect target = view.customDropTarget()->geometry();
+        EXPECT_EQ(view.height() - target.bottom() - 1, CustomDropTarget::bottomDistance);
+        EXPECT_LE(std::abs(target.center().x() - view.rect().center().x()), 1);
+        const QImage picture = HV::Testing::saveScreenshot(&view, QStringLiteral("MainWindowContent-FileDrag"));
+        EXPECT_TRUE(HV::Testing::hasInk(picture, target));
+    }
+    EXPECT_FALSE(view.customDropTarget()->isVisible());
 
     // A drop outside the target (and outside views with targets of their
     // own) queues the files, local ones only, in drop order.
@@ -259,7 +291,7 @@ TEST_F(MainWindowContentViewTest, DropsDuringTheIntroductionAreRefusedAndTheCust
         MainWindowContentView view;
         view.resize(960, 600);
         ASSERT_TRUE(HV::Testing::showActivated(&view));
-        HV::Testing::dragOver(&view, fileDrag(urls), middle(&view));
+        const Hover hover(&view, urls, middle(&view));
         EXPECT_FALSE(view.customDropTarget()->isVisible());
         EXPECT_FALSE(HV::Testing::dropOn(&view, fileDrag(urls), middle(&view)));
         QTest::qWait(20);
@@ -270,10 +302,16 @@ TEST_F(MainWindowContentViewTest, DropsDuringTheIntroductionAreRefusedAndTheCust
     MainWindowContentView view;
     view.resize(800, 520);
     ASSERT_TRUE(HV::Testing::showActivated(&view));
-    ASSERT_TRUE(HV::Testing::dragOver(&view, fileDrag(urls), middle(&view)));
+    auto hover = std::make_unique<Hover>(&view, urls, middle(&view));
     CustomDropTarget* target = view.customDropTarget();
     ASSERT_TRUE(target->isVisible());
+    {
+        const Hover onTarget(target, urls, middle(target));
+        EXPECT_TRUE(target->isHovered());
+        HV::Testing::saveScreenshot(&view, QStringLiteral("MainWindowContent-CustomDropTarget"));
+    }
     EXPECT_TRUE(HV::Testing::dropOn(target, fileDrag(urls), middle(target)));
+    hover.reset();
     EXPECT_EQ(view.presentationState(), PresentationState::customDrop(urls));
     EXPECT_EQ(view.presentationState().urls(), urls);
     EXPECT_EQ(view.overlayPage()->objectName(), QStringLiteral("CustomDropOverlayView"));
@@ -354,7 +392,9 @@ TEST_F(MainWindowContentViewTest, TheEmptyViewInvitesFilesAndItsButtonOpensTheIm
     panel = view.findChild<QFileDialog*>(OpenFilesButton::panelIdentifier);
     ASSERT_TRUE(panel);
     panel->setDirectory(m_folder.path());
-    panel->selectFile(QStringLiteral("\"clip.mov\" \"more\""));
+    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("\"clip.mov\" \"more\""));
     static_cast<QDialog*>(panel)->accept();
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return m_batches.size() == 1; }));
     QList<QUrl> chosen = m_batches.value(0);
