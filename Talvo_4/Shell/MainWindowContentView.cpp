@@ -17,7 +17,6 @@
 #include "HVCore/Logging/Debugging.h"
 #include "HVCore/Logging/HVLog.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -27,7 +26,6 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <utility>
 
@@ -263,10 +261,8 @@ void MainWindowContentView::showEvent(QShowEvent* event)
 
 void MainWindowContentView::mousePressEvent(QMouseEvent* event)
 {
-    // The background drags the window (not in the editors), once the
-    // pointer has moved a little.
-    if (event->button() == Qt::LeftButton && m_shouldAllowWindowDrag) {
-        m_pressPosition = event->position().toPoint();
+    // The background drags the window, but not in the editors.
+    if (m_shouldAllowWindowDrag && m_drag.press(*event)) {
         event->accept();
         return;
     }
@@ -275,14 +271,8 @@ void MainWindowContentView::mousePressEvent(QMouseEvent* event)
 
 void MainWindowContentView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_pressPosition && m_shouldAllowWindowDrag && (event->buttons() & Qt::LeftButton)
-        && (event->position().toPoint() - *m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
-        m_pressPosition.reset();
-        if (QWindow* handle = window()->windowHandle())
-            handle->startSystemMove();
-        return;
-    }
-    QWidget::mouseMoveEvent(event);
+    if (!m_shouldAllowWindowDrag || !m_drag.move(this, *event))
+        QWidget::mouseMoveEvent(event);
 }
 
 CustomDropTarget::CustomDropTarget(QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Talvo_4/Shell/PresentationState.h"
+#include "Talvo_4/Shell/WindowDrag.h"
 
 #include <QPointer>
 #include <QSet>
@@ -9,7 +10,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class ConversionsQueueView;
 class CustomDropTarget;
@@ -112,7 +112,7 @@ private:
     CustomDropTarget* m_customDropTarget = nullptr;
     StatusBar* m_statusBar = nullptr;
     UIProvidersOverlayView* m_providersOverlay = nullptr;
-    std::optional<QPoint> m_pressPosition;
+    WindowDrag m_drag;
 };
 
 // "Drop here to customize": a capsule of glass that shows near the bottom of

@@ -3,6 +3,7 @@
 #include "Talvo_4/QueueViews/Glass.h"
 #include "Talvo_4/Shell/OpenFilesButton.h"
 #include "Talvo_4/Shell/Scenes.h"
+#include "Talvo_4/Shell/WindowDrag.h"
 
 #include "TalvoKit/Queue/ConversionGroup.h"
 
@@ -16,7 +17,6 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +25,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QToolButton>
-#include <QWindow>
 
 #include <QCoroTask>
 
@@ -179,9 +178,8 @@ void StatusBar::paintEvent(QPaintEvent*)
 
 void StatusBar::mousePressEvent(QMouseEvent* event)
 {
-    // The bar drags the window, once the pointer has moved a little.
-    if (event->button() == Qt::LeftButton) {
-        m_pressPosition = event->position().toPoint();
+    // The bar drags the window.
+    if (m_drag.press(*event)) {
         event->accept();
         return;
     }
@@ -190,14 +188,8 @@ void StatusBar::mousePressEvent(QMouseEvent* event)
 
 void StatusBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_pressPosition && (event->buttons() & Qt::LeftButton)
-        && (event->position().toPoint() - *m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
-        m_pressPosition.reset();
-        if (QWindow* handle = window()->windowHandle())
-            handle->startSystemMove();
-        return;
-    }
-    QWidget::mouseMoveEvent(event);
+    if (!m_drag.move(this, *event))
+        QWidget::mouseMoveEvent(event);
 }
 
 bool StatusBar::eventFilter(QObject* watched, QEvent* event)

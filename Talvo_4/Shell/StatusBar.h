@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Talvo_4/Shell/WindowDrag.h"
+
 #include "TalvoKit/Queue/ConversionQueue.h"
 
-#include <QPoint>
 #include <QStringList>
 #include <QWidget>
-
-#include <optional>
 
 class ErrorManager;
 class OpenFilesButton;
@@ -63,5 +62,5 @@ private:
     QToolButton* m_supportButton = nullptr;
     QLabel* m_label = nullptr;
     QStringList m_sections;
-    std::optional<QPoint> m_pressPosition;
+    WindowDrag m_drag;
 };

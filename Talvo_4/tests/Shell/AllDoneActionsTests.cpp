@@ -3,6 +3,7 @@
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/UIProvidersOverlayView.h"
 #include "Talvo_4/tests/QueueViews/QueueViewTestSupport.h"
+#include "Talvo_4/tests/Shell/OverlayTestSupport.h"
 
 #include "TalvoKit/Conversion/AllDoneResponseProcessor.h"
 
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QVBoxLayout>
 
+using namespace OverlayTesting;
 using namespace QueueViewTesting;
 
 namespace {
@@ -43,19 +45,6 @@ public:
 
 private:
     std::array<bool, 3> m_previous{};
-};
-
-class OverlayHost final : public QWidget
-{
-public:
-    OverlayHost()
-    {
-        auto* layout = new QVBoxLayout(this);
-        overlay = new UIProvidersOverlayView(this);
-        layout->addWidget(overlay);
-        resize(400, 300);
-    }
-    UIProvidersOverlayView* overlay;
 };
 
 QCoro::Task<> postAllDone(bool* answered)

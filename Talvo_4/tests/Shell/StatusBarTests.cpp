@@ -2,6 +2,7 @@
 
 #include "Talvo_4/Shell/OpenFilesButton.h"
 #include "Talvo_4/tests/QueueViews/QueueViewTestSupport.h"
+#include "Talvo_4/tests/Shell/OverlayTestSupport.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
 
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QToolButton>
 
+using namespace OverlayTesting;
 using namespace QueueViewTesting;
 
 namespace {
@@ -20,16 +22,6 @@ ConversionQueue::Statistics statistics(qint64 files, qint64 running, qint64 idle
     made.numberOfRunningConversions = running;
     made.numberOfIdleConversions = idle;
     return made;
-}
-
-QMessageBox* openAlert()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible())
-            return box;
-    }
-    return nullptr;
 }
 
 using StatusBarTest = QueueViewTest;

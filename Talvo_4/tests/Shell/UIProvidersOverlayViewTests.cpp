@@ -4,6 +4,7 @@
 #include "Talvo_4/Shell/EncodingSelectionView.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 #include "Talvo_4/tests/QueueViews/QueueViewTestSupport.h"
+#include "Talvo_4/tests/Shell/OverlayTestSupport.h"
 
 #include "TalvoKit/Conversion/AudioTracksDisabledWarningProcesser.h"
 #include "TalvoKit/Conversion/ConversionStateObserver.h"
@@ -34,6 +35,7 @@
 #include <QStringEncoder>
 #include <QVBoxLayout>
 
+using namespace OverlayTesting;
 using namespace QueueViewTesting;
 
 namespace {
@@ -43,31 +45,6 @@ template<typename T>
 QCoro::Task<> into(QCoro::Task<T> task, std::optional<T>* result)
 {
     *result = co_await task;
-}
-
-// A window holding the overlay, as the main window's content holds it.
-class OverlayHost final : public QWidget
-{
-public:
-    OverlayHost()
-    {
-        auto* layout = new QVBoxLayout(this);
-        overlay = new UIProvidersOverlayView(this);
-        layout->addWidget(overlay);
-        resize(900, 600);
-    }
-    UIProvidersOverlayView* overlay;
-};
-
-// The open alert whose text is `title`.
-QMessageBox* openAlert(const QString& title = {})
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible() && (title.isEmpty() || box->text() == title))
-            return box;
-    }
-    return nullptr;
 }
 
 EncodingSelectionView* openSheet()
