@@ -1,5 +1,7 @@
 #include "Talvo_4/Shell/UIProvidersOverlayView.h"
 
+#include "Talvo_4/FileIntake/AutomationURLConfirmationProcessor.h"
+#include "Talvo_4/FileIntake/AutomationURLConfirmationView.h"
 #include "Talvo_4/Shell/AllDoneActions.h"
 #include "Talvo_4/Shell/EncodingSelectionView.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
@@ -455,4 +457,29 @@ TEST_F(UIProvidersOverlayViewTest, DecliningTheCopyAndCropQuestionOfAStitchingGr
     const std::shared_ptr<Conversion> conversion = first->conversion();
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return conversion->state() == Conversion::State::finished; }, 60000));
     EXPECT_EQ(outputs(), QStringList{QStringLiteral("joined.mp4")});
+}
+
+TEST_F(UIProvidersOverlayViewTest, TheAutomationQuestionIsPresentedAndAnsweredByItsView)
+{
+    OverlayHost host;
+    ASSERT_TRUE(HV::Testing::showActivated(&host));
+    AutomationURLConfirmationRequestPayload payload;
+    payload.url = QUrl(QStringLiteral("talvo://convert?files=/a.mov"));
+    payload.source = QStringLiteral("Another Program");
+    payload.files = {QStringLiteral("/a.mov")};
+    payload.removesOriginals = true;
+    std::optional<bool> answer;
+    QCoro::Task<> asking = into(AutomationURLConfirmationProcessor::shared().requestUserInput(payload), &answer);
+    ASSERT_TRUE(HV::Testing::waitUntil([] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<AutomationURLConfirmationView*>(widget) && widget->isVisible())
+                return true;
+        }
+        return false;
+    }));
+    auto* question = qobject_cast<AutomationURLConfirmationView*>(openAlert());
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(HV::Testing::pressButton(question, QStringLiteral("Don't Allow")));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
 }
