@@ -122,9 +122,7 @@ UIProvidersOverlayView::UIProvidersOverlayView(QWidget* parent) : QWidget(parent
     watch(encodings, [this, &encodings](const SubtitlesEncodingResponseProcessor::Request& request) {
         auto* sheet = new EncodingSelectionView(request, this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
-        connect(sheet, &QDialog::finished, this, [this, &encodings] { answered(&encodings); });
-        keep(&encodings, sheet);
-        sheet->open();
+        present(&encodings, sheet);
     });
 
     IncompatibleSetupConfirmationResponseProcessor& setups = IncompatibleSetupConfirmationResponseProcessor::shared();
@@ -136,18 +134,14 @@ UIProvidersOverlayView::UIProvidersOverlayView(QWidget* parent) : QWidget(parent
     watch(recordings, [this, &recordings](const IPCameraFileProcessor::Request& request) {
         auto* sheet = new IPCameraFileFixView(request, this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
-        connect(sheet, &QDialog::finished, this, [this, &recordings] { answered(&recordings); });
-        keep(&recordings, sheet);
-        sheet->open();
+        present(&recordings, sheet);
     });
 
     AutomationURLConfirmationProcessor& automation = AutomationURLConfirmationProcessor::shared();
     watch(automation, [this, &automation](const AutomationURLConfirmationProcessor::Request& request) {
         auto* question = new AutomationURLConfirmationView(request, this);
         question->setAttribute(Qt::WA_DeleteOnClose);
-        connect(question, &QDialog::finished, this, [this, &automation] { answered(&automation); });
-        keep(&automation, question);
-        question->open();
+        present(&automation, question);
     });
 
     ProcessingErrorsResponseProcessor& errors = ProcessingErrorsResponseProcessor::shared();
@@ -156,12 +150,8 @@ UIProvidersOverlayView::UIProvidersOverlayView(QWidget* parent) : QWidget(parent
         auto* box = alert(this, processingErrorTitle(request.payload().errors),
                           processingErrorSubtitle(request.payload().errors));
         HV::addOKButton(box);
-        connect(box, &QDialog::finished, this, [this, &errors, id] {
-            answered(&errors);
-            errors.continueWith(id);
-        });
-        keep(&errors, box, [&errors, id] { errors.continueWith(id); });
-        box->open();
+        const auto acknowledge = [&errors, id] { errors.continueWith(id); };
+        present(&errors, box, acknowledge, acknowledge);
     });
 
     AllDoneResponseProcessor& allDone = AllDoneResponseProcessor::shared();
@@ -188,12 +178,9 @@ UIProvidersOverlayView::UIProvidersOverlayView(QWidget* parent) : QWidget(parent
         QPushButton* proceed = box->addButton(text("Continue"), QMessageBox::AcceptRole);
         HV::addCancelButton(box);
         box->setDefaultButton(proceed);
-        connect(box, &QDialog::finished, this, [this, &corrupted, id, box, proceed] {
-            answered(&corrupted);
-            corrupted.continueWith(id, box->clickedButton() == proceed);
-        });
-        keep(&corrupted, box, [&corrupted, id] { corrupted.continueWith(id, false); });
-        box->open();
+        present(
+            &corrupted, box, [&corrupted, id, box, proceed] { corrupted.continueWith(id, box->clickedButton() == proceed); },
+            [&corrupted, id] { corrupted.continueWith(id, false); });
     });
 
     AudioTracksDisabledWarningProcesser& audioTracks = AudioTracksDisabledWarningProcesser::shared();
@@ -203,12 +190,8 @@ UIProvidersOverlayView::UIProvidersOverlayView(QWidget* parent) : QWidget(parent
                           audioTracksDisabledMessage(request.payload()));
         box->setIcon(QMessageBox::Information);
         HV::addOKButton(box);
-        connect(box, &QDialog::finished, this, [this, &audioTracks, id] {
-            answered(&audioTracks);
-            audioTracks.continueWith(id);
-        });
-        keep(&audioTracks, box, [&audioTracks, id] { audioTracks.continueWith(id); });
-        box->open();
+        const auto acknowledge = [&audioTracks, id] { audioTracks.continueWith(id); };
+        present(&audioTracks, box, acknowledge, acknowledge);
     });
 
     // Requests made before the window shows are presented once it does.
@@ -228,11 +211,24 @@ UIProvidersOverlayView::~UIProvidersOverlayView()
     }
 }
 
-void UIProvidersOverlayView::keep(const void* processor, QWidget* dialog, std::function<void()> fallback)
+void UIProvidersOverlayView::present(const void* processor, QDialog* dialog, std::function<void()> respond,
+                                     std::function<void()> fallback)
 {
+    connect(dialog, &QDialog::finished, this, [this, processor, respond = std::move(respond)] {
+        answered(processor);
+        if (respond)
+            respond();
+    });
     Shown& shown = m_shown[processor];
     shown.dialog = dialog;
     shown.fallback = std::move(fallback);
+    // open() would make an application-modal alert window-modal; shown this
+    // way it blocks every window of the application, and still returns at
+    // once.
+    if (dialog->windowModality() == Qt::ApplicationModal)
+        dialog->show();
+    else
+        dialog->open();
 }
 
 void UIProvidersOverlayView::answered(const void* processor)
@@ -288,19 +284,15 @@ void UIProvidersOverlayView::presentIncompatibleSetup(const IncompatibleSetupCon
     box->setDefaultButton(ok);
     if (identifier)
         box->setCheckBox(new QCheckBox(text("Do not show this message again"), box));
-    connect(box, &QDialog::finished, this, [this, &setups, id, box, ok, identifier] {
-        answered(&setups);
+    const auto respond = [&setups, id, box, ok, identifier] {
         const bool confirmed = box->clickedButton() == ok;
         // Only a confirmed question stops asking: Cancel with the box
         // checked would otherwise answer every later one with yes.
         if (confirmed && identifier && box->checkBox() && box->checkBox()->isChecked())
             SettingsManager::shared().setValue(suppressionKey(*identifier), true);
         setups.continueWith(id, confirmed);
-    });
-    keep(&setups, box, [&setups, id] { setups.continueWith(id, false); });
-    // open() would make it window-modal; shown this way it blocks every
-    // window of the application, and still returns at once.
-    box->show();
+    };
+    present(&setups, box, respond, [&setups, id] { setups.continueWith(id, false); });
 }
 
 QString UIProvidersOverlayView::processingErrorTitle(const QList<MediaFile::ProcessingError>& errors)

@@ -14,6 +14,7 @@
 #include <optional>
 
 struct AudioTracksDisabledWarningPayload;
+class QDialog;
 class QLabel;
 struct IncompatibleSetupConfirmationRequest;
 
@@ -67,9 +68,11 @@ private:
     // Presents the current request of every kind not yet presented.
     void refreshAll();
     bool canPresent() const;
-    // Keeps the sheet or alert of the request; an unanswered one is
-    // answered with `fallback` when the overlay goes.
-    void keep(const void* processor, QWidget* dialog, std::function<void()> fallback = {});
+    // Opens the sheet or alert of the processor's current request: when it
+    // closes, `respond` answers (sheets that answer for themselves have
+    // none); when the overlay goes with it open, `fallback` does.
+    void present(const void* processor, QDialog* dialog, std::function<void()> respond = {},
+                 std::function<void()> fallback = {});
     void answered(const void* processor);
 
     void presentIncompatibleSetup(const IncompatibleSetupConfirmationRequest& payload, const QUuid& id);
