@@ -85,7 +85,7 @@ bool ErrorDetailView::isValidAddress(const QString& address)
     return EmailValidator().validate(address) == EmailValidator::Result::correct;
 }
 
-QCoro::Task<> ErrorDetailView::sendError(ConversionError error, QString email)
+QCoro::Task<> ErrorDetailView::sendError(ConversionError error, QString email, std::optional<QString> report)
 {
     // Without the service nothing leaves the machine.
     const std::optional<QUrl> base = WebService::baseURL();
@@ -109,7 +109,7 @@ QCoro::Task<> ErrorDetailView::sendError(ConversionError error, QString email)
 
     const ApplicationSetup& setup = AppSetup();
     const QMap<QString, QString> form{
-        {QStringLiteral("error"), reportText(error)},
+        {QStringLiteral("error"), report ? *report : reportText(error)},
         {QStringLiteral("version"),
          setup.applicationVersionNumber() + QStringLiteral(" (") + setup.applicationBuildNumber() + QLatin1Char(')')},
         {QStringLiteral("os_version"), Version::currentOS().versionString()},
@@ -130,7 +130,8 @@ QCoro::Task<> ErrorDetailView::sendError(ConversionError error, QString email)
         throw ErrorSubmissionError(Kind::networkError);
 }
 
-ErrorDetailView::ErrorDetailView(ConversionError error, QWidget* parent) : QDialog(parent), m_error(std::move(error))
+ErrorDetailView::ErrorDetailView(ConversionError error, QWidget* parent)
+    : QDialog(parent), m_error(std::move(error)), m_report(reportText(m_error))
 {
     setWindowTitle(localized(QStringLiteral("Issue Submission")));
     setWindowModality(Qt::WindowModal);
@@ -182,7 +183,7 @@ ErrorDetailView::ErrorDetailView(ConversionError error, QWidget* parent) : QDial
     m_detailsToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_detailsToggle->setArrowType(Qt::RightArrow);
     layout->addWidget(m_detailsToggle);
-    m_details = new QPlainTextEdit(reportText(m_error), this);
+    m_details = new QPlainTextEdit(m_report, this);
     QFont monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     monospace.setPointSize(12);
     m_details->setFont(monospace);
@@ -236,15 +237,16 @@ void ErrorDetailView::send()
     HVCoreUISettings::application().setLastEmailAddressUsed(email);
     m_isSending = true;
     refresh();
-    auto task = perform(QPointer<ErrorDetailView>(this), m_error, email);
+    auto task = perform(QPointer<ErrorDetailView>(this), m_error, email, m_report);
     Q_UNUSED(task);
 }
 
-QCoro::Task<> ErrorDetailView::perform(QPointer<ErrorDetailView> view, ConversionError error, QString email)
+QCoro::Task<> ErrorDetailView::perform(QPointer<ErrorDetailView> view, ConversionError error, QString email,
+                                       QString report)
 {
     std::exception_ptr failure;
     try {
-        auto sending = sendError(std::move(error), std::move(email));
+        auto sending = sendError(std::move(error), std::move(email), std::move(report));
         co_await sending;
     } catch (...) {
         failure = std::current_exception();

@@ -7,14 +7,16 @@
 #include "HVCore/Logging/HVError.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
+
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
 class CircularProgressView;
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -53,9 +55,10 @@ public:
     ~ErrorDetailView() override;
 
     // Checks for a newer version first and, when there is none, posts the
-    // report with the address as given. Throws only ErrorSubmissionError.
-    // Main thread.
-    static QCoro::Task<> sendError(ConversionError error, QString email);
+    // report with the address as given: its "error" field is `report`, or,
+    // without one, reportText() of the error made now. Throws only
+    // ErrorSubmissionError. Main thread.
+    static QCoro::Task<> sendError(ConversionError error, QString email, std::optional<QString> report = std::nullopt);
     // What the report's "error" field holds: the application's state
     // report, a line feed and the failure's description.
     static QString reportText(const ConversionError& error);
@@ -77,10 +80,12 @@ protected:
 private:
     void refresh();
     void send();
-    static QCoro::Task<> perform(QPointer<ErrorDetailView> view, ConversionError error, QString email);
+    static QCoro::Task<> perform(QPointer<ErrorDetailView> view, ConversionError error, QString email, QString report);
     void showSuccess();
 
     ConversionError m_error;
+    // What the details show and the report sends, made once.
+    QString m_report;
     ErrorManager m_errorManager;
     bool m_isSending = false;
     QLineEdit* m_email = nullptr;

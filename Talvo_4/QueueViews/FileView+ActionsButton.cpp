@@ -71,7 +71,6 @@ FileViewActionsButton::FileViewActionsButton(MediaFile& file, QWidget* parent) :
     setMenu(m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, &FileViewActionsButton::rebuildMenu);
     HV::errorAlert(this, &m_errorManager);
-    rebuildMenu();
 }
 
 FileViewActionsButton::~FileViewActionsButton() = default;

@@ -6,18 +6,18 @@
 
 #include "HVCoreUI/Errors/ErrorManager.h"
 
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <qcoro/qcorotask.h>
 
 class ConversionGroup;
 class CustomGroup;
-class QDialog;
-class QFileDialog;
-class QLineEdit;
 class QMenu;
-class QPushButton;
 
 // The gear menu of a waiting row: moves the file into a new group, another
 // group of the queue or a saved custom group's group; opens the file tools

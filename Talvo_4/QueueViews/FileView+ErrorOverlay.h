@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Talvo_4/QueueViews/ErrorDetailView.h"
+
 #include "TalvoKit/Conversion/ConversionError.h"
 #include "TalvoKit/Media/MediaFile.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,9 +15,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class ErrorDetailView;
 class QLabel;
-class QMessageBox;
 class QPushButton;
 class CircularProgressView;
 

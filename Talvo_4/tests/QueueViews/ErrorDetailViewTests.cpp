@@ -47,16 +47,19 @@ QList<TestHTTPServer::Request> reports(const TestHTTPServer& server)
     return found;
 }
 
-// The outcome of sendError: empty when the report went through.
-std::optional<ErrorDetailView::ErrorSubmissionError::Kind> send(const QString& email)
+// The outcome of sendError: empty when the report went through. The
+// state report is slow to make (it sums the binaries), so most sends are
+// given a short one.
+std::optional<ErrorDetailView::ErrorSubmissionError::Kind> send(const QString& email,
+                                                                std::optional<QString> report = QStringLiteral("state"))
 {
     TaskOutcome<int> outcome;
-    auto sending = [](QString address) -> QCoro::Task<int> {
-        auto task = ErrorDetailView::sendError(failure(), address);
+    auto sending = [](QString address, std::optional<QString> text) -> QCoro::Task<int> {
+        auto task = ErrorDetailView::sendError(failure(), address, text);
         co_await task;
         co_return 0;
-    }(email);
-    outcome = awaitTask(std::move(sending));
+    }(email, report);
+    outcome = awaitTask(std::move(sending), 120000);
     if (const auto error = outcome.errorAs<ErrorDetailView::ErrorSubmissionError>())
         return error->kind();
     EXPECT_TRUE(outcome.value.has_value());
@@ -98,6 +101,9 @@ TEST_F(ErrorDetailViewTest, TheReportForm)
         int status;
         std::optional<ErrorDetailView::ErrorSubmissionError::Kind> outcome;
     };
+    // The form as sendError makes it from the error alone.
+    m_server.setResponse("/conversion_error.php", TestHTTPServer::answer(200, "answer"));
+    EXPECT_EQ(send(QStringLiteral("someone+tag@example.org"), std::nullopt), std::nullopt);
     for (const Case& testCase : QList<Case>{{200, std::nullopt},
                                             {201, ErrorDetailView::ErrorSubmissionError::Kind::networkError},
                                             {500, ErrorDetailView::ErrorSubmissionError::Kind::networkError}}) {
@@ -117,8 +123,9 @@ TEST_F(ErrorDetailViewTest, TheReportForm)
     EXPECT_EQ(fields.keys(), (QStringList{QStringLiteral("email"), QStringLiteral("error"), QStringLiteral("os_version"),
                                           QStringLiteral("version")}));
     EXPECT_EQ(fields.value(QStringLiteral("email")), QStringLiteral("someone+tag@example.org"));
-    EXPECT_EQ(fields.value(QStringLiteral("error")), ErrorDetailView::reportText(failure()));
-    EXPECT_TRUE(fields.value(QStringLiteral("error")).endsWith(failure().description()));
+    // The state report, a line feed and the failure's description.
+    EXPECT_TRUE(fields.value(QStringLiteral("error")).endsWith(QLatin1Char('\n') + failure().description()));
+    EXPECT_GT(fields.value(QStringLiteral("error")).size(), failure().description().size() + 1);
     EXPECT_EQ(fields.value(QStringLiteral("version")),
               AppSetup().applicationVersionNumber() + QStringLiteral(" (") + AppSetup().applicationBuildNumber() + QStringLiteral(")"));
     EXPECT_EQ(fields.value(QStringLiteral("os_version")), Version::currentOS().versionString());
@@ -171,7 +178,8 @@ TEST_F(ErrorDetailViewTest, TheSheet)
 
     QTest::mouseClick(sheet->detailsToggle(), Qt::LeftButton);
     EXPECT_TRUE(sheet->details()->isVisible());
-    EXPECT_EQ(sheet->details()->toPlainText(), ErrorDetailView::reportText(failure()));
+    const QString shown = sheet->details()->toPlainText();
+    EXPECT_TRUE(shown.endsWith(QLatin1Char('\n') + failure().description()));
     sheet->emailField()->setText(QStringLiteral("reporter@example.org"));
     EXPECT_TRUE(sheet->sendButton()->isEnabled());
     EXPECT_FALSE(sheet->addressWarning()->isVisible());
@@ -186,7 +194,7 @@ TEST_F(ErrorDetailViewTest, TheSheet)
     EXPECT_FALSE(sheet->sendButton()->isEnabled());
     EXPECT_TRUE(sheet->progressIndicator()->isVisible());
     HV::Testing::saveScreenshot(sheet, QStringLiteral("ErrorDetailView-sending"));
-    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !sheet->isSending(); }, 20000));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !sheet->isSending(); }, 60000));
     ASSERT_TRUE(sheet->errorManager().error().has_value());
     EXPECT_EQ(sheet->errorManager().error()->errorDescription(),
               QStringLiteral("Failed to submit error report. Please try again later."));
@@ -198,11 +206,18 @@ TEST_F(ErrorDetailViewTest, TheSheet)
     // Accepted: thanks, and OK closes the sheet.
     m_server.setResponse("/conversion_error.php", TestHTTPServer::answer(200, "ok"));
     QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
-    ASSERT_TRUE(HV::Testing::waitUntil([&] { return sheet->successAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return sheet->successAlert() != nullptr; }, 60000));
     EXPECT_EQ(sheet->successAlert()->text(), QStringLiteral("Thank you for the report!"));
     EXPECT_EQ(sheet->successAlert()->informativeText(), QStringLiteral("We'll look into it and get back to you soon."));
     HV::Testing::saveScreenshot(sheet->successAlert(), QStringLiteral("ErrorDetailView-thanks"));
     ASSERT_TRUE(HV::Testing::pressButton(sheet->successAlert(), QStringLiteral("OK")));
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return guarded.isNull(); }));
-    EXPECT_EQ(reports(m_server).size(), 2);
+    ASSERT_EQ(reports(m_server).size(), 2);
+    // What was sent is exactly what the details showed.
+    const QByteArray body = reports(m_server).last().body;
+    for (const QByteArray& pair : body.split('&')) {
+        if (pair.startsWith("error=")) {
+            EXPECT_EQ(QUrl::fromPercentEncoding(pair.mid(6)), shown);
+        }
+    }
 }

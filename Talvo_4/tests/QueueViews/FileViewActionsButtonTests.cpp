@@ -172,7 +172,7 @@ TEST_F(FileViewActionsButtonTest, MovesBetweenGroups)
     EXPECT_TRUE(ConversionQueue::shared().containsGroup(*first));
 
     // A custom group not in the queue is added once, for both files.
-    Preset* preset = PresetRegistry::shared().defaultPreset(MediaFile::FileType::video).get();
+    Preset* preset = PresetRegistry::shared().defaultPreset(MediaFile::FileType::video);
     ASSERT_TRUE(preset);
     CustomGroup* custom = CustomGroupRegistry::shared().addGroup(std::make_unique<CustomGroup>(QStringLiteral("Saved"), *preset));
     ASSERT_TRUE(custom);
@@ -319,7 +319,7 @@ TEST_F(FileViewActionsButtonTest, SplittingWithAChapterFile)
             return;
         }
         importer->selectFile(path);
-        importer->accept();
+        static_cast<QDialog*>(importer)->accept();
     };
     choose(QStringLiteral("cuts.edl"), "0\t1\t3\n", false);
     QTest::qWait(100);

@@ -101,7 +101,8 @@ TEST_F(FileViewButtonsTest, ToolsByKindAndStitching)
         QStringList stitchingTools;
     };
     const QList<Case> cases{
-        {"picture", picture(), {"color", "crop", "actions"}, {"color", "actions"}},
+        // Picture presets never stitch: the kit turns stitching off again.
+        {"picture", picture(), {"color", "crop", "actions"}, {"color", "crop", "actions"}},
         {"audio", audio(), {"trim", "actions"}, {"trim", "actions"}},
         {"video", video(), {"crop", "trim", "audio", "subtitles", "actions"}, {"trim", "actions"}},
         {"two-streams", twoStreamVideo(), {"crop", "trim", "audio", "video", "subtitles", "actions"},
@@ -112,7 +113,13 @@ TEST_F(FileViewButtonsTest, ToolsByKindAndStitching)
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         ASSERT_TRUE(testCase.file);
-        const auto made = group(QString::fromLatin1(testCase.name), {testCase.file});
+        // A group of the kind's own preset, which takes the file.
+        auto made = std::make_shared<ConversionGroup>(QString::fromLatin1(testCase.name),
+                                                      QStringLiteral("test.") + QString::fromLatin1(testCase.name));
+        made->setPreset(PresetRegistry::shared().defaultPreset(testCase.file->mediaFileType()));
+        made->addFiles({testCase.file}, ConversionGroup::FileAddingMode::regular);
+        ConversionQueue::shared().addGroup(made);
+        ASSERT_EQ(testCase.file->group(), made.get());
         ShownRow row(*testCase.file);
         ASSERT_TRUE(row.bar());
         EXPECT_EQ(row.bar()->content(), FileViewButtons::Content::tools);

@@ -22,6 +22,12 @@ class FileViewColorReplacementTest : public RowToolsTest
 {
 };
 
+// A click on the check box's indicator.
+void clickToggle(FileViewColorReplacementView* sheet)
+{
+    QTest::mouseClick(sheet->toggle(), Qt::LeftButton, {}, QPoint(8, sheet->toggle()->height() / 2));
+}
+
 } // namespace
 
 // The eyedropper opens the sheet and reports its usage each time; the
@@ -47,7 +53,8 @@ TEST_F(FileViewColorReplacementTest, TheSheetSwitchesAndEditsTheReplacement)
     EXPECT_EQ(sheet->editor(), nullptr);
     HV::Testing::saveScreenshot(sheet, QStringLiteral("FileViewColorReplacement-off"));
 
-    QTest::mouseClick(sheet->toggle(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return sheet->isVisible(); }));
+    clickToggle(sheet);
     ASSERT_TRUE(picture->colorReplacement().has_value());
     EXPECT_EQ(*picture->colorReplacement(), (ImageColorReplacement{QColor(Qt::green), QColor(Qt::black), 20}));
     ASSERT_TRUE(sheet->editor());
@@ -59,11 +66,11 @@ TEST_F(FileViewColorReplacementTest, TheSheetSwitchesAndEditsTheReplacement)
     HV::Testing::saveScreenshot(sheet, QStringLiteral("FileViewColorReplacement-on"));
     HV::Testing::saveScreenshot(&host, QStringLiteral("FileViewColorReplacement-button-on"));
 
-    QTest::mouseClick(sheet->toggle(), Qt::LeftButton);
+    clickToggle(sheet);
     EXPECT_FALSE(picture->colorReplacement().has_value());
     EXPECT_EQ(sheet->editor(), nullptr);
     EXPECT_EQ(button->button()->symbolName(), QStringLiteral("eyedropper"));
-    QTest::mouseClick(sheet->toggle(), Qt::LeftButton);
+    clickToggle(sheet);
     EXPECT_EQ(picture->colorReplacement()->tolerance, 20);
 
     // Done closes the sheet; a second click opens it again and reports again.

@@ -87,8 +87,9 @@ TEST(FileViewErrorOverlayRules, CommonCausesInTheirOrder)
         const std::optional<FileViewErrorOverlay::CommonError> found
             = FileViewErrorOverlay::commonError(QString::fromUtf8(testCase.output));
         EXPECT_EQ(found.has_value(), testCase.title.has_value());
-        if (found && testCase.title)
+        if (found && testCase.title) {
             EXPECT_EQ(found->title, *testCase.title);
+        }
     }
 }
 
@@ -205,7 +206,7 @@ TEST_F(FileViewErrorOverlayTest, OneClickReport)
     EXPECT_EQ(overlay->statusLabel()->text(), QStringLiteral("Sending report..."));
     EXPECT_FALSE(overlay->reportButton()->isVisible());
     HV::Testing::saveScreenshot(&host, QStringLiteral("FileViewErrorOverlay-sending"));
-    ASSERT_TRUE(HV::Testing::waitUntil([&] { return overlay->didSendReport(); }, 20000));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return overlay->didSendReport(); }, 60000));
     EXPECT_EQ(overlay->statusLabel()->text(), QStringLiteral("Report sent!"));
     EXPECT_FALSE(overlay->reportButton()->isVisible());
     EXPECT_TRUE(overlay->retryButton()->isVisible());

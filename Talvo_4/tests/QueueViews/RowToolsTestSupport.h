@@ -5,6 +5,7 @@
 #include "TalvoKit/tests/MediaFixtures.h"
 
 #include "HVCore/Application/WebService.h"
+#include "HVCore/Network/UpdateChecker.h"
 #include "HVCore/tests/TestHTTPServer.h"
 
 #include <QFile>
