@@ -193,9 +193,10 @@ ErrorDetailView::ErrorDetailView(ConversionError error, QWidget* parent)
     connect(m_detailsToggle, &QToolButton::toggled, this, [this](bool expanded) {
         m_detailsToggle->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
         m_details->setVisible(expanded);
-        adjustSize();
+        fitHeight();
     });
 
+    layout->addStretch(0);
     auto* toolbar = new QHBoxLayout;
     m_progress = new CircularProgressView(CircularProgressView::ControlSize::small, this);
     toolbar->addWidget(m_progress);
@@ -210,9 +211,19 @@ ErrorDetailView::ErrorDetailView(ConversionError error, QWidget* parent)
     connect(m_send, &QPushButton::clicked, this, &ErrorDetailView::send);
     HV::errorAlert(this, &m_errorManager);
     refresh();
+    fitHeight();
 }
 
 ErrorDetailView::~ErrorDetailView() = default;
+
+void ErrorDetailView::fitHeight()
+{
+    // The wrapped texts need the height they take at the sheet's width;
+    // the sheet grows and shrinks with the details.
+    QLayout* content = layout();
+    content->activate();
+    resize(width(), content->totalHeightForWidth(width()));
+}
 
 void ErrorDetailView::showEvent(QShowEvent* event)
 {

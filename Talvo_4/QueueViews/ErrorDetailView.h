@@ -79,6 +79,7 @@ protected:
 
 private:
     void refresh();
+    void fitHeight();
     void send();
     static QCoro::Task<> perform(QPointer<ErrorDetailView> view, ConversionError error, QString email, QString report);
     void showSuccess();

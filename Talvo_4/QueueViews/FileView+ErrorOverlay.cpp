@@ -104,9 +104,12 @@ FileViewErrorOverlay::FileViewErrorOverlay(MediaFile& file, ConversionError erro
         m_message->hide();
     }
 
-    auto* row = new QHBoxLayout;
+    auto* actions = new QWidget(this);
+    m_actions = actions;
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_status = new QWidget(this);
+    m_status = new QWidget(actions);
     auto* status = new QHBoxLayout(m_status);
     status->setContentsMargins(0, 0, 0, 0);
     m_spinner = new CircularProgressView(CircularProgressView::ControlSize::small, m_status);
@@ -123,15 +126,14 @@ FileViewErrorOverlay::FileViewErrorOverlay(MediaFile& file, ConversionError erro
     row->addWidget(m_status);
 
     m_reportButton = new QPushButton(HV::symbolIcon(QStringLiteral("paperplane"), QColor(Qt::white)),
-                                     localized(QStringLiteral("Report Issue...")), this);
+                                     localized(QStringLiteral("Report Issue...")), actions);
     m_reportButton->setDefault(true);
     m_reportButton->setAutoDefault(true);
     m_retryButton = new QPushButton(HV::symbolIcon(QStringLiteral("arrow.trianglehead.counterclockwise"), QColor(Qt::white)),
-                                    localized(QStringLiteral("Retry")), this);
+                                    localized(QStringLiteral("Retry")), actions);
     row->addWidget(m_reportButton);
     row->addWidget(m_retryButton);
-    layout->addLayout(row);
-    layout->setAlignment(row, Qt::AlignHCenter);
+    layout->addWidget(actions, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
     connect(m_reportButton, &QPushButton::clicked, this, &FileViewErrorOverlay::report);
@@ -179,6 +181,10 @@ void FileViewErrorOverlay::refresh()
     m_reportButton->setVisible(!m_isSending && !m_didSendReport);
     // A reported failure can still be converted again.
     m_retryButton->setVisible(!m_isSending);
+    // The row is centred at the size of what it shows now.
+    m_actions->layout()->activate();
+    m_actions->updateGeometry();
+    layout()->activate();
 }
 
 void FileViewErrorOverlay::report()

@@ -83,7 +83,7 @@ private:
     ErrorManager m_errorManager;
 
     QLabel* m_message = nullptr;
-    QWidget* m_buttons = nullptr;
+    QWidget* m_actions = nullptr;
     QPushButton* m_reportButton = nullptr;
     QPushButton* m_retryButton = nullptr;
     QWidget* m_status = nullptr;

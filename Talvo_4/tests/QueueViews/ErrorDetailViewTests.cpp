@@ -193,6 +193,7 @@ TEST_F(ErrorDetailViewTest, TheSheet)
     EXPECT_TRUE(sheet->isSending());
     EXPECT_FALSE(sheet->sendButton()->isEnabled());
     EXPECT_TRUE(sheet->progressIndicator()->isVisible());
+    QCoreApplication::processEvents();
     HV::Testing::saveScreenshot(sheet, QStringLiteral("ErrorDetailView-sending"));
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return !sheet->isSending(); }, 60000));
     ASSERT_TRUE(sheet->errorManager().error().has_value());

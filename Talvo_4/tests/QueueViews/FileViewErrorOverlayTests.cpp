@@ -205,11 +205,13 @@ TEST_F(FileViewErrorOverlayTest, OneClickReport)
     EXPECT_TRUE(overlay->isSending());
     EXPECT_EQ(overlay->statusLabel()->text(), QStringLiteral("Sending report..."));
     EXPECT_FALSE(overlay->reportButton()->isVisible());
+    QCoreApplication::processEvents();
     HV::Testing::saveScreenshot(&host, QStringLiteral("FileViewErrorOverlay-sending"));
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return overlay->didSendReport(); }, 60000));
     EXPECT_EQ(overlay->statusLabel()->text(), QStringLiteral("Report sent!"));
     EXPECT_FALSE(overlay->reportButton()->isVisible());
     EXPECT_TRUE(overlay->retryButton()->isVisible());
+    QCoreApplication::processEvents();
     HV::Testing::saveScreenshot(&host, QStringLiteral("FileViewErrorOverlay-sent"));
     int posts = 0;
     for (const TestHTTPServer::Request& request : server.requests())
