@@ -22,10 +22,7 @@
 #include "HVCore/Localization/Localized.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
 
@@ -47,29 +44,6 @@ void label(QWidget* control, const QString& key)
     if (control->accessibleName().isEmpty())
         control->setAccessibleName(localized(key));
 }
-
-// Follows whether Alt is held while a menu is open: it reads the keys when
-// the menu shows and each press and release of Alt after. The state stays
-// after the menu has closed, so the action chosen last can read it.
-class OptionKeyWatch final : public QObject
-{
-public:
-    OptionKeyWatch(QMenu* menu, bool* held) : QObject(menu), m_held(held) { menu->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            *m_held = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
-        else if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-                 && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt)
-            *m_held = event->type() == QEvent::KeyPress;
-        return false;
-    }
-
-private:
-    bool* m_held;
-};
 
 } // namespace
 
@@ -286,7 +260,7 @@ void FileViewButtons::buildOutputMenu()
                                 localized(QStringLiteral("Prepare for Another Conversion")));
     HV::setAlternateTitle(m_prepare, localized(QStringLiteral("Prepare All for Another Conversion")));
     HV::followAlternateTitles(menu);
-    new OptionKeyWatch(menu, &m_optionHeld);
+    HV::trackAlternateKey(menu, &m_optionHeld);
     m_optionHeld = false;
     connect(m_prepare, &QAction::triggered, this, [this] { prepareForAnotherConversion(m_optionHeld); });
     m_output->setMenu(menu);
