@@ -195,6 +195,7 @@ TEST_F(FileViewButtonsTest, StatesAndTheOutputMenu)
     row.settle();
     EXPECT_EQ(row.bar()->content(), FileViewButtons::Content::nothing);
     EXPECT_TRUE(row.bar()->controls().isEmpty());
+    HV::Testing::saveScreenshot(&row.host, QStringLiteral("FileViewButtons-running"));
     longClip->conversion()->pause();
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return longClip->conversion()->state() == Conversion::State::paused; }));
     row.settle();
@@ -210,6 +211,7 @@ TEST_F(FileViewButtonsTest, StatesAndTheOutputMenu)
     ASSERT_FALSE(conversion->error().has_value());
     finished.settle();
     EXPECT_EQ(finished.kinds(), QStringList{QStringLiteral("output")});
+    HV::Testing::saveScreenshot(&finished.host, QStringLiteral("FileViewButtons-finished"));
     QToolButton* output = finished.bar()->outputButton();
     EXPECT_EQ(output->accessibleName(), QStringLiteral("Actions"));
     QMenu* menu = finished.bar()->outputMenu();
