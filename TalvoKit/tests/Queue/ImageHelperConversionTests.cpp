@@ -26,6 +26,36 @@ QString pictureSize(const QString& path)
     return size.join(QLatin1Char('x'));
 }
 
+// A test picture of the size made by ffmpeg.
+void makePicture(const QString& path, const QString& size)
+{
+    QString errors;
+    ASSERT_EQ(MediaFixtures::runFFmpeg({QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
+                                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=size=") + size + QStringLiteral(":rate=1"),
+                                        QStringLiteral("-frames:v"), QStringLiteral("1"), path},
+                                       &errors),
+              0)
+        << errors.toStdString();
+}
+
+// The file converted with the preset into the output, to its end without
+// an error.
+void convert(const std::shared_ptr<MediaFile>& file, const Preset& preset, const QString& output)
+{
+    auto made = awaitTask(Conversion::create(PresetConversionAdapter::make(preset), {file}, GroupCustomizations(),
+                                             QUrl::fromLocalFile(output), false),
+                          60000);
+    ASSERT_TRUE(made.value);
+    const std::shared_ptr<Conversion> conversion = *made.value;
+    file->setConversion(conversion);
+    ASSERT_TRUE(start(*conversion));
+    ASSERT_TRUE(waitUntilFinished(*conversion, 120000));
+    EXPECT_FALSE(conversion->error()) << conversion->error()->description().toStdString();
+    EXPECT_EQ(conversion->progress().status, QStringLiteral("Completed."));
+    file->setConversion(nullptr);
+}
+
 } // namespace
 
 // The built-in JPEG and PNG presets convert a picture through the real
@@ -35,14 +65,7 @@ TEST(ImageHelperConversionTests, TheBuiltInPresetsConvertAPictureThroughTheHelpe
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString source = folder.filePath(QStringLiteral("picture.png"));
-    QString errors;
-    ASSERT_EQ(MediaFixtures::runFFmpeg({QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
-                                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=size=333x222:rate=1"), QStringLiteral("-frames:v"),
-                                        QStringLiteral("1"), source},
-                                       &errors),
-              0)
-        << errors.toStdString();
+    makePicture(source, QStringLiteral("333x222"));
     const std::shared_ptr<MediaFile> file = recognise(source);
     ASSERT_TRUE(file);
 
@@ -50,18 +73,8 @@ TEST(ImageHelperConversionTests, TheBuiltInPresetsConvertAPictureThroughTheHelpe
     const QString outputs[] = {folder.filePath(QStringLiteral("out.jpg")), folder.filePath(QStringLiteral("out.png"))};
     for (int index = 0; index < 2; ++index) {
         SCOPED_TRACE(outputs[index].toStdString());
-        auto made = awaitTask(Conversion::create(PresetConversionAdapter::make(*presets[index]), {file},
-                                                 GroupCustomizations(), QUrl::fromLocalFile(outputs[index]), false),
-                              60000);
-        ASSERT_TRUE(made.value);
-        const std::shared_ptr<Conversion> conversion = *made.value;
-        file->setConversion(conversion);
-        ASSERT_TRUE(start(*conversion));
-        ASSERT_TRUE(waitUntilFinished(*conversion, 120000));
-        EXPECT_FALSE(conversion->error()) << conversion->error()->description().toStdString();
-        EXPECT_EQ(conversion->progress().status, QStringLiteral("Completed."));
+        convert(file, *presets[index], outputs[index]);
         EXPECT_EQ(pictureSize(outputs[index]), QStringLiteral("333x222"));
-        file->setConversion(nullptr);
     }
 }
 
@@ -72,28 +85,12 @@ TEST(ImageHelperConversionTests, ThePNGDataURIPresetWritesADataURI)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString source = folder.filePath(QStringLiteral("photo.jpg"));
-    QString errors;
-    ASSERT_EQ(MediaFixtures::runFFmpeg({QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
-                                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=size=123x45:rate=1"), QStringLiteral("-frames:v"),
-                                        QStringLiteral("1"), source},
-                                       &errors),
-              0)
-        << errors.toStdString();
+    makePicture(source, QStringLiteral("123x45"));
     const std::shared_ptr<MediaFile> file = recognise(source);
     ASSERT_TRUE(file);
     const std::unique_ptr<Preset> preset = PresetClass::of<PNGDataURIPreset>().make();
     const QString output = folder.filePath(QStringLiteral("photo.txt"));
-    auto made = awaitTask(Conversion::create(PresetConversionAdapter::make(*preset), {file}, GroupCustomizations(),
-                                             QUrl::fromLocalFile(output), false),
-                          60000);
-    ASSERT_TRUE(made.value);
-    const std::shared_ptr<Conversion> conversion = *made.value;
-    file->setConversion(conversion);
-    ASSERT_TRUE(start(*conversion));
-    ASSERT_TRUE(waitUntilFinished(*conversion, 120000));
-    EXPECT_FALSE(conversion->error()) << conversion->error()->description().toStdString();
-    file->setConversion(nullptr);
+    convert(file, *preset, output);
 
     QFile text(output);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
