@@ -56,7 +56,7 @@ QByteArray pngData(const QImage& image)
     return data;
 }
 
-void failPDF(const QString& reason, ImageConversionError::Kind kind)
+[[noreturn]] void failPDF(const QString& reason, ImageConversionError::Kind kind)
 {
     print(QStringLiteral("Failed to convert PDF to intermediary PNG (") + reason + QStringLiteral(")."));
     throwConversionError(ImageConversionError(kind));
