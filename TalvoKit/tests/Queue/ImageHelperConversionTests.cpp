@@ -41,7 +41,7 @@ void makePicture(const QString& path, const QString& size)
 
 // The file converted with the preset into the output, to its end without
 // an error.
-void convert(const std::shared_ptr<MediaFile>& file, const Preset& preset, const QString& output)
+void convert(const std::shared_ptr<MediaFile>& file, Preset& preset, const QString& output)
 {
     auto made = awaitTask(Conversion::create(PresetConversionAdapter::make(preset), {file}, GroupCustomizations(),
                                              QUrl::fromLocalFile(output), false),
