@@ -4,6 +4,9 @@
 #include "TalvoTools/GIF/GIFConversion.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/PrintedForms.h"
+#include "TalvoTools/TextAndSpeech/SpeechToTextAction.h"
+#include "TalvoTools/TextAndSpeech/TextEncodingConversion.h"
+#include "TalvoTools/TextAndSpeech/TextToSpeech.h"
 
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 
@@ -34,12 +37,12 @@ const std::vector<ActionDispatch::Entry>& ActionDispatch::table()
         unavailable(Action::createPDF),
         unavailable(Action::mergePDF),
         unavailable(Action::imageConversion),
-        unavailable(Action::textEncodingConversion),
-        unavailable(Action::textToSpeech),
+        {TalvoToolsConversion::rawValue(Action::textEncodingConversion), factory<TextEncodingConversion>()},
+        {TalvoToolsConversion::rawValue(Action::textToSpeech), factory<TextToSpeech>()},
         {TalvoToolsConversion::rawValue(Action::gifAnimation), factory<GIFConversion>()},
         unavailable(Action::imageOCR),
         unavailable(Action::pngDataURI),
-        unavailable(Action::speechToText),
+        {TalvoToolsConversion::rawValue(Action::speechToText), factory<SpeechToTextAction>()},
     };
     return entries;
 }
