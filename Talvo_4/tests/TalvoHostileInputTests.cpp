@@ -334,3 +334,21 @@ TEST_F(TalvoHostileInput, APresetIsNamedByItsIdentifierToo)
 }
 
 } // namespace
+
+// Two audio tracks for a preset that takes one: the kit switches the second
+// off and tells so; the command line says it and the run goes on.
+TEST_F(TalvoHostileInput, AudioTracksSwitchedOffAreSaidAndTheRunGoesOn)
+{
+    const QString twoTracks = path(QStringLiteral("two tracks.mka"));
+    ASSERT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("sine=frequency=440:duration=1"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                           QStringLiteral("-i"), QStringLiteral("sine=frequency=880:duration=1"), QStringLiteral("-map"),
+                           QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:a"),
+                           QStringLiteral("flac"), twoTracks}));
+    const RunResult result = convert(QStringLiteral("MP3"), {twoTracks});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.contains(QStringLiteral("disabled some audio tracks for two tracks.mka")))
+        << result.standardError.toStdString();
+    ASSERT_EQ(result.outputLines().size(), 1) << result.standardOutput.toStdString();
+    EXPECT_EQ(probe(result.outputLines().constFirst()).streams.size(), 1);
+}
