@@ -1,7 +1,8 @@
 #include "TalvoTools/TextAndSpeech/SpeechToTextResult.h"
 
+#include "HVCore/Text/TextCharacters.h"
+
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,29 +19,11 @@ bool isFinite(const SpeechToTextResult::TimeRange& range)
     return std::isfinite(range.start) && std::isfinite(range.duration) && std::isfinite(range.end());
 }
 
-// The text cut into its grapheme clusters.
-QStringList characters(const QString& text)
-{
-    QStringList result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        result.append(text.mid(start, end - start));
-        start = end;
-    }
-    return result;
-}
-
 } // namespace
 
 qsizetype SpeechToTextResult::characterCount(const QString& text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
+    return HV::Internal::characterCount(text);
 }
 
 QString SpeechToTextResult::plainText() const
@@ -130,18 +113,20 @@ QString SpeechToTextResult::srtTime(double seconds)
 
 QString SpeechToTextResult::wrappedCueText(const QString& text)
 {
-    const QStringList parts = characters(text);
+    const QList<QStringView> parts = HV::Internal::characters(text);
     if (parts.size() < wrappingLength)
         return text;
     const qsizetype middle = parts.size() / 2;
     qsizetype best = -1;
     for (qsizetype position = 0; position < parts.size(); ++position) {
-        if (parts[position] != QStringLiteral(" "))
+        if (parts[position] != u" ")
             continue;
         if (best < 0 || std::abs(position - middle) < std::abs(best - middle))
             best = position;
     }
     if (best < 0)
         return text;
-    return parts.mid(0, best).join(QString()) + QLatin1Char('\n') + parts.mid(best + 1).join(QString());
+    // The views point into the text: the break splits it at the space.
+    const qsizetype spaceOffset = parts[best].data() - text.constData();
+    return text.left(spaceOffset) + QLatin1Char('\n') + text.mid(spaceOffset + 1);
 }

@@ -16,23 +16,6 @@
 
 using namespace TalvoTestSupport;
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 TEST(TalvoHelperPresets, EachHelperPresetConvertsThroughTheBuiltHelper)
 {
     QTemporaryDir folder;
@@ -60,7 +43,7 @@ TEST(TalvoHelperPresets, EachHelperPresetConvertsThroughTheBuiltHelper)
     } cases[] = {
         {"Text Encoding", latin, "txt",
          [](const QString& output, const RunResult& result) {
-             EXPECT_EQ(contents(output), QByteArray("Un caf\xc3\xa9 cr\xc3\xa8me, s'il vous pla\xc3\xaet.\n"));
+             EXPECT_EQ(fileContents(output), QByteArray("Un caf\xc3\xa9 cr\xc3\xa8me, s'il vous pla\xc3\xaet.\n"));
              EXPECT_TRUE(result.standardError.contains("latin.txt: read as ")) << result.standardError.toStdString();
          }},
         {"Text to Speech", words, "aiff",
@@ -70,7 +53,7 @@ TEST(TalvoHelperPresets, EachHelperPresetConvertsThroughTheBuiltHelper)
              EXPECT_GT(probed.duration, 0.5);
          }},
         {"Transcript for the Test", speech, "txt",
-         [](const QString& output, const RunResult&) { EXPECT_FALSE(contents(output).trimmed().isEmpty()); }},
+         [](const QString& output, const RunResult&) { EXPECT_FALSE(fileContents(output).trimmed().isEmpty()); }},
     };
     for (const auto& entry : cases) {
         const RunResult result = runTalvo({"convert", "--preset", entry.preset, entry.input});
@@ -84,7 +67,7 @@ TEST(TalvoHelperPresets, EachHelperPresetConvertsThroughTheBuiltHelper)
     }
     PresetRegistry::shared().removePreset(*transcribing);
     // The inputs are as they were.
-    EXPECT_EQ(contents(latin), QByteArray("Un caf\xe9 cr\xe8me, s'il vous pla\xeet.\n"));
+    EXPECT_EQ(fileContents(latin), QByteArray("Un caf\xe9 cr\xe8me, s'il vous pla\xeet.\n"));
 }
 
 // Silence has no speech: the helper's "CE: " message is the file's error.

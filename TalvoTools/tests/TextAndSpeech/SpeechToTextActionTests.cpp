@@ -54,11 +54,6 @@ QList<int> progressValues(const QStringList& lines)
     return values;
 }
 
-QString contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 const QStringList diagnosticPrefixes{"Failed to run Speech to Text: ", "Analytics:", "- is available: true",
                                      "- supported locales: ", "- installed locales: "};
@@ -100,7 +95,7 @@ TEST(SpeechToTextAction, TranscribesSpeechIntoSRTAndText)
         EXPECT_LE(values[index], 95);
     }
 
-    const QString document = contents(srt);
+    const QString document = QString::fromUtf8(TalvoTestSupport::fileContents(srt));
     static const QRegularExpression cue("(\\d+)\\n(\\d\\d):(\\d\\d):(\\d\\d),(\\d\\d\\d) --> (\\d\\d):(\\d\\d):(\\d\\d),(\\d\\d\\d)\\n[^\\n]+");
     QRegularExpressionMatchIterator cues = cue.globalMatch(document);
     int count = 0;
@@ -121,7 +116,7 @@ TEST(SpeechToTextAction, TranscribesSpeechIntoSRTAndText)
     const QString text = folder.filePath("out.txt");
     const SpeechRun plain = transcribe({video, text, "text", "en_US"});
     ASSERT_EQ(plain.result.exitCode, 0) << plain.result.standardOutput.toStdString();
-    const QString transcript = contents(text);
+    const QString transcript = QString::fromUtf8(TalvoTestSupport::fileContents(text));
     EXPECT_FALSE(transcript.trimmed().isEmpty());
     EXPECT_FALSE(transcript.contains("-->"));
     EXPECT_FALSE(transcript.endsWith('\n'));

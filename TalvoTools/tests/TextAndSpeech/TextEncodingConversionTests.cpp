@@ -7,18 +7,7 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 TalvoTestSupport::RunResult convert(const QStringList& words)
 {
@@ -34,26 +23,26 @@ TEST(TextEncodingConversion, JoinsAndReencodesInputsIntoTheTarget)
     const QString b = folder.filePath("b.txt");
     const QString latin = folder.filePath("latin.txt");
     const QString out = folder.filePath("out.txt");
-    writeFile(a, "a");
-    writeFile(b, "b");
-    writeFile(latin, "caf\xe9\r\n");
+    TalvoTestSupport::writeFile(a, "a");
+    TalvoTestSupport::writeFile(b, "b");
+    TalvoTestSupport::writeFile(latin, "caf\xe9\r\n");
 
     TalvoTestSupport::RunResult result = convert({"4", "0", out, a, "4", b, "4"});
     EXPECT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
-    EXPECT_EQ(contents(out), QByteArray("a\n\nb"));
+    EXPECT_EQ(TalvoTestSupport::fileContents(out), QByteArray("a\n\nb"));
     EXPECT_EQ(result.outputLines().constLast(), "Progress: 0%");
 
     // Latin-1 to UTF-8; line endings stay; "+4" is 4; any word but "1"
     // writes to the destination.
     result = convert({"+4", "yes", out, latin, "5"});
     EXPECT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
-    EXPECT_EQ(contents(out), QByteArray("caf\xc3\xa9\r\n"));
+    EXPECT_EQ(TalvoTestSupport::fileContents(out), QByteArray("caf\xc3\xa9\r\n"));
 
     // "1": over the first input; the destination word is ignored.
     const QString unused = folder.filePath("unused.txt");
     result = convert({"4", "1", unused, latin, "5", a, "4"});
     EXPECT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
-    EXPECT_EQ(contents(latin), QByteArray("caf\xc3\xa9\r\n\n\na"));
+    EXPECT_EQ(TalvoTestSupport::fileContents(latin), QByteArray("caf\xc3\xa9\r\n\n\na"));
     EXPECT_FALSE(QFile::exists(unused));
 }
 
@@ -62,8 +51,8 @@ TEST(TextEncodingConversion, ATextTheOutputCannotHoldChangesNoFile)
     QTemporaryDir folder;
     const QString input = folder.filePath("in.txt");
     const QString out = folder.filePath("out.txt");
-    writeFile(input, "caf\xc3\xa9");
-    writeFile(out, "before");
+    TalvoTestSupport::writeFile(input, "caf\xc3\xa9");
+    TalvoTestSupport::writeFile(out, "before");
 
     for (const QString& overwrite : {QStringLiteral("0"), QStringLiteral("1")}) {
         const TalvoTestSupport::RunResult result = convert({"1", overwrite, out, input, "4"});
@@ -72,14 +61,14 @@ TEST(TextEncodingConversion, ATextTheOutputCannotHoldChangesNoFile)
         EXPECT_TRUE(lines.contains(QString::fromUtf8("Can't convert input to Western (ASCII): [\"café\"]")))
             << result.standardOutput.toStdString();
         EXPECT_EQ(lines.constLast(), "Failed to run textEncodingConversion: conversionError");
-        EXPECT_EQ(contents(out), QByteArray("before"));
-        EXPECT_EQ(contents(input), QByteArray("caf\xc3\xa9"));
+        EXPECT_EQ(TalvoTestSupport::fileContents(out), QByteArray("before"));
+        EXPECT_EQ(TalvoTestSupport::fileContents(input), QByteArray("caf\xc3\xa9"));
     }
     // An output code outside the table fails the same way.
     const TalvoTestSupport::RunResult unknown = convert({"999", "0", out, input, "4"});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.outputLines().constLast(), "Failed to run textEncodingConversion: conversionError");
-    EXPECT_EQ(contents(out), QByteArray("before"));
+    EXPECT_EQ(TalvoTestSupport::fileContents(out), QByteArray("before"));
 }
 
 TEST(TextEncodingConversion, BadWordsAndInputsFailWithTheirErrors)
@@ -88,8 +77,8 @@ TEST(TextEncodingConversion, BadWordsAndInputsFailWithTheirErrors)
     const QString input = folder.filePath("in.txt");
     const QString invalid = folder.filePath("invalid.txt");
     const QString out = folder.filePath("out.txt");
-    writeFile(input, "text");
-    writeFile(invalid, "\xff\xfe\xfd");
+    TalvoTestSupport::writeFile(input, "text");
+    TalvoTestSupport::writeFile(invalid, "\xff\xfe\xfd");
     const QString prefix = QStringLiteral("Failed to run textEncodingConversion: ");
     const QString missing = folder.filePath("missing.txt");
 
@@ -131,5 +120,5 @@ TEST(TextEncodingConversion, BadWordsAndInputsFailWithTheirErrors)
         }
         EXPECT_FALSE(QFile::exists(out)) << name;
     }
-    EXPECT_EQ(contents(input), QByteArray("text"));
+    EXPECT_EQ(TalvoTestSupport::fileContents(input), QByteArray("text"));
 }

@@ -15,12 +15,6 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QString englishVoice()
 {
@@ -49,8 +43,8 @@ TEST(TextToSpeech, SpeaksTextFilesIntoAnAIFFOrWAVFile)
     QTemporaryDir folder;
     const QString first = folder.filePath("first.txt");
     const QString second = folder.filePath("second.txt");
-    writeFile(first, "Hello there.");
-    writeFile(second, "This is the second file, in Latin 1: caf\xe9.");
+    TalvoTestSupport::writeFile(first, "Hello there.");
+    TalvoTestSupport::writeFile(second, "This is the second file, in Latin 1: caf\xe9.");
 
     const struct {
         QString destination;
@@ -86,7 +80,7 @@ TEST(TextToSpeech, BadWordsFailBeforeAnyFileIsRead)
     ASSERT_FALSE(voice.isEmpty());
     QTemporaryDir folder;
     const QString text = folder.filePath("text.txt");
-    writeFile(text, "Words.");
+    TalvoTestSupport::writeFile(text, "Words.");
     const QString out = folder.filePath("out.aiff");
     const QString missing = folder.filePath("missing.txt");
     const QString prefix = QStringLiteral("Failed to run textToSpeech: ");
@@ -139,7 +133,7 @@ TEST(TextToSpeech, SpeechWithoutAudioFailsAndWritesNothing)
     ASSERT_FALSE(voice.isEmpty());
     QTemporaryDir folder;
     const QString empty = folder.filePath("empty.txt");
-    writeFile(empty, "");
+    TalvoTestSupport::writeFile(empty, "");
     const QString out = folder.filePath("out.aiff");
     const TalvoTestSupport::RunResult result = speak({voice, "50", out, empty, "4"});
     EXPECT_EQ(result.exitCode, 1);
@@ -155,7 +149,7 @@ TEST(TextToSpeech, ACancelledSpeechLeavesNoFile)
     ASSERT_FALSE(voice.isEmpty());
     QTemporaryDir folder;
     const QString text = folder.filePath("long.txt");
-    writeFile(text, QByteArray("This sentence is spoken again and again until the speech is stopped. ").repeated(3000));
+    TalvoTestSupport::writeFile(text, QByteArray("This sentence is spoken again and again until the speech is stopped. ").repeated(3000));
     const QString out = folder.filePath("out.aiff");
     QProcess helper;
     helper.start(helperPath(), {"textToSpeech", voice, "50", out, text, "4"});
