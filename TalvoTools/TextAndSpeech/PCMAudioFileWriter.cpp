@@ -11,32 +11,20 @@
 
 namespace {
 
-void appendBigEndian16(QByteArray& bytes, quint16 value)
+template<typename Integer>
+void appendBigEndian(QByteArray& bytes, Integer value)
 {
-    char buffer[2];
+    char buffer[sizeof(Integer)];
     qToBigEndian(value, buffer);
-    bytes.append(buffer, 2);
+    bytes.append(buffer, qsizetype(sizeof(Integer)));
 }
 
-void appendBigEndian32(QByteArray& bytes, quint32 value)
+template<typename Integer>
+void appendLittleEndian(QByteArray& bytes, Integer value)
 {
-    char buffer[4];
-    qToBigEndian(value, buffer);
-    bytes.append(buffer, 4);
-}
-
-void appendLittleEndian16(QByteArray& bytes, quint16 value)
-{
-    char buffer[2];
+    char buffer[sizeof(Integer)];
     qToLittleEndian(value, buffer);
-    bytes.append(buffer, 2);
-}
-
-void appendLittleEndian32(QByteArray& bytes, quint32 value)
-{
-    char buffer[4];
-    qToLittleEndian(value, buffer);
-    bytes.append(buffer, 4);
+    bytes.append(buffer, qsizetype(sizeof(Integer)));
 }
 
 // The sample rate as the 80-bit IEEE extended number of an AIFF COMM chunk.
@@ -45,9 +33,9 @@ void appendExtended(QByteArray& bytes, double value)
     int exponent = 0;
     const double mantissa = std::frexp(value, &exponent); // value = mantissa × 2^exponent, 0.5 ≤ mantissa < 1
     const auto bits = quint64(std::ldexp(mantissa, 64));
-    appendBigEndian16(bytes, value == 0 ? 0 : quint16(exponent - 1 + 16383));
-    appendBigEndian32(bytes, quint32(bits >> 32));
-    appendBigEndian32(bytes, quint32(bits));
+    appendBigEndian<quint16>(bytes, value == 0 ? 0 : quint16(exponent - 1 + 16383));
+    appendBigEndian<quint32>(bytes, quint32(bits >> 32));
+    appendBigEndian<quint32>(bytes, quint32(bits));
 }
 
 constexpr qint64 aiffHeaderSize = 54; // FORM(12) + COMM(8 + 18) + SSND(8 + 8)
@@ -77,9 +65,9 @@ void PCMAudioFileWriter::append(std::span<const qint16> samples)
     bytes.reserve(qsizetype(samples.size() * 2));
     for (const qint16 sample : samples) {
         if (m_type == FileType::aiff)
-            appendBigEndian16(bytes, quint16(sample));
+            appendBigEndian<quint16>(bytes, quint16(sample));
         else
-            appendLittleEndian16(bytes, quint16(sample));
+            appendLittleEndian<quint16>(bytes, quint16(sample));
     }
     if (m_file.write(bytes) != bytes.size())
         fail();
@@ -110,32 +98,32 @@ void PCMAudioFileWriter::writeHeader()
     QByteArray header;
     if (m_type == FileType::aiff) {
         header.append("FORM");
-        appendBigEndian32(header, quint32(aiffHeaderSize - 8 + dataSize));
+        appendBigEndian<quint32>(header, quint32(aiffHeaderSize - 8 + dataSize));
         header.append("AIFF");
         header.append("COMM");
-        appendBigEndian32(header, 18);
-        appendBigEndian16(header, quint16(m_channelCount));
-        appendBigEndian32(header, quint32(dataSize / 2 / m_channelCount));
-        appendBigEndian16(header, 16);
+        appendBigEndian<quint32>(header, 18);
+        appendBigEndian<quint16>(header, quint16(m_channelCount));
+        appendBigEndian<quint32>(header, quint32(dataSize / 2 / m_channelCount));
+        appendBigEndian<quint16>(header, 16);
         appendExtended(header, m_sampleRate);
         header.append("SSND");
-        appendBigEndian32(header, quint32(8 + dataSize));
-        appendBigEndian32(header, 0); // offset
-        appendBigEndian32(header, 0); // block size
+        appendBigEndian<quint32>(header, quint32(8 + dataSize));
+        appendBigEndian<quint32>(header, 0); // offset
+        appendBigEndian<quint32>(header, 0); // block size
     } else {
         header.append("RIFF");
-        appendLittleEndian32(header, quint32(wavHeaderSize - 8 + dataSize));
+        appendLittleEndian<quint32>(header, quint32(wavHeaderSize - 8 + dataSize));
         header.append("WAVE");
         header.append("fmt ");
-        appendLittleEndian32(header, 16);
-        appendLittleEndian16(header, 1); // PCM
-        appendLittleEndian16(header, quint16(m_channelCount));
-        appendLittleEndian32(header, quint32(m_sampleRate));
-        appendLittleEndian32(header, quint32(m_sampleRate * m_channelCount * 2));
-        appendLittleEndian16(header, quint16(m_channelCount * 2));
-        appendLittleEndian16(header, 16);
+        appendLittleEndian<quint32>(header, 16);
+        appendLittleEndian<quint16>(header, 1); // PCM
+        appendLittleEndian<quint16>(header, quint16(m_channelCount));
+        appendLittleEndian<quint32>(header, quint32(m_sampleRate));
+        appendLittleEndian<quint32>(header, quint32(m_sampleRate * m_channelCount * 2));
+        appendLittleEndian<quint16>(header, quint16(m_channelCount * 2));
+        appendLittleEndian<quint16>(header, 16);
         header.append("data");
-        appendLittleEndian32(header, quint32(dataSize));
+        appendLittleEndian<quint32>(header, quint32(dataSize));
     }
     if (m_file.write(header) != header.size())
         fail();
