@@ -11,7 +11,7 @@ FileViewAudioTracksButton::FileViewAudioTracksButton(VideoFile& file, QWidget* p
 {
     Q_UNUSED(file);
     setAutoRaise(true);
-    setIcon(HV::symbolIcon(QStringLiteral("waveform"), QColor(Qt::white)));
+    setIcon(HV::symbolIcon(QStringLiteral("speaker.wave.2"), QColor(Qt::white)));
     setIconSize(QSize(16, 16));
     setAccessibleName(Localized(QStringLiteral("Audio Tracks"), HVBundle::main()));
 }
