@@ -1,6 +1,7 @@
 #include "TalvoTools/TextAndSpeech/SpeechToTextAction.h"
 
 #include "TalvoTools/CleanupHandlers.h"
+#include "TalvoTools/FileLocations.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/Platform/SpeechTranscriber.h"
 #include "TalvoTools/PrintedForms.h"
@@ -84,8 +85,8 @@ SpeechToTextAction::SpeechToTextAction(const QStringList& arguments)
 {
     if (arguments.size() != 4)
         throw SpeechToTextError(SpeechToTextError::Kind::invalidArguments);
-    m_inputURL = TextEncodingConversion::fileURL(arguments[0]);
-    m_destinationURL = TextEncodingConversion::fileURL(arguments[1]);
+    m_inputURL = FileLocations::fromPath(arguments[0]);
+    m_destinationURL = FileLocations::fromPath(arguments[1]);
     if (arguments[2] == QStringLiteral("text"))
         m_format = OutputType::text;
     else if (arguments[2] == QStringLiteral("srt"))

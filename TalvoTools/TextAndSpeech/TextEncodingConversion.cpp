@@ -1,5 +1,6 @@
 #include "TalvoTools/TextAndSpeech/TextEncodingConversion.h"
 
+#include "TalvoTools/FileLocations.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/PrintedForms.h"
 
@@ -33,13 +34,13 @@ TextEncodingConversion::TextEncodingConversion(const QStringList& arguments)
     if (arguments.size() < 5)
         failWithArgumentCount(arguments);
     if (arguments[1] != QStringLiteral("1"))
-        m_destinationURL = fileURL(arguments[2]);
+        m_destinationURL = FileLocations::fromPath(arguments[2]);
     m_outputEncoding = encoding(arguments[0]);
     const QList<QStringList> pairs = HV::Array::splitIntoChunks(arguments.mid(3), 2);
     if (pairs.constLast().size() != 2)
         failWithArgumentCount(arguments);
     for (const QStringList& pair : pairs)
-        m_inputURLs.append({fileURL(pair[0]), encoding(pair[1])});
+        m_inputURLs.append({FileLocations::fromPath(pair[0]), encoding(pair[1])});
 }
 
 QCoro::Task<> TextEncodingConversion::run()
@@ -110,14 +111,6 @@ void TextEncodingConversion::writeAtomically(const QUrl& url, const QByteArray& 
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw HVError(QStringLiteral("The file “") + displayedPath(url) + QStringLiteral("” couldn’t be saved: ")
                       + file.errorString() + QLatin1Char('.'));
-}
-
-QUrl TextEncodingConversion::fileURL(const QString& path)
-{
-    QString absolute = QFileInfo(path).absoluteFilePath();
-    if (path.endsWith(QLatin1Char('/')) && !absolute.endsWith(QLatin1Char('/')))
-        absolute += QLatin1Char('/');
-    return QUrl::fromLocalFile(absolute);
 }
 
 // MARK: - ConversionError

@@ -51,9 +51,6 @@ public:
     // Writes the bytes over the file, atomically. Throws an HVError naming
     // the file.
     static void writeAtomically(const QUrl& url, const QByteArray& bytes);
-    // A path of the command line as a file URL, relative to the working
-    // folder.
-    static QUrl fileURL(const QString& path);
 
     const std::optional<QUrl>& destinationURL() const { return m_destinationURL; }
     const QList<Input>& inputURLs() const { return m_inputURLs; }

@@ -1,5 +1,6 @@
 #include "TalvoTools/TextAndSpeech/TextToSpeech.h"
 
+#include "TalvoTools/FileLocations.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/Platform/SpeechSynthesizer.h"
 #include "TalvoTools/PrintedForms.h"
@@ -91,7 +92,7 @@ TextToSpeech::TextToSpeech(const QStringList& arguments)
 {
     if (arguments.size() < 5)
         failWithArgumentCount(arguments);
-    m_destinationURL = TextEncodingConversion::fileURL(arguments[2]);
+    m_destinationURL = FileLocations::fromPath(arguments[2]);
     const std::optional<qint64> rate = wholeNumber(arguments[1]);
     if (!rate) {
         HelperOutput::writeLine(QStringLiteral("Invalid rate value."));
@@ -109,7 +110,7 @@ TextToSpeech::TextToSpeech(const QStringList& arguments)
         failWithArgumentCount(arguments);
     QStringList texts;
     for (const QStringList& pair : pairs) {
-        const QUrl url = TextEncodingConversion::fileURL(pair[0]);
+        const QUrl url = FileLocations::fromPath(pair[0]);
         texts.append(TextEncodingConversion::readText(url, TextEncodingConversion::encoding(pair[1])));
     }
     m_inputString = texts.join(QStringLiteral("\n\n"));
