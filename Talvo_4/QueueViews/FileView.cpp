@@ -1,6 +1,7 @@
 #include "Talvo_4/QueueViews/FileView.h"
 
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
+#include "Talvo_4/QueueViews/FileView+DropDestinationOverlay.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/MediaFile.h"
@@ -221,6 +222,9 @@ FileView::FileView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&
     m_failureOverlay = new FailureCover(this);
     m_failureOverlay->hide();
     m_cancelButton = new FileCancelButton(file, this);
+    // Subtitle and audio files dropped on the row, and rows of the group
+    // dragged over it.
+    new FileViewDropDestinationOverlay(file, this);
 
     m_fileObservations << HV::Observable::observe(&file, &MediaFile::conversionChanged, &MediaFile::conversion,
                                                   [this](MediaFile*, const std::shared_ptr<Conversion>& conversion) {
