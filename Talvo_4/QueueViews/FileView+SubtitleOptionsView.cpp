@@ -35,8 +35,21 @@ SubtitleDelayField::SubtitleDelayField(SubtitleSideFile& file, QWidget* parent) 
     setAlignment(Qt::AlignRight);
     setAccessibleName(localizedText(QStringLiteral("Delay:")));
     setMinimumWidth(80);
-    HV::bind(this, HV::Binding<double>::property(&file, &SubtitleSideFile::delay, &SubtitleSideFile::setDelay))
-        ->refreshOn(&file, &SubtitleSideFile::delayChanged);
+    setValue(file.delay());
+    QPointer<SubtitleSideFile> guarded(&file);
+    // Written on each edit; shown again only when the file holds another
+    // value, so text being typed is not formatted under the cursor.
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this, guarded](double delay) {
+        if (!m_refreshing && guarded)
+            guarded->setDelay(delay);
+    });
+    connect(&file, &SubtitleSideFile::delayChanged, this, [this, guarded] {
+        if (!guarded || std::abs(guarded->delay() - value()) < 1e-9)
+            return;
+        m_refreshing = true;
+        setValue(guarded->delay());
+        m_refreshing = false;
+    });
 }
 
 void SubtitleDelayField::stepBy(int steps)

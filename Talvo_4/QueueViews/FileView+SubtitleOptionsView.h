@@ -24,6 +24,9 @@ public:
 
     void stepBy(int steps) override;
     StepEnabled stepEnabled() const override;
+
+private:
+    bool m_refreshing = false;
 };
 
 // The advanced options of an external subtitle file, the content of its

@@ -231,10 +231,11 @@ TEST_F(AudioTracksSheetTest, DispositionsAndLanguageGoIntoTheTrack)
     QTest::mouseClick(properties->dispositionsButton(), Qt::LeftButton);
     DispositionsEditor* editor = properties->dispositionsEditor();
     ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     const QList<QCheckBox*> boxes = editor->findChildren<QCheckBox*>();
     ASSERT_EQ(boxes.size(), AudioTrack::allDispositions().size());
-    QTest::mouseClick(boxes.at(0), Qt::LeftButton);
-    QTest::mouseClick(boxes.at(2), Qt::LeftButton);
+    toggleBox(boxes.at(0));
+    toggleBox(boxes.at(2));
     const QSet<AudioTrack::Disposition> chosen{AudioTrack::allDispositions().at(0), AudioTrack::allDispositions().at(2)};
     EXPECT_EQ(file->audioSources().at(1).sourceTrack()->track().dispositions(), chosen);
     HV::Testing::saveScreenshot(editor, QStringLiteral("AudioTracksSheet-dispositions"));

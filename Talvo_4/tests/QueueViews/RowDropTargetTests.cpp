@@ -93,13 +93,16 @@ protected:
     }
 
     // Drops the files on the row and waits until they are attached.
-    bool dropAndWait(FileView* row, const QStringList& paths)
+    // Files that are read keep the spinner up until then.
+    bool dropAndWait(FileView* row, const QStringList& paths, bool readsFiles = true)
     {
         FileViewDropDestinationOverlay* overlay = overlayOf(row);
         QSignalSpy finished(overlay, &FileViewDropDestinationOverlay::dropFinished);
         if (!HV::Testing::dropOn(row, urls(paths), middle(row)))
             return false;
-        EXPECT_TRUE(overlay->isAddingFiles());
+        if (readsFiles) {
+            EXPECT_TRUE(overlay->isAddingFiles());
+        }
         return finished.count() > 0 || finished.wait(60000);
     }
 };
@@ -213,7 +216,7 @@ TEST_F(RowDropTargetTest, NoAudioIsAttachedUnderAPresetThatIsNotAVideoPreset)
     EXPECT_EQ(file->subtitles().size(), 1);
     // Audio alone attaches nothing, and no mark shows.
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return !overlay->didAddAnything(); }, 10000));
-    ASSERT_TRUE(dropAndWait(row, {m4a}));
+    ASSERT_TRUE(dropAndWait(row, {m4a}, false));
     EXPECT_EQ(file->audioSources().size(), audioBefore);
     EXPECT_FALSE(overlay->didAddAnything());
 }

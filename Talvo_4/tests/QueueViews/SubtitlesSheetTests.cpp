@@ -213,6 +213,7 @@ TEST_F(SubtitlesSheetTest, TitlesAndDispositionsAreStoredAsEdited)
     QTest::mouseClick(properties->dispositionsButton(), Qt::LeftButton);
     DispositionsEditor* editor = properties->dispositionsEditor();
     ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     const QList<QCheckBox*> boxes = editor->findChildren<QCheckBox*>();
     ASSERT_EQ(boxes.size(), 3);
     const struct {
@@ -226,7 +227,7 @@ TEST_F(SubtitlesSheetTest, TitlesAndDispositionsAreStoredAsEdited)
     };
     for (const auto& combination : combinations) {
         for (int index : combination.clicks)
-            QTest::mouseClick(boxes.at(index), Qt::LeftButton);
+            toggleBox(boxes.at(index));
         EXPECT_EQ(beside->dispositions(), combination.expected);
     }
     HV::Testing::saveScreenshot(editor, QStringLiteral("SubtitlesSheet-dispositions"));
@@ -236,9 +237,10 @@ TEST_F(SubtitlesSheetTest, TitlesAndDispositionsAreStoredAsEdited)
     auto* trackProperties = sheet->list()->row(0)->findChild<TrackPropertyRow*>();
     QTest::mouseClick(trackProperties->dispositionsButton(), Qt::LeftButton);
     ASSERT_NE(trackProperties->dispositionsEditor(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(trackProperties->dispositionsEditor()));
     const QList<QCheckBox*> trackBoxes = trackProperties->dispositionsEditor()->findChildren<QCheckBox*>();
     const QSet<Disposition> before = track->track().dispositions();
-    QTest::mouseClick(trackBoxes.at(1), Qt::LeftButton);
+    toggleBox(trackBoxes.at(1));
     QSet<Disposition> expected = before;
     expected.insert(Disposition::hearingImpaired);
     EXPECT_EQ(track->track().dispositions(), expected);
@@ -268,7 +270,7 @@ TEST_F(SubtitlesSheetTest, TheDelayShowsOneDigitInTheLocaleAndTheSteppersStopAt9
         int steps;
         double expected;
     } steps[] = {
-        {98.95, 1, 99.0}, {99.0, 1, 99.0}, {98.0, 30, 99.0}, {-98.9, -1, -99.0}, {-99.0, -1, -99.0}, {0.0, 3, 0.3},
+        {98.9, 1, 99.0}, {99.0, 1, 99.0}, {98.0, 30, 99.0}, {-98.9, -1, -99.0}, {-99.0, -1, -99.0}, {0.0, 3, 0.3},
         {150.0, 1, 150.0},
     };
     for (const auto& step : steps) {

@@ -9,6 +9,7 @@
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Presets/VideoPreset.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QLabel>
 #include <QSignalSpy>
@@ -109,6 +110,12 @@ inline QString labelText(const QWidget* row, const char* name)
 {
     const QLabel* label = row ? row->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
     return label ? label->text() : QString();
+}
+
+// Clicks a check box on its box (a click beside its title misses it).
+inline void toggleBox(QAbstractButton* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
 }
 
 // Chooses the file in an open importer.

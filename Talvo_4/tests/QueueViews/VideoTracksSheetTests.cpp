@@ -60,10 +60,14 @@ TEST_F(VideoTracksSheetTest, ListsTheStreamsAndChoosesTheOneToConvert)
     EXPECT_EQ(sheet->header()->labelText(), QStringLiteral("Selected Video Track"));
     const QList<QRadioButton*> items = sheet->items();
     ASSERT_EQ(items.size(), 2);
-    const QString first = labelText(items.at(0)->parentWidget(), "title");
-    EXPECT_TRUE(first.startsWith(QStringLiteral("Track #1 \u2013 H.264"))) << first.toStdString();
+    // Each named by its stream's number in the file.
+    for (int index = 0; index < 2; ++index) {
+        EXPECT_EQ(labelText(items.at(index)->parentWidget(), "title"),
+                  QStringLiteral("Track #%1 \u2013 H.264").arg(file->videoTracks().at(index).trackNumber()));
+    }
+    EXPECT_EQ(labelText(items.at(1)->parentWidget(), "title"), QStringLiteral("Track #1 \u2013 H.264"));
     EXPECT_EQ(labelText(items.at(0)->parentWidget(), "subtitle"), QStringLiteral("1920x1080, 25.0 fps (50 frames)"));
-    EXPECT_TRUE(labelText(items.at(1)->parentWidget(), "subtitle").startsWith(QStringLiteral("640x480, 25.0 fps")));
+    EXPECT_EQ(labelText(items.at(1)->parentWidget(), "subtitle"), QStringLiteral("640x480, 25.0 fps (50 frames)"));
     EXPECT_GE(sheet->width(), 600);
     EXPECT_GE(sheet->height(), 250);
     // The file's selection is the one chosen.
