@@ -76,13 +76,9 @@ TrackPropertyRow::Bindings bindingsOf(const TrackAccess& access)
 // property row.
 QWidget* commonView(const QString& title, const QString& icon, const AudioTrack& track, TrackPropertyRow* properties)
 {
-    auto* view = new QWidget;
-    auto* lines = new QVBoxLayout(view);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(8);
-    auto* first = new QHBoxLayout;
-    lines->addLayout(first);
-    first->setSpacing(6);
+    const TrackSheet::RowContent content = TrackSheet::rowContent();
+    QWidget* view = content.widget;
+    QHBoxLayout* first = content.firstLine;
     TrackSheet::addTitle(first, icon, title);
     auto* subtitleLabel = new QLabel(FileViewAudioTracksView::subtitle(track), view);
     subtitleLabel->setObjectName(QStringLiteral("subtitle"));
@@ -92,7 +88,7 @@ QWidget* commonView(const QString& title, const QString& icon, const AudioTrack&
     first->addWidget(subtitleLabel);
     first->addStretch(1);
     properties->setParent(view);
-    lines->addWidget(properties);
+    content.lines->addWidget(properties);
     return view;
 }
 

@@ -193,13 +193,10 @@ void FileViewSubtitleTracksView::rebuild()
 
 QWidget* FileViewSubtitleTracksView::makeRow(const SubtitleSource& source)
 {
-    auto* content = new QWidget;
-    auto* lines = new QVBoxLayout(content);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(8);
-    auto* first = new QHBoxLayout;
-    lines->addLayout(first);
-    first->setSpacing(6);
+    const RowContent parts = rowContent();
+    QWidget* content = parts.widget;
+    QVBoxLayout* lines = parts.lines;
+    QHBoxLayout* first = parts.firstLine;
 
     if (source.isTrack()) {
         const std::shared_ptr<SubtitleSource::Track> track = source.sourceTrack();

@@ -85,6 +85,18 @@ QWidget* TrackSheet::row(QWidget* content, QWidget* trailing)
     return row;
 }
 
+TrackSheet::RowContent TrackSheet::rowContent()
+{
+    auto* widget = new QWidget;
+    auto* lines = new QVBoxLayout(widget);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(8);
+    auto* first = new QHBoxLayout;
+    lines->addLayout(first);
+    first->setSpacing(6);
+    return {widget, lines, first};
+}
+
 QLabel* TrackSheet::addTitle(QHBoxLayout* line, const QString& icon, const QString& title)
 {
     QWidget* owner = line->parentWidget();

@@ -46,6 +46,14 @@ public:
     // delete button of an external file (white on a red circle, 32 pixels,
     // with 12 pixels around it).
     static QWidget* row(QWidget* content, QWidget* trailing);
+    // The content of a row: lines 8 pixels apart, the first one given.
+    struct RowContent final
+    {
+        QWidget* widget;
+        QVBoxLayout* lines;
+        QHBoxLayout* firstLine;
+    };
+    static RowContent rowContent();
     static QLabel* addTitle(QHBoxLayout* line, const QString& icon, const QString& title);
     static QWidget* deleteButton(std::function<void()> action);
 
