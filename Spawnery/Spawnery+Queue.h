@@ -31,6 +31,8 @@ public:
     static std::shared_ptr<Queue> shared();
 
     qint64 maximumNumberOfConcurrentTasks() const { return m_maximumNumberOfConcurrentTasks; }
+    // The tasks that wait for a slot.
+    qsizetype waitingTaskCount() const { return qsizetype(m_waitingTasks.size()); }
 
 private:
     friend class Spawnery;

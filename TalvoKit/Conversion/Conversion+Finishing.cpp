@@ -9,6 +9,8 @@
 #include "TalvoKit/Platform/Workspace.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
+#include "Spawnery/Spawnery+Queue.h"
+
 #include "HVCore/Foundation/URLExtensions.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
@@ -24,6 +26,16 @@ QString errorText(const std::exception& error)
     if (const auto* hvError = dynamic_cast<const HVError*>(&error))
         return hvError->errorDescription();
     return QString::fromUtf8(error.what());
+}
+
+// Every encoder run that succeeded counts, also one whose output was then
+// cancelled while its metadata was written. Counted after the metadata:
+// the settings file is written and synced to disk, which should not hold up
+// the copy, nor the next conversion's start.
+void countPerformedConversion()
+{
+    TalvoKitSettings counter(SettingsManager::shared());
+    counter.setNumberOfConversionsPerformed(counter.numberOfConversionsPerformed() + 1);
 }
 
 QString folderOf(const QUrl& url)
@@ -64,11 +76,13 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     }
     if (!self)
         co_return;
+    m_metadataWorkerReservation.reset();
     if (m_isCancelled) {
         // Cancelled while the metadata was written: the output goes and the
         // originals stay, as for any cancelled conversion.
         HVLog(QStringLiteral("Cancelled while updating the metadata of ") + m_destinationURL.fileName()
               + QLatin1Char('.'));
+        countPerformedConversion();
         _removeDestination();
         setUserPresentableError(std::nullopt);
         setError(ConversionError(m_preset, m_files, m_task->arguments(), QString(),
@@ -78,6 +92,22 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
         co_return;
     }
     _finalize();
+}
+
+void Conversion::_prepareMetadataWorker()
+{
+    if (m_metadataWorkerReservation || destinationIsInput())
+        return;
+    // While conversions wait behind this one, a worker that has done an
+    // earlier copy will be free by the time this output is ready; warming
+    // one now would only take processor time from the encoders.
+    if (const std::shared_ptr<Spawnery::Queue> queue = m_task->queue(); queue && queue->waitingTaskCount() > 0)
+        return;
+    const std::shared_ptr<MediaFile> first = m_files.constFirst();
+    MetadataCopyPreset preset = m_preset->metadataCopyPreset();
+    if (first->metadata())
+        preset.copyMetadata = true; // the user's own metadata is written whatever the preset says
+    m_metadataWorkerReservation = MetadataManager::shared().prepareCopy(first->url(), m_destinationURL, preset);
 }
 
 void Conversion::_finalize()
@@ -115,6 +145,7 @@ void Conversion::_finalize()
         removeOriginalSubtitleFiles();
     removeOriginals();
 
+    countPerformedConversion();
     setProgress({Localized(QStringLiteral("Completed."), HV::Bundle::talvoKit()), 1.0});
     setState(State::finished);
     HVLog(QStringLiteral("Done finalizing conversion ") + description());

@@ -168,6 +168,8 @@ QCoro::Task<> Conversion::_updateState()
         setProgress({Localized(QStringLiteral("Waiting..."), HV::Bundle::talvoKit()), 0});
         co_return;
     }
+    if (task->state() == Spawnery::State::running)
+        _prepareMetadataWorker();
     if (!ended)
         co_return;
     // Several updates may be pending for one end; only the first handles it.
@@ -186,14 +188,13 @@ QCoro::Task<> Conversion::_updateState()
     if (!taskError) {
         setState(State::updatingMetadata);
         HVLog([&] { return QStringLiteral("Conversion ") + task->description() + QStringLiteral(" did finish successfully."); });
-        TalvoKitSettings counter(SettingsManager::shared());
-        counter.setNumberOfConversionsPerformed(counter.numberOfConversionsPerformed() + 1);
         task->clearCollectedOutput();
         setProgress({Localized(QStringLiteral("Updating metadata..."), HV::Bundle::talvoKit()), 0.99});
         auto finishing = _copyMetadataAndFinalize();
         co_await finishing;
         co_return;
     }
+    m_metadataWorkerReservation.reset();
     auto completion = _taskDidFinish(*taskError, task->customError());
     co_await completion;
     Q_UNUSED(self);

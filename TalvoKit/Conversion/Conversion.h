@@ -177,6 +177,9 @@ private:
 
     // Finishing (Conversion+Finishing.cpp).
     QCoro::Task<> _copyMetadataAndFinalize();
+    // Once the encoder runs and no conversion waits for a slot behind it:
+    // readies an ExifTool worker for the metadata copy to come.
+    void _prepareMetadataWorker();
     void _finalize();
     void _copyExtendedAttributes();
     void removeOriginalSubtitleFiles();
@@ -200,6 +203,9 @@ private:
     // The task whose end was handled: a task is finished once, whatever
     // state changes are still pending.
     const Spawnery* m_endedTask = nullptr;
+    // Held from the moment the encoder runs until the metadata is written,
+    // so that an ExifTool worker is ready when the output is.
+    std::shared_ptr<void> m_metadataWorkerReservation;
     GroupCustomizations m_customizations;
     QUrl m_destinationURL;
     std::optional<ConversionError> m_error;

@@ -140,6 +140,92 @@ void ExifToolWorkerPool::removeEnded(ExifToolWorker* worker)
         worker->deleteLater();
 }
 
+void ExifToolWorkerPool::useProgram(const ExifToolProgram& program)
+{
+    if (m_program == program)
+        return;
+    // What was learnt of the old program does not hold for the new one.
+    for (ExifToolWorker* worker : std::vector<ExifToolWorker*>(m_idle))
+        retire(worker);
+    m_programsThatDoNotStayOpen.clear();
+    m_program = program;
+}
+
+ExifToolWorker* ExifToolWorkerPool::startWorker(const ExifToolProgram& program)
+{
+    auto* worker = new ExifToolWorker(program, TemporaryDirectoryManager::temporaryDirectoryPath(), this);
+    m_workers.push_back(worker);
+    connect(worker, &ExifToolWorker::ended, this, [this, worker] { removeEnded(worker); });
+    return worker;
+}
+
+qsizetype ExifToolWorkerPool::heldReservations()
+{
+    m_reservations.erase(std::remove_if(m_reservations.begin(), m_reservations.end(),
+                                        [](const std::weak_ptr<void>& reservation) { return reservation.expired(); }),
+                         m_reservations.end());
+    return qsizetype(m_reservations.size());
+}
+
+ExifToolWorkerPool::Reservation ExifToolWorkerPool::prepare(ExifToolProgram program, QStringList warmUpArguments,
+                                                            std::chrono::milliseconds timeout)
+{
+    Reservation reservation = std::make_shared<int>(0);
+    m_reservations.push_back(reservation);
+    const bool travels =
+        std::all_of(warmUpArguments.cbegin(), warmUpArguments.cend(), &ExifToolWorker::travelsOnOneLine);
+    const qint64 wanted = std::min<qint64>(currentLimit(), heldReservations());
+    const bool slotFree = m_gate->waiting.empty() && m_gate->active < m_gate->currentLimit();
+    if (!travels || !slotFree || qint64(m_workers.size()) >= wanted)
+        return reservation;
+    if (m_program && *m_program != program)
+        return reservation;
+    if (m_programsThatDoNotStayOpen.contains(program.url.toLocalFile()))
+        return reservation;
+    warm(std::move(program), std::move(warmUpArguments), timeout);
+    return reservation;
+}
+
+QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList arguments,
+                                       std::chrono::milliseconds timeout)
+{
+    const QPointer<ExifToolWorkerPool> self(this);
+    // The warm-up holds a slot, so that workers and commands together stay
+    // within the limit; a command that comes meanwhile waits for it and then
+    // takes the warmed worker.
+    auto entering = enter();
+    const Slot slot = co_await entering;
+    if (!self)
+        co_return;
+    useProgram(program);
+    ExifToolWorker* worker = startWorker(program);
+    HVLog([&] { return QStringLiteral("Warming up ExifTool worker [") + worker->idText() + QStringLiteral("]."); });
+    hold(worker);
+    const std::unique_ptr<ExifToolWorker, std::function<void(ExifToolWorker*)>> held(
+        worker, [self](ExifToolWorker* heldWorker) {
+            if (self)
+                self->release(heldWorker);
+        });
+    try {
+        auto launching = worker->launch(timeout);
+        const bool staysOpen = co_await launching;
+        if (!self)
+            co_return;
+        if (!staysOpen) {
+            m_programsThatDoNotStayOpen.insert(program.url.toLocalFile());
+            co_return;
+        }
+        auto performing = worker->perform(std::move(arguments), timeout);
+        co_await performing;
+    } catch (const std::exception& error) {
+        // A worker that failed has ended; the next command starts a new one.
+        HVLog(QStringLiteral("Warming up an ExifTool worker failed: ") + QString::fromUtf8(error.what()));
+        co_return;
+    }
+    if (self)
+        giveBack(worker);
+}
+
 QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runOnce(ExifToolProgram program, QStringList arguments)
 {
     // The slot of the caller bounds it: it waits on no queue of the runner.
@@ -160,13 +246,7 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
         throw Spawnery::CancellationError();
 
     const QString programPath = program.url.toLocalFile();
-    if (m_program != program) {
-        // What was learnt of the old program does not hold for the new one.
-        for (ExifToolWorker* worker : std::vector<ExifToolWorker*>(m_idle))
-            retire(worker);
-        m_programsThatDoNotStayOpen.clear();
-        m_program = program;
-    }
+    useProgram(program);
     const bool travels = std::all_of(arguments.cbegin(), arguments.cend(), &ExifToolWorker::travelsOnOneLine);
     if (!travels || m_programsThatDoNotStayOpen.contains(programPath)) {
         auto once = runOnce(std::move(program), std::move(arguments));
@@ -176,11 +256,8 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
 
     ExifToolWorker* worker = takeIdleWorker(program);
     const bool fresh = !worker;
-    if (fresh) {
-        worker = new ExifToolWorker(program, TemporaryDirectoryManager::temporaryDirectoryPath(), this);
-        m_workers.push_back(worker);
-        connect(worker, &ExifToolWorker::ended, this, [this, worker] { removeEnded(worker); });
-    }
+    if (fresh)
+        worker = startWorker(program);
     // The worker lives while this command holds it, whatever happens.
     hold(worker);
     const std::unique_ptr<ExifToolWorker, std::function<void(ExifToolWorker*)>> held(
@@ -211,11 +288,16 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
 QCoro::Task<> ExifToolWorkerPool::shutDown(std::chrono::milliseconds grace)
 {
     const QPointer<ExifToolWorkerPool> self(this);
-    m_idle.clear();
+    // An idle worker has nothing to finish: it is stopped at once rather
+    // than waited for while Perl tears itself down.
+    const std::vector<ExifToolWorker*> idle = std::exchange(m_idle, {});
     QList<QPointer<ExifToolWorker>> workers;
     for (ExifToolWorker* worker : m_workers) {
         workers.append(worker);
-        worker->finish();
+        if (std::find(idle.cbegin(), idle.cend(), worker) != idle.cend() && !m_held.contains(worker))
+            worker->stop();
+        else
+            worker->finish();
     }
     const auto running = [&workers] {
         return std::any_of(workers.cbegin(), workers.cend(),

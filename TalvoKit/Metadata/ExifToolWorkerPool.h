@@ -65,8 +65,25 @@ public:
     QCoro::Task<Spawnery::TaskResult> run(ExifToolProgram program, QStringList arguments,
                                           std::chrono::milliseconds timeout);
 
+    // What a conversion holds from the moment its encoder runs until its
+    // metadata is written: a worker is warmed for each one that is held, as
+    // far as the limit allows.
+    using Reservation = std::shared_ptr<void>;
+
+    // Starts a worker before it is needed, so that a command coming later
+    // meets a worker that has started and has loaded ExifTool's modules
+    // already (a first write takes ExifTool half a second): the worker runs
+    // the warm-up command, whose outcome is ignored, and then waits for
+    // commands like any other. Nothing is started while the reservations
+    // that are held have as many workers as they need (workers running or
+    // waiting count), when a command waits for a slot or no slot is free,
+    // or when the program does not stay open. Gives the reservation the
+    // caller holds until its command has run.
+    Reservation prepare(ExifToolProgram program, QStringList warmUpArguments, std::chrono::milliseconds timeout);
+
     // Ends every worker: each is asked to end, and stopped when it has not
-    // ended within the grace time. Commands that come later start new ones.
+    // ended within the grace time; a worker that runs no command is stopped
+    // at once. Commands that come later start new ones.
     QCoro::Task<> shutDown(std::chrono::milliseconds grace = std::chrono::milliseconds(3000));
 
     // The process ids of the workers that wait for a command.
@@ -75,6 +92,13 @@ public:
     qsizetype workerCount() const { return qsizetype(m_workers.size()); }
 
 private:
+    QCoro::Task<> warm(ExifToolProgram program, QStringList arguments, std::chrono::milliseconds timeout);
+    // A new worker of the program, counted among the workers until it ends.
+    ExifToolWorker* startWorker(const ExifToolProgram& program);
+    // The reservations still held.
+    qsizetype heldReservations();
+    // The program commands run with: retires the idle workers of another one.
+    void useProgram(const ExifToolProgram& program);
     QCoro::Task<Spawnery::TaskResult> runOnce(ExifToolProgram program, QStringList arguments);
     ExifToolWorker* takeIdleWorker(const ExifToolProgram& program);
     void giveBack(ExifToolWorker* worker);
@@ -92,4 +116,5 @@ private:
     QSet<ExifToolWorker*> m_held;
     QSet<QString> m_programsThatDoNotStayOpen;
     std::optional<ExifToolProgram> m_program;
+    std::vector<std::weak_ptr<void>> m_reservations;
 };

@@ -3,6 +3,7 @@
 #include "TalvoKit/Media/MediaFile.h"
 
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -55,6 +56,29 @@ QCoro::Task<bool> videoStreamIsCopied(std::function<QCoro::Task<bool>(std::share
 }
 
 } // namespace
+
+std::shared_ptr<void> MetadataManager::prepareCopy(const QUrl& sourceURL, const QUrl& outputURL,
+                                                   const MetadataCopyPreset& preset) const
+{
+    const QString outputExtension = QFileInfo(outputURL.toLocalFile()).suffix();
+    if (textExtensions().contains(outputExtension))
+        return nullptr;
+    if (!preset.copyMetadata && !preset.generateCoverImage.value_or(false))
+        return nullptr;
+    ExifToolProgram program;
+    try {
+        program = Internals::exifToolProgram();
+    } catch (const std::exception&) {
+        return nullptr; // the copy itself says why
+    }
+    // Copying the source's tags into a file that does not exist makes
+    // ExifTool load every table a copy needs and then stop, writing nothing.
+    const QString sourcePath = sourceURL.toLocalFile();
+    const QStringList warmUp{QStringLiteral("-tagsFromFile"), sourcePath, QStringLiteral("-all:all"),
+                             QStringLiteral("-overwrite_original"),
+                             TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("none")).toLocalFile()};
+    return m_workers->prepare(std::move(program), warmUp, Internals::commandTimeout(sourcePath));
+}
 
 QCoro::Task<> MetadataManager::copyMetadata(std::shared_ptr<MediaFile> file, QUrl outputURL,
                                             MetadataCopyPreset preset) const

@@ -78,6 +78,14 @@ public:
     // the one it replaced.
     static std::chrono::milliseconds setBaseCommandTimeout(std::chrono::milliseconds timeout);
 
+    // Readies an ExifTool worker for a copy from the source into the output
+    // that is to come (a conversion whose encoder has started): the caller
+    // holds what it gives until the copy has run. Gives nothing when that
+    // copy would run no ExifTool (text outputs, metadata copying off) or no
+    // ExifTool is found.
+    std::shared_ptr<void> prepareCopy(const QUrl& sourceURL, const QUrl& outputURL,
+                                      const MetadataCopyPreset& preset) const;
+
     // Ends the ExifTool workers (the kit's shut-down); later operations start
     // new ones.
     QCoro::Task<> shutDown() const;

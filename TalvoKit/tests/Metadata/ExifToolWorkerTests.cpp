@@ -5,6 +5,7 @@
 #include "TalvoKit/Metadata/MetadataManager.h"
 
 #include "HVCore/System/ProcessStatus.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
 #include "HVCore/tests/ScopedHook.h"
 
 #include <QDir>
@@ -439,4 +440,54 @@ TEST_F(ExifToolWorkerTests, TheMetadataQueueKeepsToItsLimit)
     ASSERT_TRUE(waitBounded(MetadataManager::shared().readMetadata(QUrl::fromLocalFile(jpeg))).value);
     EXPECT_TRUE(QTest::qWaitFor([&] { return childrenMentioning(program.toUtf8()).isEmpty(); }, 10000));
     EXPECT_EQ(childrenMentioning("-stay_open").size(), 1);
+}
+
+// A conversion readies a worker while its encoder runs: the copy that comes
+// later runs on it, no worker more than the limit is started, and the
+// warm-up writes nothing anywhere.
+TEST_F(ExifToolWorkerTests, APreparedCopyRunsOnAWarmedWorkerWithinTheLimit)
+{
+    const ScopedHook<MetadataManager::QueueLimitChooser> limit(&MetadataManager::setQueueLimitChooser, [] { return 2; });
+    const QString source = makeJPEG(QStringLiteral("source.jpg"));
+    Metadata sourceMetadata(QUrl::fromLocalFile(source), {});
+    sourceMetadata.insert(*MetadataValue::make(MetadataTagKey::title(), QStringLiteral("From the source")));
+    ASSERT_FALSE(waitBounded(MetadataManager::shared().writeMetadata(sourceMetadata, {}, QUrl::fromLocalFile(source))).failure);
+    waitBounded(MetadataManager::shared().shutDown());
+    const QDir temporary(TemporaryDirectoryManager::temporaryDirectoryPath());
+    const QStringList before = temporary.entryList(QDir::Files);
+
+    const MetadataCopyPreset copying;
+    MetadataCopyPreset notCopying;
+    notCopying.copyMetadata = false;
+    const QUrl sourceURL = QUrl::fromLocalFile(source);
+    EXPECT_FALSE(MetadataManager::shared().prepareCopy(sourceURL, QUrl::fromLocalFile(path("out.srt")), copying));
+    EXPECT_FALSE(MetadataManager::shared().prepareCopy(sourceURL, QUrl::fromLocalFile(path("out.jpg")), notCopying));
+
+    std::vector<std::shared_ptr<void>> reservations;
+    for (const char* name : {"one.jpg", "two.jpg", "three.jpg"}) {
+        reservations.push_back(
+            MetadataManager::shared().prepareCopy(sourceURL, QUrl::fromLocalFile(path(name)), copying));
+        ASSERT_TRUE(reservations.back());
+    }
+    int mostWorkers = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            mostWorkers = std::max(mostWorkers, int(childrenMentioning("-stay_open").size()));
+            return MetadataManager::shared().idleWorkerProcessIdentifiers().size() == 2;
+        },
+        30000));
+    EXPECT_LE(mostWorkers, 2);
+    EXPECT_EQ(temporary.entryList(QDir::Files), before) << "the warm-up left a file";
+    const QList<qint64> warmed = MetadataManager::shared().idleWorkerProcessIdentifiers();
+
+    MetadataCopySource copySource;
+    copySource.url = sourceURL;
+    const QString output = makeJPEG(QStringLiteral("one.jpg"));
+    ASSERT_FALSE(waitBounded(MetadataManager::shared().copyMetadata(copySource, QUrl::fromLocalFile(output), copying))
+                     .failure);
+    EXPECT_EQ(exifToolTags(output).value("Title"), QVariant("From the source"));
+    const QList<qint64> after = MetadataManager::shared().idleWorkerProcessIdentifiers();
+    EXPECT_EQ(QSet<qint64>(after.cbegin(), after.cend()), QSet<qint64>(warmed.cbegin(), warmed.cend()))
+        << "the copy started a worker of its own";
+    EXPECT_LE(childrenMentioning("-stay_open").size(), 2);
 }
