@@ -16,6 +16,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <QCoroTimer>
@@ -196,6 +197,8 @@ Spawnery::~Spawnery()
 
 QString Spawnery::folder(BinaryLocation location, const QString& applicationFolder)
 {
+    if (location == BinaryLocation::systemPath)
+        return QString();
     if (applicationFolder.isEmpty())
         HVFatalError(QStringLiteral("The application has no executable folder."));
     switch (location) {
@@ -203,12 +206,20 @@ QString Spawnery::folder(BinaryLocation location, const QString& applicationFold
         return QDir::cleanPath(applicationFolder);
     case BinaryLocation::libexecFolder:
         return QDir::cleanPath(applicationFolder + QStringLiteral("/../libexec"));
+    case BinaryLocation::systemPath:
+        return QString();
     }
     return applicationFolder;
 }
 
 QString Spawnery::toolPath(const QString& executable, BinaryLocation location, const QString& applicationFolder)
 {
+    if (location == BinaryLocation::systemPath) {
+        // A program that is not installed keeps its bare name, so that its
+        // run fails to launch rather than starting something else.
+        const QString found = QStandardPaths::findExecutable(executable);
+        return found.isEmpty() ? executable : found;
+    }
     if (applicationFolder.isEmpty())
         HVFatalError(QStringLiteral("The application has no executable folder."));
     switch (location) {
@@ -216,6 +227,8 @@ QString Spawnery::toolPath(const QString& executable, BinaryLocation location, c
         break;
     case BinaryLocation::libexecFolder:
         return HVBundle::auxiliaryExecutablePath(executable, applicationFolder);
+    case BinaryLocation::systemPath:
+        break;
     }
     return QDir(folder(location, applicationFolder)).filePath(executable);
 }

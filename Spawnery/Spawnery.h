@@ -102,6 +102,7 @@ public:
     enum class BinaryLocation {
         executableFolder, // beside the application's own executable
         libexecFolder,    // the application's libexec folder: ../libexec, else ../libexec/talvo
+        systemPath,       // a program of the system, found on PATH (the application folder is not used)
     };
 
     // Thrown by run() when the program could not be launched or crashed.
@@ -142,10 +143,12 @@ public:
     static void initialize(SettingsManager& preferences);
 
     // The folder of a tool of the application (see BinaryLocation); for the
-    // libexec folder the first of its places.
+    // libexec folder the first of its places, none for a program on PATH.
     static QString folder(BinaryLocation location, const QString& applicationFolder);
     // Where the tool constructor looks for a tool: in the libexec folder the
-    // first of ../libexec and ../libexec/talvo that holds it, else the first.
+    // first of ../libexec and ../libexec/talvo that holds it, else the first;
+    // on PATH the program found there, else its bare name (which fails to
+    // launch).
     static QString toolPath(const QString& executable, BinaryLocation location, const QString& applicationFolder);
 
     // Constants.

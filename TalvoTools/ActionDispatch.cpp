@@ -3,6 +3,11 @@
 #include "TalvoTools/CleanupHandlers.h"
 #include "TalvoTools/GIF/GIFConversion.h"
 #include "TalvoTools/HelperOutput.h"
+#include "TalvoTools/ImageConversion/ImageConversion.h"
+#include "TalvoTools/OCR/OCRAction.h"
+#include "TalvoTools/PDF/PDFCreation.h"
+#include "TalvoTools/PDF/PDFFilterApplier.h"
+#include "TalvoTools/PDF/PDFMerge.h"
 #include "TalvoTools/PrintedForms.h"
 
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
@@ -30,14 +35,14 @@ const std::vector<ActionDispatch::Entry>& ActionDispatch::table()
 {
     using Action = TalvoToolsConversion::Action;
     static const std::vector<Entry> entries{
-        unavailable(Action::applyPDFFilter),
-        unavailable(Action::createPDF),
-        unavailable(Action::mergePDF),
-        unavailable(Action::imageConversion),
+        {TalvoToolsConversion::rawValue(Action::applyPDFFilter), factory<PDFFilterApplier>()},
+        {TalvoToolsConversion::rawValue(Action::createPDF), factory<PDFCreation>()},
+        {TalvoToolsConversion::rawValue(Action::mergePDF), factory<PDFMerge>()},
+        {TalvoToolsConversion::rawValue(Action::imageConversion), factory<ImageConversion>()},
         unavailable(Action::textEncodingConversion),
         unavailable(Action::textToSpeech),
         {TalvoToolsConversion::rawValue(Action::gifAnimation), factory<GIFConversion>()},
-        unavailable(Action::imageOCR),
+        {TalvoToolsConversion::rawValue(Action::imageOCR), factory<OCRAction>()},
         unavailable(Action::pngDataURI),
         unavailable(Action::speechToText),
     };

@@ -3,6 +3,7 @@
 #include "HVCore/tests/FakeLoginService.h"
 
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace SpawneryTesting;
@@ -77,6 +78,19 @@ TEST_F(RunTests, ToolsOfTheApplicationAreFoundInItsFolders)
               prefix.filePath(QStringLiteral("libexec/TalvoTools")));
     EXPECT_EQ(Spawnery::toolPath(QStringLiteral("sh"), Spawnery::BinaryLocation::libexecFolder, bin),
               prefix.filePath(QStringLiteral("libexec/sh")));
+
+    // A program of the system comes from PATH; one that is not installed
+    // keeps its bare name, which fails to launch.
+    EXPECT_EQ(Spawnery::toolPath(QStringLiteral("sh"), Spawnery::BinaryLocation::systemPath, bin),
+              QStandardPaths::findExecutable(QStringLiteral("sh")));
+    EXPECT_EQ(Spawnery::toolPath(QStringLiteral("no-such-tool-here"), Spawnery::BinaryLocation::systemPath, QString()),
+              QStringLiteral("no-such-tool-here"));
+    Spawnery missing(QStringLiteral("no-such-tool-here"), Spawnery::BinaryLocation::systemPath, bin, {},
+                     Spawnery::OutputSet::all, std::nullopt);
+    missing.setQueue(std::make_shared<Spawnery::Queue>(1));
+    const auto error = runToEnd(missing).error<Spawnery::RunError>();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind(), Spawnery::ExecutionError::failureToLaunch);
 }
 
 TEST_F(RunTests, LinesAreSplitAtEveryLineEndAndBothOutputsAreCollected)

@@ -122,7 +122,8 @@ TEST(ActionDispatchTests, TheBuiltHelperAnswersWithItsLinesAndExitStatus)
         {{QStringLiteral("createPDF"), QStringLiteral("300"), QStringLiteral("nil"), QStringLiteral("hunter2"),
           QStringLiteral("a.png"), QStringLiteral("out.pdf")},
          {QStringLiteral("Going to run createPDF with: [\"300\", \"nil\", \"***\", \"a.png\", \"out.pdf\"]"),
-          QStringLiteral("Failed to run createPDF: unavailableAction")}},
+          QStringLiteral("No size restriction"),
+          QStringLiteral("Failed to run createPDF: invalidArguments([\"300\", \"nil\", \"a.png\", \"out.pdf\"])")}},
     };
     for (const auto& entry : cases) {
         const TalvoTestSupport::RunResult result = runHelper(entry.arguments);

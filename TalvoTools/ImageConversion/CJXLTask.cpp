@@ -1,0 +1,16 @@
+#include "TalvoTools/ImageConversion/CJXLTask.h"
+
+#include <QCoreApplication>
+
+CJXLTask::CJXLTask(QStringList arguments, QObject* parent)
+    : Spawnery(QStringLiteral("cjxl"), BinaryLocation::systemPath, QCoreApplication::applicationDirPath(),
+               std::move(arguments), OutputSet::standard, std::nullopt, parent)
+{
+}
+
+ArgumentsInitiable CJXLTask::argumentsInitiable()
+{
+    return ArgumentsInitiable(QStringLiteral("CJXLTask"), [](QStringList arguments) -> std::unique_ptr<Spawnery> {
+        return std::make_unique<CJXLTask>(std::move(arguments));
+    });
+}

@@ -1,0 +1,171 @@
+#include "TalvoTools/ImageConversion/Picture.h"
+
+#include "TalvoTools/HelperOutput.h"
+
+#include "TalvoKit/Platform/VipsImaging.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <libraw/libraw.h>
+
+#include <cmath>
+#include <memory>
+
+using vips::VImage;
+
+namespace {
+
+// libvips' resolution when a file stores none: one pixel a millimetre.
+constexpr double unstoredResolution = 1.0;
+constexpr double millimetresPerInch = 25.4;
+
+const QStringList& rawExtensions()
+{
+    static const QStringList extensions{QStringLiteral("dng"), QStringLiteral("nef"), QStringLiteral("arw"),
+                                        QStringLiteral("cr2"), QStringLiteral("cr3"), QStringLiteral("orf")};
+    return extensions;
+}
+
+// A loaded picture decoded into memory (a file whose pixels fail to decode
+// fails here, not later) and upright.
+std::optional<Picture> decoded(VImage image)
+{
+    image = image.autorot();
+    image = image.copy_memory();
+    if (image.width() < 1 || image.height() < 1)
+        return std::nullopt;
+    return Picture(image);
+}
+
+// LibRaw's development of a camera RAW file: 16-bit RGB in the camera's
+// white balance, sRGB primaries.
+std::optional<Picture> readRaw(const QString& path)
+{
+    const std::unique_ptr<libraw_data_t, void (*)(libraw_data_t*)> raw(libraw_init(0), libraw_close);
+    if (!raw)
+        return std::nullopt;
+    raw->params.output_bps = 16;
+    raw->params.use_camera_wb = 1;
+    const QByteArray file = QFile::encodeName(path);
+    if (libraw_open_file(raw.get(), file.constData()) != LIBRAW_SUCCESS || libraw_unpack(raw.get()) != LIBRAW_SUCCESS
+        || libraw_dcraw_process(raw.get()) != LIBRAW_SUCCESS)
+        return std::nullopt;
+    int status = LIBRAW_SUCCESS;
+    const std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> developed(
+        libraw_dcraw_make_mem_image(raw.get(), &status), libraw_dcraw_clear_mem);
+    if (!developed || status != LIBRAW_SUCCESS || developed->type != LIBRAW_IMAGE_BITMAP
+        || (developed->bits != 8 && developed->bits != 16) || developed->colors < 1)
+        return std::nullopt;
+    const bool sixteenBit = developed->bits == 16;
+    // Copied before LibRaw's buffer goes.
+    VImage image = VImage::new_from_memory(developed->data, developed->data_size, developed->width,
+                                           developed->height, developed->colors,
+                                           sixteenBit ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR)
+                       .copy_memory();
+    const bool colour = developed->colors >= 3;
+    image = image.copy(VImage::option()->set(
+        "interpretation", sixteenBit ? (colour ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_GREY16)
+                                     : (colour ? VIPS_INTERPRETATION_sRGB : VIPS_INTERPRETATION_B_W)));
+    return Picture(image);
+}
+
+} // namespace
+
+Picture::Picture(VImage image) : m_image(std::move(image)) {}
+
+std::optional<Picture> Picture::read(const QString& path)
+{
+    if (!VipsImaging::start())
+        return std::nullopt;
+    try {
+        const QByteArray file = QFile::encodeName(path);
+        // libvips chooses its loader by the file's content.
+        if (vips_foreign_find_load(file.constData())) {
+            // A file cut short fails rather than giving a partly grey picture.
+            if (std::optional<Picture> picture = decoded(VImage::new_from_file(
+                    file.constData(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED))))
+                return picture;
+        }
+    } catch (const std::exception& error) {
+        HelperOutput::writeLine(QStringLiteral("libvips cannot read the picture: ") + VipsImaging::errorText(error));
+    }
+    vips_error_clear();
+    if (!rawExtensions().contains(QFileInfo(path).suffix().toLower()))
+        return std::nullopt;
+    try {
+        return readRaw(path);
+    } catch (const std::exception& error) {
+        HelperOutput::writeLine(QStringLiteral("Cannot develop the RAW picture: ") + VipsImaging::errorText(error));
+        return std::nullopt;
+    }
+}
+
+std::optional<Picture> Picture::fromData(const QByteArray& data)
+{
+    if (!VipsImaging::start() || data.isEmpty())
+        return std::nullopt;
+    try {
+        return decoded(VImage::new_from_buffer(data.constData(), size_t(data.size()), "",
+                                               VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED)));
+    } catch (const std::exception& error) {
+        HelperOutput::writeLine(QStringLiteral("libvips cannot read the bytes: ") + VipsImaging::errorText(error));
+        return std::nullopt;
+    }
+}
+
+double Picture::dotsPerInch() const
+{
+    const double resolution = m_image.xres();
+    if (!std::isfinite(resolution) || resolution <= 0 || std::abs(resolution - unstoredResolution) < 1e-9)
+        return 72.0;
+    return resolution * millimetresPerInch;
+}
+
+QSizeF Picture::pointSize() const
+{
+    const double scale = 72.0 / dotsPerInch();
+    return {pixelWidth() * scale, pixelHeight() * scale};
+}
+
+int Picture::bitsPerSample() const
+{
+    switch (m_image.format()) {
+    case VIPS_FORMAT_UCHAR:
+    case VIPS_FORMAT_CHAR:
+        return 8;
+    case VIPS_FORMAT_USHORT:
+    case VIPS_FORMAT_SHORT:
+        return 16;
+    default:
+        return 32;
+    }
+}
+
+bool Picture::hasAlpha() const
+{
+    return vips_image_hasalpha(m_image.get_image());
+}
+
+vips::VImage Picture::srgbFromCMYK(const VImage& image, bool sixteenBits)
+{
+    VImage converted = image.icc_transform("srgb", VImage::option()
+                                                       ->set("embedded", true)
+                                                       ->set("input_profile", "cmyk")
+                                                       ->set("depth", sixteenBits ? 16 : 8));
+    return converted.copy(VImage::option()->set(
+        "interpretation", sixteenBits ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_sRGB));
+}
+
+QString Picture::description() const
+{
+    const char* space = vips_enum_nick(VIPS_TYPE_INTERPRETATION, m_image.interpretation());
+    return QStringLiteral("Picture(%1 × %2 pixels, %3 bands, %4 bits per sample, %5, %6 dpi)")
+        .arg(pixelWidth())
+        .arg(pixelHeight())
+        .arg(m_image.bands())
+        .arg(bitsPerSample())
+        .arg(QString::fromUtf8(space ? space : "unknown"))
+        .arg(dotsPerInch(), 0, 'g', 4);
+}

@@ -1,0 +1,100 @@
+#include "TalvoTools/PDF/PDFMerge.h"
+
+#include "TalvoTools/FileLocations.h"
+#include "TalvoTools/HelperOutput.h"
+#include "TalvoTools/PDF/PasswordInput.h"
+#include "TalvoTools/PrintedForms.h"
+
+#include <algorithm>
+
+PDFMerge::MergeError PDFMerge::MergeError::invalidArguments(QStringList arguments)
+{
+    return MergeError(Kind::invalidArguments, std::move(arguments), {});
+}
+
+PDFMerge::MergeError PDFMerge::MergeError::failedPDFReads(QList<QUrl> urls)
+{
+    return MergeError(Kind::failedPDFReads, {}, std::move(urls));
+}
+
+QString PDFMerge::MergeError::errorDescription() const
+{
+    switch (m_kind) {
+    case Kind::invalidArguments:
+        return PrintedForms::errorCase(QStringLiteral("invalidArguments"), PrintedForms::list(m_arguments));
+    case Kind::failedPDFReads:
+        return PrintedForms::errorCase(QStringLiteral("failedPDFReads"), FileLocations::listText(m_urls));
+    case Kind::writeError:
+        return QStringLiteral("writeError");
+    }
+    return QString();
+}
+
+PDFMerge::PDFMerge(const QStringList& arguments)
+{
+    const QStringList withoutPassword = arguments.mid(1);
+    if (arguments.size() < 3) {
+        HelperOutput::writeLine(QStringLiteral("Invalid argument count ") + PrintedForms::list(withoutPassword));
+        throw MergeError::invalidArguments(withoutPassword);
+    }
+    const std::optional<QString> password = PasswordInput::password(arguments.first());
+    if (!password)
+        throw MergeError::invalidArguments(withoutPassword);
+    m_password = *password;
+    m_destinationURL = FileLocations::fromPath(arguments.last());
+
+    QList<QUrl> unreadable;
+    const QStringList inputs = arguments.mid(1, arguments.size() - 2);
+    for (const QString& input : inputs) {
+        const QUrl url = FileLocations::fromPath(input);
+        if (std::optional<PDFDocument> document = PDFDocument::open(url.toLocalFile()))
+            m_pdfs.push_back(std::move(*document));
+        else
+            unreadable.append(url);
+    }
+    if (!unreadable.isEmpty()) {
+        HelperOutput::writeLine(QStringLiteral("Some PDFs could not be read: ") + QString::number(m_pdfs.size())
+                                + QStringLiteral(" != ") + QString::number(inputs.size()) + QLatin1Char('.'));
+        throw MergeError::failedPDFReads(sortedUnreadable(unreadable));
+    }
+}
+
+QList<QUrl> PDFMerge::sortedUnreadable(const QList<QUrl>& urls)
+{
+    QList<std::pair<QString, QUrl>> keyed;
+    for (const QUrl& url : urls) {
+        const QString key = FileLocations::text(url).normalized(QString::NormalizationForm_D);
+        const bool seen = std::any_of(keyed.cbegin(), keyed.cend(), [&](const auto& entry) { return entry.first == key; });
+        if (!seen)
+            keyed.append({key, url});
+    }
+    // QString compares by UTF-16 code units; for code points above the
+    // basic plane the order of UTF-32 is the one wanted.
+    std::sort(keyed.begin(), keyed.end(), [](const auto& left, const auto& right) {
+        return left.first.toUcs4() < right.first.toUcs4();
+    });
+    QList<QUrl> sorted;
+    for (const auto& entry : keyed)
+        sorted.append(entry.second);
+    return sorted;
+}
+
+QCoro::Task<> PDFMerge::run()
+{
+    PDFDocument::WriteOptions options;
+    if (!m_password.isEmpty()) {
+        const QByteArray password = m_password.toUtf8();
+        options.encryption = PDFDocument::Encryption{password, password, false};
+    }
+    try {
+        PDFDocument result = PDFDocument::empty();
+        for (const PDFDocument& document : m_pdfs)
+            result.appendPages(document);
+        result.write(m_destinationURL.toLocalFile(), options);
+    } catch (const std::exception&) {
+        HelperOutput::writeLine(QStringLiteral("Result PDF could not be written to ") + FileLocations::text(m_destinationURL)
+                                + QLatin1Char('.'));
+        throw MergeError::writeError();
+    }
+    co_return;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+// Text recognition over Tesseract: the lines of a picture, in reading
+// order. Main thread.
+class TextRecognizer final
+{
+public:
+    // A recogniser for the Tesseract language codes ("eng", "deu"), in
+    // order; none when the data of one is not installed or Tesseract cannot
+    // start.
+    static std::unique_ptr<TextRecognizer> make(const QStringList& codes);
+    // Whether Tesseract's data for the code is installed.
+    static bool isAvailable(const QString& code);
+
+    ~TextRecognizer();
+
+    // The text lines of a grey picture at its resolution, each without its
+    // line break, blank ones left out.
+    QStringList lines(const QImage& grayImage, int dotsPerInch);
+
+private:
+    explicit TextRecognizer(std::unique_ptr<tesseract::TessBaseAPI> api);
+
+    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+};

@@ -1,0 +1,161 @@
+#include "TalvoTools/tests/PDF/PDFTestSupport.h"
+
+#include "TalvoKit/Values/Scaling.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace PDFTestSupport;
+
+namespace {
+
+QString createPDF(const QStringList& words, const QByteArray& input = {}, TalvoTestSupport::RunResult* run = nullptr)
+{
+    const TalvoTestSupport::RunResult result = runHelperWithInput(QStringList{QStringLiteral("createPDF")} + words, input);
+    if (run)
+        *run = result;
+    return result.standardOutput;
+}
+
+} // namespace
+
+TEST(PDFCreationTests, MakesOnePagePerPictureInOrderWithThePicturesPointSizes)
+{
+    QTemporaryDir folder;
+    const QString first = makePNG(folder.filePath(QStringLiteral("first.png")), 300, 200);
+    const QString second = makePNG(folder.filePath(QStringLiteral("second.png")), 100, 400);
+    // 144 dpi: half as many points as pixels.
+    const QString third = makePNG(folder.filePath(QStringLiteral("third.png")), 400, 300, 144);
+    const QString broken = writeFile(folder.filePath(QStringLiteral("broken.png")), "no picture");
+    const QString destination = folder.filePath(QStringLiteral("out.pdf"));
+
+    TalvoTestSupport::RunResult result;
+    createPDF({QStringLiteral("+300"), QStringLiteral("nil"), QString(), first, broken, second, third, destination}, {}, &result);
+    ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+    EXPECT_EQ(pageCount(destination), 3);
+    EXPECT_EQ(pageSizes(destination), (QList<QSizeF>{QSizeF(300, 200), QSizeF(100, 400), QSizeF(200, 150)}));
+
+    const QStringList lines = result.outputLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("No size restriction")));
+    const qsizetype three = lines.indexOf(QStringLiteral("Adding page 3"));
+    const qsizetype two = lines.indexOf(QStringLiteral("Adding page 2"));
+    const qsizetype one = lines.indexOf(QStringLiteral("Adding page 1"));
+    EXPECT_TRUE(three >= 0 && three < two && two < one) << result.standardOutput.toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Adding page 4")));
+    // The unreadable picture is named once and left out.
+    EXPECT_EQ(result.standardOutput.count(QUrl::fromLocalFile(broken).toString() + QStringLiteral(":")), 1);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Saving PDF with options: []")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Progress: 0%"));
+    // Without a password the document is not encrypted.
+    int status = 0;
+    programOutput(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), destination}, &status);
+    EXPECT_EQ(status, 2);
+}
+
+TEST(PDFCreationTests, SizeRestrictionsGiveThePageSizes)
+{
+    QTemporaryDir folder;
+    const QString wide = makePNG(folder.filePath(QStringLiteral("wide.png")), 1001, 500);
+    const QString small = makePNG(folder.filePath(QStringLiteral("small.png")), 400, 300);
+    const QString large = makePNG(folder.filePath(QStringLiteral("large.png")), 1600, 900);
+    const QString square = makePNG(folder.filePath(QStringLiteral("square.png")), 500, 500);
+    const struct {
+        Scaling scaling;
+        QStringList pictures;
+        QList<QSizeF> pages;
+        QString line;
+    } cases[] = {
+        {Scaling::percentual(50), {wide}, {QSizeF(500, 250)}, QStringLiteral("Size restriction - percentual(50)")},
+        {Scaling::resolution(ResolutionScaling(800, 600, ResolutionScaling::ScaleOptions::scaleDownToFit)),
+         {small, large},
+         {QSizeF(400, 300), QSizeF(800, 450)},
+         QStringLiteral("Size restriction - resolution(800×600, scaleDownToFit)")},
+        {Scaling::resolution(ResolutionScaling(800, 600, ResolutionScaling::ScaleOptions::fixedWithLetterBox)),
+         {square},
+         {QSizeF(800, 600)},
+         QStringLiteral("Size restriction - resolution(800×600, fixedWithLetterBox)")},
+    };
+    for (const auto& entry : cases) {
+        const QString destination = folder.filePath(QStringLiteral("restricted.pdf"));
+        TalvoTestSupport::RunResult result;
+        createPDF(QStringList{QStringLiteral("72"), entry.scaling.jsonPayload(), QString()} + entry.pictures
+                      + QStringList{destination},
+                  {}, &result);
+        EXPECT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+        EXPECT_EQ(pageSizes(destination), entry.pages) << entry.line.toStdString();
+        EXPECT_TRUE(result.outputLines().contains(entry.line)) << result.standardOutput.toStdString();
+    }
+}
+
+TEST(PDFCreationTests, AnOwnerPasswordFromStandardInputRestrictsTheDocumentWithoutLockingIt)
+{
+    QTemporaryDir folder;
+    const QString picture = makePNG(folder.filePath(QStringLiteral("picture.png")), 200, 100);
+    const QString destination = folder.filePath(QStringLiteral("protected.pdf"));
+    const QString password = QStringLiteral("Pässwort 42");
+
+    TalvoTestSupport::RunResult result;
+    createPDF({QStringLiteral("72"), QStringLiteral("nil"), QStringLiteral("-"), picture, destination},
+              (password + QLatin1Char('\n')).toUtf8(), &result);
+    ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+    EXPECT_FALSE(result.standardOutput.contains(password));
+    EXPECT_FALSE(result.standardError.contains(password));
+    EXPECT_TRUE(result.outputLines().contains(QStringLiteral("Saving PDF with options: [ownerPassword]")));
+    EXPECT_TRUE(result.standardOutput.contains(QStringLiteral("[\"72\", \"nil\", \"***\", ")));
+
+    int status = 0;
+    programOutput(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), destination}, &status);
+    EXPECT_EQ(status, 3); // encrypted, but opens without a password
+    const QString encryption = programOutput(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), destination});
+    EXPECT_TRUE(encryption.contains(QStringLiteral("modify anything: not allowed"))) << encryption.toStdString();
+    EXPECT_TRUE(encryption.contains(QStringLiteral("extract for any purpose: not allowed"))) << encryption.toStdString();
+    EXPECT_TRUE(encryption.contains(QStringLiteral("print high resolution: allowed"))) << encryption.toStdString();
+    // The password lifts them: qpdf reads it as the owner password (the one
+    // final line break was not part of it).
+    const QString asOwner = programOutput(
+        QStringLiteral("qpdf"), {QStringLiteral("--password=") + password, QStringLiteral("--show-encryption"), destination});
+    EXPECT_TRUE(asOwner.contains(QStringLiteral("Supplied password is owner password"))) << asOwner.toStdString();
+}
+
+TEST(PDFCreationTests, BadWordsAndUnusablePicturesFailWithoutWritingAndWithoutThePassword)
+{
+    QTemporaryDir folder;
+    const QString picture = makePNG(folder.filePath(QStringLiteral("picture.png")), 20, 10);
+    const QString text = writeFile(folder.filePath(QStringLiteral("text.png")), "not a picture");
+    const QString existing = writeFile(folder.filePath(QStringLiteral("existing.pdf")), "keep me");
+    const QString missingFolder = folder.filePath(QStringLiteral("missing/out.pdf"));
+    const struct {
+        QStringList words;
+        QStringList lines; // the last lines, in order
+    } cases[] = {
+        {{QStringLiteral("7.2"), QStringLiteral("nil"), QStringLiteral("-"), picture, existing},
+         {QStringLiteral("Failed to run createPDF: invalidArguments([\"7.2\", \"nil\", \"") + picture + QStringLiteral("\", \"")
+          + existing + QStringLiteral("\"])")}},
+        {{QStringLiteral("72 "), QStringLiteral("nil")}, {QStringLiteral("Failed to run createPDF: invalidArguments([\"72 \", \"nil\"])")}},
+        {{QStringLiteral("72"), QStringLiteral("nil")},
+         {QStringLiteral("No size restriction"), QStringLiteral("Failed to run createPDF: invalidArguments([\"72\", \"nil\"])")}},
+        // A password as a word is refused and left out of the list.
+        {{QStringLiteral("72"), QStringLiteral("nil"), QStringLiteral("hunter2"), picture, existing},
+         {QStringLiteral("Failed to run createPDF: invalidArguments([\"72\", \"nil\", \"") + picture + QStringLiteral("\", \"")
+          + existing + QStringLiteral("\"])")}},
+        {{QStringLiteral("72"), QStringLiteral("nil"), QStringLiteral("-")},
+         {QStringLiteral("CE: None of the pictures could be read."), QStringLiteral("Failed to run createPDF: outputError")}},
+        {{QStringLiteral("72"), QStringLiteral("nil"), QString(), text, existing},
+         {QStringLiteral("CE: None of the pictures could be read."), QStringLiteral("Failed to run createPDF: outputError")}},
+        {{QStringLiteral("72"), QStringLiteral("nil"), QString(), picture, missingFolder},
+         {QStringLiteral("Could not save PDF."), QStringLiteral("Failed to run createPDF: outputError")}},
+    };
+    for (const auto& entry : cases) {
+        TalvoTestSupport::RunResult result;
+        createPDF(entry.words, "hunter2\n", &result);
+        EXPECT_EQ(result.exitCode, 1);
+        const QStringList lines = result.outputLines();
+        EXPECT_EQ(lines.mid(lines.size() - entry.lines.size()), entry.lines) << result.standardOutput.toStdString();
+        EXPECT_FALSE(result.standardOutput.contains(QStringLiteral("hunter2")));
+        EXPECT_EQ(readFile(existing), QByteArray("keep me"));
+        EXPECT_FALSE(QFile::exists(missingFolder));
+    }
+    // Nothing but the kept file is left in the folder.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}

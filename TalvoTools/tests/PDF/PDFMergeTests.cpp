@@ -1,0 +1,115 @@
+#include "TalvoTools/tests/PDF/PDFTestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace PDFTestSupport;
+
+namespace {
+
+TalvoTestSupport::RunResult mergePDF(const QStringList& words, const QByteArray& input = {})
+{
+    return runHelperWithInput(QStringList{QStringLiteral("mergePDF")} + words, input);
+}
+
+} // namespace
+
+TEST(PDFMergeTests, JoinsThePagesInInputOrderBehindThePassword)
+{
+    QTemporaryDir folder;
+    const QString two = makePDF(folder.filePath(QStringLiteral("two.pdf")), {{300, 200}, {310, 210}});
+    const QString one = makePDF(folder.filePath(QStringLiteral("one.pdf")), {{100, 100}});
+    const QString destination = folder.filePath(QStringLiteral("merged.pdf"));
+
+    // The second input first: nothing is sorted.
+    const TalvoTestSupport::RunResult result = mergePDF({QStringLiteral("-"), one, two, destination}, "geheim\n");
+    ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+    EXPECT_FALSE(result.standardOutput.contains(QStringLiteral("geheim")));
+    EXPECT_EQ(result.outputLines().first(), QStringLiteral("Going to run mergePDF with: [\"***\", \"") + one
+                                                + QStringLiteral("\", \"") + two + QStringLiteral("\", \"")
+                                                + destination + QStringLiteral("\"]"));
+    int status = 0;
+    programOutput(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), destination}, &status);
+    EXPECT_EQ(status, 0); // opening needs it
+    EXPECT_EQ(pageCount(destination), -1);
+    EXPECT_EQ(pageCount(destination, QStringLiteral("wrong")), -1);
+    EXPECT_EQ(pageSizes(destination, QStringLiteral("geheim")),
+              (QList<QSizeF>{QSizeF(100, 100), QSizeF(300, 200), QSizeF(310, 210)}));
+
+    // Without a password the result is open; a readable input given twice
+    // gives its pages twice.
+    const TalvoTestSupport::RunResult open = mergePDF({QString(), one, two, one, destination});
+    ASSERT_EQ(open.exitCode, 0) << open.standardOutput.toStdString();
+    programOutput(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), destination}, &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(pageSizes(destination),
+              (QList<QSizeF>{QSizeF(100, 100), QSizeF(300, 200), QSizeF(310, 210), QSizeF(100, 100)}));
+}
+
+TEST(PDFMergeTests, UnreadableInputsAreListedOnceSortedAndNothingIsWritten)
+{
+    QTemporaryDir folder;
+    const QString readable = makePDF(folder.filePath(QStringLiteral("b-readable.pdf")), {{100, 100}});
+    const QString text = writeFile(folder.filePath(QStringLiteral("c-text.pdf")), "no PDF at all");
+    const QString missing = folder.filePath(QStringLiteral("a-missing.pdf"));
+    const QString locked = folder.filePath(QStringLiteral("d-locked.pdf"));
+    {
+        const TalvoTestSupport::RunResult made = mergePDF({QStringLiteral("-"), readable, locked}, "pw");
+        ASSERT_EQ(made.exitCode, 0);
+    }
+    const QString destination = writeFile(folder.filePath(QStringLiteral("existing.pdf")), "keep me");
+    const auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(); };
+    const struct {
+        QStringList inputs;
+        QString countLine;
+        QString failure;
+    } cases[] = {
+        {{text, readable, missing}, QStringLiteral("Some PDFs could not be read: 1 != 3."),
+         QStringLiteral("Failed to run mergePDF: failedPDFReads([") + url(missing) + QStringLiteral(", ") + url(text)
+             + QStringLiteral("])")},
+        // Counted twice, listed once; a document that needs a password to open
+        // counts as unreadable.
+        {{text, text, locked}, QStringLiteral("Some PDFs could not be read: 0 != 3."),
+         QStringLiteral("Failed to run mergePDF: failedPDFReads([") + url(text) + QStringLiteral(", ") + url(locked)
+             + QStringLiteral("])")},
+    };
+    for (const auto& entry : cases) {
+        const TalvoTestSupport::RunResult result = mergePDF(QStringList{QString()} + entry.inputs + QStringList{destination});
+        EXPECT_EQ(result.exitCode, 1);
+        const QStringList lines = result.outputLines();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.at(lines.size() - 2), entry.countLine);
+        EXPECT_EQ(lines.last(), entry.failure);
+        EXPECT_EQ(readFile(destination), QByteArray("keep me"));
+    }
+}
+
+TEST(PDFMergeTests, BadWordsAndUnwritableDestinations)
+{
+    QTemporaryDir folder;
+    const QString one = makePDF(folder.filePath(QStringLiteral("one.pdf")), {{100, 100}});
+    const QString unwritable = folder.filePath(QStringLiteral("missing/merged.pdf"));
+    const struct {
+        QStringList words;
+        QStringList lines;
+    } cases[] = {
+        {{QStringLiteral("-"), one},
+         {QStringLiteral("Invalid argument count [\"") + one + QStringLiteral("\"]"),
+          QStringLiteral("Failed to run mergePDF: invalidArguments([\"") + one + QStringLiteral("\"])")}},
+        {{QStringLiteral("secret"), one, unwritable},
+         {QStringLiteral("Failed to run mergePDF: invalidArguments([\"") + one + QStringLiteral("\", \"") + unwritable
+          + QStringLiteral("\"])")}},
+        {{QString(), one, unwritable},
+         {QStringLiteral("Result PDF could not be written to ") + QUrl::fromLocalFile(unwritable).toString() + QLatin1Char('.'),
+          QStringLiteral("Failed to run mergePDF: writeError")}},
+    };
+    for (const auto& entry : cases) {
+        const TalvoTestSupport::RunResult result = mergePDF(entry.words);
+        EXPECT_EQ(result.exitCode, 1);
+        const QStringList lines = result.outputLines();
+        EXPECT_EQ(lines.mid(lines.size() - entry.lines.size()), entry.lines) << result.standardOutput.toStdString();
+        EXPECT_FALSE(result.standardOutput.contains(QStringLiteral("secret")));
+        EXPECT_FALSE(QFile::exists(unwritable));
+    }
+}
