@@ -93,9 +93,14 @@ PowerAssertion::PowerAssertion(QString name, AssertionType type, double timeout,
 {
 }
 
+QDBusConnection PowerAssertion::loginBus()
+{
+    return defaultLoginBus();
+}
+
 std::optional<PowerAssertion> PowerAssertion::create(const QString& name, AssertionType type, double timeout)
 {
-    return create(name, type, timeout, defaultLoginBus());
+    return create(name, type, timeout, loginBus());
 }
 
 std::optional<PowerAssertion> PowerAssertion::create(const QString& name, AssertionType type, double timeout,

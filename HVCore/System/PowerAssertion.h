@@ -39,6 +39,10 @@ public:
     static std::optional<PowerAssertion> create(const QString& name, AssertionType type, double timeout,
                                                 const QDBusConnection& bus);
 
+    // The bus of the login manager: the system bus, or the one at
+    // "HV_LOGIN_BUS_ADDRESS" when that is set.
+    static QDBusConnection loginBus();
+
     // Gives the inhibitor back when one is held; a second call does nothing.
     void stop();
 

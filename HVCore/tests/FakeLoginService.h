@@ -69,6 +69,13 @@ public:
         return m_inhibitions;
     }
 
+    // The argument (interactive) of every Suspend call, in order.
+    std::vector<bool> suspends() const
+    {
+        const std::lock_guard guard(m_lock);
+        return m_suspends;
+    }
+
 private:
     class Manager final : public QDBusVirtualObject
     {
@@ -80,11 +87,20 @@ private:
             return QStringLiteral("<interface name=\"org.freedesktop.login1.Manager\"><method name=\"Inhibit\">"
                                   "<arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
                                   "<arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
-                                  "<arg type=\"h\" direction=\"out\"/></method></interface>");
+                                  "<arg type=\"h\" direction=\"out\"/></method><method name=\"Suspend\">"
+                                  "<arg type=\"b\" direction=\"in\"/></method></interface>");
         }
 
         bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
         {
+            if (message.member() == QLatin1String("Suspend")) {
+                {
+                    const std::lock_guard guard(m_service.m_lock);
+                    m_service.m_suspends.push_back(message.arguments().value(0).toBool());
+                }
+                connection.send(message.createReply());
+                return true;
+            }
             if (message.member() != QLatin1String("Inhibit"))
                 return false;
             int ends[2] = {-1, -1};
@@ -114,4 +130,5 @@ private:
     QString m_address;
     mutable std::mutex m_lock;
     std::vector<Inhibition> m_inhibitions;
+    std::vector<bool> m_suspends;
 };

@@ -55,7 +55,32 @@ protected:
     }
 };
 
+class AlternateKeyTracker final : public QObject
+{
+public:
+    AlternateKeyTracker(QMenu* menu, bool* held) : QObject(menu), m_held(held) { menu->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            *m_held = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+        else if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+                 && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt)
+            *m_held = event->type() == QEvent::KeyPress;
+        return false;
+    }
+
+private:
+    bool* m_held;
+};
+
 } // namespace
+
+void trackAlternateKey(QMenu* menu, bool* held)
+{
+    new AlternateKeyTracker(menu, held);
+}
 
 void setAlternateTitle(QAction* action, const QString& alternateTitle)
 {

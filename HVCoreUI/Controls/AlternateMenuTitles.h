@@ -13,5 +13,10 @@ namespace HV {
 
 void setAlternateTitle(QAction* action, const QString& alternateTitle);
 void followAlternateTitles(QMenu* menu);
+// Keeps `held` telling whether Alt is down while the menu is open: read
+// when it shows, then at each press and release of Alt. The value stays
+// after the menu has closed, so the chosen item acts on the title the user
+// saw. `held` must outlive the menu.
+void trackAlternateKey(QMenu* menu, bool* held);
 
 } // namespace HV

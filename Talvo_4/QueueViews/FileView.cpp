@@ -1,7 +1,9 @@
 #include "Talvo_4/QueueViews/FileView.h"
 
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
+#include "Talvo_4/QueueViews/FileView+Buttons.h"
 #include "Talvo_4/QueueViews/FileView+DropDestinationOverlay.h"
+#include "Talvo_4/QueueViews/FileView+ErrorOverlay.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/MediaFile.h"
@@ -97,49 +99,6 @@ private:
     std::optional<QColor> m_tint;
 };
 
-// What the row shows over a failed conversion until the error overlay
-// with its advice and report takes this place: a dark cover with the
-// warning sign and the failure's message.
-class FailureCover final : public QWidget
-{
-public:
-    explicit FailureCover(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-
-    void setMessage(const QString& message)
-    {
-        if (message == m_message)
-            return;
-        m_message = message;
-        setAccessibleName(message);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QSize card = parentWidget() ? parentWidget()->size() : size();
-        painter.fillPath(FileViewParts::cardShape(card, pos()), QColor(0, 0, 0, 166));
-        const int side = 20;
-        const QImage sign = HV::symbolImage(QStringLiteral("exclamationmark.triangle.fill"), QColor(255, 204, 0), side,
-                                            devicePixelRatioF());
-        QFont font = this->font();
-        font.setBold(true);
-        painter.setFont(font);
-        const QFontMetrics metrics(font);
-        const QString line = metrics.elidedText(m_message, Qt::ElideRight, width() - side - 56);
-        const int total = side + 8 + metrics.horizontalAdvance(line);
-        const int left = (width() - total) / 2;
-        painter.drawImage(QRect(left, (height() - side) / 2, side, side), sign);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(left + side + 8, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, line);
-    }
-
-private:
-    QString m_message;
-};
-
 } // namespace
 
 QString FileView::statusText(const std::optional<ConversionDisplayState>& state)
@@ -211,6 +170,7 @@ FileView::FileView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&
     auto* tools = new QHBoxLayout(m_buttonBar);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(2);
+    tools->addWidget(new FileViewButtons(file, m_buttonBar));
     auto* bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(8, 0, 8, 0);
     bar->setSpacing(4);
@@ -219,8 +179,6 @@ FileView::FileView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&
     bar->addStretch(0);
     bar->addWidget(m_buttonBar, 0, Qt::AlignVCenter);
 
-    m_failureOverlay = new FailureCover(this);
-    m_failureOverlay->hide();
     m_cancelButton = new FileCancelButton(file, this);
     // Subtitle and audio files dropped on the row, and rows of the group
     // dragged over it.
@@ -274,10 +232,19 @@ void FileView::refresh()
     const bool failed = hasConversion && m_displayState->failed();
     HV::hidden(m_bar, failed);
     m_progressView->setVisible(showsProgress && !failed);
-    m_failureOverlay->setVisible(failed);
-    if (failed) {
-        static_cast<FailureCover*>(m_failureOverlay)
-            ->setMessage(m_displayState->userPresentableError.value_or(text(QStringLiteral("Failed."))));
+    // The overlay belongs to one failure: a new one gets a fresh overlay.
+    auto* overlay = static_cast<FileViewErrorOverlay*>(m_failureOverlay);
+    if (overlay && (!failed || overlay->property("conversion").value<QObject*>() != m_conversion.data())) {
+        overlay->hide();
+        overlay->deleteLater();
+        m_failureOverlay = overlay = nullptr;
+    }
+    if (failed && !overlay && m_file && m_conversion->error()) {
+        overlay = new FileViewErrorOverlay(*m_file, *m_conversion->error(), this);
+        overlay->setProperty("conversion", QVariant::fromValue<QObject*>(m_conversion.data()));
+        overlay->setGeometry(rect());
+        overlay->show();
+        m_failureOverlay = overlay;
     }
     m_cancelButton->raise();
 }
@@ -318,7 +285,8 @@ void FileView::layoutParts()
     m_header->setGeometry(0, 0, width(), std::min(headerHeight, height() - barHeight - 8));
     m_progressView->setGeometry(barRect());
     m_bar->setGeometry(barRect());
-    m_failureOverlay->setGeometry(rect());
+    if (m_failureOverlay)
+        m_failureOverlay->setGeometry(rect());
     m_cancelButton->move(width() - 12 - m_cancelButton->width(), 8);
 }
 

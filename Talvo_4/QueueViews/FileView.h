@@ -71,7 +71,7 @@ public:
     ConversionProgressView* progressView() const { return m_progressView; }
     // The tool bar's place at the bar's end (empty until its tools come).
     QWidget* buttonBar() const { return m_buttonBar; }
-    // The failure cover, shown while the conversion failed.
+    // The error overlay while the conversion carries an error, else null.
     QWidget* failureOverlay() const { return m_failureOverlay; }
     // The capsule bar's rectangle in the row, and whether it shows.
     QRect barRect() const;

@@ -65,28 +65,6 @@ std::shared_ptr<ConversionGroup> queuedGroup(const ConversionGroup* group)
     return nullptr;
 }
 
-// Follows whether Alt is held while the menu is open (the menu's titles
-// follow it too), so the choice acts on the title the user saw.
-class AltKeyWatcher final : public QObject
-{
-public:
-    AltKeyWatcher(QMenu* menu, bool* held) : QObject(menu), m_held(held) { menu->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            *m_held = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
-        else if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-                 && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt)
-            *m_held = event->type() == QEvent::KeyPress;
-        return false;
-    }
-
-private:
-    bool* m_held;
-};
-
 } // namespace
 
 GroupViewHeader::GroupViewHeader(ConversionGroup& group, QWidget* parent) : QWidget(parent), m_group(&group)
@@ -144,7 +122,7 @@ GroupViewHeader::GroupViewHeader(ConversionGroup& group, QWidget* parent) : QWid
     m_removeAll = menu->addAction(HV::symbolIcon(QStringLiteral("xmark"), QColor(Qt::red)), removeTitle);
     HV::setAlternateTitle(m_removeAll, HV::String::trimmingRightCharacters(removeTitle, HV::CharacterSet::punctuationCharacters()));
     HV::followAlternateTitles(menu);
-    new AltKeyWatcher(menu, &m_altHeld);
+    HV::trackAlternateKey(menu, &m_altHeld);
     connect(m_removeAll, &QAction::triggered, this, &GroupViewHeader::removeAllFilesChosen);
     bar->addWidget(m_clearMenu);
 

@@ -1,9 +1,9 @@
 #include "Talvo_4/Shell/MainMenu.h"
 
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
-#include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/Shell/AppDelegate.h"
 #include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/OpenFilesButton.h"
 #include "Talvo_4/Shell/SaveBackupButton.h"
 #include "Talvo_4/Shell/Scenes.h"
 #include "Talvo_4/Shell/ScheduledStartView.h"
@@ -89,12 +89,7 @@ void addWebPage(QMenu* menu, const QString& title, const QIcon& icon, const QStr
 
 void openFiles(QWidget* window)
 {
-    auto* dialog = new QFileDialog(window, text("Open..."));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    QObject::connect(dialog, &QFileDialog::urlsSelected, dialog,
-                     [](const QList<QUrl>& urls) { FileProcessor::shared().processURLs(urls); });
-    dialog->open();
+    OpenFilesButton::presentOpenPanel(window, nullptr);
 }
 
 void chooseFileForDebugging(QMainWindow* window)

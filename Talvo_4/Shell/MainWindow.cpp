@@ -4,6 +4,7 @@
 #include "Talvo_4/Shell/AppDelegate.h"
 #include "Talvo_4/Shell/MainMenu.h"
 #include "Talvo_4/Shell/MainWindowContentView+Banners.h"
+#include "Talvo_4/Shell/MainWindowContentView.h"
 
 #include "TalvoKit/Queue/ConversionQueue.h"
 
@@ -24,10 +25,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_errorManager(&E
     setObjectName(windowIdentifier);
     setWindowTitle(Localized(QStringLiteral("Talvo"), HVBundle::main()));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The content is the queue's page, which its views fill.
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("MainWindowContentView"));
-    setCentralWidget(content);
+    // The content: the queue, its empty view or an editor, the status bar
+    // and the answers to the kit's questions.
+    m_content = new MainWindowContentView(this);
+    setCentralWidget(m_content);
     // The toolbar holds the banners of a scheduled start and of files being
     // read; each takes room only while it shows.
     auto* toolbar = addToolBar(Localized(QStringLiteral("Toolbar"), HVBundle::main()));

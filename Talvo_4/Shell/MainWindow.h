@@ -4,10 +4,11 @@
 #include <QString>
 
 class ErrorManager;
+class MainWindowContentView;
 
 // The main window, "com.halvard.Talvo.MainWindow" in the window registry:
-// one window, which the user may close and reopen. Its content is a page of
-// its own (filled by the queue views); its menus are the application's
+// one window, which the user may close and reopen. Its content is
+// MainWindowContentView; its menus are the application's
 // commands (MainMenu). It shows the errors of the shared error manager, and
 // closing it quits the application through the delegate's quit path unless
 // the drop-zones panel stays open. Main thread.
@@ -21,6 +22,7 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
 
     ErrorManager& errorManager() const { return *m_errorManager; }
+    MainWindowContentView* content() const { return m_content; }
 
     // Registers the window's factory with the window registry.
     static void registerScene();
@@ -31,4 +33,5 @@ protected:
 
 private:
     ErrorManager* m_errorManager;
+    MainWindowContentView* m_content = nullptr;
 };

@@ -7,7 +7,48 @@
 
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+// The open panel of the application: files and folders at once. The panel's
+// own accept would enter a chosen folder instead of taking it, so the
+// selection is taken here as it stands.
+class ImportPanel final : public QFileDialog
+{
+public:
+    explicit ImportPanel(QWidget* parent) : QFileDialog(parent)
+    {
+        setObjectName(OpenFilesButton::panelIdentifier);
+        setWindowTitle(Localized(QStringLiteral("Open..."), HVBundle::main()));
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontResolveSymlinks);
+        setFileMode(QFileDialog::ExistingFiles);
+        setAcceptMode(QFileDialog::AcceptOpen);
+    }
+
+    QList<QUrl> chosen;
+
+    void accept() override
+    {
+        QList<QUrl> urls;
+        for (const QString& path : selectedFiles()) {
+            if (!QFileInfo::exists(path))
+                return QFileDialog::accept();
+            urls.append(QUrl::fromLocalFile(path));
+        }
+        if (urls.isEmpty())
+            return;
+        chosen = urls;
+        QDialog::accept();
+    }
+};
+
+} // namespace
 
 OpenFilesButton::OpenFilesButton(ConversionGroup* group, QWidget* parent) : QToolButton(parent), m_group(group)
 {
@@ -21,25 +62,27 @@ void OpenFilesButton::showOpenPanel()
 {
     if (m_panel)
         return;
-    auto* panel = new QFileDialog(window());
+    m_panel = presentOpenPanel(window(), m_group);
+}
+
+QFileDialog* OpenFilesButton::presentOpenPanel(QWidget* window, ConversionGroup* group)
+{
+    auto* panel = new ImportPanel(window);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setFileMode(QFileDialog::ExistingFiles);
-    panel->setAcceptMode(QFileDialog::AcceptOpen);
-    connect(panel, &QFileDialog::filesSelected, this, [this](const QStringList& paths) {
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls.append(QUrl::fromLocalFile(path));
-        if (urls.isEmpty())
+    const QPointer<ConversionGroup> guarded(group);
+    const bool forGroup = group != nullptr;
+    QObject::connect(panel, &QDialog::accepted, panel, [panel, guarded, forGroup] {
+        if (panel->chosen.isEmpty())
             return;
         std::shared_ptr<ConversionGroup> target;
-        if (m_group) {
-            for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups()) {
-                if (group.get() == m_group.data())
-                    target = group;
+        if (forGroup && guarded) {
+            for (const std::shared_ptr<ConversionGroup>& queued : ConversionQueue::shared().groups()) {
+                if (queued.get() == guarded.data())
+                    target = queued;
             }
         }
-        FileProcessor::shared().processURLs(urls, target);
+        FileProcessor::shared().processURLs(panel->chosen, target);
     });
-    m_panel = panel;
     panel->open();
+    return panel;
 }

@@ -6,19 +6,27 @@
 
 class ConversionGroup;
 
-// The button that adds files through the open panel: the files chosen go to
-// the file intake, into the given group (or where the intake puts them when
-// no group is given, or the group has left the queue meanwhile).
-class OpenFilesButton final : public QToolButton
+// The button that adds files through the open panel: the files and folders
+// chosen go to the file intake, into the given group (or where the intake
+// puts them when no group is given, or the group has left the queue
+// meanwhile). A cancelled panel changes nothing.
+class OpenFilesButton : public QToolButton
 {
     Q_OBJECT
 
 public:
+    // The object name of the open panel.
+    static inline const QString panelIdentifier = QStringLiteral("Talvo_Import");
+
     explicit OpenFilesButton(ConversionGroup* group, QWidget* parent = nullptr);
 
     // The open panel while it is shown.
     QFileDialog* openPanel() const { return m_panel; }
     void showOpenPanel();
+
+    // Opens the panel over the window, in which several files and folders
+    // may be chosen together, and hands what was chosen to the intake.
+    static QFileDialog* presentOpenPanel(QWidget* window, ConversionGroup* group);
 
 private:
     QPointer<ConversionGroup> m_group;

@@ -1,0 +1,277 @@
+#include "RowToolsTestSupport.h"
+
+#include "Talvo_4/QueueViews/FileView+ActionsButton.h"
+#include "Talvo_4/QueueViews/FileView+AudioTracksButton.h"
+#include "Talvo_4/QueueViews/FileView+Buttons.h"
+#include "Talvo_4/QueueViews/FileView+ColorReplacement.h"
+#include "Talvo_4/QueueViews/FileView+SubtitlesButton.h"
+#include "Talvo_4/QueueViews/FileView+ToolButton.h"
+#include "Talvo_4/QueueViews/FileView+VideoTracksButton.h"
+#include "Talvo_4/QueueViews/FileView.h"
+#include "Talvo_4/Shell/PresentationState.h"
+
+#include "TalvoKit/Media/AudioFile.h"
+#include "TalvoKit/Media/PictureFile.h"
+#include "TalvoKit/Media/VideoFile.h"
+
+#include "HVCoreUI/Controls/OpenWithMenu.h"
+#include "HVCoreUI/Environment/Environment.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace RowToolsTesting;
+
+namespace {
+
+// The row of a file in a window that hands down a presentation state.
+struct ShownRow final
+{
+    explicit ShownRow(MediaFile& file) : view(new FileView(file)), host(view, QRect(12, 12, 420, FileView::cardHeight), QSize(444, 130))
+    {
+        HV::Environment::set(&host, mainWindowPresentationStateKey, HV::Binding<PresentationState>::variable(&state));
+        HV::Environment::set(&host, HV::Environment::openURLKey,
+                             HV::Environment::OpenURLAction([this](const QUrl& url) { opened.append(url); }));
+        host.show();
+        QCoreApplication::processEvents();
+    }
+
+    FileViewButtons* bar() const { return view->buttonBar()->findChild<FileViewButtons*>(); }
+
+    // The kinds of the shown controls, in order.
+    QStringList kinds() const
+    {
+        QStringList kinds;
+        for (QWidget* control : bar()->controls()) {
+            if (qobject_cast<FileViewColorReplacementButton*>(control))
+                kinds << QStringLiteral("color");
+            else if (control == bar()->cropButton())
+                kinds << QStringLiteral("crop");
+            else if (control == bar()->trimButton())
+                kinds << QStringLiteral("trim");
+            else if (qobject_cast<FileViewAudioTracksButton*>(control))
+                kinds << QStringLiteral("audio");
+            else if (qobject_cast<FileViewVideoTracksButton*>(control))
+                kinds << QStringLiteral("video");
+            else if (qobject_cast<FileViewSubtitlesButton*>(control))
+                kinds << QStringLiteral("subtitles");
+            else if (qobject_cast<FileViewActionsButton*>(control))
+                kinds << QStringLiteral("actions");
+            else if (control == bar()->outputButton())
+                kinds << QStringLiteral("output");
+        }
+        return kinds;
+    }
+
+    void settle() const
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    PresentationState state;
+    QList<QUrl> opened;
+    FileView* view;
+    Host host;
+};
+
+class FileViewButtonsTest : public RowToolsTest
+{
+};
+
+void setStitching(ConversionGroup& group, bool on)
+{
+    GroupCustomizations customizations = group.customizations();
+    customizations.isStitching = on;
+    group.setCustomizations(customizations);
+}
+
+} // namespace
+
+// Each kind of file shows its own tools, in order, each with its label;
+// stitching takes crop, audio tracks and subtitles away and gives them back.
+TEST_F(FileViewButtonsTest, ToolsByKindAndStitching)
+{
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<MediaFile> file;
+        QStringList tools;
+        QStringList stitchingTools;
+    };
+    const QList<Case> cases{
+        // Picture presets never stitch: the kit turns stitching off again.
+        {"picture", picture(), {"color", "crop", "actions"}, {"color", "crop", "actions"}},
+        {"audio", audio(), {"trim", "actions"}, {"trim", "actions"}},
+        {"video", video(), {"crop", "trim", "audio", "subtitles", "actions"}, {"trim", "actions"}},
+        {"two-streams", twoStreamVideo(), {"crop", "trim", "audio", "video", "subtitles", "actions"},
+         {"trim", "video", "actions"}},
+        {"pdf", pdf(), {"actions"}, {"actions"}},
+        {"text", text(), {"actions"}, {"actions"}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ASSERT_TRUE(testCase.file);
+        // A group of the kind's own preset, which takes the file.
+        auto made = std::make_shared<ConversionGroup>(QString::fromLatin1(testCase.name),
+                                                      QStringLiteral("test.") + QString::fromLatin1(testCase.name));
+        made->setPreset(PresetRegistry::shared().defaultPreset(testCase.file->mediaFileType()));
+        made->addFiles({testCase.file}, ConversionGroup::FileAddingMode::regular);
+        ConversionQueue::shared().addGroup(made);
+        ASSERT_EQ(testCase.file->group(), made.get());
+        ShownRow row(*testCase.file);
+        ASSERT_TRUE(row.bar());
+        EXPECT_EQ(row.bar()->content(), FileViewButtons::Content::tools);
+        EXPECT_EQ(row.kinds(), testCase.tools);
+        HV::Testing::saveScreenshot(&row.host, QStringLiteral("FileViewButtons-%1").arg(QLatin1String(testCase.name)));
+        for (QWidget* control : row.bar()->controls()) {
+            QWidget* labelled = qobject_cast<FileViewColorReplacementButton*>(control)
+                                    ? static_cast<FileViewColorReplacementButton*>(control)->button()
+                                    : control;
+            EXPECT_FALSE(labelled->accessibleName().isEmpty());
+        }
+        setStitching(*made, true);
+        row.settle();
+        EXPECT_EQ(row.kinds(), testCase.stitchingTools);
+        setStitching(*made, false);
+        row.settle();
+        EXPECT_EQ(row.kinds(), testCase.tools);
+    }
+}
+
+// Crop and trim open the main window's editors of the file and are bold
+// while the file has a crop or a time range.
+TEST_F(FileViewButtonsTest, CropAndTrimOpenTheEditors)
+{
+    const std::shared_ptr<MediaFile> file = video();
+    ASSERT_TRUE(file);
+    group(QStringLiteral("editors"), {file});
+    ShownRow row(*file);
+    FileViewToolButton* crop = row.bar()->cropButton();
+    FileViewToolButton* trim = row.bar()->trimButton();
+    ASSERT_TRUE(crop && trim);
+    EXPECT_EQ(crop->accessibleName(), QStringLiteral("Crop"));
+    EXPECT_EQ(trim->accessibleName(), QStringLiteral("Trim"));
+    EXPECT_FALSE(crop->isBold());
+    EXPECT_FALSE(trim->isBold());
+
+    QTest::mouseClick(crop, Qt::LeftButton);
+    EXPECT_EQ(row.state, PresentationState::crop(file.get()));
+    QTest::mouseClick(trim, Qt::LeftButton);
+    EXPECT_EQ(row.state, PresentationState::trim(file.get()));
+
+    auto* clip = qobject_cast<VideoFile*>(file.get());
+    clip->setCrop(Crop{0, 0, 320, 180});
+    EXPECT_TRUE(crop->isBold());
+    EXPECT_FALSE(trim->isBold());
+    clip->setTimeRange(TimeRange(0.2, 0.5));
+    EXPECT_TRUE(trim->isBold());
+    HV::Testing::saveScreenshot(&row.host, QStringLiteral("FileViewButtons-bold"));
+    clip->setCrop(std::nullopt);
+    EXPECT_FALSE(crop->isBold());
+}
+
+// The bar is empty while a conversion runs or is paused and shows the
+// output menu once it has finished; "Open Converted File" opens the output
+// and preparing brings the tools back.
+TEST_F(FileViewButtonsTest, StatesAndTheOutputMenu)
+{
+    const std::shared_ptr<MediaFile> longClip = clip(QStringLiteral("long.mov"), 20);
+    ASSERT_TRUE(longClip);
+    const auto made = group(QStringLiteral("states"), {longClip});
+    ShownRow row(*longClip);
+    ASSERT_TRUE(attachWaitingConversion(*made, longClip));
+    row.settle();
+    EXPECT_EQ(row.bar()->content(), FileViewButtons::Content::tools);
+    longClip->setConversion(nullptr);
+    row.settle();
+
+    ASSERT_TRUE(finishes(made->startConversion(longClip, true)));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        return longClip->conversion() && longClip->conversion()->state() == Conversion::State::running
+               && longClip->conversion()->task().processIdentifier().has_value();
+    }, 30000));
+    row.settle();
+    EXPECT_EQ(row.bar()->content(), FileViewButtons::Content::nothing);
+    EXPECT_TRUE(row.bar()->controls().isEmpty());
+    HV::Testing::saveScreenshot(&row.host, QStringLiteral("FileViewButtons-running"));
+    longClip->conversion()->pause();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return longClip->conversion()->state() == Conversion::State::paused; }));
+    row.settle();
+    EXPECT_EQ(row.bar()->content(), FileViewButtons::Content::nothing);
+    longClip->conversion()->cancel();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return longClip->conversion()->state() == Conversion::State::finished; }, 30000));
+
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("short.mov"), 1);
+    made->addFiles({file}, ConversionGroup::FileAddingMode::regular);
+    ShownRow finished(*file);
+    const std::shared_ptr<Conversion> conversion = convert(*made, file);
+    ASSERT_TRUE(conversion);
+    ASSERT_FALSE(conversion->error().has_value());
+    finished.settle();
+    EXPECT_EQ(finished.kinds(), QStringList{QStringLiteral("output")});
+    HV::Testing::saveScreenshot(&finished.host, QStringLiteral("FileViewButtons-finished"));
+    QToolButton* output = finished.bar()->outputButton();
+    EXPECT_EQ(output->accessibleName(), QStringLiteral("Actions"));
+    QMenu* menu = finished.bar()->outputMenu();
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Open Converted File"), QStringLiteral("Open Converted File With"),
+                                   QStringLiteral("-"), QStringLiteral("Prepare for Another Conversion")}));
+    auto* openWith = qobject_cast<OpenWithMenu*>(menu->actions().at(1)->menu());
+    ASSERT_TRUE(openWith);
+    EXPECT_EQ(openWith->urls(), QList<QUrl>{conversion->destinationURL()});
+    menu->popup(output->mapToGlobal(QPoint(0, output->height())));
+    HV::Testing::saveScreenshot(menu, QStringLiteral("FileViewButtons-output-menu"));
+    menu->hide();
+
+    menu->actions().first()->trigger();
+    EXPECT_EQ(finished.opened, QList<QUrl>{conversion->destinationURL()});
+    finished.bar()->prepareAction()->trigger();
+    EXPECT_EQ(file->conversion(), nullptr);
+    finished.settle();
+    EXPECT_EQ(finished.bar()->content(), FileViewButtons::Content::tools);
+}
+
+// "Prepare All" (Alt held in the menu) clears only the finished files of
+// the group, failed ones too; a stitching group's Prepare clears them all,
+// and a file without a group touches only itself.
+TEST_F(FileViewButtonsTest, PrepareAllClearsOnlyFinishedFiles)
+{
+    const std::shared_ptr<MediaFile> good = clip(QStringLiteral("good.mov"), 1);
+    const std::shared_ptr<MediaFile> broken = brokenClip(QStringLiteral("broken.mov"));
+    const std::shared_ptr<MediaFile> waiting = clip(QStringLiteral("waiting.mov"), 1);
+    const auto made = group(QStringLiteral("prepare"), {good, broken, waiting});
+    ASSERT_TRUE(convert(*made, good));
+    const std::shared_ptr<Conversion> failed = convert(*made, broken);
+    ASSERT_TRUE(failed && failed->error().has_value());
+    const std::shared_ptr<Conversion> pending = attachWaitingConversion(*made, waiting);
+    ASSERT_TRUE(pending);
+
+    ShownRow row(*good);
+    QMenu* menu = row.bar()->outputMenu();
+    ASSERT_TRUE(menu);
+    menu->popup(QPoint(20, 20));
+    QTest::keyPress(menu, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(row.bar()->prepareAction()->text(), QStringLiteral("Prepare All for Another Conversion"));
+    HV::Testing::saveScreenshot(menu, QStringLiteral("FileViewButtons-output-menu-alt"));
+    row.bar()->prepareAction()->trigger();
+    QTest::keyRelease(menu, Qt::Key_Alt);
+    menu->hide();
+    EXPECT_EQ(good->conversion(), nullptr);
+    EXPECT_EQ(broken->conversion(), nullptr);
+    EXPECT_EQ(waiting->conversion(), pending);
+
+    // Stitching: one Prepare clears every file.
+    ASSERT_TRUE(convert(*made, good));
+    setStitching(*made, true);
+    row.settle();
+    ASSERT_TRUE(row.bar()->prepareAction());
+    row.bar()->prepareForAnotherConversion(false);
+    EXPECT_EQ(good->conversion(), nullptr);
+    EXPECT_EQ(waiting->conversion(), nullptr);
+    setStitching(*made, false);
+}

@@ -1,0 +1,154 @@
+#include "Talvo_4/Shell/AllDoneActions.h"
+
+#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shell/UIProvidersOverlayView.h"
+#include "Talvo_4/tests/QueueViews/QueueViewTestSupport.h"
+#include "Talvo_4/tests/Shell/OverlayTestSupport.h"
+
+#include "TalvoKit/Conversion/AllDoneResponseProcessor.h"
+
+#include "HVCoreUI/tests/FakeNotificationServer.h"
+#include "HVCoreUI/tests/ScopedSessionBus.h"
+
+#include "HVCore/tests/FakeLoginService.h"
+#include "HVCore/tests/ScopedEnvironment.h"
+#include "HVCore/tests/ScopedHook.h"
+
+#include <QElapsedTimer>
+#include <QVBoxLayout>
+
+using namespace OverlayTesting;
+using namespace QueueViewTesting;
+
+namespace {
+
+// The settings of the end of the queue as a test wants them, put back
+// afterwards.
+class ScopedWhenDone final
+{
+public:
+    ScopedWhenDone(bool sound, bool quit, bool sleep)
+    {
+        TalvoSettings settings = TalvoSettings::application();
+        m_previous = {settings.playSoundWhenDone(), settings.quitWhenDone(), settings.putComputerToSleepWhenDone()};
+        settings.setPlaySoundWhenDone(sound);
+        settings.setQuitWhenDone(quit);
+        settings.setPutComputerToSleepWhenDone(sleep);
+    }
+    ~ScopedWhenDone()
+    {
+        TalvoSettings settings = TalvoSettings::application();
+        settings.setPlaySoundWhenDone(m_previous[0]);
+        settings.setQuitWhenDone(m_previous[1]);
+        settings.setPutComputerToSleepWhenDone(m_previous[2]);
+    }
+
+private:
+    std::array<bool, 3> m_previous{};
+};
+
+QCoro::Task<> postAllDone(bool* answered)
+{
+    auto asking = AllDoneResponseProcessor::shared().requestUserInput(AllDoneNotification());
+    co_await asking;
+    *answered = true;
+}
+
+using AllDoneActionsTest = QueueViewTest;
+
+} // namespace
+
+TEST_F(AllDoneActionsTest, AFinishedQueueNotifiesOncePlaysTheSoundSuspendsAndQuitsASecondLater)
+{
+    FakeNotificationServer server{QStringList{QStringLiteral("body")}};
+    ASSERT_FALSE(server.address().isEmpty());
+    const ScopedSessionBus session{server.address()};
+    FakeLoginService login;
+    ASSERT_FALSE(login.address().isEmpty());
+    const ScopedEnvironment loginBus("HV_LOGIN_BUS_ADDRESS", login.address());
+    const ScopedWhenDone settings(true, true, true);
+    QStringList sounds;
+    QElapsedTimer sinceDone;
+    qint64 quitAfter = -1;
+    std::vector<bool> suspendsAtQuit;
+    const ScopedHook<AllDoneActions::SoundPlayer> player(AllDoneActions::setSoundPlayer, [&](const QString& name) {
+        sounds.append(name);
+        sinceDone.start();
+    });
+    const ScopedHook<AllDoneActions::Quit> quit(AllDoneActions::setQuit, [&] {
+        quitAfter = sinceDone.elapsed();
+        suspendsAtQuit = login.suspends();
+    });
+
+    OverlayHost host;
+    ASSERT_TRUE(HV::Testing::showActivated(&host));
+    const std::shared_ptr<MediaFile> source = clip(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(source);
+    const std::shared_ptr<ConversionGroup> clips = group(QStringLiteral("Clips"), copies(*source, 1));
+    ASSERT_TRUE(finishes(clips->start()));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !server.notifications().empty(); }, 60000));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return quitAfter >= 0; }, 5000));
+    const std::vector<FakeNotificationServer::Notification> first = server.notifications();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.front().summary, QStringLiteral("All conversions are done!"));
+    EXPECT_EQ(sounds, QStringList{QStringLiteral("Finished")});
+    EXPECT_GE(quitAfter, 900);
+    EXPECT_LE(quitAfter, 3000);
+    EXPECT_EQ(suspendsAtQuit, std::vector<bool>{false});
+    EXPECT_EQ(TalvoTestSupport::folderEntries(m_output).size(), 1);
+
+    // A second all-done takes the place of the first notification.
+    const ScopedWhenDone quiet(false, false, false);
+    bool answered = false;
+    QCoro::Task<> posting = postAllDone(&answered);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return answered && server.notifications().size() == 2; }));
+    EXPECT_EQ(server.notifications().back().replacesID, first.front().id);
+    EXPECT_EQ(sounds.size(), 1);
+    EXPECT_EQ(login.suspends().size(), 1u);
+}
+
+TEST_F(AllDoneActionsTest, ACancelledConversionPostsNoAllDoneWhileAnotherStillRuns)
+{
+    const ScopedWhenDone settings(true, false, false);
+    int allDone = 0;
+    qsizetype childrenAtDone = -1;
+    const ScopedHook<AllDoneActions::SoundPlayer> player(AllDoneActions::setSoundPlayer, [&](const QString&) {
+        ++allDone;
+        childrenAtDone = TalvoTestSupport::processesMentioning(m_folder.path()).size();
+    });
+    OverlayHost host;
+    ASSERT_TRUE(HV::Testing::showActivated(&host));
+    const std::shared_ptr<MediaFile> source = clip(QStringLiteral("clip.mp4"), 12);
+    ASSERT_TRUE(source);
+    const auto files = copies(*source, 2);
+    const std::shared_ptr<ConversionGroup> clips = group(QStringLiteral("Clips"), files);
+    ASSERT_TRUE(finishes(clips->start()));
+    ASSERT_TRUE(HV::Testing::waitUntil(
+        [&] {
+            return files.at(0)->conversion() && files.at(1)->conversion()
+                   && files.at(0)->conversion()->state() == Conversion::State::running
+                   && files.at(1)->conversion()->state() == Conversion::State::running;
+        },
+        20000));
+    const std::shared_ptr<Conversion> cancelled = files.at(0)->conversion();
+    clips->removeFile(*files.at(0));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return cancelled->isCancelled(); }, 10000));
+    EXPECT_EQ(AllDoneActions::announcement({cancelled.get(), Conversion::State::finished}), std::nullopt);
+    QTest::qWait(300);
+    EXPECT_EQ(allDone, 0) << "the other conversion still runs";
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return allDone > 0; }, 60000));
+    QTest::qWait(300);
+    EXPECT_EQ(allDone, 1);
+    EXPECT_EQ(childrenAtDone, 0);
+}
+
+TEST(AllDoneActions, WithoutASoundDeviceOrLoginManagerNothingFails)
+{
+    // The real player and the suspend request, where nothing answers.
+    const ScopedEnvironment loginBus("HV_LOGIN_BUS_ADDRESS", QStringLiteral("unix:path=/nonexistent/bus"));
+    AllDoneActions::playSound(QStringLiteral("Finished"));
+    AllDoneActions::playSound(QStringLiteral("No Such Sound"));
+    AllDoneActions::suspendComputer();
+    QTest::qWait(100);
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/Talvo/Sounds/Finished.wav")));
+}

@@ -1,0 +1,403 @@
+#include "Talvo_4/Shell/MainWindowContentView.h"
+
+#include "Talvo_4/FileIntake/DropCompatibility.h"
+#include "Talvo_4/FileIntake/FileProcessor.h"
+#include "Talvo_4/Shell/ConversionsQueueView.h"
+#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shell/NoContentView.h"
+#include "Talvo_4/Shell/OpenFilesButton.h"
+#include "Talvo_4/Shell/StatusBar.h"
+#include "Talvo_4/tests/QueueViews/QueueViewTestSupport.h"
+
+#include "TalvoKit/Queue/Batch.h"
+
+#include "HVCore/tests/ScopedHook.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace QueueViewTesting;
+
+namespace {
+
+// The intro setting as a test wants it, put back afterwards.
+class ScopedDidShowIntro final
+{
+public:
+    explicit ScopedDidShowIntro(bool value) : m_previous(TalvoSettings::application().didShowIntro())
+    {
+        TalvoSettings::application().setDidShowIntro(value);
+    }
+    ~ScopedDidShowIntro() { TalvoSettings::application().setDidShowIntro(m_previous); }
+
+private:
+    bool m_previous;
+};
+
+QMimeData* fileDrag(const QList<QUrl>& urls)
+{
+    auto* data = new QMimeData();
+    data->setUrls(urls);
+    return data;
+}
+
+// A drag of the data that enters the target and stays over it until the
+// object goes (dragOver() leaves at once).
+class Hover final
+{
+public:
+    Hover(QWidget* target, const QList<QUrl>& urls, const QPoint& position) : m_target(target)
+    {
+        m_data.setUrls(urls);
+        QDragEnterEvent enter(position, Qt::CopyAction, &m_data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(position, Qt::CopyAction, &m_data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        accepted = move.isAccepted();
+    }
+    ~Hover()
+    {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(m_target, &leave);
+    }
+    bool accepted = false;
+
+private:
+    QWidget* m_target;
+    QMimeData m_data;
+};
+
+QPoint middle(QWidget* widget)
+{
+    return widget->rect().center();
+}
+
+class MainWindowContentViewTest : public QueueViewTest
+{
+protected:
+    void SetUp() override
+    {
+        QueueViewTest::SetUp();
+        m_batches.clear();
+    }
+
+    // Captures what reaches the queue instead of reading it.
+    ScopedHook<FileProcessor::BatchHandler> capturingBatches()
+    {
+        return ScopedHook<FileProcessor::BatchHandler>(FileProcessor::setBatchHandler,
+                                                       [this](Batch batch) { m_batches.append(batch.urls); });
+    }
+
+    QList<QList<QUrl>> m_batches;
+};
+
+} // namespace
+
+TEST(MainWindowContentViewState, TheInitialStateFollowsTheIntroSettingTheLaunchArgumentsAndTheQueue)
+{
+    struct Case
+    {
+        const char* name;
+        bool didShowIntro;
+        QSet<QString> arguments;
+        bool queueIsEmpty;
+        PresentationState::Kind expected;
+    };
+    const QList<Case> cases = {
+        {"first launch, empty queue", false, {}, true, PresentationState::Kind::intro},
+        {"first launch, files queued", false, {}, false, PresentationState::Kind::intro},
+        {"--debug-intro", true, {QStringLiteral("--debug-intro")}, true, PresentationState::Kind::intro},
+        {"later launch, empty queue", true, {QStringLiteral("--debug")}, true, PresentationState::Kind::noContent},
+        {"later launch, files queued", true, {}, false, PresentationState::Kind::content},
+    };
+    for (const Case& entry : cases) {
+        EXPECT_EQ(MainWindowContentView::initialPresentationState(entry.didShowIntro, entry.arguments,
+                                                                  entry.queueIsEmpty)
+                      .kind(),
+                  entry.expected)
+            << entry.name;
+    }
+}
+
+TEST(MainWindowContentViewState, TheMinimumSizeFollowsTheState)
+{
+    MediaFile* nobody = nullptr;
+    const QList<std::pair<PresentationState, QSize>> cases = {
+        {PresentationState::intro(), {960, 600}},
+        {PresentationState::crop(nobody), {960, 600}},
+        {PresentationState::trim(nobody), {960, 600}},
+        {PresentationState::customDrop({QUrl::fromLocalFile(QStringLiteral("/a.mov"))}), {400, 400}},
+        {PresentationState::noContent(), {400, 280}},
+        {PresentationState::content(), {400, 280}},
+    };
+    for (const auto& [state, size] : cases)
+        EXPECT_EQ(MainWindowContentView::minimumSizeFor(state), size) << int(state.kind());
+}
+
+TEST_F(MainWindowContentViewTest, ClearedSettingsShowTheIntroductionAndALaterLaunchTheEmptyView)
+{
+    {
+        const ScopedDidShowIntro intro(false);
+        MainWindowContentView view;
+        EXPECT_EQ(view.presentationState().kind(), PresentationState::Kind::intro);
+        EXPECT_EQ(view.stack()->currentWidget(), view.introPage());
+        EXPECT_EQ(view.introPage()->objectName(), QStringLiteral("IntroView"));
+        EXPECT_EQ(view.minimumSize(), QSize(960, 600));
+        EXPECT_FALSE(view.statusBar()->isVisibleTo(&view));
+    }
+    const ScopedDidShowIntro intro(true);
+    MainWindowContentView view;
+    ASSERT_TRUE(ConversionQueue::shared().groups().isEmpty());
+    EXPECT_EQ(view.presentationState().kind(), PresentationState::Kind::noContent);
+    EXPECT_EQ(view.stack()->currentWidget(), view.noContentView());
+    EXPECT_TRUE(view.statusBar()->isVisibleTo(&view));
+    EXPECT_EQ(view.minimumSize(), QSize(400, 280));
+}
+
+TEST_F(MainWindowContentViewTest, TheQueueSwitchesBetweenTheEmptyViewAndTheListOnlyOutsideEditorsAndOverlays)
+{
+    const ScopedDidShowIntro intro(true);
+    MainWindowContentView view;
+    view.resize(800, 520);
+    view.show();
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(file);
+
+    const std::shared_ptr<ConversionGroup> clips = group(QStringLiteral("Clips"), copies(*file, 1));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return view.presentationState().kind() == PresentationState::Kind::content; }));
+    EXPECT_EQ(view.stack()->currentWidget(), view.queueView());
+    // A group leaves by itself once its last file has gone.
+    clips->removeAllFiles();
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return view.presentationState().kind() == PresentationState::Kind::noContent; }));
+    EXPECT_EQ(view.stack()->currentWidget(), view.noContentView());
+
+    // Crop, trim and the custom-drop overlay stay while the queue changes.
+    const QList<PresentationState> steady = {PresentationState::crop(file.get()), PresentationState::trim(file.get()),
+                                             PresentationState::customDrop({file->url()})};
+    for (const PresentationState& state : steady) {
+        view.setPresentationState(state);
+        const std::shared_ptr<ConversionGroup> more = group(QStringLiteral("More"), copies(*file, 1));
+        QTest::qWait(50);
+        EXPECT_EQ(view.presentationState(), state) << int(state.kind());
+        more->removeAllFiles();
+        EXPECT_TRUE(HV::Testing::waitUntil([] { return ConversionQueue::shared().groups().isEmpty(); }));
+        QTest::qWait(50);
+        EXPECT_EQ(view.presentationState(), state) << int(state.kind());
+    }
+}
+
+TEST_F(MainWindowContentViewTest, AWriteThroughTheEnvironmentSwitchesTheContentAndKeepsTheListWhereItWas)
+{
+    const ScopedDidShowIntro intro(true);
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(file);
+    const std::shared_ptr<ConversionGroup> clips = group(QStringLiteral("Clips"), copies(*file, 40));
+    MainWindowContentView view;
+    view.resize(600, 400);
+    view.show();
+    ASSERT_EQ(view.presentationState().kind(), PresentationState::Kind::content);
+    QScrollBar* scroll = view.queueView()->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return scroll->maximum() > 200; }));
+    scroll->setValue(200);
+    QSignalSpy drags(&view, &MainWindowContentView::shouldAllowWindowDragChanged);
+
+    // A view inside the content reaches the state through the environment.
+    const HV::Binding<PresentationState> binding =
+        HV::Environment::value(view.queueView()->scrollArea(), mainWindowPresentationStateKey);
+    binding.set(PresentationState::crop(file.get()));
+    EXPECT_EQ(view.presentationState(), PresentationState::crop(file.get()));
+    EXPECT_EQ(binding.get(), PresentationState::crop(file.get()));
+    ASSERT_TRUE(view.overlayPage());
+    EXPECT_EQ(view.stack()->currentWidget(), view.overlayPage());
+    EXPECT_EQ(view.overlayPage()->objectName(), QStringLiteral("CropView"));
+    EXPECT_FALSE(view.queueView()->isVisible());
+    EXPECT_FALSE(view.shouldAllowWindowDrag());
+    EXPECT_EQ(view.minimumSize(), QSize(960, 600));
+    EXPECT_FALSE(view.statusBar()->isVisibleTo(&view));
+
+    binding.set(PresentationState::content());
+    EXPECT_EQ(view.stack()->currentWidget(), view.queueView());
+    EXPECT_EQ(scroll->value(), 200);
+    EXPECT_TRUE(view.shouldAllowWindowDrag());
+    EXPECT_EQ(drags.count(), 2);
+    EXPECT_EQ(view.minimumSize(), QSize(400, 280));
+}
+
+TEST_F(MainWindowContentViewTest, DroppedClipsAreQueuedAndTheCustomTargetShowsOnlyForFileDrags)
+{
+    const ScopedDidShowIntro intro(true);
+    MainWindowContentView view;
+    view.resize(800, 520);
+    ASSERT_TRUE(HV::Testing::showActivated(&view));
+    const QString first = TalvoTestSupport::makeVideo(m_folder.filePath(QStringLiteral("first.mp4")));
+    const QString second = TalvoTestSupport::makeVideo(m_folder.filePath(QStringLiteral("second.mp4")));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    const QList<QUrl> clips = {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)};
+
+    // Web links light nothing.
+    EXPECT_FALSE(HV::Testing::dragOver(&view, fileDrag({QUrl(QStringLiteral("https://example.com/a.mp4"))}),
+                                       middle(&view)));
+    EXPECT_FALSE(view.customDropTarget()->isVisible());
+
+    // A drag of files shows the target; the screenshot shows it.
+    {
+        const Hover hover(&view, clips, middle(&view));
+        EXPECT_TRUE(hover.accepted);
+        EXPECT_TRUE(view.isTargetOfDrop());
+        EXPECT_TRUE(view.customDropTarget()->isVisible());
+        const QRect target = view.customDropTarget()->geometry();
+        EXPECT_EQ(view.height() - target.bottom() - 1, CustomDropTarget::bottomDistance);
+        EXPECT_LE(std::abs(target.center().x() - view.rect().center().x()), 1);
+        const QImage picture = HV::Testing::saveScreenshot(&view, QStringLiteral("MainWindowContent-FileDrag"));
+        EXPECT_TRUE(HV::Testing::hasInk(picture, target));
+    }
+    EXPECT_FALSE(view.customDropTarget()->isVisible());
+
+    // A drop outside the target (and outside views with targets of their
+    // own) queues the files, local ones only, in drop order.
+    QList<QUrl> mixed = clips;
+    mixed.insert(1, QUrl(QStringLiteral("https://example.com/b.mp4")));
+    EXPECT_TRUE(HV::Testing::dropOn(&view, fileDrag(mixed), QPoint(20, 60)));
+    EXPECT_FALSE(view.customDropTarget()->isVisible());
+    EXPECT_TRUE(HV::Testing::waitUntil(
+        [] {
+            qint64 files = 0;
+            for (const auto& queued : ConversionQueue::shared().groups())
+                files += queued->files().size();
+            return files == 2;
+        },
+        20000));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return view.presentationState().kind() == PresentationState::Kind::content; }));
+}
+
+TEST_F(MainWindowContentViewTest, DropsDuringTheIntroductionAreRefusedAndTheCustomTargetTakesItsURLsInOrder)
+{
+    const auto hook = capturingBatches();
+    const QList<QUrl> urls = {QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("b.mov"))),
+                              QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("a.mov")))};
+    {
+        const ScopedDidShowIntro intro(false);
+        MainWindowContentView view;
+        view.resize(960, 600);
+        ASSERT_TRUE(HV::Testing::showActivated(&view));
+        const Hover hover(&view, urls, middle(&view));
+        EXPECT_FALSE(view.customDropTarget()->isVisible());
+        EXPECT_FALSE(HV::Testing::dropOn(&view, fileDrag(urls), middle(&view)));
+        QTest::qWait(20);
+        EXPECT_TRUE(m_batches.isEmpty());
+        EXPECT_EQ(view.presentationState().kind(), PresentationState::Kind::intro);
+    }
+    const ScopedDidShowIntro intro(true);
+    MainWindowContentView view;
+    view.resize(800, 520);
+    ASSERT_TRUE(HV::Testing::showActivated(&view));
+    auto hover = std::make_unique<Hover>(&view, urls, middle(&view));
+    CustomDropTarget* target = view.customDropTarget();
+    ASSERT_TRUE(target->isVisible());
+    {
+        const Hover onTarget(target, urls, middle(target));
+        EXPECT_TRUE(target->isHovered());
+        HV::Testing::saveScreenshot(&view, QStringLiteral("MainWindowContent-CustomDropTarget"));
+    }
+    EXPECT_TRUE(HV::Testing::dropOn(target, fileDrag(urls), middle(target)));
+    hover.reset();
+    EXPECT_EQ(view.presentationState(), PresentationState::customDrop(urls));
+    EXPECT_EQ(view.presentationState().urls(), urls);
+    EXPECT_EQ(view.overlayPage()->objectName(), QStringLiteral("CustomDropOverlayView"));
+    EXPECT_EQ(view.minimumSize(), QSize(400, 400));
+    QTest::qWait(20);
+    EXPECT_TRUE(m_batches.isEmpty());
+    // A drop on the window while the overlay shows goes to the hidden queue.
+    EXPECT_TRUE(HV::Testing::dropOn(&view, fileDrag({urls.first()}), QPoint(20, 20)));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return m_batches.size() == 1; }));
+    EXPECT_EQ(m_batches.value(0), QList<QUrl>{urls.first()});
+}
+
+TEST_F(MainWindowContentViewTest, PastingAFileListQueuesTheLocalFilesAtOnce)
+{
+    const auto hook = capturingBatches();
+    const ScopedDidShowIntro intro(true);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new MainWindowContentView(&window);
+    layout->addWidget(view);
+    window.resize(800, 520);
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+    const QList<QUrl> urls = {QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("one.mov"))),
+                              QUrl(QStringLiteral("https://example.com/x.mov")),
+                              QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("two.mov")))};
+    auto* data = new QMimeData();
+    data->setData(QStringLiteral("text/uri-list"),
+                  (urls.at(0).toString() + QStringLiteral("\r\n") + urls.at(1).toString() + QStringLiteral("\r\n")
+                   + urls.at(2).toString() + QStringLiteral("\r\n"))
+                      .toUtf8());
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return m_batches.size() == 1; }));
+    EXPECT_EQ(m_batches.value(0), (QList<QUrl>{urls.at(0), urls.at(2)}));
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(MainWindowContentViewTest, TheEmptyViewInvitesFilesAndItsButtonOpensTheImportPanel)
+{
+    const auto hook = capturingBatches();
+    const ScopedDidShowIntro intro(true);
+    MainWindowContentView view;
+    view.resize(800, 520);
+    ASSERT_TRUE(HV::Testing::showActivated(&view));
+    NoContentView* empty = view.noContentView();
+    ASSERT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->invitation()->text(), QStringLiteral("Add some files to start..."));
+    EXPECT_EQ(empty->addButton()->accessibleName(), QStringLiteral("Open..."));
+    // The pop has settled (animations are off) at the normal size.
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return empty->addButton()->scale() == 1.0; }));
+    EXPECT_DOUBLE_EQ(NoContentAddButton::tintOpacity(false, false), 0.6);
+    EXPECT_DOUBLE_EQ(NoContentAddButton::tintOpacity(false, true), 0.9);
+    EXPECT_DOUBLE_EQ(NoContentAddButton::tintOpacity(true, false), 0.3);
+    EXPECT_DOUBLE_EQ(NoContentAddButton::tintOpacity(true, true), 0.6);
+    const QImage picture = HV::Testing::saveScreenshot(&view, QStringLiteral("MainWindowContent-EmptyQueue"));
+    const QRect button(empty->addButton()->mapTo(&view, QPoint(0, 0)), empty->addButton()->size());
+    const QColor centre = picture.pixelColor(button.center() + QPoint(30, 30));
+    EXPECT_GT(centre.blue(), centre.red()) << "the accent's tint";
+    EXPECT_TRUE(HV::Testing::hasInk(picture, QRect(empty->invitation()->mapTo(&view, QPoint(0, 0)),
+                                                   empty->invitation()->size())));
+
+    // Cancelling changes nothing; files and a folder chosen together go on
+    // in one call.
+    QTest::mouseClick(empty->addButton(), Qt::LeftButton, {}, middle(empty->addButton()));
+    auto* panel = view.findChild<QFileDialog*>(OpenFilesButton::panelIdentifier);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog));
+    panel->reject();
+    QTest::qWait(20);
+    EXPECT_TRUE(m_batches.isEmpty());
+
+    const QString clipPath = m_folder.filePath(QStringLiteral("clip.mov"));
+    QFile(clipPath).open(QIODevice::WriteOnly);
+    const QString folder = m_folder.filePath(QStringLiteral("more"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QTest::mouseClick(empty->addButton(), Qt::LeftButton, {}, middle(empty->addButton()));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return view.findChild<QFileDialog*>(OpenFilesButton::panelIdentifier); }));
+    panel = view.findChild<QFileDialog*>(OpenFilesButton::panelIdentifier);
+    ASSERT_TRUE(panel);
+    panel->setDirectory(m_folder.path());
+    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("\"clip.mov\" \"more\""));
+    static_cast<QDialog*>(panel)->accept();
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return m_batches.size() == 1; }));
+    QList<QUrl> chosen = m_batches.value(0);
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, (QList<QUrl>{QUrl::fromLocalFile(clipPath), QUrl::fromLocalFile(folder)}));
+}
