@@ -21,6 +21,11 @@ FileViewAudioTracksButton::FileViewAudioTracksButton(VideoFile& file, QWidget* p
 
 FileViewAudioTracksButton::~FileViewAudioTracksButton() = default;
 
+FileViewAudioTracksView* FileViewAudioTracksButton::sheet() const
+{
+    return m_sheet;
+}
+
 void FileViewAudioTracksButton::showAudioTracks()
 {
     if (!m_file || m_sheet)

@@ -16,7 +16,7 @@ public:
     ~FileViewAudioTracksButton() override;
 
     // The sheet while it is open.
-    FileViewAudioTracksView* sheet() const { return m_sheet; }
+    FileViewAudioTracksView* sheet() const;
 
 private:
     void showAudioTracks();

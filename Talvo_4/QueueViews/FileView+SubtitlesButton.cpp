@@ -33,6 +33,11 @@ FileViewSubtitlesButton::FileViewSubtitlesButton(VideoFile& file, QWidget* paren
 
 FileViewSubtitlesButton::~FileViewSubtitlesButton() = default;
 
+FileViewSubtitleTracksView* FileViewSubtitlesButton::sheet() const
+{
+    return m_sheet;
+}
+
 void FileViewSubtitlesButton::refreshSymbol(bool filled)
 {
     m_filled = filled;

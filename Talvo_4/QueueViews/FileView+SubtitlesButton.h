@@ -21,7 +21,7 @@ public:
 
     // Whether the symbol drawn is the filled one.
     bool showsFilledSymbol() const { return m_filled; }
-    FileViewSubtitleTracksView* sheet() const { return m_sheet; }
+    FileViewSubtitleTracksView* sheet() const;
     QFileDialog* importer() const { return m_importer; }
 
 Q_SIGNALS:

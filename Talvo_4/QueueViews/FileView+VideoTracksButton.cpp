@@ -21,6 +21,11 @@ FileViewVideoTracksButton::FileViewVideoTracksButton(VideoFile& file, QWidget* p
 
 FileViewVideoTracksButton::~FileViewVideoTracksButton() = default;
 
+FileViewVideoTracksView* FileViewVideoTracksButton::sheet() const
+{
+    return m_sheet;
+}
+
 void FileViewVideoTracksButton::showVideoTracks()
 {
     if (!m_file || m_sheet)

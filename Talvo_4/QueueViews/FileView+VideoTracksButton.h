@@ -16,7 +16,7 @@ public:
     ~FileViewVideoTracksButton() override;
 
     // The sheet while it is open.
-    FileViewVideoTracksView* sheet() const { return m_sheet; }
+    FileViewVideoTracksView* sheet() const;
 
 private:
     void showVideoTracks();
