@@ -10,6 +10,9 @@
 #include "TalvoTools/PDF/PDFFilterApplier.h"
 #include "TalvoTools/PDF/PDFMerge.h"
 #include "TalvoTools/PrintedForms.h"
+#include "TalvoTools/TextAndSpeech/SpeechToTextAction.h"
+#include "TalvoTools/TextAndSpeech/TextEncodingConversion.h"
+#include "TalvoTools/TextAndSpeech/TextToSpeech.h"
 
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 
@@ -40,12 +43,17 @@ const std::vector<ActionDispatch::Entry>& ActionDispatch::table()
         {TalvoToolsConversion::rawValue(Action::createPDF), factory<PDFCreation>()},
         {TalvoToolsConversion::rawValue(Action::mergePDF), factory<PDFMerge>()},
         {TalvoToolsConversion::rawValue(Action::imageConversion), factory<ImageConversion>()},
-        unavailable(Action::textEncodingConversion),
-        unavailable(Action::textToSpeech),
+        {TalvoToolsConversion::rawValue(Action::textEncodingConversion), factory<TextEncodingConversion>()},
+        {TalvoToolsConversion::rawValue(Action::textToSpeech), factory<TextToSpeech>()},
         {TalvoToolsConversion::rawValue(Action::gifAnimation), factory<GIFConversion>()},
         {TalvoToolsConversion::rawValue(Action::imageOCR), factory<OCRAction>()},
+<<<<<<< HEAD
         {TalvoToolsConversion::rawValue(Action::pngDataURI), factory<PNGDataURIAction>()},
         unavailable(Action::speechToText),
+=======
+        unavailable(Action::pngDataURI),
+        {TalvoToolsConversion::rawValue(Action::speechToText), factory<SpeechToTextAction>()},
+>>>>>>> main
     };
     return entries;
 }

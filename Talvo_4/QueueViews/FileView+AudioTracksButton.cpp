@@ -1,5 +1,7 @@
 #include "Talvo_4/QueueViews/FileView+AudioTracksButton.h"
 
+#include "Talvo_4/QueueViews/FileView+AudioTracksView.h"
+
 #include "TalvoKit/Media/VideoFile.h"
 
 #include "HVCoreUI/Symbols/SymbolImage.h"
@@ -7,13 +9,28 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
-FileViewAudioTracksButton::FileViewAudioTracksButton(VideoFile& file, QWidget* parent) : QToolButton(parent)
+FileViewAudioTracksButton::FileViewAudioTracksButton(VideoFile& file, QWidget* parent)
+    : QToolButton(parent), m_file(&file)
 {
-    Q_UNUSED(file);
     setAutoRaise(true);
     setIcon(HV::symbolIcon(QStringLiteral("speaker.wave.2"), QColor(Qt::white)));
     setIconSize(QSize(16, 16));
     setAccessibleName(Localized(QStringLiteral("Audio Tracks"), HVBundle::main()));
+    connect(this, &QToolButton::clicked, this, &FileViewAudioTracksButton::showAudioTracks);
 }
 
 FileViewAudioTracksButton::~FileViewAudioTracksButton() = default;
+
+FileViewAudioTracksView* FileViewAudioTracksButton::sheet() const
+{
+    return m_sheet;
+}
+
+void FileViewAudioTracksButton::showAudioTracks()
+{
+    if (!m_file || m_sheet)
+        return;
+    auto* sheet = new FileViewAudioTracksView(*m_file, this);
+    m_sheet = sheet;
+    sheet->open();
+}

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QToolButton>
 
+class FileViewAudioTracksView;
 class VideoFile;
 
 // A track button of a video file's row: opens the audio tracks sheet of the file.
@@ -12,4 +14,13 @@ class FileViewAudioTracksButton final : public QToolButton
 public:
     explicit FileViewAudioTracksButton(VideoFile& file, QWidget* parent = nullptr);
     ~FileViewAudioTracksButton() override;
+
+    // The sheet while it is open.
+    FileViewAudioTracksView* sheet() const;
+
+private:
+    void showAudioTracks();
+
+    QPointer<VideoFile> m_file;
+    QPointer<FileViewAudioTracksView> m_sheet;
 };

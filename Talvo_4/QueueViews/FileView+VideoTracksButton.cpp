@@ -1,5 +1,7 @@
 #include "Talvo_4/QueueViews/FileView+VideoTracksButton.h"
 
+#include "Talvo_4/QueueViews/FileView+VideoTracksView.h"
+
 #include "TalvoKit/Media/VideoFile.h"
 
 #include "HVCoreUI/Symbols/SymbolImage.h"
@@ -7,13 +9,28 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
-FileViewVideoTracksButton::FileViewVideoTracksButton(VideoFile& file, QWidget* parent) : QToolButton(parent)
+FileViewVideoTracksButton::FileViewVideoTracksButton(VideoFile& file, QWidget* parent)
+    : QToolButton(parent), m_file(&file)
 {
-    Q_UNUSED(file);
     setAutoRaise(true);
     setIcon(HV::symbolIcon(QStringLiteral("film.stack"), QColor(Qt::white)));
     setIconSize(QSize(16, 16));
     setAccessibleName(Localized(QStringLiteral("Video Tracks"), HVBundle::main()));
+    connect(this, &QToolButton::clicked, this, &FileViewVideoTracksButton::showVideoTracks);
 }
 
 FileViewVideoTracksButton::~FileViewVideoTracksButton() = default;
+
+FileViewVideoTracksView* FileViewVideoTracksButton::sheet() const
+{
+    return m_sheet;
+}
+
+void FileViewVideoTracksButton::showVideoTracks()
+{
+    if (!m_file || m_sheet)
+        return;
+    auto* sheet = new FileViewVideoTracksView(*m_file, this);
+    m_sheet = sheet;
+    sheet->open();
+}

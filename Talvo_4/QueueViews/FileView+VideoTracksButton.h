@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QToolButton>
 
+class FileViewVideoTracksView;
 class VideoFile;
 
 // A track button of a video file's row: opens the video tracks sheet of the file, where the stream to convert is chosen.
@@ -12,4 +14,13 @@ class FileViewVideoTracksButton final : public QToolButton
 public:
     explicit FileViewVideoTracksButton(VideoFile& file, QWidget* parent = nullptr);
     ~FileViewVideoTracksButton() override;
+
+    // The sheet while it is open.
+    FileViewVideoTracksView* sheet() const;
+
+private:
+    void showVideoTracks();
+
+    QPointer<VideoFile> m_file;
+    QPointer<FileViewVideoTracksView> m_sheet;
 };

@@ -2,6 +2,7 @@
 
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
 #include "Talvo_4/QueueViews/FileView+Buttons.h"
+#include "Talvo_4/QueueViews/FileView+DropDestinationOverlay.h"
 #include "Talvo_4/QueueViews/FileView+ErrorOverlay.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
@@ -179,6 +180,9 @@ FileView::FileView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&
     bar->addWidget(m_buttonBar, 0, Qt::AlignVCenter);
 
     m_cancelButton = new FileCancelButton(file, this);
+    // Subtitle and audio files dropped on the row, and rows of the group
+    // dragged over it.
+    new FileViewDropDestinationOverlay(file, this);
 
     m_fileObservations << HV::Observable::observe(&file, &MediaFile::conversionChanged, &MediaFile::conversion,
                                                   [this](MediaFile*, const std::shared_ptr<Conversion>& conversion) {

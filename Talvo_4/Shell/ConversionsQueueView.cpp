@@ -1,55 +1,14 @@
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 
 #include "Talvo_4/QueueViews/GroupView.h"
+#include "Talvo_4/Shell/WindowHeaderView.h"
 
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 
-#include "HVCoreUI/Layout/VisualEffectView.h"
-
 #include <QEvent>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-
-namespace {
-
-// The material strip behind the window's title area while the list is
-// scrolled, with a soft black shadow under it (50 %, 6 pixels). It stands
-// in for the window header of the main window's views.
-class HeaderBackdrop final : public QWidget
-{
-public:
-    static constexpr int shadow = 6;
-
-    explicit HeaderBackdrop(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const int height = ConversionsQueueView::backdropHeight;
-        QLinearGradient gradient(0, height, 0, height + shadow);
-        gradient.setColorAt(0, QColor(0, 0, 0, 64));
-        gradient.setColorAt(1, QColor(0, 0, 0, 0));
-        painter.fillRect(QRect(0, height, width(), shadow), gradient);
-        QPainterPath strip;
-        strip.addRect(QRectF(0, 0, width(), height));
-        // The list lies under the strip: an opaque base keeps rows from
-        // showing through the material.
-        painter.fillPath(strip, palette().color(QPalette::Window));
-        HV::paintMaterial(painter, strip, HV::Material::headerView, HV::BlendingMode::withinWindow,
-                          HV::MaterialState::followsWindowActiveState, palette(), isActiveWindow());
-    }
-};
-
-} // namespace
 
 ConversionsQueueView::ConversionsQueueView(QWidget* parent) : QWidget(parent)
 {
@@ -74,7 +33,7 @@ ConversionsQueueView::ConversionsQueueView(QWidget* parent) : QWidget(parent)
         updateBackdrop();
     });
 
-    m_backdrop = new HeaderBackdrop(this);
+    m_backdrop = new WindowHeaderView(backdropHeight, this);
     m_backdrop->hide();
 
     m_observations << HV::Observable::observe(&ConversionQueue::shared(), &ConversionQueue::groupsChanged,
@@ -223,7 +182,7 @@ void ConversionsQueueView::updatePinnedHeader()
 
 void ConversionsQueueView::updateBackdrop()
 {
-    m_backdrop->setGeometry(0, 0, width(), backdropHeight + HeaderBackdrop::shadow);
+    static_cast<WindowHeaderView*>(m_backdrop)->fitToParent();
     m_backdrop->setVisible(scrollPosition().y() > 0);
     m_backdrop->raise();
 }

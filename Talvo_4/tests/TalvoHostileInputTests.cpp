@@ -13,8 +13,10 @@
 
 #include "HVCore/Settings/SettingsManager.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -334,3 +336,56 @@ TEST_F(TalvoHostileInput, APresetIsNamedByItsIdentifierToo)
 }
 
 } // namespace
+
+// Two audio tracks for a preset that takes one: the kit switches the second
+// off and tells so; the command line says it and the run goes on.
+TEST_F(TalvoHostileInput, AudioTracksSwitchedOffAreSaidAndTheRunGoesOn)
+{
+    const QString twoTracks = path(QStringLiteral("two tracks.mka"));
+    ASSERT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("sine=frequency=440:duration=1"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                           QStringLiteral("-i"), QStringLiteral("sine=frequency=880:duration=1"), QStringLiteral("-map"),
+                           QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:a"),
+                           QStringLiteral("flac"), twoTracks}));
+    const RunResult result = convert(QStringLiteral("MP3"), {twoTracks});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.contains(QStringLiteral("disabled some audio tracks for two tracks.mka")))
+        << result.standardError.toStdString();
+    ASSERT_EQ(result.outputLines().size(), 1) << result.standardOutput.toStdString();
+    EXPECT_EQ(probe(result.outputLines().constFirst()).streams.size(), 1);
+}
+
+// FFmpeg reports a track with an invalid duration (a stand-in FFmpeg says so
+// for the output): the kit asks whether to drop the track, which would lose
+// it, so the command line declines and the file fails with the question.
+TEST_F(TalvoHostileInput, ACorruptedTrackFailsTheFileWithTheQuestion)
+{
+    const QString input = makeVideo(path(QStringLiteral("clip.mov")), 1);
+    QDir(m_folder.path()).mkdir(QStringLiteral("out"));
+    const QString standIn = path(QStringLiteral("ffmpeg"));
+    QFile script(standIn);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "for argument in \"$@\"; do\n"
+                 "  case \"$argument\" in\n"
+                 "    " + QFile::encodeName(path(QStringLiteral("out"))) + "/*)\n"
+                 "      echo 'Application provided duration: 7 in stream 1 is invalid' >&2; exit 1;;\n"
+                 "  esac\n"
+                 "done\n"
+                 "exec ffmpeg \"$@\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HV_FFMPEG_PATH"), standIn);
+    const RunResult result = runProgram(talvoPath(),
+                                        {QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP4"),
+                                         QStringLiteral("--destination"), path(QStringLiteral("out")), input},
+                                        {}, environment);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardOutput.isEmpty());
+    EXPECT_TRUE(result.standardError.contains(
+        QStringLiteral("talvo: clip.mov: Talvo has detected corrupted track while converting clip.mov. Do you want to "
+                       "disable the track and retry? The corrupted track: Audio")))
+        << result.standardError.toStdString();
+    EXPECT_TRUE(folderEntries(path(QStringLiteral("out"))).isEmpty());
+}

@@ -1,5 +1,7 @@
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/Debugging.h"
@@ -80,8 +82,14 @@ void TalvoToolsConversion::printCustomError(const QString& message)
 QCoro::Task<> TalvoToolsConversion::processLine(QString line, Output)
 {
     const OutputLine parsed = parseLine(line);
-    if (parsed.customErrorKey)
-        setCustomError(CustomError(Localized(*parsed.customErrorKey, HVBundle::main())));
+    if (parsed.customErrorKey) {
+        // The helper's messages are the application's keys; those the kit's
+        // own actions send are translated in the kit's tables.
+        QString message = Localized(*parsed.customErrorKey, HVBundle::main());
+        if (message == *parsed.customErrorKey)
+            message = Localized(*parsed.customErrorKey, HV::Bundle::talvoKit());
+        setCustomError(CustomError(message));
+    }
     else if (parsed.progress)
         setProgress(*parsed.progress);
     co_return;

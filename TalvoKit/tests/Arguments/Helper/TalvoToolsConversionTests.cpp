@@ -91,7 +91,8 @@ TEST(TalvoToolsConversion, OutputLines)
 }
 
 // The helper's lines on either output set the progress and the custom error,
-// the error in the application's language; only standard output is kept.
+// the error in the application's language (the main bundle's tables, else
+// the kit's); only standard output is kept.
 TEST(TalvoToolsConversion, ProgressAndErrorLinesOfAFailingHelper)
 {
     const ScopedMainBundle tables({{QStringLiteral("The picture is damaged."), QStringLiteral("Das Bild ist beschädigt.")}});
@@ -107,6 +108,8 @@ TEST(TalvoToolsConversion, ProgressAndErrorLinesOfAFailingHelper)
          QStringLiteral("Das Bild ist beschädigt."), QStringLiteral("Progress: 42% - Palette\nCE: The picture is damaged.")},
         {"echo 'Progress: 10%' >&2\necho 'CE: No such key' >&2\necho done\nexit 1\n", {0.1}, QStringLiteral("No such key"),
          QStringLiteral("done")},
+        // A key the main bundle lacks is looked up in the kit's tables.
+        {"echo 'CE: Metadata.Title'\nexit 1\n", {}, QStringLiteral("Title"), QStringLiteral("CE: Metadata.Title")},
         {"echo 'Progress: 5%'\necho 'Progress:6%'\necho 'x CE: y'\nexit 0\n", {0.05}, std::nullopt,
          QStringLiteral("Progress: 5%\nProgress:6%\nx CE: y")},
     };

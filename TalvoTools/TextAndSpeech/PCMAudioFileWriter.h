@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+#include <QUrl>
+
+#include <span>
+
+// Writes 16-bit signed PCM into an AIFF file (big-endian, COMM and SSND
+// chunks) or, for a destination ending in ".wav", a WAV file. The samples go
+// into a temporary file beside the destination, which replaces the
+// destination only at finish(): a writer dropped before that leaves nothing
+// behind. Failures throw an HVError naming the destination.
+class PCMAudioFileWriter final
+{
+public:
+    enum class FileType { aiff, wav };
+
+    // The type of a destination by its extension: WAV for "wav" (any case),
+    // AIFF otherwise.
+    static FileType fileType(const QUrl& url);
+
+    // Opens the temporary file and writes the header.
+    PCMAudioFileWriter(const QUrl& url, int sampleRate, int channelCount);
+
+    // Interleaved samples, a multiple of the channel count.
+    void append(std::span<const qint16> samples);
+    // Completes the header and moves the file into place.
+    void finish();
+
+    FileType type() const { return m_type; }
+    qint64 frameCount() const { return m_frameCount; }
+
+private:
+    [[noreturn]] void fail() const;
+    void writeHeader();
+
+    QUrl m_url;
+    FileType m_type;
+    int m_sampleRate;
+    int m_channelCount;
+    qint64 m_frameCount = 0;
+    QSaveFile m_file;
+};

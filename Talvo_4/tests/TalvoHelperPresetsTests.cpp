@@ -1,0 +1,89 @@
+// `talvo convert` with the presets that the conversion helper carries out:
+// one real conversion each, from the kit's builder through the built helper
+// to the output file, and no question left waiting on the way.
+
+#include "TalvoTestSupport.h"
+
+#include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Presets/SpeechPresets.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace TalvoTestSupport;
+
+TEST(TalvoHelperPresets, EachHelperPresetConvertsThroughTheBuiltHelper)
+{
+    QTemporaryDir folder;
+    // Latin-1 bytes that UTF-8, the default, does not read: the kit asks for
+    // the encoding, and the command line answers with the proposed one.
+    const QString latin = folder.filePath("latin.txt");
+    writeFile(latin, "Un caf\xe9 cr\xe8me, s'il vous pla\xeet.\n");
+    const QString words = folder.filePath("words.txt");
+    writeFile(words, "Hello there, this is a spoken sentence.\n");
+    const QString speech = folder.filePath("speech.wav");
+    QProcess espeak;
+    espeak.start("espeak-ng", {"-v", "en-us", "-w", speech, "Hello world. This is a test of the recognition system."});
+    ASSERT_TRUE(espeak.waitForFinished(60000) && espeak.exitCode() == 0);
+
+    auto* transcribing = qobject_cast<SpeechToTextPreset*>(
+        PresetRegistry::shared().addPreset(PresetClass::of<SpeechToTextPreset>(), "Transcript for the Test"));
+    ASSERT_NE(transcribing, nullptr);
+    PresetRegistry::shared().savePreset(*transcribing);
+
+    const struct {
+        QString preset;
+        QString input;
+        QString extension;
+        std::function<void(const QString& output, const RunResult& result)> check;
+    } cases[] = {
+        {"Text Encoding", latin, "txt",
+         [](const QString& output, const RunResult& result) {
+             EXPECT_EQ(fileContents(output), QByteArray("Un caf\xc3\xa9 cr\xc3\xa8me, s'il vous pla\xc3\xaet.\n"));
+             EXPECT_TRUE(result.standardError.contains("latin.txt: read as ")) << result.standardError.toStdString();
+         }},
+        {"Text to Speech", words, "aiff",
+         [](const QString& output, const RunResult&) {
+             const Probe probed = probe(output);
+             EXPECT_EQ(probed.formatName, "aiff");
+             EXPECT_GT(probed.duration, 0.5);
+         }},
+        {"Transcript for the Test", speech, "txt",
+         [](const QString& output, const RunResult&) { EXPECT_FALSE(fileContents(output).trimmed().isEmpty()); }},
+    };
+    for (const auto& entry : cases) {
+        const RunResult result = runTalvo({"convert", "--preset", entry.preset, entry.input});
+        const std::string name = entry.preset.toStdString();
+        EXPECT_EQ(result.exitCode, 0) << name << ": " << result.standardError.toStdString();
+        ASSERT_EQ(result.outputLines().size(), 1) << name << ": " << result.standardOutput.toStdString();
+        const QString output = result.outputLines().constFirst();
+        EXPECT_EQ(QFileInfo(output).suffix(), entry.extension) << name;
+        entry.check(output, result);
+        QFile::remove(output);
+    }
+    PresetRegistry::shared().removePreset(*transcribing);
+    // The inputs are as they were.
+    EXPECT_EQ(fileContents(latin), QByteArray("Un caf\xe9 cr\xe8me, s'il vous pla\xeet.\n"));
+}
+
+// Silence has no speech: the helper's "CE: " message is the file's error.
+TEST(TalvoHelperPresets, TheHelpersMessageIsTheFilesError)
+{
+    QTemporaryDir folder;
+    const QString silence = folder.filePath("silence.wav");
+    ASSERT_TRUE(runFFmpeg({"-f", "lavfi", "-i", "anullsrc=r=16000:cl=mono", "-t", "3", silence}));
+    auto* transcribing = qobject_cast<SpeechToTextPreset*>(
+        PresetRegistry::shared().addPreset(PresetClass::of<SpeechToTextPreset>(), "Silent Transcript"));
+    ASSERT_NE(transcribing, nullptr);
+    PresetRegistry::shared().savePreset(*transcribing);
+    const RunResult result = runTalvo({"convert", "--preset", "Silent Transcript", silence});
+    PresetRegistry::shared().removePreset(*transcribing);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardOutput.isEmpty());
+    EXPECT_TRUE(result.standardError.contains("talvo: silence.wav: No speech detected.")) << result.standardError.toStdString();
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{"silence.wav"});
+}
