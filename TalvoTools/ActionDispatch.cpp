@@ -47,13 +47,8 @@ const std::vector<ActionDispatch::Entry>& ActionDispatch::table()
         {TalvoToolsConversion::rawValue(Action::textToSpeech), factory<TextToSpeech>()},
         {TalvoToolsConversion::rawValue(Action::gifAnimation), factory<GIFConversion>()},
         {TalvoToolsConversion::rawValue(Action::imageOCR), factory<OCRAction>()},
-<<<<<<< HEAD
         {TalvoToolsConversion::rawValue(Action::pngDataURI), factory<PNGDataURIAction>()},
-        unavailable(Action::speechToText),
-=======
-        unavailable(Action::pngDataURI),
         {TalvoToolsConversion::rawValue(Action::speechToText), factory<SpeechToTextAction>()},
->>>>>>> main
     };
     return entries;
 }
