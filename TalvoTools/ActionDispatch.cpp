@@ -28,11 +28,6 @@ ActionDispatch::Factory factory()
     };
 }
 
-ActionDispatch::Entry unavailable(TalvoToolsConversion::Action action)
-{
-    return {TalvoToolsConversion::rawValue(action), {}};
-}
-
 } // namespace
 
 const std::vector<ActionDispatch::Entry>& ActionDispatch::table()
