@@ -59,11 +59,14 @@ std::optional<Picture> readRaw(const QString& path)
         || (developed->bits != 8 && developed->bits != 16) || developed->colors < 1)
         return std::nullopt;
     const bool sixteenBit = developed->bits == 16;
-    // Copied before LibRaw's buffer goes.
-    VImage image = VImage::new_from_memory(developed->data, developed->data_size, developed->width,
-                                           developed->height, developed->colors,
-                                           sixteenBit ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR)
-                       .copy_memory();
+    // Copied before LibRaw's buffer goes (copy_memory() would keep an image
+    // over the buffer as it is, reading it after it is freed).
+    VipsImage* copied = vips_image_new_from_memory_copy(developed->data, developed->data_size, developed->width,
+                                                        developed->height, developed->colors,
+                                                        sixteenBit ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR);
+    if (!copied)
+        return std::nullopt;
+    VImage image(copied);
     const bool colour = developed->colors >= 3;
     image = image.copy(VImage::option()->set(
         "interpretation", sixteenBit ? (colour ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_GREY16)

@@ -62,9 +62,14 @@ std::optional<VImage> decodedImage(QPDFObjectHandle& image, int components)
         const std::shared_ptr<Buffer> data = image.getStreamData(qpdf_dl_generalized);
         if (!data || data->getSize() != size_t(width) * size_t(height) * size_t(components))
             return std::nullopt;
-        // Copied into an image of its own while the buffer lives.
-        decoded = VImage::new_from_memory(data->getBuffer(), data->getSize(), width, height, components, VIPS_FORMAT_UCHAR)
-                      .copy_memory();
+        // Copied into an image of its own while the buffer lives: an image
+        // over the buffer itself would still read it after it is freed
+        // (copy_memory() keeps an image that is in memory already as it is).
+        VipsImage* copied = vips_image_new_from_memory_copy(data->getBuffer(), data->getSize(), width, height,
+                                                            components, VIPS_FORMAT_UCHAR);
+        if (!copied)
+            throw vips::VError();
+        decoded = VImage(copied);
     }
     if (components == 1)
         return decoded.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));

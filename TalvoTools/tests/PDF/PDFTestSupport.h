@@ -121,7 +121,9 @@ inline QString makePDF(const QString& path, const std::vector<PageContent>& page
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, stream));
         document.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
     }
-    QPDFWriter writer(pdf, path.toLocal8Bit().constData());
+    // The writer keeps the name and opens the file only when it writes.
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(pdf, fileName.constData());
     writer.write();
     return path;
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using Action = TalvoToolsConversion::Action;
@@ -127,7 +129,10 @@ TEST(TalvoToolsConversion, ProgressAndErrorLinesOfAFailingHelper)
         ASSERT_FALSE(progress.isEmpty());
         EXPECT_EQ(progress.constLast(), 1.0);
         progress.removeLast();
-        EXPECT_EQ(progress, testCase.progress);
+        // As vectors: Qt's comparison of two empty lists hands memcmp a null
+        // pointer, which UBSan reports.
+        EXPECT_EQ(std::vector<double>(progress.cbegin(), progress.cend()),
+                  std::vector<double>(testCase.progress.cbegin(), testCase.progress.cend()));
         EXPECT_EQ(task.customError() ? std::optional<QString>(task.customError()->message) : std::nullopt,
                   testCase.customError);
         EXPECT_EQ(task.collectedOutput(Spawnery::OutputSet::all, {}), testCase.collected);
