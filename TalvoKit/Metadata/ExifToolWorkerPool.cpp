@@ -28,6 +28,8 @@ struct ExifToolWorkerPool::Slot::Gate
     std::deque<HV::Completion<bool>> waiting;
 
     qint64 currentLimit() const { return std::max<qint64>(1, limit ? limit() : 1); }
+    // Whether a command that comes now is admitted at once.
+    bool hasFreeSlot() const { return waiting.empty() && active < currentLimit(); }
 
     void admit()
     {
@@ -68,7 +70,7 @@ qint64 ExifToolWorkerPool::currentLimit() const
 QCoro::Task<ExifToolWorkerPool::Slot> ExifToolWorkerPool::enter()
 {
     const std::shared_ptr<Slot::Gate> gate = m_gate;
-    if (gate->waiting.empty() && gate->active < gate->currentLimit()) {
+    if (gate->hasFreeSlot()) {
         ++gate->active;
         co_return Slot(gate);
     }
@@ -120,9 +122,13 @@ void ExifToolWorkerPool::retire(ExifToolWorker* worker)
     QTimer::singleShot(retirementGraceMilliseconds, worker, [worker] { worker->stop(); });
 }
 
-void ExifToolWorkerPool::hold(ExifToolWorker* worker)
+ExifToolWorkerPool::HeldWorker ExifToolWorkerPool::hold(ExifToolWorker* worker)
 {
     m_held.insert(worker);
+    return HeldWorker(worker, [self = QPointer<ExifToolWorkerPool>(this)](ExifToolWorker* heldWorker) {
+        if (self)
+            self->release(heldWorker);
+    });
 }
 
 void ExifToolWorkerPool::release(ExifToolWorker* worker)
@@ -175,8 +181,7 @@ ExifToolWorkerPool::Reservation ExifToolWorkerPool::prepare(ExifToolProgram prog
     const bool travels =
         std::all_of(warmUpArguments.cbegin(), warmUpArguments.cend(), &ExifToolWorker::travelsOnOneLine);
     const qint64 wanted = std::min<qint64>(currentLimit(), heldReservations());
-    const bool slotFree = m_gate->waiting.empty() && m_gate->active < m_gate->currentLimit();
-    if (!travels || !slotFree || qint64(m_workers.size()) >= wanted)
+    if (!travels || !m_gate->hasFreeSlot() || qint64(m_workers.size()) >= wanted)
         return reservation;
     if (m_program && *m_program != program)
         return reservation;
@@ -200,12 +205,7 @@ QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList argu
     useProgram(program);
     ExifToolWorker* worker = startWorker(program);
     HVLog([&] { return QStringLiteral("Warming up ExifTool worker [") + worker->idText() + QStringLiteral("]."); });
-    hold(worker);
-    const std::unique_ptr<ExifToolWorker, std::function<void(ExifToolWorker*)>> held(
-        worker, [self](ExifToolWorker* heldWorker) {
-            if (self)
-                self->release(heldWorker);
-        });
+    const HeldWorker held = hold(worker);
     try {
         auto launching = worker->launch(timeout);
         const bool staysOpen = co_await launching;
@@ -259,12 +259,7 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
     if (fresh)
         worker = startWorker(program);
     // The worker lives while this command holds it, whatever happens.
-    hold(worker);
-    const std::unique_ptr<ExifToolWorker, std::function<void(ExifToolWorker*)>> held(
-        worker, [self](ExifToolWorker* heldWorker) {
-            if (self)
-                self->release(heldWorker);
-        });
+    const HeldWorker held = hold(worker);
 
     if (fresh) {
         auto launching = worker->launch(timeout);

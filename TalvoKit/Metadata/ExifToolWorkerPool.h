@@ -103,9 +103,11 @@ private:
     ExifToolWorker* takeIdleWorker(const ExifToolProgram& program);
     void giveBack(ExifToolWorker* worker);
     void retire(ExifToolWorker* worker);
+    // What holds a worker until it is destroyed.
+    using HeldWorker = std::unique_ptr<ExifToolWorker, std::function<void(ExifToolWorker*)>>;
     // A command holds the worker it runs on: an ended worker goes once no
     // command holds it.
-    void hold(ExifToolWorker* worker);
+    HeldWorker hold(ExifToolWorker* worker);
     void release(ExifToolWorker* worker);
     void removeEnded(ExifToolWorker* worker);
     qint64 currentLimit() const;
