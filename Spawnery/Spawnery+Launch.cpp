@@ -1,0 +1,344 @@
+#include "Spawnery/Spawnery.h"
+
+#include "Spawnery/Spawnery+Queue.h"
+#include "Spawnery/Spawnery+RunChannels.h"
+
+#include "HVCore/Concurrency/Completion.h"
+#include "HVCore/Logging/HVLog.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include <chrono>
+#include <cmath>
+#include <coroutine>
+#include <cstring>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+// The shortest text that reads back as the same number, with at least one
+// decimal ("12.5", "3.0").
+QString secondsText(double seconds)
+{
+    QString text = QString::number(seconds, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && std::isfinite(seconds))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString signalName(int signalNumber)
+{
+    if (const char* abbreviation = ::sigabbrev_np(signalNumber))
+        return QStringLiteral("SIG") + QString::fromLatin1(abbreviation);
+    return QStringLiteral("signal %1").arg(signalNumber);
+}
+
+QString quotedArguments(const QStringList& arguments)
+{
+    QStringList quoted;
+    quoted.reserve(arguments.size());
+    for (const QString& argument : arguments)
+        quoted.append(QLatin1Char('\'') + argument + QLatin1Char('\''));
+    return quoted.join(QLatin1Char(' '));
+}
+
+// How the child ended, or why it never started.
+struct ChildEnd
+{
+    bool launched = false;
+    bool signaled = false;
+    int status = 0; // exit status, or the signal number when signaled
+    QString failure;
+};
+
+// Detached background run for start().
+QCoro::Task<> runInBackground(QPointer<Spawnery> task)
+{
+    if (!task)
+        co_return;
+    try {
+        co_await task->run(Spawnery::OutputFormattingOptions::all);
+    } catch (const HVError& error) {
+        HVLog([&] { return QStringLiteral("Caught an error executing the task: ") + error.errorDescription(); });
+    } catch (const std::exception& error) {
+        HVLog([&] { return QStringLiteral("Caught an error executing the task: ") + QString::fromUtf8(error.what()); });
+    }
+}
+
+} // namespace
+
+// MARK: Running
+
+void Spawnery::start()
+{
+    if (m_state != State::idle || m_startRequested || m_runStarted) {
+        HVLog([&] { return QStringLiteral("Trying to start a task for the second time: ") + description(); });
+        return;
+    }
+    m_startRequested = true;
+    QTimer::singleShot(0, this, [self = QPointer<Spawnery>(this)] { runInBackground(self); });
+}
+
+void Spawnery::endExecution()
+{
+    m_execution.reset();
+    if (m_powerAssertion) {
+        m_powerAssertion->stop();
+        m_powerAssertion.reset();
+    }
+    setProgress(1);
+}
+
+void Spawnery::failCancelled()
+{
+    setState(State::cancelled);
+    m_cancelled = false;
+    setError(ExecutionError::userCancelled);
+    if (m_queue)
+        m_queue->unregisterTask(this);
+    throw CancellationError();
+}
+
+void Spawnery::failRun(const HVError& error, ExecutionError kind, bool suppressLogging)
+{
+    endExecution();
+    setError(kind);
+    setState(State::finished);
+    if (m_queue)
+        m_queue->unregisterTask(this);
+    if (!suppressLogging) {
+        HVLog([&] {
+            return description() + QStringLiteral(" [") + idText() + QStringLiteral("] caught an error ")
+                   + error.errorDescription() + QStringLiteral(" while running, will rethrow.");
+        });
+    }
+    throw RunError(kind, error.errorDescription());
+}
+
+QCoro::Task<> Spawnery::waitForOutputs()
+{
+    QPointer<Spawnery> self(this);
+    for (int counter = 1; self; ++counter) {
+        if ((m_collectedOutputsDone.rawValue & m_collectedOutputs.rawValue) == m_collectedOutputs.rawValue)
+            co_return;
+        if (counter >= 11) {
+            HVLog([&] {
+                return description() + QStringLiteral(" [") + idText()
+                       + QStringLiteral("] Waited 10 times for the output to finish processing, bailing out.");
+            });
+            co_return;
+        }
+        HVLog([&] {
+            return description() + QStringLiteral(" [") + idText()
+                   + QStringLiteral("] Still waiting for outputs to finish processing. (%1/10)").arg(counter);
+        });
+        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+    }
+}
+
+QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formattingOptions)
+{
+    const QPointer<Spawnery> self(this);
+    if (m_runStarted) {
+        HVLog([&] { return QStringLiteral("Trying to start a task for the second time: ") + description(); });
+        throw RunError(ExecutionError::failureToLaunch, QStringLiteral("The task has already run."));
+    }
+    m_runStarted = true;
+    const bool suppressLogging = m_suppressLogging;
+    const QString executablePath = m_executableURL.toLocalFile();
+    if (!suppressLogging) {
+        HVLog([&] {
+            return QStringLiteral("Launching ") + description() + QStringLiteral(" [") + idText()
+                   + QStringLiteral("] conversion with arguments: ") + executablePath + QLatin1Char(' ')
+                   + quotedArguments(m_arguments);
+        });
+    }
+    const OutputSet collectedOutputs = m_collectedOutputs;
+
+    // A cancel that came after start() is honoured before anything waits or
+    // launches.
+    if (m_cancelled)
+        failCancelled();
+    if (const std::shared_ptr<Queue> queue = m_queue) {
+        auto registering = queue->registerTask(this);
+        co_await registering; // throws CancellationError
+        if (!self)
+            throw CancellationError();
+        // Cancelled after the slot was granted but before the launch.
+        if (m_cancelled)
+            failCancelled();
+    }
+
+    // Check the program first, so that nothing is launched for a path that
+    // cannot run and the error says why.
+    const QFileInfo program(executablePath);
+    if (executablePath.isEmpty() || !program.exists())
+        failRun(HVError(QStringLiteral("The program %1 does not exist.").arg(executablePath)),
+                ExecutionError::failureToLaunch, suppressLogging);
+    if (program.isDir() || !program.isExecutable())
+        failRun(HVError(QStringLiteral("The program %1 is not executable.").arg(executablePath)),
+                ExecutionError::failureToLaunch, suppressLogging);
+
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(executablePath);
+    process->setArguments(m_arguments);
+    if (m_environment) {
+        QProcessEnvironment environment;
+        for (auto entry = m_environment->cbegin(); entry != m_environment->cend(); ++entry)
+            environment.insert(entry.key(), entry.value());
+        process->setProcessEnvironment(environment);
+    }
+    if (m_currentWorkingDirectoryURL)
+        process->setWorkingDirectory(m_currentWorkingDirectoryURL->toLocalFile());
+    // Standard input is /dev/null unless bytes wait to be written to it or
+    // it is kept open.
+    std::optional<QByteArray> standardInput = std::exchange(m_standardInputData, std::nullopt);
+    if (!standardInput && !m_keepsStandardInputOpen)
+        process->setStandardInputFile(QProcess::nullDevice());
+    // Its own process group, so that pause, resume and cancel reach whatever
+    // the child starts in turn. The child also ends with this process, even
+    // when this process is killed and can stop nothing itself: the kernel
+    // sends it SIGKILL then. A parent that ended before the request was made
+    // is no longer its parent, and the child ends at once.
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+
+    auto channels = std::make_shared<RunChannels>();
+    channels->suppressLogging = suppressLogging;
+    const OutputSet processedOutputs = collectedOutputs | m_additionallyProcessedOutputs;
+    for (const Output output : {Output::standard, Output::error}) {
+        channels->channels[int(output)].ignore = !processedOutputs.contains(output);
+        channels->channels[int(output)].collect = collectedOutputs.contains(output);
+    }
+
+    QProcess* const child = process.get();
+    const auto read = [this, child, channels](Output output, bool atEnd) {
+        RunChannels::Channel& channel = channels->channels[int(output)];
+        if (channel.done)
+            return;
+        const QByteArray bytes =
+            output == Output::standard ? child->readAllStandardOutput() : child->readAllStandardError();
+        if (channel.ignore) {
+            // Drained and dropped, so the child never blocks on a full pipe.
+        } else {
+            channel.pending += bytes;
+            for (const QByteArray& line : RunChannels::takeLines(channel, atEnd))
+                handleLine(output, line, channels->suppressLogging, channel.collect);
+        }
+        if (atEnd) {
+            channel.done = true;
+            noticeOutputDoneProcessing(output);
+        }
+    };
+    connect(child, &QProcess::readyReadStandardOutput, this, [read] { read(Output::standard, false); });
+    connect(child, &QProcess::readyReadStandardError, this, [read] { read(Output::error, false); });
+
+    HV::Completion<bool> started;
+    HV::Completion<ChildEnd> ended;
+    connect(child, &QProcess::started, child, [started]() mutable { started.complete(true); });
+    connect(child, &QProcess::errorOccurred, child, [child, started, ended](QProcess::ProcessError error) mutable {
+        if (error != QProcess::FailedToStart)
+            return;
+        started.complete(false);
+        ended.complete({false, false, 0, child->errorString()});
+    });
+    connect(child, &QProcess::finished, this,
+            [this, child, read, ended](int exitCode, QProcess::ExitStatus exitStatus) mutable {
+                // The rest of both outputs, then the last partial lines.
+                read(Output::standard, true);
+                read(Output::error, true);
+                // For a child ended by a signal QProcess keeps the signal
+                // number as its exit code.
+                ended.complete({true, exitStatus == QProcess::CrashExit, exitCode, {}});
+                Q_UNUSED(this);
+            });
+
+    const QDateTime launchTime = QDateTime::currentDateTimeUtc();
+    process->start(standardInput || m_keepsStandardInputOpen ? QIODevice::ReadWrite : QIODevice::ReadOnly);
+    const bool launched = co_await started;
+    if (!self)
+        co_return TaskResult{};
+    if (!launched) {
+        const ChildEnd failure = co_await ended;
+        if (!self)
+            co_return TaskResult{};
+        failRun(HVError(failure.failure), ExecutionError::failureToLaunch, suppressLogging);
+    }
+
+    if (standardInput) {
+        // A child that ends without reading it leaves the rest unwritten.
+        child->write(*standardInput);
+        if (!m_keepsStandardInputOpen)
+            child->closeWriteChannel();
+        standardInput->fill('\0');
+        standardInput.reset();
+    }
+
+    m_launchDate = QDateTime::currentDateTimeUtc();
+    Q_EMIT launchDateChanged();
+    m_execution = child->processId();
+    m_process = child;
+    m_powerAssertion = PowerAssertion::create(identification(), PowerAssertion::AssertionType::systemSleep, 0);
+    if (m_cancelled) {
+        // Cancelled while the child was being launched: it stops at once,
+        // and the run ends cancelled.
+        ::kill(-pid_t(*m_execution), SIGTERM);
+        ::kill(-pid_t(*m_execution), SIGKILL);
+    } else {
+        setState(State::running);
+    }
+
+    const ChildEnd end = co_await ended;
+    if (!self)
+        co_return TaskResult{};
+    m_process = nullptr;
+    process.reset();
+
+    // End-of-run bookkeeping.
+    endExecution();
+    const bool cancelled = m_cancelled;
+    if (end.signaled) {
+        HVLog([&] {
+            return QStringLiteral("Process signaled when running ") + description() + QStringLiteral(": ")
+                   + QString::number(end.status) + QStringLiteral(" (") + signalName(end.status) + QLatin1Char(')');
+        });
+    }
+    if (cancelled)
+        failCancelled();
+    if (end.signaled) {
+        failRun(HVError(QStringLiteral("The program %1 ended unexpectedly (%2).")
+                            .arg(QFileInfo(executablePath).fileName(), signalName(end.status))),
+                ExecutionError::crashed, suppressLogging);
+    }
+    if (end.status != 0)
+        setError(ExecutionError::generic);
+    setState(State::finished);
+    if (m_queue)
+        m_queue->unregisterTask(this);
+
+    co_await waitForOutputs();
+    if (!self)
+        co_return TaskResult{};
+    if (!suppressLogging) {
+        HVLog([&] {
+            return description() + QStringLiteral(" [") + idText() + QStringLiteral("] exited with code ")
+                   + QString::number(end.status) + QStringLiteral(" after ")
+                   + secondsText(double(launchTime.msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0);
+        });
+    }
+    co_return TaskResult{end.status, collectedOutput(collectedOutputs, formattingOptions)};
+}
