@@ -1,0 +1,202 @@
+#include "TalvoKit/Queue/ConversionGroup.h"
+
+#include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Media/AudioFile.h"
+#include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Presets/Preset.h"
+#include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+
+#include "HVCore/Foundation/SequenceExtensions.h"
+#include "HVCore/Logging/HVFatalError.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Text/String+Compare.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+bool sameFiles(const ConversionGroup::MediaFiles& left, const ConversionGroup::MediaFiles& right)
+{
+    return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin());
+}
+
+} // namespace
+
+void ConversionGroup::writeFiles(MediaFiles files)
+{
+    const MediaFiles previous = m_files;
+    m_files = std::move(files);
+    if (!sameFiles(previous, m_files))
+        Q_EMIT filesChanged();
+    afterFilesChange(previous);
+}
+
+void ConversionGroup::addFiles(const MediaFiles& files, FileAddingMode mode)
+{
+    writeFiles(m_files + files);
+    const MediaFile::FileType type = commonType();
+    if (m_preset && !m_preset->canHandleMedia(type))
+        setPreset(PresetRegistry::shared().defaultPreset(type));
+    for (const std::shared_ptr<MediaFile>& file : files) {
+        file->setGroup(this);
+        if (auto* audioFile = qobject_cast<AudioFile*>(file.get()))
+            limitAudioSources(*audioFile);
+        if (auto* video = qobject_cast<VideoFile*>(file.get()))
+            selectVideoTrack(*video);
+    }
+    if (mode == FileAddingMode::integration && TalvoKitSettings::kit().automaticallyStartConversionsFromExternalSources()) {
+        QStringList descriptions;
+        for (const std::shared_ptr<MediaFile>& file : files)
+            descriptions.append(file->description());
+        const QPointer<ConversionGroup> self(this);
+        QTimer::singleShot(0, this, [self, descriptions]() {
+            [](QPointer<ConversionGroup> group, QStringList names) -> QCoro::Task<> {
+                if (!group)
+                    co_return;
+                try {
+                    auto starting = group->start();
+                    co_await starting;
+                } catch (const std::exception& error) {
+                    const QString text = QString::fromUtf8(error.what());
+                    HVLog([&] {
+                        return QStringLiteral("Could not automatically start conversion of [")
+                               + names.join(QStringLiteral(", ")) + QStringLiteral("]: ") + text;
+                    });
+                }
+            }(self, descriptions);
+        });
+    }
+}
+
+void ConversionGroup::insertFile(std::shared_ptr<MediaFile> file, qsizetype index)
+{
+    file->setGroup(this);
+    if (auto* audioFile = qobject_cast<AudioFile*>(file.get()))
+        limitAudioSources(*audioFile);
+    if (auto* video = qobject_cast<VideoFile*>(file.get()))
+        selectVideoTrack(*video);
+    MediaFiles files = m_files;
+    files.insert(std::clamp<qsizetype>(index, 0, files.size()), std::move(file));
+    writeFiles(std::move(files));
+}
+
+void ConversionGroup::move(const MediaFile& file, const MediaFile& target)
+{
+    auto indexOf = [&](const MediaFile& wanted) {
+        for (qsizetype index = 0; index < m_files.size(); ++index) {
+            if (m_files[index].get() == &wanted)
+                return index;
+        }
+        return qsizetype(-1);
+    };
+    const qsizetype from = indexOf(file);
+    const qsizetype to = indexOf(target);
+    if (from < 0 || to < 0)
+        HVFatalError(QString());
+    MediaFiles files = m_files;
+    if (from != to) {
+        std::shared_ptr<MediaFile> moved = files.takeAt(from);
+        if (to >= files.size())
+            files.append(std::move(moved));
+        else
+            files.insert(to, std::move(moved));
+    }
+    writeFiles(std::move(files));
+}
+
+void ConversionGroup::cancelObservations(const MediaFile& file)
+{
+    const QList<HV::Observable::Observation> observations = _observationTokens.take(&file);
+    for (const HV::Observable::Observation& observation : observations)
+        observation.cancel();
+}
+
+namespace {
+
+// Stops a conversion that has not ended, so that nothing keeps converting a
+// file that left its group.
+void cancelIfActive(const std::shared_ptr<Conversion>& conversion)
+{
+    if (conversion && conversion->state() != Conversion::State::finished)
+        conversion->cancel();
+}
+
+} // namespace
+
+void ConversionGroup::removeFile(const MediaFile& file)
+{
+    removeFiles({&file});
+}
+
+void ConversionGroup::removeFiles(const QList<const MediaFile*>& files)
+{
+    QList<qsizetype> indices;
+    QList<std::shared_ptr<MediaFile>> removed;
+    for (const MediaFile* file : files) {
+        for (qsizetype index = 0; index < m_files.size(); ++index) {
+            if (m_files[index].get() == file && !indices.contains(index)) {
+                indices.append(index);
+                removed.append(m_files[index]);
+                break;
+            }
+        }
+    }
+    std::sort(indices.begin(), indices.end());
+    // Only this group's files are detached and stopped.
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(removed)) {
+        cancelObservations(*file);
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        file->setConversion(nullptr);
+        cancelIfActive(conversion);
+    }
+    for (auto index = indices.rbegin(); index != indices.rend(); ++index) {
+        MediaFiles remaining = m_files;
+        remaining.removeAt(*index);
+        writeFiles(std::move(remaining));
+    }
+    assignDefaultPresetIfNeeded();
+}
+
+void ConversionGroup::removeAllFiles()
+{
+    QList<const MediaFile*> files;
+    for (const std::shared_ptr<MediaFile>& file : m_files)
+        files.append(file.get());
+    removeFiles(files);
+}
+
+void ConversionGroup::sortByName()
+{
+    writeFiles(HV::Collection::sorted(
+        m_files, [](const std::shared_ptr<MediaFile>& file) { return file->url().fileName(); },
+        HV::String::CompareOptions(HV::String::CompareOption::caseInsensitive)
+            | HV::String::CompareOption::diacriticInsensitive));
+}
+
+void ConversionGroup::clear()
+{
+    MediaFiles kept;
+    for (const std::shared_ptr<MediaFile>& file : m_files) {
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        if (conversion && conversion->state() == Conversion::State::finished)
+            cancelObservations(*file);
+        else
+            kept.append(file);
+    }
+    writeFiles(std::move(kept));
+}
+
+void ConversionGroup::clearConversion(const MediaFile& file)
+{
+    const std::shared_ptr<Conversion> conversion = file.conversion();
+    if (!conversion || conversion->state() != Conversion::State::finished || file.group() != this)
+        return;
+    const MediaFiles files = m_files;
+    for (const std::shared_ptr<MediaFile>& candidate : files) {
+        if (candidate->conversion() == conversion)
+            candidate->setConversion(nullptr);
+    }
+}
