@@ -8,8 +8,6 @@
 
 namespace {
 
-const QByteArray exifHeader("Exif\0\0", 6);
-
 quint16 bigEndian16(const QByteArray& data, qsizetype offset)
 {
     return qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(data.constData() + offset));
@@ -50,7 +48,7 @@ QByteArray jpegWithoutOrientation(const QByteArray& data)
         if (length < 2 || offset + 2 + length > data.size())
             break;
         const QByteArray payload = data.mid(offset + 4, length - 2);
-        if (marker == 0xE1 && payload.startsWith(exifHeader)) {
+        if (marker == 0xE1 && payload.startsWith(ImageMetadata::exifHeader())) {
             const QByteArray stripped = ImageMetadata::exifWithoutOrientation(payload);
             if (stripped == payload || stripped.size() + 2 > 0xFFFF)
                 return data;
@@ -77,10 +75,11 @@ QByteArray pngWithoutOrientation(const QByteArray& data)
             break;
         if (type == "eXIf") {
             const QByteArray payload = data.mid(offset + 8, length);
-            const QByteArray stripped = ImageMetadata::exifWithoutOrientation(exifHeader + payload);
-            if (!stripped.startsWith(exifHeader) || stripped.mid(exifHeader.size()) == payload)
+            const QByteArray& header = ImageMetadata::exifHeader();
+            const QByteArray stripped = ImageMetadata::exifWithoutOrientation(header + payload);
+            if (!stripped.startsWith(header) || stripped.mid(header.size()) == payload)
                 return data;
-            const QByteArray block = stripped.mid(exifHeader.size());
+            const QByteArray block = stripped.mid(header.size());
             const QByteArray typed = type + block;
             const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.constData()),
                                     uInt(typed.size()));

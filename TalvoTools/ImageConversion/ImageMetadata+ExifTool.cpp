@@ -14,8 +14,6 @@
 
 namespace {
 
-const QByteArray exifHeader("Exif\0\0", 6);
-
 void print(const QString& line)
 {
     HelperOutput::writeLine(line);
@@ -104,7 +102,7 @@ QCoro::Task<std::optional<ImageMetadata>> ImageMetadata::read(QString path)
     // what was made.
     ImageMetadata found = metadata.value_or(ImageMetadata{});
     if (const QByteArray exif = contents(*exifPath); isTIFFBlock(exif))
-        found.exif = exifHeader + exif;
+        found.exif = exifHeader() + exif;
     else if (result)
         print(QStringLiteral("ExifTool found no EXIF metadata (status ") + QString::number(result->terminationStatus)
               + QStringLiteral(")."));
@@ -121,8 +119,8 @@ QCoro::Task<std::optional<QByteArray>> ImageMetadata::writtenIntoTIFF(QByteArray
 {
     TemporaryFiles files;
     const std::optional<QString> tiffPath = files.add(QStringLiteral("tif"));
-    const std::optional<QString> exifPath = exif.size() > exifHeader.size() ? files.add(QStringLiteral("exif"))
-                                                                             : std::nullopt;
+    const std::optional<QString> exifPath =
+        exif.size() > exifHeader().size() ? files.add(QStringLiteral("exif")) : std::nullopt;
     if (!tiffPath)
         co_return std::nullopt;
     {
@@ -133,7 +131,7 @@ QCoro::Task<std::optional<QByteArray>> ImageMetadata::writtenIntoTIFF(QByteArray
     QStringList arguments{QStringLiteral("-q"), QStringLiteral("-overwrite_original")};
     if (exifPath) {
         QFile file(*exifPath);
-        const QByteArray block = exif.startsWith(exifHeader) ? exif.mid(exifHeader.size()) : exif;
+        const QByteArray block = exif.startsWith(exifHeader()) ? exif.mid(exifHeader().size()) : exif;
         if (!file.open(QIODevice::WriteOnly) || file.write(block) != block.size())
             co_return std::nullopt;
         file.close();

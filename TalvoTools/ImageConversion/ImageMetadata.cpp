@@ -39,6 +39,12 @@ bool isMetadataField(const QByteArray& field)
 
 } // namespace
 
+const QByteArray& ImageMetadata::exifHeader()
+{
+    static const QByteArray header("Exif\0\0", 6);
+    return header;
+}
+
 QByteArray ImageMetadata::exifWithoutOrientation(const QByteArray& exif)
 {
     const std::unique_ptr<ExifData, void (*)(ExifData*)> data(exif_data_new(), exif_data_unref);

@@ -31,6 +31,11 @@ struct ImageMetadata final
     // effort: without exiftool, or when it fails, what libvips read.
     static QCoro::Task<std::optional<ImageMetadata>> read(QString path);
 
+    // The six bytes ("Exif", two NULs) that open an EXIF block as libvips and
+    // a JPEG's APP1 segment hold it; a TIFF file or a PNG chunk holds the
+    // block without them.
+    static const QByteArray& exifHeader();
+
     // The EXIF block ("Exif" header first) without its Orientation tags;
     // the block as it was when it holds none or libexif cannot read it.
     static QByteArray exifWithoutOrientation(const QByteArray& exif);

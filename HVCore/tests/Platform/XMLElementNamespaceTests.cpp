@@ -44,10 +44,14 @@ TEST(XMLElementNamespaceTests, PrefixesResolveOnTheElementAndItsAncestors)
         EXPECT_EQ(element.namespaceForPrefix(QString::fromLatin1(entry.prefix)), entry.uri);
     }
     EXPECT_EQ(document->rootElement()->namespaceForPrefix(QString()), std::nullopt);
+    using Declaration = XMLElement::NamespaceDeclaration;
     EXPECT_EQ(element.namespaceDeclarations(),
-              (QList<XMLElement::NamespaceDeclaration>{{QStringLiteral("xmp"), QStringLiteral("http://ns.adobe.com/xap/1.0/")},
-                                                       {QStringLiteral("dc"), QStringLiteral("http://purl.org/dc/elements/1.1/")}}));
-    EXPECT_TRUE(document->rootElement()->elementsForName(QStringLiteral("rdf:RDF")).at(0).namespaceDeclarations().size() == 2);
+              (QList<Declaration>{{QStringLiteral("xmp"), QStringLiteral("http://ns.adobe.com/xap/1.0/")},
+                                  {QStringLiteral("dc"), QStringLiteral("http://purl.org/dc/elements/1.1/")}}));
+    const XMLElement rdf = document->rootElement()->elementsForName(QStringLiteral("rdf:RDF")).at(0);
+    EXPECT_EQ(rdf.namespaceDeclarations(),
+              (QList<Declaration>{{QStringLiteral("rdf"), QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#")},
+                                  {QString(), QStringLiteral("urn:talvo:default")}}));
 }
 
 // A declared prefix binds a new child to its namespace, so the written text

@@ -65,7 +65,8 @@ bool pngChunksAreSound(const QByteArray& data)
             return false;
         const quint32 stored =
             qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(data.constData() + offset + 8 + length));
-        const uLong computed = crc32(0L, reinterpret_cast<const Bytef*>(data.constData() + offset + 4), uInt(length + 4));
+        const auto* typeAndData = reinterpret_cast<const Bytef*>(data.constData() + offset + 4);
+        const uLong computed = crc32(0L, typeAndData, uInt(length + 4));
         if (stored != quint32(computed))
             return false;
         offset += 12 + length;
@@ -79,7 +80,8 @@ bool pngChunksAreSound(const QByteArray& data)
 // bytes that are no such file, or are cut short, come back as they are.
 TEST(EncodedExifTests, TheOrientationLeavesJPEGAndPNGBlocks)
 {
-    for (const auto& [suffix, type] : {std::pair{".jpg", BitmapImageFileType::jpeg}, std::pair{".png", BitmapImageFileType::png}}) {
+    for (const auto& [suffix, type] :
+         {std::pair{".jpg", BitmapImageFileType::jpeg}, std::pair{".png", BitmapImageFileType::png}}) {
         SCOPED_TRACE(suffix);
         const QByteArray encoded = encodedWithOrientation(suffix);
         ASSERT_EQ(orientationAndMake(encoded), QStringLiteral("6 Talvo"));

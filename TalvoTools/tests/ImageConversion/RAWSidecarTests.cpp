@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace ImageConversionTestSupport;
@@ -26,24 +28,24 @@ bool writeText(const QString& path, const QByteArray& text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-// The lines from the sidecar search on: the search's own lines and the
-// merge's, in order.
+// The lines of the sidecar search and merge, in order; lines that name a
+// path or quote a document are cut after their opening words.
 QStringList sidecarLines(const TalvoTestSupport::RunResult& run)
 {
+    static const QStringList wholeLines{QStringLiteral("Checking external metadata file."),
+                                        QStringLiteral("Didn't find any external metadata file.")};
+    static const QStringList openings{QStringLiteral("Adding metadata "), QStringLiteral("Invalid metadata tag name ")};
+    static const QStringList cutOpenings{QStringLiteral("File doesn't exist: "), QStringLiteral("Found XMP file at "),
+                                         QStringLiteral("Failed to read XMP file: ")};
     QStringList lines;
-    bool started = false;
     for (const QString& line : run.outputLines()) {
-        started = started || line == QLatin1String("Checking external metadata file.");
-        if (started
-            && (line.startsWith(QLatin1String("File doesn't exist: ")) || line.startsWith(QLatin1String("Found XMP file at "))
-                || line.startsWith(QLatin1String("Didn't find")) || line.startsWith(QLatin1String("Adding metadata "))
-                || line.startsWith(QLatin1String("Invalid metadata tag name ")) || line.startsWith(QLatin1String("No XML namespace for "))
-                || line.startsWith(QLatin1String("Failed to read XMP file: ")) || line.startsWith(QLatin1String("Checking"))))
-            lines.append(line.startsWith(QLatin1String("File doesn't exist: ")) ? QStringLiteral("File doesn't exist: …")
-                         : line.startsWith(QLatin1String("Found XMP file at ")) ? QStringLiteral("Found XMP file at …")
-                         : line.startsWith(QLatin1String("No XML namespace for ")) ? line.section(QLatin1Char(':'), 0, 0)
-                         : line.startsWith(QLatin1String("Failed to read XMP file: ")) ? QStringLiteral("Failed to read XMP file: …")
-                                                                                        : line);
+        const auto opens = [&line](const QString& opening) { return line.startsWith(opening); };
+        if (wholeLines.contains(line) || std::any_of(openings.begin(), openings.end(), opens))
+            lines.append(line);
+        else if (const auto cut = std::find_if(cutOpenings.begin(), cutOpenings.end(), opens); cut != cutOpenings.end())
+            lines.append(*cut + QStringLiteral("…"));
+        else if (line.startsWith(QLatin1String("No XML namespace for ")))
+            lines.append(line.section(QLatin1Char(':'), 0, 0));
     }
     return lines;
 }
@@ -164,7 +166,8 @@ TEST_F(RAWSidecarTests, ATruncatedSidecarNeverFailsTheConversion)
 // without exiftool the outputs are written without that metadata.
 TEST_F(RAWSidecarTests, TIFFBasedOriginalsGiveTheirEXIFThroughExifTool)
 {
-    ASSERT_TRUE(writeText(m_run.path(QStringLiteral("IMG.xmp")), packet({}, QStringLiteral("<xmp:Rating>5</xmp:Rating>")).toUtf8()));
+    const QByteArray sidecar = packet({}, QStringLiteral("<xmp:Rating>5</xmp:Rating>")).toUtf8();
+    ASSERT_TRUE(writeText(m_run.path(QStringLiteral("IMG.xmp")), sidecar));
     for (const auto& [format, extension] : {std::pair{4, "jpg"}, std::pair{8, "tif"}}) {
         SCOPED_TRACE(extension);
         const TalvoTestSupport::RunResult run = convert(format, QString::fromLatin1(extension));

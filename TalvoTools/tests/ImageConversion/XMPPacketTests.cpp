@@ -56,8 +56,9 @@ TEST(XMPPacketTests, APropertyIsSetOnceUnderItsQualifiedName)
     } cases[] = {
         {"empty", {}, QStringList{five}},
         {"no description", packet({}), QStringList{five}},
-        {"other properties", packet(QStringLiteral("<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-                                                   "<dc:format>image/heic</dc:format></rdf:Description>")),
+        {"other properties",
+         packet(QStringLiteral("<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                               "<dc:format>image/heic</dc:format></rdf:Description>")),
          QStringList{five}},
         {"element in the second description",
          packet(QStringLiteral("<rdf:Description rdf:about=\"\"/><rdf:Description rdf:about=\"\"") + declared
