@@ -22,6 +22,11 @@ QString qualifiedName(xmlNodePtr node)
     return localName;
 }
 
+QString fromXMLText(const xmlChar* text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
 } // namespace
 
 XMLElement::XMLElement(const QString& name)
@@ -101,4 +106,54 @@ QList<XMLElement> XMLElement::elementsForName(const QString& name) const
             elements.append(XMLElement(m_tree, node));
     }
     return elements;
+}
+
+bool XMLElement::removeAttribute(const QString& name)
+{
+    const std::optional<XMLNode> attribute = attributeForName(name);
+    if (!attribute)
+        return false;
+    return xmlRemoveProp(reinterpret_cast<xmlAttrPtr>(attribute->m_node)) == 0;
+}
+
+XMLElement XMLElement::addChildElement(const QString& qualifiedName)
+{
+    const qsizetype colon = qualifiedName.indexOf(u':');
+    xmlNsPtr nameSpace = nullptr;
+    QString localName = qualifiedName;
+    if (colon > 0) {
+        const QByteArray prefix = toXMLText(qualifiedName.left(colon));
+        nameSpace = xmlSearchNs(m_node->doc, m_node, xmlText(prefix));
+        if (nameSpace)
+            localName = qualifiedName.mid(colon + 1);
+    }
+    const QByteArray name = toXMLText(localName);
+    xmlNodePtr child = xmlNewDocNode(m_node->doc, nameSpace, xmlText(name), nullptr);
+    xmlAddChild(m_node, child);
+    return XMLElement(m_tree, child);
+}
+
+std::optional<QString> XMLElement::namespaceForPrefix(const QString& prefix) const
+{
+    const QByteArray prefixText = toXMLText(prefix);
+    const xmlNsPtr nameSpace = xmlSearchNs(m_node->doc, m_node, prefix.isEmpty() ? nullptr : xmlText(prefixText));
+    // xmlns="" undeclares the default namespace.
+    if (!nameSpace || !nameSpace->href || (prefix.isEmpty() && !*nameSpace->href))
+        return std::nullopt;
+    return fromXMLText(nameSpace->href);
+}
+
+QList<XMLElement::NamespaceDeclaration> XMLElement::namespaceDeclarations() const
+{
+    QList<NamespaceDeclaration> declarations;
+    for (xmlNsPtr declaration = m_node->nsDef; declaration; declaration = declaration->next)
+        declarations.append({fromXMLText(declaration->prefix), fromXMLText(declaration->href)});
+    return declarations;
+}
+
+bool XMLElement::declareNamespace(const QString& prefix, const QString& uri)
+{
+    const QByteArray prefixText = toXMLText(prefix);
+    const QByteArray uriText = toXMLText(uri);
+    return xmlNewNs(m_node, xmlText(uriText), prefix.isEmpty() ? nullptr : xmlText(prefixText)) != nullptr;
 }

@@ -31,6 +31,34 @@ public:
     // The child elements of that name, in order.
     QList<XMLElement> elementsForName(const QString& name) const;
 
+    // Removes the attribute of that name (a qualified name matches a
+    // prefixed attribute); false when the element has none.
+    bool removeAttribute(const QString& name);
+
+    // Appends a new, empty child element of the qualified name and returns
+    // it. A prefix declared on this element or an ancestor binds the child
+    // to that namespace; an undeclared prefix stays part of the plain name.
+    XMLElement addChildElement(const QString& qualifiedName);
+
+    // One namespace declaration (xmlns:prefix="uri"); the default namespace
+    // has an empty prefix.
+    struct NamespaceDeclaration
+    {
+        QString prefix;
+        QString uri;
+        bool operator==(const NamespaceDeclaration&) const = default;
+    };
+
+    // The URI declared for the prefix on this element or its nearest
+    // ancestor that declares it; an empty prefix asks for the default
+    // namespace. Absent when no element in scope declares it.
+    std::optional<QString> namespaceForPrefix(const QString& prefix) const;
+    // The declarations made on this element itself, in document order.
+    QList<NamespaceDeclaration> namespaceDeclarations() const;
+    // Declares the prefix on this element; false, and nothing changed, when
+    // the element already declares that prefix.
+    bool declareNamespace(const QString& prefix, const QString& uri);
+
 private:
     XMLElement(std::shared_ptr<HVXMLInternal::Tree> tree, _xmlNode* node) : XMLNode(std::move(tree), node) {}
 

@@ -68,9 +68,19 @@ QString TextToSpeechPreset::samplePassage()
 }
 
 TextToSpeechPreset::TextToSpeechPreset(QString identifier, QString name)
-    : TextBasePreset(std::move(identifier), std::move(name)), m_previewText(samplePassage()),
-      m_voice(SpeechVoice::defaultVoice())
+    : TextBasePreset(std::move(identifier), std::move(name)), m_previewText(samplePassage())
 {
+}
+
+const SpeechVoice& TextToSpeechPreset::voice() const
+{
+    if (!m_voice) {
+        std::optional<SpeechVoice> restored;
+        if (m_restoredVoiceIdentifier)
+            restored = SpeechVoice::voice(*m_restoredVoiceIdentifier);
+        m_voice = restored.value_or(SpeechVoice::defaultVoice());
+    }
+    return *m_voice;
 }
 
 QString TextToSpeechPreset::staticDefaultName()
@@ -98,7 +108,7 @@ void TextToSpeechPreset::setRate(float rate)
 
 void TextToSpeechPreset::setVoice(SpeechVoice voice)
 {
-    if (m_voice == voice)
+    if (this->voice() == voice)
         return;
     m_voice = std::move(voice);
     Q_EMIT voiceChanged();
@@ -123,7 +133,7 @@ PersistedDictionary TextToSpeechPreset::dictionaryRepresentation()
 {
     PersistedDictionary dictionary = TextBasePreset::dictionaryRepresentation();
     PersistedValue::write(dictionary, SpeechPresetKeys::previewText, m_previewText);
-    PersistedValue::write(dictionary, SpeechPresetKeys::voiceName, m_voice.identifier());
+    PersistedValue::write(dictionary, SpeechPresetKeys::voiceName, voice().identifier());
     PersistedValue::write(dictionary, SpeechPresetKeys::rate, double(m_rate));
     return dictionary;
 }
@@ -138,10 +148,8 @@ void TextToSpeechPreset::reset()
 bool TextToSpeechPreset::restore(const PersistedDictionary& dictionary)
 {
     m_previewText = PersistedValue::read(dictionary, SpeechPresetKeys::previewText).value_or(QString());
-    std::optional<SpeechVoice> voice;
-    if (const std::optional<QString> identifier = PersistedValue::read(dictionary, SpeechPresetKeys::voiceName))
-        voice = SpeechVoice::voice(*identifier);
-    m_voice = voice.value_or(SpeechVoice::defaultVoice());
+    m_restoredVoiceIdentifier = PersistedValue::read(dictionary, SpeechPresetKeys::voiceName);
+    m_voice.reset();
     m_rate = float(PersistedValue::read(dictionary, SpeechPresetKeys::rate).value_or(SpeechVoice::defaultRate));
     return TextBasePreset::restore(dictionary);
 }

@@ -29,7 +29,9 @@ public:
     // 0 to 1; 0.5 is the voice's natural pace.
     float rate() const { return m_rate; }
     void setRate(float rate);
-    const SpeechVoice& voice() const { return m_voice; }
+    // The voice is settled when it is first asked for: listing the installed
+    // voices reads every voice file, which a run that never speaks skips.
+    const SpeechVoice& voice() const;
     void setVoice(SpeechVoice voice);
 
     // The rate argument: rate times 100, cut toward zero; the default rate's
@@ -55,7 +57,10 @@ protected:
 private:
     QString m_previewText;
     float m_rate = SpeechVoice::defaultRate;
-    SpeechVoice m_voice;
+    // Unsettled: the default voice, or the voice of the restored identifier
+    // when one is installed.
+    mutable std::optional<SpeechVoice> m_voice;
+    std::optional<QString> m_restoredVoiceIdentifier;
 };
 
 // Transcribes the speech of an audio or video file (the first input only)

@@ -101,7 +101,7 @@ QCoro::Task<QByteArray> Converter::__imageData(Picture picture, QVariantMap over
             quality = 0.9999;
         print(QStringLiteral("Options: ")
               + TalvoKit::Internal::describe(QVariantMap{{QStringLiteral("LossyCompressionQuality"), quality}}));
-        const std::optional<ImageMetadata> metadata = _sourceMetadata();
+        const std::optional<ImageMetadata> metadata = _heicMetadata();
         const std::optional<QByteArray> data = picture.heicData(quality, metadata ? &*metadata : nullptr);
         if (!data) {
             print(QStringLiteral("Failed to create HEIC data from image. ") + picture.description());
@@ -143,27 +143,33 @@ QCoro::Task<QByteArray> Converter::__imageData(Picture picture, QVariantMap over
     co_return QByteArray();
 }
 
-QUrl Converter::_writeTemporaryPNG(const Picture& picture) const
+QCoro::Task<QUrl> Converter::_writeTemporaryPNG(Picture picture) const
 {
     const QUrl location = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("png"));
     const QByteArray png = _encoded(picture, BitmapImageFileType::png, {});
     print(QStringLiteral("Created temporary PNG data."));
+    bool written = false;
     try {
-        _writeImageData(png, picture, BitmapImageFileType::png, fileWriter(location));
+        auto writing = _writeImageData(png, picture, BitmapImageFileType::png, fileWriter(location));
+        co_await writing;
+        written = true;
         print(QStringLiteral("Successfully written temporary PNG data while preserving metadata."));
     } catch (...) {
+    }
+    if (!written) {
         print(QStringLiteral(
             "Writing raw PNG data as we failed to create temporary PNG data with the metadata preserved."));
         writeAtomically(location, png);
     }
-    return location;
+    co_return location;
 }
 
 QCoro::Task<QByteArray> Converter::_imageDataViaTask(ArgumentsInitiable taskType, Picture picture, QString formatName,
                                                      QString pathExtension,
                                                      std::function<QStringList(const QUrl&, const QUrl&)> argumentsBuilder)
 {
-    const QUrl input = _writeTemporaryPNG(picture);
+    auto writingInput = _writeTemporaryPNG(picture);
+    const QUrl input = co_await writingInput;
     const QUrl output = withExtension(input, pathExtension);
     CleanupHandlers::append([input, output] { removeTemporaryFiles(input, output); });
     const QStringList arguments = argumentsBuilder(input, output);
@@ -201,7 +207,8 @@ QCoro::Task<QByteArray> Converter::_webPData(Picture picture)
 {
     print(QStringLiteral("Will be creating WebP data."));
     QStringList arguments = webPArguments(picture);
-    const QUrl input = _writeTemporaryPNG(picture);
+    auto writingInput = _writeTemporaryPNG(picture);
+    const QUrl input = co_await writingInput;
     const QUrl output = withExtension(input, QStringLiteral("webp"));
     arguments << input.toLocalFile() << QStringLiteral("-o") << output.toLocalFile();
     Spawnery task(QStringLiteral("cwebp"), Spawnery::BinaryLocation::systemPath, QCoreApplication::applicationDirPath(),

@@ -2,6 +2,7 @@
 
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/ImageConversion/ImageMetadata.h"
+#include "TalvoTools/ImageConversion/RAWMetadataProcessor.h"
 
 #include "TalvoKit/Values/ValueConversions.h"
 
@@ -53,14 +54,39 @@ Converter::Writer Converter::fileWriter(const QUrl& location)
     };
 }
 
+QCoro::Task<> Converter::_readSourceMetadata()
+{
+    m_sourceMetadata.reset();
+    if (!m_copyMetadata || isPDF(m_sourceURL) || m_imageFileType == BitmapImageFileType::gif
+        || m_imageFileType == BitmapImageFileType::bmp || m_imageFileType == BitmapImageFileType::jpeg2000)
+        co_return;
+    auto reading = ImageMetadata::read(m_sourceURL.toLocalFile());
+    const std::optional<ImageMetadata> source = co_await reading;
+    if (source)
+        m_sourceMetadata = source->withoutOrientation();
+}
+
 std::optional<ImageMetadata> Converter::_sourceMetadata() const
 {
     if (!m_copyMetadata || isPDF(m_sourceURL))
         return std::nullopt;
-    const std::optional<ImageMetadata> source = ImageMetadata::read(m_sourceURL.toLocalFile());
-    if (!source)
+    return m_sourceMetadata;
+}
+
+std::optional<ImageMetadata> Converter::_heicMetadata() const
+{
+    std::optional<ImageMetadata> metadata = _sourceMetadata();
+    if (!m_copyMetadata || isPDF(m_sourceURL)
+        || QFileInfo(m_sourceURL.toLocalFile()).suffix().toLower() != QLatin1String("nef"))
+        return metadata;
+    print(QStringLiteral("Checking external metadata file."));
+    // A sidecar's properties are carried even when the original itself
+    // gave no metadata.
+    ImageMetadata merged = metadata.value_or(ImageMetadata{});
+    RAWMetadataProcessor(merged, m_sourceURL).processExternalMetadata();
+    if (merged.isEmpty())
         return std::nullopt;
-    return source->withoutOrientation();
+    return merged;
 }
 
 bool Converter::_meetsFileSizeRestriction(qint64 size) const
@@ -70,22 +96,23 @@ bool Converter::_meetsFileSizeRestriction(qint64 size) const
     return size < *m_fileSizeRestriction || std::abs(size - *m_fileSizeRestriction) <= m_fileSizeRestrictionMargin;
 }
 
-std::optional<QByteArray> Converter::_reencodedWithMetadata(const Picture& picture, BitmapImageFileType fileType) const
+QCoro::Task<std::optional<QByteArray>> Converter::_reencodedWithMetadata(Picture picture,
+                                                                       BitmapImageFileType fileType) const
 {
     if (isPDF(m_sourceURL)) {
         print(QStringLiteral("Ignoring metadata copying for PDF export."));
-        return std::nullopt;
+        co_return std::nullopt;
     }
     if (!m_copyMetadata) {
         print(QStringLiteral("Ignoring metadata copying as the user does not wish to copy any metadata."));
-        return std::nullopt;
+        co_return std::nullopt;
     }
     const std::optional<ImageMetadata> metadata = _sourceMetadata();
     if (!metadata)
-        return std::nullopt;
+        co_return std::nullopt;
     if (fileType != BitmapImageFileType::jpeg && fileType != BitmapImageFileType::png
         && fileType != BitmapImageFileType::tiff)
-        return std::nullopt;
+        co_return std::nullopt;
 
     QVariantMap properties;
     if (const QVariant factor = m_properties.value(QStringLiteral("NSImageCompressionFactor"));
@@ -94,25 +121,35 @@ std::optional<QByteArray> Converter::_reencodedWithMetadata(const Picture& pictu
     if (const QVariant interlaced = m_properties.value(QStringLiteral("NSImageInterlaced"));
         interlaced.typeId() == QMetaType::Bool && interlaced.toBool()) {
         print(QStringLiteral("Writing pure data as the image should be interlaced."));
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    const std::optional<QByteArray> data = picture.representation(fileType, properties, &*metadata);
+    std::optional<QByteArray> data = picture.representation(fileType, properties, &*metadata);
     if (!data) {
         print(QStringLiteral("Failed to finalize destination."));
-        return std::nullopt;
+        co_return std::nullopt;
+    }
+    if (fileType == BitmapImageFileType::tiff) {
+        // libvips' TIFF saver writes XMP and ICC only; without exiftool the
+        // TIFF goes out without the EXIF.
+        auto writing = metadata->writtenIntoTIFF(*data);
+        if (std::optional<QByteArray> withEXIF = co_await writing)
+            data = std::move(withEXIF);
+        else
+            print(QStringLiteral("Could not write the EXIF metadata into the TIFF data; it goes without it."));
     }
     print(QStringLiteral("Finalized destination in memory (") + mediaType(fileType) + QStringLiteral(", ")
           + QString::number(data->size()) + QStringLiteral(" bytes)"));
-    return data;
+    co_return data;
 }
 
-void Converter::_writeImageData(const QByteArray& data, const Picture& picture, BitmapImageFileType fileType,
-                                const Writer& writer) const
+QCoro::Task<> Converter::_writeImageData(QByteArray data, Picture picture, BitmapImageFileType fileType,
+                                         Writer writer) const
 {
-    const std::optional<QByteArray> reencoded = _reencodedWithMetadata(picture, fileType);
+    auto reencoding = _reencodedWithMetadata(picture, fileType);
+    const std::optional<QByteArray> reencoded = co_await reencoding;
     if (!reencoded) {
         writer(data);
-        return;
+        co_return;
     }
     // The search found bytes that fit; metadata that would undo it is left
     // out.
@@ -121,7 +158,7 @@ void Converter::_writeImageData(const QByteArray& data, const Picture& picture, 
               + QStringLiteral(" bytes, more than the file size restriction ")
               + QString::number(*m_fileSizeRestriction) + QStringLiteral(" allows; writing it without metadata."));
         writer(data);
-        return;
+        co_return;
     }
     writer(*reencoded);
 }

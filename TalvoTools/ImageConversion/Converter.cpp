@@ -134,6 +134,8 @@ QCoro::Task<> Converter::convert()
         picture = Picture(applyingFilters(picture.image(), m_filters));
     QByteArray data;
     try {
+        auto readingMetadata = _readSourceMetadata();
+        co_await readingMetadata;
         auto encoding = _imageData(picture);
         data = co_await encoding;
     } catch (...) {
@@ -147,7 +149,8 @@ QCoro::Task<> Converter::convert()
             picture = *decoded;
     }
     try {
-        _writeImageData(data, picture, m_imageFileType, fileWriter(m_destinationURL));
+        auto writing = _writeImageData(data, picture, m_imageFileType, fileWriter(m_destinationURL));
+        co_await writing;
     } catch (...) {
         _removeIntermediateFile(m_intermediateFile);
         throw;

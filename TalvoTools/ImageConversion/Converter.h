@@ -100,8 +100,8 @@ public:
     // a JPEG, PNG or TIFF is re-encoded carrying the source's metadata
     // (without its orientation); every other case, and every failure of the
     // metadata path, writes the bytes as they are. Only the writer throws.
-    void _writeImageData(const QByteArray& data, const Picture& picture, BitmapImageFileType fileType,
-                         const Writer& writer) const;
+    // A TIFF's EXIF goes in with exiftool (best effort).
+    QCoro::Task<> _writeImageData(QByteArray data, Picture picture, BitmapImageFileType fileType, Writer writer) const;
 
     // The bytes into a temporary file that replaces the target in one move;
     // throws a file-system error.
@@ -145,11 +145,18 @@ private:
     // The source's metadata re-encoded with the picture; none (after its
     // line, where the case has one) when the bytes are to be written as
     // they are.
-    std::optional<QByteArray> _reencodedWithMetadata(const Picture& picture, BitmapImageFileType fileType) const;
+    QCoro::Task<std::optional<QByteArray>> _reencodedWithMetadata(Picture picture, BitmapImageFileType fileType) const;
+    // Reads the source's metadata once, before the encoding, when an output
+    // of the type can carry it.
+    QCoro::Task<> _readSourceMetadata();
     // The source's metadata without its orientation, for an output that
     // carries it; none when metadata copying is off, the source is a PDF or
-    // holds no metadata libvips reads.
+    // holds no metadata that libvips or exiftool read.
     std::optional<ImageMetadata> _sourceMetadata() const;
+    // The metadata of a HEIC output: the source's, and for a NEF original
+    // its XMP sidecar's properties merged in (after "Checking external
+    // metadata file.").
+    std::optional<ImageMetadata> _heicMetadata() const;
     // Deletes the file when there is one, ignoring every error.
     static void _removeIntermediateFile(const std::optional<QUrl>& location);
     QCoro::Task<QByteArray> _webPData(Picture picture);
@@ -158,7 +165,7 @@ private:
                                               std::function<QStringList(const QUrl&, const QUrl&)> argumentsBuilder);
     // The encoded picture as a PNG written to a new temporary file (the
     // outside encoders' input); its location.
-    QUrl _writeTemporaryPNG(const Picture& picture) const;
+    QCoro::Task<QUrl> _writeTemporaryPNG(Picture picture) const;
     QByteArray _encoded(const Picture& picture, BitmapImageFileType fileType, const QVariantMap& properties) const;
 
     QVariantMap m_payload;
@@ -180,4 +187,7 @@ private:
     // The source rendered or rebuilt into a file of its own, when the
     // source preparation made one.
     std::optional<QUrl> m_intermediateFile;
+    // The source's metadata without its orientation, read by
+    // _readSourceMetadata().
+    std::optional<ImageMetadata> m_sourceMetadata;
 };

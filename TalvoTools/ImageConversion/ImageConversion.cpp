@@ -2,7 +2,7 @@
 
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/ImageConversion/Converter.h"
-#include "TalvoTools/PrintedForms.h"
+#include "TalvoTools/PayloadArgumentError.h"
 
 #include "TalvoKit/Values/CodingError.h"
 #include "TalvoKit/Values/ValueConversions.h"
@@ -12,22 +12,17 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
-QString ImageConversion::ImageConversionError::errorDescription() const
-{
-    return PrintedForms::errorCase(QStringLiteral("arugmentParsing"), PrintedForms::list(m_arguments));
-}
-
 ImageConversion::ImageConversion(const QStringList& arguments)
 {
     qputenv("CGBITMAP_CONTEXT_LOG_ERRORS", "1");
     if (arguments.size() < 3)
-        throw ImageConversionError(arguments);
+        throw PayloadArgumentError::arugmentParsing(arguments);
     // The words are plain paths, taken as they stand.
     m_sourceURL = QUrl::fromLocalFile(arguments[0]);
     m_destinationURL = QUrl::fromLocalFile(arguments[1]);
     const std::optional<QVariantMap> payload = decodedPayload(arguments[2]);
     if (!payload)
-        throw ImageConversionError(arguments);
+        throw PayloadArgumentError::arugmentParsing(arguments);
     m_payload = *payload;
 }
 

@@ -2,8 +2,6 @@
 
 #include "TalvoTools/RunnableAction.h"
 
-#include "HVCore/Logging/HVError.h"
-
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
@@ -17,21 +15,8 @@
 class ImageConversion final : public RunnableAction
 {
 public:
-    // The action's own error: the words could not be read.
-    class ImageConversionError final : public HVError
-    {
-    public:
-        explicit ImageConversionError(QStringList arguments) : m_arguments(std::move(arguments)) {}
-        const QStringList& arguments() const { return m_arguments; }
-        // arugmentParsing(["word", ...]).
-        QString errorDescription() const override;
-
-    private:
-        QStringList m_arguments;
-    };
-
     // Sets "CGBITMAP_CONTEXT_LOG_ERRORS" to "1" first. Throws
-    // ImageConversionError (arugmentParsing) for fewer than three words, a
+    // PayloadArgumentError (arugmentParsing) for fewer than three words, a
     // payload that is no strict base64 (after "Invalid payload.") or whose
     // JSON top level is an array; a CodingError for text that is no JSON.
     explicit ImageConversion(const QStringList& arguments);

@@ -37,9 +37,15 @@ bool isMetadataField(const QByteArray& field)
            || field == "orientation";
 }
 
-// The EXIF block without its Orientation tags; the block as it was when
-// libexif cannot read it.
-QByteArray exifWithoutOrientation(const QByteArray& exif)
+} // namespace
+
+const QByteArray& ImageMetadata::exifHeader()
+{
+    static const QByteArray header("Exif\0\0", 6);
+    return header;
+}
+
+QByteArray ImageMetadata::exifWithoutOrientation(const QByteArray& exif)
 {
     const std::unique_ptr<ExifData, void (*)(ExifData*)> data(exif_data_new(), exif_data_unref);
     if (!data)
@@ -68,6 +74,8 @@ QByteArray exifWithoutOrientation(const QByteArray& exif)
     return result;
 }
 
+namespace {
+
 QByteArray xmpWithoutOrientation(const QByteArray& xmp)
 {
     if (!xmp.contains("tiff:Orientation"))
@@ -83,11 +91,18 @@ QByteArray xmpWithoutOrientation(const QByteArray& xmp)
 
 } // namespace
 
-std::optional<ImageMetadata> ImageMetadata::read(const QString& path)
+std::optional<ImageMetadata> ImageMetadata::readWithLibvips(const QString& path, QByteArray* loader)
 {
+    if (loader)
+        loader->clear();
     try {
         VImage image = VImage::new_from_file(QFile::encodeName(path).constData(),
                                              VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        if (loader && vips_image_get_typeof(image.get_image(), "vips-loader") != 0) {
+            const char* name = nullptr;
+            if (vips_image_get_string(image.get_image(), "vips-loader", &name) == 0 && name)
+                *loader = name;
+        }
         ImageMetadata metadata{blob(image, exifField), blob(image, xmpField), blob(image, iccField)};
         if (metadata.isEmpty())
             return std::nullopt;

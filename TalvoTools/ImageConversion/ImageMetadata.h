@@ -3,7 +3,10 @@
 #include <vips/vips8>
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
+
+#include <QCoroTask>
 
 #include <optional>
 
@@ -19,8 +22,29 @@ struct ImageMetadata final
     bool isEmpty() const { return exif.isEmpty() && xmp.isEmpty() && icc.isEmpty(); }
 
     // The metadata of the file's first picture as libvips reads it; none
-    // when libvips cannot open the file or it holds none.
-    static std::optional<ImageMetadata> read(const QString& path);
+    // when libvips cannot open the file or it holds none. The loader that
+    // read it ("tiffload") goes into `loader`, empty when libvips fails.
+    static std::optional<ImageMetadata> readWithLibvips(const QString& path, QByteArray* loader = nullptr);
+    // The same, completed with exiftool where libvips reads no EXIF from
+    // the file (TIFF-based pictures, camera RAW files libvips cannot open):
+    // the EXIF block, and the XMP packet when libvips gave none. Best
+    // effort: without exiftool, or when it fails, what libvips read.
+    static QCoro::Task<std::optional<ImageMetadata>> read(QString path);
+
+    // The six bytes ("Exif", two NULs) that open an EXIF block as libvips and
+    // a JPEG's APP1 segment hold it; a TIFF file or a PNG chunk holds the
+    // block without them.
+    static const QByteArray& exifHeader();
+
+    // The EXIF block ("Exif" header first) without its Orientation tags;
+    // the block as it was when it holds none or libexif cannot read it.
+    static QByteArray exifWithoutOrientation(const QByteArray& exif);
+
+    // A TIFF file's bytes carrying this EXIF block (its resolution, pixel
+    // dimensions and thumbnail left to the file's own) and no Orientation
+    // tag, written with exiftool on a temporary copy; none when exiftool is
+    // missing or fails (the temporary files are gone either way).
+    QCoro::Task<std::optional<QByteArray>> writtenIntoTIFF(QByteArray tiff) const;
 
     // The same metadata without the orientation: the EXIF Orientation tag
     // and the XMP tiff:Orientation property removed (the pixels the output

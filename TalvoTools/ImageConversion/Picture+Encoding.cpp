@@ -1,6 +1,7 @@
 #include "TalvoTools/ImageConversion/Picture.h"
 
 #include "TalvoTools/HelperOutput.h"
+#include "TalvoTools/ImageConversion/EncodedExif.h"
 
 #include "TalvoKit/Platform/VipsImaging.h"
 #include "TalvoKit/Values/ValueConversions.h"
@@ -165,6 +166,10 @@ std::optional<QByteArray> Picture::representation(BitmapImageFileType fileType, 
         }
         if (!buffer)
             return std::nullopt;
+        // libvips writes an Orientation as a required tag; the pixels are
+        // upright, so the copied metadata carries none.
+        if (metadata)
+            return EncodedExif::withoutOrientation(bytes(buffer, size), fileType);
         return bytes(buffer, size);
     } catch (const std::exception& error) {
         HelperOutput::writeLine(QStringLiteral("libvips cannot encode the picture: ") + VipsImaging::errorText(error));

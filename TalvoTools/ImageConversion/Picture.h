@@ -82,7 +82,8 @@ public:
     // BMP, GIF, JPEG, JPEG 2000, PNG and TIFF; none for the other types and
     // when the saver fails.
     // With metadata, the bytes carry it instead (JPEG and PNG hold EXIF,
-    // XMP and ICC; TIFF XMP and ICC).
+    // XMP and ICC, without an EXIF Orientation; TIFF XMP and ICC, its EXIF
+    // goes in through ImageMetadata::writtenIntoTIFF).
     std::optional<QByteArray> representation(BitmapImageFileType fileType, const QVariantMap& properties,
                                              const ImageMetadata* metadata = nullptr) const;
     // HEIC (HEVC) at the quality (0 to 1), carrying the metadata when there

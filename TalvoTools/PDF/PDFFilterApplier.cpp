@@ -3,7 +3,7 @@
 #include "TalvoTools/FileLocations.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/PDF/PDFFilterRecipe.h"
-#include "TalvoTools/PDF/PayloadArgumentError.h"
+#include "TalvoTools/PayloadArgumentError.h"
 #include "TalvoTools/Platform/PDFDocument.h"
 #include "TalvoTools/Platform/PDFPageRewriter.h"
 #include "TalvoTools/PrintedForms.h"

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -106,6 +107,19 @@ inline QString vipsHeaderSize(const QString& path)
     if (width.isEmpty() || height.isEmpty())
         return QStringLiteral("unreadable: ") + QString::fromUtf8(process.readAllStandardError());
     return width + QLatin1Char('x') + height;
+}
+
+// exiftool's reading of the tags the metadata tests look at, keyed by their
+// names; empty when it fails.
+inline QJsonObject exifTags(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("exiftool"),
+                  {QStringLiteral("-j"), QStringLiteral("-n"), QStringLiteral("-Orientation"),
+                   QStringLiteral("-DateTimeOriginal"), QStringLiteral("-Make"), QStringLiteral("-ExifImageWidth"),
+                   QStringLiteral("-ImageWidth"), QStringLiteral("-XMP:Rating"), QStringLiteral("-XMP:Label"), path});
+    process.waitForFinished(60000);
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).array().at(0).toObject();
 }
 
 inline QString ffprobeSize(const QString& path)

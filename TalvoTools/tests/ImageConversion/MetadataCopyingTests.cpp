@@ -12,18 +12,6 @@ namespace {
 
 using namespace ImageConversionTestSupport;
 
-// exiftool's reading of the tags, keyed by their names; empty when it
-// fails.
-QJsonObject exifTags(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("exiftool"), {QStringLiteral("-j"), QStringLiteral("-n"), QStringLiteral("-Orientation"),
-                                               QStringLiteral("-DateTimeOriginal"), QStringLiteral("-Make"),
-                                               QStringLiteral("-ExifImageWidth"), QStringLiteral("-ImageWidth"), path});
-    process.waitForFinished(60000);
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).array().at(0).toObject();
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -57,16 +45,17 @@ protected:
 
 } // namespace
 
-// JPEG, PNG and HEIC carry the date and the make without the orientation
-// (the pixels are upright: 48 × 64); HEIC's pixel dimensions are its own;
-// with copying off, neither tag and the line saying so.
+// JPEG, PNG, TIFF and HEIC carry the date and the make without the
+// orientation (the pixels are upright: 48 × 64; HEIC keeps libvips'
+// upright one); HEIC's pixel dimensions are its own; with copying off,
+// neither tag and the line saying so.
 TEST_F(MetadataCopyingTests, OutputsCarryTheSourceTagsWithoutOrientation)
 {
     const struct
     {
         int format;
         const char* extension;
-    } outputs[] = {{4, "jpg"}, {7, "png"}, {3, "heic"}};
+    } outputs[] = {{4, "jpg"}, {7, "png"}, {8, "tif"}, {3, "heic"}};
     for (const auto& output : outputs) {
         SCOPED_TRACE(output.extension);
         const QString destination = m_run.path(QStringLiteral("out.") + QLatin1String(output.extension));
@@ -76,13 +65,16 @@ TEST_F(MetadataCopyingTests, OutputsCarryTheSourceTagsWithoutOrientation)
         const QJsonObject tags = exifTags(destination);
         EXPECT_EQ(tags.value(QStringLiteral("DateTimeOriginal")).toString(), QStringLiteral("2021:03:04 05:06:07"));
         EXPECT_EQ(tags.value(QStringLiteral("Make")).toString(), QStringLiteral("Talvo Camera"));
-        // libvips writes the orientation as a required tag: upright.
-        EXPECT_EQ(tags.value(QStringLiteral("Orientation")).toInt(1), 1) << QJsonDocument(tags).toJson().toStdString();
         if (output.format == 3) {
+            // libvips writes the orientation as a required tag: upright.
+            EXPECT_EQ(tags.value(QStringLiteral("Orientation")).toInt(1), 1) << QJsonDocument(tags).toJson().toStdString();
             EXPECT_EQ(tags.value(QStringLiteral("ExifImageWidth")).toInt(), 48);
         } else {
-            EXPECT_TRUE(copied.outputLines().contains(QStringLiteral("Finalized destination in memory (image/")
-                                                      + (output.format == 4 ? QStringLiteral("jpeg") : QStringLiteral("png"))
+            EXPECT_FALSE(tags.contains(QStringLiteral("Orientation"))) << QJsonDocument(tags).toJson().toStdString();
+            const QString type = output.format == 4 ? QStringLiteral("jpeg")
+                                 : output.format == 7 ? QStringLiteral("png")
+                                                      : QStringLiteral("tiff");
+            EXPECT_TRUE(copied.outputLines().contains(QStringLiteral("Finalized destination in memory (image/") + type
                                                       + QStringLiteral(", ")
                                                       + QString::number(QFileInfo(destination).size())
                                                       + QStringLiteral(" bytes)")))

@@ -1,0 +1,106 @@
+#include "TalvoTools/ImageConversion/EncodedExif.h"
+
+#include "TalvoTools/ImageConversion/ImageMetadata.h"
+
+#include <QtEndian>
+
+#include <zlib.h>
+
+namespace {
+
+quint16 bigEndian16(const QByteArray& data, qsizetype offset)
+{
+    return qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(data.constData() + offset));
+}
+
+quint32 bigEndian32(const QByteArray& data, qsizetype offset)
+{
+    return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(data.constData() + offset));
+}
+
+QByteArray bigEndianBytes(quint32 value, int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int index = 0; index < size; ++index)
+        bytes[size - 1 - index] = char((value >> (8 * index)) & 0xFF);
+    return bytes;
+}
+
+QByteArray jpegWithoutOrientation(const QByteArray& data)
+{
+    if (data.size() < 4 || uchar(data[0]) != 0xFF || uchar(data[1]) != 0xD8)
+        return data;
+    qsizetype offset = 2;
+    while (offset + 4 <= data.size() && uchar(data[offset]) == 0xFF) {
+        const uchar marker = uchar(data[offset + 1]);
+        if (marker == 0xFF) {
+            ++offset;
+            continue;
+        }
+        // Entropy-coded data or the end follow: no APP1 after them.
+        if (marker == 0xDA || marker == 0xD9)
+            break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            offset += 2;
+            continue;
+        }
+        const qsizetype length = bigEndian16(data, offset + 2);
+        if (length < 2 || offset + 2 + length > data.size())
+            break;
+        const QByteArray payload = data.mid(offset + 4, length - 2);
+        if (marker == 0xE1 && payload.startsWith(ImageMetadata::exifHeader())) {
+            const QByteArray stripped = ImageMetadata::exifWithoutOrientation(payload);
+            if (stripped == payload || stripped.size() + 2 > 0xFFFF)
+                return data;
+            return data.left(offset + 2) + bigEndianBytes(quint32(stripped.size() + 2), 2) + stripped
+                   + data.mid(offset + 2 + length);
+        }
+        offset += 2 + length;
+    }
+    return data;
+}
+
+QByteArray pngWithoutOrientation(const QByteArray& data)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!data.startsWith(signature))
+        return data;
+    qsizetype offset = signature.size();
+    while (offset + 12 <= data.size()) {
+        const quint32 length = bigEndian32(data, offset);
+        if (length > quint32(data.size() - offset - 12))
+            break;
+        const QByteArray type = data.mid(offset + 4, 4);
+        if (type == "IEND")
+            break;
+        if (type == "eXIf") {
+            const QByteArray payload = data.mid(offset + 8, length);
+            const QByteArray& header = ImageMetadata::exifHeader();
+            const QByteArray stripped = ImageMetadata::exifWithoutOrientation(header + payload);
+            if (!stripped.startsWith(header) || stripped.mid(header.size()) == payload)
+                return data;
+            const QByteArray block = stripped.mid(header.size());
+            const QByteArray typed = type + block;
+            const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.constData()),
+                                    uInt(typed.size()));
+            return data.left(offset) + bigEndianBytes(quint32(block.size()), 4) + typed
+                   + bigEndianBytes(quint32(crc), 4) + data.mid(offset + 12 + length);
+        }
+        offset += 12 + length;
+    }
+    return data;
+}
+
+} // namespace
+
+QByteArray EncodedExif::withoutOrientation(const QByteArray& encoded, BitmapImageFileType fileType)
+{
+    switch (fileType) {
+    case BitmapImageFileType::jpeg:
+        return jpegWithoutOrientation(encoded);
+    case BitmapImageFileType::png:
+        return pngWithoutOrientation(encoded);
+    default:
+        return encoded;
+    }
+}
