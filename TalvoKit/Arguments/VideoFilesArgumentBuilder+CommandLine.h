@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TalvoKit/Arguments/VideoFilesArgumentBuilder.h"
+// Only VideoFilesArgumentBuilder.h includes this file, after the class
+// template, so that the two never include each other.
 
 #include "TalvoKit/Arguments/SubtitleArguments.h"
 #include "TalvoKit/Arguments/VideoArgumentPieces.h"
@@ -12,8 +13,7 @@
 
 #include <algorithm>
 
-// The whole command line of VideoFilesArgumentBuilder; its header includes
-// this one after the class template.
+// The whole command line of VideoFilesArgumentBuilder.
 
 template<typename File, typename PresetType>
 QCoro::Task<QStringList> VideoFilesArgumentBuilder<File, PresetType>::buildArguments()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TalvoKit/Arguments/VideoFilesArgumentBuilder.h"
+// Only VideoFilesArgumentBuilder.h includes this file, after the class
+// template, so that the two never include each other.
 
 #include "TalvoKit/Arguments/SubtitleArguments.h"
 
@@ -8,8 +9,7 @@
 
 #include <QFileInfo>
 
-// The subtitle members of VideoFilesArgumentBuilder; its header includes
-// this one after the class template.
+// The subtitle members of VideoFilesArgumentBuilder.
 
 template<typename File, typename PresetType>
 auto VideoFilesArgumentBuilder<File, PresetType>::subtitleFileArguments(std::shared_ptr<SubtitleSideFile> file,
