@@ -172,9 +172,27 @@ void SettingsManager::storeObject(const QVariant& object, const QString& key)
     }
     // Written at once, so that other processes over the same suite see it;
     // QSettings locks the file and merges what they wrote meanwhile.
-    m_settings->sync();
+    if (m_openWriteBatches > 0)
+        m_writtenInBatch = true;
+    else
+        m_settings->sync();
     ++m_changeCounter;
     Q_EMIT changeCounterChanged(m_changeCounter);
+}
+
+SettingsManager::WriteBatch::WriteBatch(SettingsManager& store) : m_store(store)
+{
+    HVAssert([this] { return QThread::currentThread() == m_store.thread(); },
+             QStringLiteral("A settings store's writes are batched on its own thread"));
+    ++m_store.m_openWriteBatches;
+}
+
+SettingsManager::WriteBatch::~WriteBatch()
+{
+    if (--m_store.m_openWriteBatches > 0 || !m_store.m_writtenInBatch)
+        return;
+    m_store.m_writtenInBatch = false;
+    m_store.m_settings->sync();
 }
 
 void SettingsManager::writeThrough(const QString& identity, const QString& key,

@@ -93,7 +93,24 @@ public:
     QVariant storedObject(const QString& key) const;
     // The raw write: stores the object, or removes the entry when it is
     // invalid. A file-backed store writes nothing and logs the attempt.
+    // Outside a write batch the file is rewritten at once.
     void storeObject(const QVariant& object, const QString& key);
+
+    // While a batch of a store is open, its writes are read back from memory
+    // and reach the file together, in one locked rewrite, when the last open
+    // batch ends (in place of a rewrite of the whole file for each write).
+    // On the store's thread.
+    class WriteBatch final
+    {
+    public:
+        explicit WriteBatch(SettingsManager& store);
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        SettingsManager& m_store;
+    };
 
     // Typed reads and writes, one rule per kind of key (see TypedKey.h).
     template<HV::SettingsValues::SupportedTypedValue T>
@@ -253,6 +270,8 @@ private:
     void reportLoadProblem();
 
     qint64 m_changeCounter = 0;
+    int m_openWriteBatches = 0;
+    bool m_writtenInBatch = false;
     KeyModifier m_keyModifier;
     std::optional<QVariantMap> m_fileBackingContents;
     std::unique_ptr<QSettings> m_settings;

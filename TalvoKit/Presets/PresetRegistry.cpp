@@ -53,6 +53,9 @@ PresetRegistry* PresetRegistry::sharedIfCreated()
 PresetRegistry::PresetRegistry(SettingsManager& store, Configuration configuration, QObject* parent)
     : QObject(parent), m_store(store), m_configuration(std::move(configuration))
 {
+    // A first start stores every built-in preset: in one rewrite of the
+    // file, not one for each.
+    const SettingsManager::WriteBatch batch(m_store);
     const SettingsManager::TypedKey<std::optional<qint64>> versionKey(QStringLiteral("ZQRegistryVersion"));
     if (!m_configuration.isReadOnly && !m_store.value(versionKey))
         importPreviousVersionSettings();
@@ -214,6 +217,7 @@ Preset* PresetRegistry::presetNamed(const QString& name) const
 
 void PresetRegistry::save()
 {
+    const SettingsManager::WriteBatch batch(m_store);
     QStringList identifiers;
     for (const Preset* preset : std::as_const(m_availablePresets))
         identifiers.append(preset->id());

@@ -316,6 +316,34 @@ TEST_F(SettingsManagerTest, SuiteFileLivesInTheConfigFolder)
     EXPECT_TRUE(QFile::exists(m_store->filePath()));
 }
 
+// Writes in a write batch are read back at once and reach the file together,
+// when the outermost open batch ends.
+TEST_F(SettingsManagerTest, WriteBatchesReachTheFileWhenTheLastEnds)
+{
+    m_store->setValue(TypedKey<qint64>("Before"), qint64(1));
+    const auto fileHolds = [this](const char* key) {
+        QFile file(m_store->filePath());
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(key);
+    };
+    {
+        const SettingsManager::WriteBatch outer(*m_store);
+        {
+            const SettingsManager::WriteBatch inner(*m_store);
+            m_store->setValue(TypedKey<qint64>("FirstInBatch"), qint64(2));
+        }
+        m_store->setValue(TypedKey<qint64>("SecondInBatch"), qint64(3));
+        EXPECT_EQ(m_store->value(TypedKey<qint64>("FirstInBatch")), 2);
+        EXPECT_FALSE(fileHolds("FirstInBatch"));
+        EXPECT_FALSE(fileHolds("SecondInBatch"));
+    }
+    EXPECT_TRUE(fileHolds("Before"));
+    EXPECT_TRUE(fileHolds("FirstInBatch"));
+    EXPECT_TRUE(fileHolds("SecondInBatch"));
+    // Later writes go to the file at once again.
+    m_store->setValue(TypedKey<qint64>("AfterBatch"), qint64(4));
+    EXPECT_TRUE(fileHolds("AfterBatch"));
+}
+
 // A key modifier rewrites every key before the file is asked.
 TEST_F(SettingsManagerTest, KeyModifierRewritesEveryKey)
 {
