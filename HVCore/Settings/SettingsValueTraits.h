@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HVCore/Foundation/VariantExtensions.h"
 #include "HVCore/Logging/HVError.h"
 
 #include <QByteArray>
@@ -66,22 +67,9 @@ struct PrimitiveTraits
 
 inline bool isNumber(const QVariant& object)
 {
-    switch (object.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
+    const int typeId = object.metaType().id();
+    return typeId == QMetaType::Bool || HV::Variant::isSizedIntegerType(typeId) || typeId == QMetaType::Float
+           || typeId == QMetaType::Double;
 }
 
 inline bool isReal(const QVariant& object)
