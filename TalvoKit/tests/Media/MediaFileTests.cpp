@@ -189,14 +189,14 @@ TEST(MediaFileTests, descriptionsMaskTheLoginNameAndSizeArrivesLater)
     TextFile file(fileURL(existing), QStringLiteral("UTF-8"));
     QSignalSpy sizeSpy(&file, &MediaFile::cachedFileSizeChanged);
     EXPECT_TRUE(file.humanReadableDescriptionElements().isEmpty());
-    ASSERT_TRUE(sizeSpy.wait(5000));
+    ASSERT_TRUE(!sizeSpy.isEmpty() || sizeSpy.wait(5000));
     EXPECT_EQ(file.humanReadableDescriptionElements(), QStringList{QStringLiteral("2 KB")});
 
     // An unreadable file measures 0 and throws nothing.
     TextFile missing(fileURL(folder.filePath(QStringLiteral("gone.txt"))), QStringLiteral("UTF-8"));
     QSignalSpy missingSpy(&missing, &MediaFile::cachedFileSizeChanged);
     missing.humanReadableDescriptionElements();
-    ASSERT_TRUE(missingSpy.wait(5000));
+    ASSERT_TRUE(!missingSpy.isEmpty() || missingSpy.wait(5000));
     EXPECT_EQ(missing.humanReadableDescription(), QStringLiteral("Zero KB"));
 
     const std::unique_ptr<MediaFile> copy = file.createCopy();
@@ -477,7 +477,7 @@ TEST(PictureFileTests, sizesAndDescriptions)
     EXPECT_EQ(broken.resolution(), (Resolution(0, 0)));
     QSignalSpy sizeSpy(&broken, &MediaFile::cachedFileSizeChanged);
     broken.humanReadableDescriptionElements();
-    ASSERT_TRUE(sizeSpy.wait(5000));
+    ASSERT_TRUE(!sizeSpy.isEmpty() || sizeSpy.wait(5000));
     EXPECT_EQ(broken.humanReadableDescriptionElements(), (QStringList{QStringLiteral("13 bytes"), QStringLiteral("JPG")}));
 
     PictureFile picture(fileURL(png), true);
@@ -539,7 +539,9 @@ TEST(ThumbnailTests, loadersPlaceholdersAndFrameGrab)
     PictureFile picture(fileURL(MediaFixtures::path(QStringLiteral("picture.png"))), true);
     QSignalSpy thumbnailSpy(&picture, &MediaFile::thumbnailChanged);
     picture.startLoadingThumbnail();
-    ASSERT_TRUE(thumbnailSpy.wait(60000));
+    // The thumbnail may be ready before the start returns (the background
+    // read done before it is awaited): wait() only sees later signals.
+    ASSERT_TRUE(!thumbnailSpy.isEmpty() || thumbnailSpy.wait(60000));
     EXPECT_EQ(picture.thumbnail().size(), QSize(64, 48));
 
     // A video falls back to FFmpeg's frame grab.
