@@ -2,29 +2,18 @@
 
 #include "HVCore/Platform/XMLTree.h"
 
+using HVXMLInternal::fromXMLText;
+using HVXMLInternal::toXMLText;
+using HVXMLInternal::xmlText;
+
 namespace {
-
-QByteArray toXMLText(const QString& text)
-{
-    return text.toUtf8();
-}
-
-const xmlChar* xmlText(const QByteArray& bytes)
-{
-    return reinterpret_cast<const xmlChar*>(bytes.constData());
-}
 
 QString qualifiedName(xmlNodePtr node)
 {
-    const QString localName = QString::fromUtf8(reinterpret_cast<const char*>(node->name));
+    const QString localName = fromXMLText(node->name);
     if (node->ns && node->ns->prefix)
-        return QString::fromUtf8(reinterpret_cast<const char*>(node->ns->prefix)) + u':' + localName;
+        return fromXMLText(node->ns->prefix) + u':' + localName;
     return localName;
-}
-
-QString fromXMLText(const xmlChar* text)
-{
-    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
 }
 
 } // namespace

@@ -11,22 +11,11 @@
 
 #include <mutex>
 
+using HVXMLInternal::fromXMLText;
+using HVXMLInternal::toXMLText;
+using HVXMLInternal::xmlText;
+
 namespace {
-
-QString fromXMLText(const xmlChar* text)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(text));
-}
-
-QByteArray toXMLText(const QString& text)
-{
-    return text.toUtf8();
-}
-
-const xmlChar* xmlText(const QByteArray& bytes)
-{
-    return reinterpret_cast<const xmlChar*>(bytes.constData());
-}
 
 void ignoreStructuredError(void*, xmlErrorPtr) {}
 

@@ -2,6 +2,9 @@
 
 #include <libxml/tree.h>
 
+#include <QByteArray>
+#include <QString>
+
 #include <memory>
 
 // Ownership of a libxml2 tree shared by all node handles of it. Internal to
@@ -29,5 +32,22 @@ struct Tree final
 
 // Prepares libxml2 once per process.
 void initializeLibrary();
+
+// libxml2 keeps its text as UTF-8; a null text reads as empty.
+inline QString fromXMLText(const xmlChar* text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+inline QByteArray toXMLText(const QString& text)
+{
+    return text.toUtf8();
+}
+
+// The bytes as libxml2 takes them; valid while the bytes live.
+inline const xmlChar* xmlText(const QByteArray& bytes)
+{
+    return reinterpret_cast<const xmlChar*>(bytes.constData());
+}
 
 } // namespace HVXMLInternal
