@@ -66,16 +66,9 @@ QCoro::Task<> Converter::_readSourceMetadata()
         m_sourceMetadata = source->withoutOrientation();
 }
 
-std::optional<ImageMetadata> Converter::_sourceMetadata() const
-{
-    if (!m_copyMetadata || isPDF(m_sourceURL))
-        return std::nullopt;
-    return m_sourceMetadata;
-}
-
 std::optional<ImageMetadata> Converter::_heicMetadata() const
 {
-    std::optional<ImageMetadata> metadata = _sourceMetadata();
+    std::optional<ImageMetadata> metadata = m_sourceMetadata;
     if (!m_copyMetadata || isPDF(m_sourceURL)
         || QFileInfo(m_sourceURL.toLocalFile()).suffix().toLower() != QLatin1String("nef"))
         return metadata;
@@ -107,7 +100,7 @@ QCoro::Task<std::optional<QByteArray>> Converter::_reencodedWithMetadata(Picture
         print(QStringLiteral("Ignoring metadata copying as the user does not wish to copy any metadata."));
         co_return std::nullopt;
     }
-    const std::optional<ImageMetadata> metadata = _sourceMetadata();
+    const std::optional<ImageMetadata> metadata = m_sourceMetadata;
     if (!metadata)
         co_return std::nullopt;
     if (fileType != BitmapImageFileType::jpeg && fileType != BitmapImageFileType::png

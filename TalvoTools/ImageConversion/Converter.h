@@ -146,13 +146,11 @@ private:
     // line, where the case has one) when the bytes are to be written as
     // they are.
     QCoro::Task<std::optional<QByteArray>> _reencodedWithMetadata(Picture picture, BitmapImageFileType fileType) const;
-    // Reads the source's metadata once, before the encoding, when an output
-    // of the type can carry it.
+    // Reads the source's metadata once, before the encoding, into
+    // m_sourceMetadata (without its orientation) when an output of the type
+    // can carry it; none when metadata copying is off, the source is a PDF
+    // or holds no metadata that libvips or exiftool read.
     QCoro::Task<> _readSourceMetadata();
-    // The source's metadata without its orientation, for an output that
-    // carries it; none when metadata copying is off, the source is a PDF or
-    // holds no metadata that libvips or exiftool read.
-    std::optional<ImageMetadata> _sourceMetadata() const;
     // The metadata of a HEIC output: the source's, and for a NEF original
     // its XMP sidecar's properties merged in (after "Checking external
     // metadata file.").
