@@ -1,16 +1,15 @@
 #include "HVCoreUI/Images/ImageEncoding.h"
 
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/DeferredLibrary.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
+#include "HVCoreUI/Images/VipsEncodingEntry.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 
-#include <vips/vips.h>
-
 #include <algorithm>
-#include <mutex>
 
 namespace HV::Image {
 
@@ -44,51 +43,36 @@ std::optional<QByteArray> writtenByQt(const QImage& image, const char* format, c
     return data;
 }
 
-bool startVips()
+DeferredLibrary& vipsEncodingLibrary()
 {
-    static std::once_flag once;
-    static bool started = false;
-    std::call_once(once, [] { started = VIPS_INIT("HVCoreUI") == 0; });
-    return started;
+    static DeferredLibrary library(QStringLiteral(HVCOREUI_VIPS_ENCODING_LIBRARY),
+                                   reinterpret_cast<const void*>(&representation));
+    return library;
 }
 
-QString takeVipsError()
+VipsEncodingEntry::Request vipsRequest(VipsEncodingEntry::Format format)
 {
-    const QString text = QString::fromUtf8(vips_error_buffer()).trimmed();
-    vips_error_clear();
-    return text;
+    VipsEncodingEntry::Request request;
+    request.format = format;
+    return request;
 }
 
-// The image as 8-bit RGBA for libvips, saved by `save` into a buffer.
-template<typename Save>
-std::optional<QByteArray> writtenByVips(const QImage& image, const char* formatName, Save save)
+// The image as 8-bit RGBA, encoded by the libvips library.
+std::optional<QByteArray> writtenByVips(const QImage& image, const char* formatName,
+                                        const VipsEncodingEntry::Request& request)
 {
     if (image.isNull())
         return std::nullopt;
-    if (!startVips()) {
-        HVLog([&] { return QStringLiteral("libvips did not start: ") + takeVipsError(); });
+    const auto encode = deferredFunction<VipsEncodingEntry::Function>(vipsEncodingLibrary(), VipsEncodingEntry::symbol);
+    QByteArray data;
+    QString error = QStringLiteral("libvips is not available");
+    if (encode == nullptr || !encode(image.convertToFormat(QImage::Format_RGBA8888), request, &data, &error)) {
+        HVLog([&] {
+            return QStringLiteral("Cannot encode an image as ") + QString::fromLatin1(formatName) + QStringLiteral(": ")
+                   + error;
+        });
         return std::nullopt;
     }
-    const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888);
-    // Rows of four-byte pixels have no padding, so the bits are one block.
-    VipsImage* wrapped = vips_image_new_from_memory(pixels.constBits(), size_t(pixels.sizeInBytes()), pixels.width(),
-                                                    pixels.height(), 4, VIPS_FORMAT_UCHAR);
-    VipsImage* tagged = nullptr;
-    void* buffer = nullptr;
-    size_t length = 0;
-    bool saved = false;
-    if (wrapped != nullptr && vips_copy(wrapped, &tagged, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr) == 0)
-        saved = save(tagged, &buffer, &length) == 0;
-    std::optional<QByteArray> data;
-    if (saved && buffer != nullptr)
-        data = QByteArray(static_cast<const char*>(buffer), qsizetype(length));
-    else
-        HVLog([&] { return QStringLiteral("Cannot encode an image as ") + QString::fromLatin1(formatName) + QStringLiteral(": ") + takeVipsError(); });
-    g_free(buffer);
-    if (tagged != nullptr)
-        g_object_unref(tagged);
-    if (wrapped != nullptr)
-        g_object_unref(wrapped);
     return data;
 }
 
@@ -105,33 +89,19 @@ std::optional<QByteArray> representation(const QImage& image, FileType fileType,
         return writtenByQt(image, "jpeg", properties);
     case FileType::png:
         if (properties.interlaced.value_or(false)) {
-            return writtenByVips(image, "PNG", [](VipsImage* pixels, void** buffer, size_t* length) {
-                return vips_pngsave_buffer(pixels, buffer, length, "interlace", TRUE, nullptr);
-            });
+            return writtenByVips(image, "PNG", vipsRequest(VipsEncodingEntry::Format::interlacedPNG));
         }
         return writtenByQt(image, "png", properties);
     case FileType::gif: {
-        const double dither = properties.ditherTransparency.value_or(true) ? 1.0 : 0.0;
-        return writtenByVips(image, "GIF", [dither](VipsImage* pixels, void** buffer, size_t* length) {
-            return vips_gifsave_buffer(pixels, buffer, length, "dither", dither, nullptr);
-        });
+        VipsEncodingEntry::Request request = vipsRequest(VipsEncodingEntry::Format::gif);
+        request.dither = properties.ditherTransparency.value_or(true) ? 1.0 : 0.0;
+        return writtenByVips(image, "GIF", request);
     }
-    case FileType::jpeg2000:
-        // libvips writes a bare codestream into memory and a JP2 file (the
-        // boxes that carry the colour space and the alpha channel) only to
-        // a file named ".jp2": it goes through a private temporary file.
-        return writtenByVips(image, "JPEG 2000", [](VipsImage* pixels, void** buffer, size_t* length) {
-            const QString path = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("jp2")).toLocalFile();
-            const int status = vips_jp2ksave(pixels, QFile::encodeName(path).constData(), nullptr);
-            QFile file(path);
-            if (status == 0 && file.open(QIODevice::ReadOnly)) {
-                const QByteArray data = file.readAll();
-                *length = size_t(data.size());
-                *buffer = g_memdup2(data.constData(), data.size());
-            }
-            file.remove();
-            return status == 0 && *buffer != nullptr ? 0 : -1;
-        });
+    case FileType::jpeg2000: {
+        VipsEncodingEntry::Request request = vipsRequest(VipsEncodingEntry::Format::jpeg2000);
+        request.temporaryPath = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("jp2")).toLocalFile();
+        return writtenByVips(image, "JPEG 2000", request);
+    }
     }
     return std::nullopt;
 }

@@ -1,22 +1,35 @@
 #include "TalvoKit/Platform/PlatformImageFilter.h"
 
-#include "TalvoKit/Platform/VipsImageOperations.h"
-#include "TalvoKit/Platform/VipsImaging.h"
-
-#include "HVCore/Logging/HVLog.h"
-
-using vips::VImage;
-
 std::optional<PlatformImageFilter> PlatformImageFilter::named(const QString& name)
 {
-    if (!VipsImageOperations::operation(name))
+    if (!availableNames().contains(name))
         return std::nullopt;
     return PlatformImageFilter(name);
 }
 
 QStringList PlatformImageFilter::availableNames()
 {
-    return VipsImageOperations::operationNames();
+    // The operations of the filter library (Imaging/Filters), family by
+    // family (its tests hold the two lists equal).
+    static const QStringList names = {
+        // Colour adjustments.
+        QStringLiteral("CIColorControls"), QStringLiteral("CIExposureAdjust"), QStringLiteral("CIGammaAdjust"),
+        QStringLiteral("CIHighlightShadowAdjust"), QStringLiteral("CIHueAdjust"),
+        QStringLiteral("CITemperatureAndTint"), QStringLiteral("CIVibrance"),
+        // Colour effects.
+        QStringLiteral("CIColorInvert"), QStringLiteral("CIColorMonochrome"), QStringLiteral("CIColorPosterize"),
+        QStringLiteral("CIPhotoEffectChrome"), QStringLiteral("CIPhotoEffectFade"),
+        QStringLiteral("CIPhotoEffectInstant"), QStringLiteral("CIPhotoEffectMono"),
+        QStringLiteral("CIPhotoEffectNoir"), QStringLiteral("CIPhotoEffectProcess"),
+        QStringLiteral("CIPhotoEffectTonal"), QStringLiteral("CIPhotoEffectTransfer"), QStringLiteral("CISepiaTone"),
+        // Blurs, sharpening and the vignette.
+        QStringLiteral("CIGaussianBlur"), QStringLiteral("CIMotionBlur"), QStringLiteral("CISharpenLuminance"),
+        QStringLiteral("CIUnsharpMask"), QStringLiteral("CINoiseReduction"), QStringLiteral("CIBloom"),
+        QStringLiteral("CIGloom"), QStringLiteral("CIVignette"),
+        // Patterns.
+        QStringLiteral("CIPixellate"), QStringLiteral("CICrystallize"), QStringLiteral("CIPointillize"),
+        QStringLiteral("CIComicEffect")};
+    return names;
 }
 
 std::optional<PlatformImageFilter::Value> PlatformImageFilter::value(const QString& key) const
@@ -36,20 +49,4 @@ void PlatformImageFilter::setValue(const QString& key, Value value)
         }
     }
     m_inputs.append({key, std::move(value)});
-}
-
-std::optional<VImage> PlatformImageFilter::outputImage(const VImage& input) const
-{
-    const VipsImageOperations::Operation* operation = VipsImageOperations::operation(m_name);
-    if (!operation || !VipsImaging::start() || !input.get_image())
-        return std::nullopt;
-    try {
-        VImage output = (*operation)(input, VipsImageOperations::Inputs(*this));
-        if (output.width() != input.width() || output.height() != input.height() || output.bands() != input.bands())
-            return std::nullopt;
-        return output;
-    } catch (const std::exception& error) {
-        HVLog([&] { return m_name + QStringLiteral(" failed: ") + VipsImaging::errorText(error); });
-        return std::nullopt;
-    }
 }

@@ -7,10 +7,6 @@
 #include <optional>
 #include <variant>
 
-namespace vips {
-class VImage;
-}
-
 // A two-component input of a named image filter (a colour temperature and
 // tint, a point).
 struct ImageFilterVector final
@@ -48,7 +44,9 @@ inline constexpr const char* scale = "inputScale";
 
 // One named image operation with its named inputs, run over libvips: the
 // filters of the kit name what they want ("CIGaussianBlur", "CISepiaTone",
-// ...) and set its inputs; the renderer then runs it on a picture. Each
+// ...) and set its inputs; the renderer of the filter library
+// (Imaging/Filters, VipsImageOperations::outputImage) then runs it on a
+// picture. Each
 // operation keeps the meaning of its inputs: angles in radians, radii and
 // scales in pixels of the picture (the vignette's radius relative to the
 // picture's half diagonal), and the neutral values of an operation leave the
@@ -82,13 +80,6 @@ public:
     // Sets an input, replacing its earlier value in place.
     void setValue(const QString& key, Value value);
 
-    // Runs the operation on an image of the working space (see
-    // VipsImaging::workingImage): an image of the same size in the same
-    // space, or none when the operation fails (an input of the wrong kind, an
-    // error of libvips). Nothing is thrown. libvips evaluates lazily: a
-    // failure while the pixels are computed shows when the result is
-    // rendered.
-    std::optional<vips::VImage> outputImage(const vips::VImage& input) const;
 
 private:
     explicit PlatformImageFilter(QString name) : m_name(std::move(name)) {}

@@ -1,12 +1,16 @@
 #include "TalvoKit/Platform/VipsPictureFiles.h"
 
-#include "TalvoKit/Platform/VipsImaging.h"
-
-#include <QFile>
+#include "HVCore/System/DeferredLibrary.h"
 
 namespace VipsPictureFiles {
 
 namespace {
+
+DeferredLibrary& imagingLibrary()
+{
+    static DeferredLibrary library(QStringLiteral(TALVOKIT_IMAGING_LIBRARY), reinterpret_cast<const void*>(&convertToPNG));
+    return library;
+}
 
 void setError(QString* error, const QString& text)
 {
@@ -19,51 +23,22 @@ void setError(QString* error, const QString& text)
 Outcome writeSolidColor(int width, int height, int red, int green, int blue, int alpha, const QString& path,
                         QString* error)
 {
-    if (width <= 0 || height <= 0 || !VipsImaging::start()) {
-        setError(error, QStringLiteral("No picture of that size can be made."));
+    const auto write = deferredFunction<Entries::WriteSolidColor>(imagingLibrary(), Entries::writeSolidColor);
+    if (write == nullptr) {
+        setError(error, QStringLiteral("libvips is not available."));
         return Outcome::writeFailed;
     }
-    try {
-        const vips::VImage plane = vips::VImage::black(width, height, vips::VImage::option()->set("bands", 4))
-                                       .linear({1.0, 1.0, 1.0, 1.0}, {double(red), double(green), double(blue), double(alpha)})
-                                       .cast(VIPS_FORMAT_UCHAR)
-                                       .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-        plane.pngsave(QFile::encodeName(path).constData());
-    } catch (const std::exception& failure) {
-        setError(error, VipsImaging::errorText(failure));
-        return Outcome::writeFailed;
-    }
-    return Outcome::written;
+    return write(width, height, red, green, blue, alpha, path, error);
 }
 
 Outcome convertToPNG(const QString& source, const QString& path, QString* error)
 {
-    if (!VipsImaging::start()) {
-        setError(error, QStringLiteral("libvips cannot start."));
+    const auto convert = deferredFunction<Entries::ConvertToPNG>(imagingLibrary(), Entries::convertToPNG);
+    if (convert == nullptr) {
+        setError(error, QStringLiteral("libvips is not available."));
         return Outcome::unreadable;
     }
-    // The loaded picture stays alive until the copy is written: some loaders
-    // (HEIF) hand their metadata blobs out of memory they free with the
-    // picture, and the copy shares those blobs.
-    vips::VImage loaded;
-    vips::VImage picture;
-    try {
-        loaded = vips::VImage::new_from_file(QFile::encodeName(source).constData(),
-                                             vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-        // Decode now, so that a damaged file is unreadable, not unwritable.
-        picture = loaded.copy_memory();
-    } catch (const std::exception& failure) {
-        setError(error, VipsImaging::errorText(failure));
-        return Outcome::unreadable;
-    }
-    try {
-        // An intermediate picture for the encoder: no metadata is written.
-        picture.pngsave(QFile::encodeName(path).constData(), vips::VImage::option()->set("strip", true));
-    } catch (const std::exception& failure) {
-        setError(error, VipsImaging::errorText(failure));
-        return Outcome::writeFailed;
-    }
-    return Outcome::written;
+    return convert(source, path, error);
 }
 
 } // namespace VipsPictureFiles

@@ -7,8 +7,8 @@
 #include "TalvoTools/Platform/PDFDocument.h"
 #include "TalvoTools/PrintedForms.h"
 
+#include "TalvoKit/Imaging/VipsImaging.h"
 #include "TalvoKit/Platform/FileThumbnailer.h"
-#include "TalvoKit/Platform/VipsImaging.h"
 #include "TalvoKit/Values/ImagePayloadKeys.h"
 #include "TalvoKit/Values/SVGViewBox.h"
 #include "TalvoKit/Values/ValueConversions.h"

@@ -3,7 +3,7 @@
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/ImageConversion/ImageConversionError.h"
 
-#include "TalvoKit/Arguments/ImageFilters/ImageFilterRendering.h"
+#include "TalvoKit/Imaging/Filters/ImageFilterRendering.h"
 #include "TalvoKit/Values/ImagePayloadKeys.h"
 #include "TalvoKit/Values/ValueConversions.h"
 

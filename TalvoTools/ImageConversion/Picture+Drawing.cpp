@@ -2,7 +2,7 @@
 
 #include "TalvoTools/HelperOutput.h"
 
-#include "TalvoKit/Platform/VipsImaging.h"
+#include "TalvoKit/Imaging/VipsImaging.h"
 #include "TalvoKit/Values/ImagePayloadKeys.h"
 #include "TalvoKit/Values/Resolution.h"
 

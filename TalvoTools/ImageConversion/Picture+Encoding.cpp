@@ -3,7 +3,7 @@
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/ImageConversion/EncodedExif.h"
 
-#include "TalvoKit/Platform/VipsImaging.h"
+#include "TalvoKit/Imaging/VipsImaging.h"
 #include "TalvoKit/Values/ValueConversions.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 #include "TalvoTools/Platform/GrayColorTokenFilter.h"
 #include "TalvoTools/Platform/PDFDocument.h"
 
-#include "TalvoKit/Platform/VipsImaging.h"
+#include "TalvoKit/Imaging/VipsImaging.h"
 
 #include "HVCore/Logging/HVLog.h"
 

@@ -1,6 +1,6 @@
 #include "TalvoTools/Platform/PictureReader.h"
 
-#include "TalvoKit/Platform/VipsImaging.h"
+#include "TalvoKit/Imaging/VipsImaging.h"
 
 #include "HVCore/Logging/HVLog.h"
 

@@ -6,7 +6,7 @@
 #include "TalvoKit/Formats/Audio/PCMFormat.h"
 #include "TalvoKit/Formats/HAPFormat.h"
 #include "TalvoKit/Formats/Image/RAWFormat.h"
-#include "TalvoKit/Platform/VipsImaging.h"
+#include "TalvoKit/Imaging/VipsImaging.h"
 #include "TalvoKit/Presets/AudioToVideoPreset.h"
 #include "TalvoKit/Presets/ColorReplacementPreset.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"

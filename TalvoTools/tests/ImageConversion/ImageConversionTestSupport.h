@@ -2,7 +2,7 @@
 
 #include "TalvoTools/tests/HelperTestSupport.h"
 
-#include "TalvoKit/Platform/VipsImaging.h"
+#include "TalvoKit/Imaging/VipsImaging.h"
 
 #include <vips/vips8>
 

@@ -1,6 +1,4 @@
-#include "TalvoKit/Platform/VipsImaging.h"
-
-#include "TalvoKit/Platform/VipsImageOperations.h"
+#include "TalvoKit/Imaging/VipsImaging.h"
 
 #include "HVCore/Logging/HVLog.h"
 
@@ -83,7 +81,7 @@ std::optional<VImage> rendered(const VImage& working, const VImage& picture)
         return std::nullopt;
     try {
         const SampleKind kind = sampleKind(picture);
-        VImage image = VipsImageOperations::clamped(working, 0.0, 1.0);
+        VImage image = clamped(working, 0.0, 1.0);
         // A sample that is not a number compares unequal to itself.
         image = (image == image).ifthenelse(image, 0.0);
         image = image.linear(maximumSample(kind), 0.0);
@@ -100,6 +98,12 @@ std::optional<VImage> rendered(const VImage& working, const VImage& picture)
         HVLog([&] { return QStringLiteral("Cannot render a picture: ") + errorText(error); });
         return std::nullopt;
     }
+}
+
+VImage clamped(const VImage& image, double low, double high)
+{
+    const VImage raised = (image < low).ifthenelse(low, image);
+    return (raised > high).ifthenelse(high, raised);
 }
 
 QString errorText(const std::exception& error)

@@ -1,7 +1,7 @@
 // Colour and tone adjustments: colour controls, exposure, gamma, highlights
 // and shadows, hue, temperature and tint, vibrance.
 
-#include "TalvoKit/Platform/VipsImageOperations.h"
+#include "TalvoKit/Imaging/Filters/VipsImageOperations.h"
 
 #include <algorithm>
 #include <cmath>

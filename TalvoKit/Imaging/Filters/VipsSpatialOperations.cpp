@@ -1,7 +1,7 @@
 // Operations over a neighbourhood: the blurs, sharpening, noise reduction,
 // bloom, gloom and the vignette.
 
-#include "TalvoKit/Platform/VipsImageOperations.h"
+#include "TalvoKit/Imaging/Filters/VipsImageOperations.h"
 
 #include <algorithm>
 #include <cmath>

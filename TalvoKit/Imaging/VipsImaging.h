@@ -32,6 +32,9 @@ std::optional<vips::VImage> workingImage(const vips::VImage& picture);
 // (a libvips error).
 std::optional<vips::VImage> rendered(const vips::VImage& working, const vips::VImage& picture);
 
+// Every sample between low and high.
+vips::VImage clamped(const vips::VImage& image, double low, double high);
+
 // The text of a caught libvips error (or other exception), for log lines;
 // clears libvips' error buffer.
 QString errorText(const std::exception& error);

@@ -2,10 +2,11 @@
 #include "TalvoKit/Arguments/ImageFilters/ColorAdjustmentImageFilters.h"
 #include "TalvoKit/Arguments/ImageFilters/ColorEffectImageFilters.h"
 #include "TalvoKit/Arguments/ImageFilters/ImageFilterRegistry.h"
-#include "TalvoKit/Arguments/ImageFilters/ImageFilterRendering.h"
 #include "TalvoKit/Arguments/ImageFilters/SharpenImageFilters.h"
 #include "TalvoKit/Arguments/ImageFilters/StylizeImageFilters.h"
-#include "TalvoKit/Platform/VipsImaging.h"
+#include "TalvoKit/Imaging/Filters/ImageFilterRendering.h"
+#include "TalvoKit/Imaging/Filters/VipsImageOperations.h"
+#include "TalvoKit/Imaging/VipsImaging.h"
 
 #include "HVCore/tests/LogCapture.h"
 
@@ -406,6 +407,13 @@ TEST_F(ImageFilterRenderingTest, EightBitPicturesStayEightBitAndTheContactSheetI
     const VImage sheet = VImage::new_from_file(path.toUtf8().constData());
     EXPECT_GT(sheet.width(), 5 * fixtureWidth);
     EXPECT_GT(sheet.height(), 5 * fixtureHeight);
+}
+
+TEST(ImageFilterOperations, TheKitNamesExactlyTheOperationsOfTheFilterLibrary)
+{
+    // The kit takes filter names without loading the library: both lists
+    // must agree, or a filter would be refused or fail at rendering.
+    EXPECT_EQ(PlatformImageFilter::availableNames(), VipsImageOperations::operationNames());
 }
 
 TEST_F(ImageFilterRenderingTest, FailuresReturnThePictureWithTheirLogLines)

@@ -1,7 +1,7 @@
 // Stylizations that lay a pattern over the picture: pixellate, crystallize,
 // pointillize and the comic effect.
 
-#include "TalvoKit/Platform/VipsImageOperations.h"
+#include "TalvoKit/Imaging/Filters/VipsImageOperations.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Colour effects: inversion, monochrome tint, posterization, the eight photo
 // effects, sepia.
 
-#include "TalvoKit/Platform/VipsImageOperations.h"
+#include "TalvoKit/Imaging/Filters/VipsImageOperations.h"
 
 using vips::VImage;
 namespace Keys = ImageFilterInputKeys;

@@ -1,6 +1,7 @@
-#include "TalvoKit/Arguments/ImageFilters/ImageFilterRendering.h"
+#include "TalvoKit/Imaging/Filters/ImageFilterRendering.h"
 
-#include "TalvoKit/Platform/VipsImaging.h"
+#include "TalvoKit/Imaging/Filters/VipsImageOperations.h"
+#include "TalvoKit/Imaging/VipsImaging.h"
 
 #include "HVCore/Logging/HVLog.h"
 
@@ -38,7 +39,7 @@ VImage applyingFilters(const VImage& picture, const ImageFilter::Filters& filter
         const std::optional<PlatformImageFilter> operation = filter->createFilter();
         if (!operation)
             continue;
-        std::optional<VImage> output = operation->outputImage(*current);
+        std::optional<VImage> output = VipsImageOperations::outputImage(*operation, *current);
         if (output) {
             try {
                 output = output->crop(0, 0, width, height);

@@ -1,4 +1,6 @@
-#include "TalvoKit/Platform/VipsImageOperations.h"
+#include "TalvoKit/Imaging/Filters/VipsImageOperations.h"
+
+#include "HVCore/Logging/HVLog.h"
 
 #include <QHash>
 
@@ -89,6 +91,22 @@ QStringList operationNames()
     return table().names;
 }
 
+std::optional<VImage> outputImage(const PlatformImageFilter& filter, const VImage& input)
+{
+    const Operation* found = operation(filter.name());
+    if (!found || !VipsImaging::start() || !input.get_image())
+        return std::nullopt;
+    try {
+        VImage output = (*found)(input, Inputs(filter));
+        if (output.width() != input.width() || output.height() != input.height() || output.bands() != input.bands())
+            return std::nullopt;
+        return output;
+    } catch (const std::exception& error) {
+        HVLog([&] { return filter.name() + QStringLiteral(" failed: ") + VipsImaging::errorText(error); });
+        return std::nullopt;
+    }
+}
+
 VImage colorBands(const VImage& image)
 {
     return image.bands() == 3 ? image : image.extract_band(0, VImage::option()->set("n", 3));
@@ -144,12 +162,6 @@ Matrix3 saturationMatrix(double saturation)
 VImage mix(const VImage& a, const VImage& b, double t)
 {
     return a + (b - a) * t;
-}
-
-VImage clamped(const VImage& image, double low, double high)
-{
-    const VImage raised = (image < low).ifthenelse(low, image);
-    return (raised > high).ifthenelse(high, raised);
 }
 
 VImage asColor(const VImage& oneBand)

@@ -3,6 +3,7 @@
 // The operations behind PlatformImageFilter, their inputs and the helpers
 // they share. Internal to the libvips layer.
 
+#include "TalvoKit/Imaging/VipsImaging.h"
 #include "TalvoKit/Platform/PlatformImageFilter.h"
 
 #include <vips/vips8>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace VipsImageOperations {
@@ -45,7 +47,15 @@ NamedOperations patternOperations();
 
 // The operation of a name, or null.
 const Operation* operation(const QString& name);
+// Every name, in the order PlatformImageFilter::availableNames() lists them.
 QStringList operationNames();
+
+// Runs the filter's operation on an image of the working space (see
+// VipsImaging::workingImage): an image of the same size in the same space,
+// or none when the operation fails (an input of the wrong kind, an error of
+// libvips). Nothing is thrown. libvips evaluates lazily: a failure while the
+// pixels are computed shows when the result is rendered.
+std::optional<vips::VImage> outputImage(const PlatformImageFilter& filter, const vips::VImage& input);
 
 // Helpers over working-space images (see VipsImaging.h).
 using Matrix3 = std::array<std::array<double, 3>, 3>;
@@ -70,7 +80,7 @@ vips::VImage recombined(const vips::VImage& color, const Matrix3& matrix);
 Matrix3 saturationMatrix(double saturation);
 // a + (b - a) * t.
 vips::VImage mix(const vips::VImage& a, const vips::VImage& b, double t);
-vips::VImage clamped(const vips::VImage& image, double low, double high);
+using VipsImaging::clamped;
 // A three-band image of the one band repeated.
 vips::VImage asColor(const vips::VImage& oneBand);
 // Between the sRGB encoding and linear light; negative values count as 0.

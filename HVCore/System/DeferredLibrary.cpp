@@ -1,0 +1,45 @@
+#include "HVCore/System/DeferredLibrary.h"
+
+#include "HVCore/Logging/HVLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+DeferredLibrary::DeferredLibrary(QString fileName, const void* neighbour)
+    : m_fileName(std::move(fileName)), m_neighbour(neighbour)
+{}
+
+QString DeferredLibrary::path() const
+{
+    Dl_info info{};
+    if (dladdr(m_neighbour, &info) == 0 || info.dli_fname == nullptr)
+        return m_fileName;
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteDir().filePath(m_fileName);
+}
+
+void DeferredLibrary::load()
+{
+    std::call_once(m_loaded, [this] {
+        const QString location = path();
+        m_handle = dlopen(QFile::encodeName(location).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (m_handle == nullptr) {
+            const char* error = dlerror();
+            const QString reason = error ? QString::fromLocal8Bit(error) : QStringLiteral("unknown error");
+            HVLog([&] { return QStringLiteral("Cannot load ") + location + QStringLiteral(": ") + reason; });
+        }
+    });
+}
+
+void* DeferredLibrary::resolve(const char* symbol)
+{
+    load();
+    if (m_handle == nullptr)
+        return nullptr;
+    void* address = dlsym(m_handle, symbol);
+    if (address == nullptr)
+        HVLog([&] { return QStringLiteral("The library ") + m_fileName + QStringLiteral(" has no ") + QString::fromLatin1(symbol); });
+    return address;
+}

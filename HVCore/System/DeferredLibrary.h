@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <mutex>
+
+// A shared library of this code base that a program loads when it first
+// needs it instead of at its start: a library that brings large third-party
+// libraries along (libvips and its hundred) costs every start the dynamic
+// loader's time for them, and most runs never call into it.
+//
+// The library is looked for in the folder of the library or program that
+// holds `neighbour` (an address in the caller's own code), so that a build
+// folder and an installation find it the same way. It is loaded once, with
+// its symbols bound at once and kept to itself, and stays loaded. Any thread.
+class DeferredLibrary final
+{
+public:
+    DeferredLibrary(QString fileName, const void* neighbour);
+    DeferredLibrary(const DeferredLibrary&) = delete;
+    DeferredLibrary& operator=(const DeferredLibrary&) = delete;
+
+    // The address of `symbol`, loading the library on the first call; null
+    // when the library cannot be loaded or lacks the symbol (logged, the
+    // library's failure once).
+    void* resolve(const char* symbol);
+
+    // Where the library is looked for.
+    QString path() const;
+
+private:
+    void load();
+
+    QString m_fileName;
+    const void* m_neighbour;
+    std::once_flag m_loaded;
+    void* m_handle = nullptr;
+};
+
+// A function of a deferred library, resolved on the first call: the
+// function's type and its symbol, exported with C linkage by the library.
+template<typename Function>
+Function deferredFunction(DeferredLibrary& library, const char* symbol)
+{
+    return reinterpret_cast<Function>(library.resolve(symbol));
+}
