@@ -108,18 +108,23 @@ def measure(talvo, clips, work, concurrency, rounds):
 
     # Timed rounds, talvo (with the log off, as it is by default) and the
     # same command lines run directly with the same concurrency, in turn,
-    # so that a busy machine weighs on both alike.
+    # so that a busy machine weighs on both alike. The one that goes first
+    # changes from round to round: a run right after a pause or right after
+    # another one starts on a machine in another state (its memory, its
+    # processors' clocks), and alternating spreads that over both.
     timed_home = os.path.join(work, f"timed-home-{label}")
     write_settings(timed_home, concurrency, False)
     talvo_times = []
     direct_times = []
-    for _ in range(rounds):
+
+    def timed_talvo():
         talvo_seconds, timed_outputs = run_talvo(talvo, clips, environment(timed_home))
         if sorted(timed_outputs) != sorted(outputs):
             sys.exit("The timed run wrote other files than the first run.")
         remove(timed_outputs)
         talvo_times.append(talvo_seconds)
 
+    def timed_direct():
         started = time.monotonic()
         with concurrent.futures.ThreadPoolExecutor(max_workers=direct_concurrency) as pool:
             statuses = list(pool.map(run, commands))
@@ -127,6 +132,10 @@ def measure(talvo, clips, work, concurrency, rounds):
         if any(statuses):
             sys.exit(f"A direct ffmpeg run failed: {statuses}")
         remove(outputs)
+
+    for index in range(rounds):
+        for step in ((timed_talvo, timed_direct) if index % 2 == 0 else (timed_direct, timed_talvo)):
+            step()
     return direct_concurrency, talvo_times, direct_times
 
 
