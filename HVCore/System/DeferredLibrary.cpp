@@ -40,6 +40,8 @@ void* DeferredLibrary::resolve(const char* symbol)
         return nullptr;
     void* address = dlsym(m_handle, symbol);
     if (address == nullptr)
-        HVLog([&] { return QStringLiteral("The library ") + m_fileName + QStringLiteral(" has no ") + QString::fromLatin1(symbol); });
+        HVLog([&] {
+            return QStringLiteral("The library ") + m_fileName + QStringLiteral(" has no ") + QString::fromLatin1(symbol);
+        });
     return address;
 }

@@ -148,15 +148,11 @@ QCoro::Task<QUrl> Converter::_writeTemporaryPNG(Picture picture) const
     const QUrl location = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("png"));
     const QByteArray png = _encoded(picture, BitmapImageFileType::png, {});
     print(QStringLiteral("Created temporary PNG data."));
-    bool written = false;
     try {
         auto writing = _writeImageData(png, picture, BitmapImageFileType::png, fileWriter(location));
         co_await writing;
-        written = true;
         print(QStringLiteral("Successfully written temporary PNG data while preserving metadata."));
     } catch (...) {
-    }
-    if (!written) {
         print(QStringLiteral(
             "Writing raw PNG data as we failed to create temporary PNG data with the metadata preserved."));
         writeAtomically(location, png);

@@ -18,11 +18,11 @@ quint32 bigEndian32(const QByteArray& data, qsizetype offset)
     return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(data.constData() + offset));
 }
 
-QByteArray bigEndianBytes(quint32 value, int size)
+template<typename Integer>
+QByteArray bigEndianBytes(Integer value)
 {
-    QByteArray bytes(size, '\0');
-    for (int index = 0; index < size; ++index)
-        bytes[size - 1 - index] = char((value >> (8 * index)) & 0xFF);
+    QByteArray bytes(qsizetype(sizeof(Integer)), '\0');
+    qToBigEndian(value, bytes.data());
     return bytes;
 }
 
@@ -52,7 +52,7 @@ QByteArray jpegWithoutOrientation(const QByteArray& data)
             const QByteArray stripped = ImageMetadata::exifWithoutOrientation(payload);
             if (stripped == payload || stripped.size() + 2 > 0xFFFF)
                 return data;
-            return data.left(offset + 2) + bigEndianBytes(quint32(stripped.size() + 2), 2) + stripped
+            return data.left(offset + 2) + bigEndianBytes(quint16(stripped.size() + 2)) + stripped
                    + data.mid(offset + 2 + length);
         }
         offset += 2 + length;
@@ -83,8 +83,8 @@ QByteArray pngWithoutOrientation(const QByteArray& data)
             const QByteArray typed = type + block;
             const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.constData()),
                                     uInt(typed.size()));
-            return data.left(offset) + bigEndianBytes(quint32(block.size()), 4) + typed
-                   + bigEndianBytes(quint32(crc), 4) + data.mid(offset + 12 + length);
+            return data.left(offset) + bigEndianBytes(quint32(block.size())) + typed
+                   + bigEndianBytes(quint32(crc)) + data.mid(offset + 12 + length);
         }
         offset += 12 + length;
     }

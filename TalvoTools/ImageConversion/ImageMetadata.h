@@ -3,7 +3,6 @@
 #include <vips/vips8>
 
 #include <QByteArray>
-#include <QSize>
 #include <QString>
 
 #include <QCoroTask>
