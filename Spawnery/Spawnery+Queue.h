@@ -33,6 +33,8 @@ public:
     qint64 maximumNumberOfConcurrentTasks() const { return m_maximumNumberOfConcurrentTasks; }
     // The tasks that wait for a slot.
     qsizetype waitingTaskCount() const { return qsizetype(m_waitingTasks.size()); }
+    // The tasks that hold a slot.
+    qsizetype activeTaskCount() const { return qsizetype(m_activeTasks.size()); }
 
 private:
     friend class Spawnery;

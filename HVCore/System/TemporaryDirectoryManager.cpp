@@ -41,10 +41,11 @@ bool isPrivateFolderOfOurOwn(const QByteArray& path)
 
 QString createFolder()
 {
+    using Internals = TemporaryDirectoryManager::Internals;
     const QString runtimeDirectory = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString location = TemporaryDirectoryManager::Internals::folderLocation(
-        runtimeDirectory, QDir::tempPath(), ::getuid(), applicationIdentifier());
-    const QString folder = TemporaryDirectoryManager::Internals::preparePrivateFolder(location).value_or(location);
+    const QString identifier = applicationIdentifier();
+    const QString folder = Internals::privateFolder(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier)
+                               .value_or(Internals::folderLocation(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier));
     if (::chdir(QFile::encodeName(folder).constData()) != 0)
         HVLog([&] { return QStringLiteral("Can't change the working directory to ") + folder + QStringLiteral(" - ") + errorText(); });
     return folder;
@@ -84,6 +85,21 @@ std::optional<QString> TemporaryDirectoryManager::Internals::preparePrivateFolde
         return std::nullopt;
     }
     return QFile::decodeName(pattern);
+}
+
+std::optional<QString> TemporaryDirectoryManager::Internals::privateFolder(const QString& runtimeDirectory,
+                                                                         const QString& systemTemporaryDirectory,
+                                                                         unsigned int userId,
+                                                                         const QString& applicationIdentifier)
+{
+    const QString location = folderLocation(runtimeDirectory, systemTemporaryDirectory, userId, applicationIdentifier);
+    if (std::optional<QString> folder = preparePrivateFolder(location))
+        return folder;
+    const QString fallback = folderLocation(QString(), systemTemporaryDirectory, userId, applicationIdentifier);
+    if (fallback == location)
+        return std::nullopt;
+    HVLog([&] { return QStringLiteral("Using ") + fallback + QStringLiteral(" as the private temporary folder instead."); });
+    return preparePrivateFolder(fallback);
 }
 
 void TemporaryDirectoryManager::Internals::removeContents(const QString& path)

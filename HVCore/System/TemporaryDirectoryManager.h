@@ -42,6 +42,13 @@ public:
         // next to it. Gives the folder used, or nothing when none could be
         // made.
         static std::optional<QString> preparePrivateFolder(const QString& path);
+        // The private folder for the runtime folder: the one it holds, else
+        // (a runtime folder that is named but cannot hold one, as one carried
+        // over from another session) the one in the system temp folder.
+        // Nothing when neither could be made.
+        static std::optional<QString> privateFolder(const QString& runtimeDirectory,
+                                                    const QString& systemTemporaryDirectory, unsigned int userId,
+                                                    const QString& applicationIdentifier);
         // Deletes the entries inside `path`, not following symbolic links.
         static void removeContents(const QString& path);
     };

@@ -60,6 +60,11 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     const QPointer<Conversion> self(this);
     HVLog([&] { return QStringLiteral("Will be copying metadata for ") + m_destinationURL.fileName() + QLatin1Char('.'); });
     const std::shared_ptr<MediaFile> first = m_files.constFirst();
+    // No other conversion runs or waits: this copy is the last one in sight,
+    // and the workers it will not use end while it runs.
+    if (const std::shared_ptr<Spawnery::Queue> queue = m_task->queue();
+        queue && queue->waitingTaskCount() == 0 && queue->activeTaskCount() == 0)
+        MetadataManager::shared().stopIdleWorkers(1);
     try {
         if (destinationIsInput()) {
             // Written over the input: its metadata is its own already.

@@ -32,9 +32,13 @@ QString firstWord(const QString& text)
 
 QString loginName()
 {
-    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr)
-        return QString::fromLocal8Bit(entry->pw_name);
-    return qEnvironmentVariable("USER");
+    // Looked up once: every description of a file masks it.
+    static const QString name = [] {
+        if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr)
+            return QString::fromLocal8Bit(entry->pw_name);
+        return qEnvironmentVariable("USER");
+    }();
+    return name;
 }
 
 QString maskingUserName(const QString& path)

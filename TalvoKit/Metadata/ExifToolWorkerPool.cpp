@@ -3,11 +3,9 @@
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
 
-#include <QCoroTimer>
 
 #include <algorithm>
 
@@ -88,6 +86,17 @@ QList<qint64> ExifToolWorkerPool::idleWorkerProcessIdentifiers() const
             identifiers.append(*pid);
     }
     return identifiers;
+}
+
+void ExifToolWorkerPool::stopIdleWorkers(qsizetype kept)
+{
+    // Commands take the idle worker at the back: the front ones go.
+    while (qsizetype(m_idle.size()) > std::max<qsizetype>(kept, 0)) {
+        ExifToolWorker* worker = m_idle.front();
+        m_idle.erase(m_idle.begin());
+        if (!worker->hasEnded())
+            worker->stop();
+    }
 }
 
 ExifToolWorker* ExifToolWorkerPool::takeIdleWorker(const ExifToolProgram& program)
@@ -294,15 +303,8 @@ QCoro::Task<> ExifToolWorkerPool::shutDown(std::chrono::milliseconds grace)
         else
             worker->finish();
     }
-    const auto running = [&workers] {
-        return std::any_of(workers.cbegin(), workers.cend(),
-                           [](const QPointer<ExifToolWorker>& worker) { return worker && !worker->hasEnded(); });
-    };
-    const QDeadlineTimer asked(grace);
-    while (running() && !asked.hasExpired()) {
-        auto pause = QCoro::sleepFor(std::chrono::milliseconds(5));
-        co_await pause;
-    }
+    auto asked = untilEnded(workers, grace);
+    co_await asked;
     if (!self)
         co_return;
     for (const QPointer<ExifToolWorker>& worker : std::as_const(workers)) {
@@ -311,9 +313,34 @@ QCoro::Task<> ExifToolWorkerPool::shutDown(std::chrono::milliseconds grace)
             worker->stop();
         }
     }
-    const QDeadlineTimer stopped(1000);
-    while (running() && !stopped.hasExpired()) {
-        auto pause = QCoro::sleepFor(std::chrono::milliseconds(5));
-        co_await pause;
+    auto stopped = untilEnded(workers, std::chrono::milliseconds(1000));
+    co_await stopped;
+}
+
+QCoro::Task<> ExifToolWorkerPool::untilEnded(QList<QPointer<ExifToolWorker>> workers, std::chrono::milliseconds limit)
+{
+    const auto running = [&workers] {
+        return std::any_of(workers.cbegin(), workers.cend(),
+                           [](const QPointer<ExifToolWorker>& worker) { return worker && !worker->hasEnded(); });
+    };
+    if (!running())
+        co_return;
+    // Woken by each worker's end and by the limit, whichever comes first:
+    // the caller goes on the moment the last child is gone.
+    HV::Completion<bool> done;
+    QObject guard;
+    for (const QPointer<ExifToolWorker>& worker : std::as_const(workers)) {
+        if (worker && !worker->hasEnded()) {
+            connect(worker, &ExifToolWorker::ended, &guard, [&running, done]() mutable {
+                if (!running())
+                    done.complete(true);
+            });
+            connect(worker, &QObject::destroyed, &guard, [&running, done]() mutable {
+                if (!running())
+                    done.complete(false);
+            });
+        }
     }
+    QTimer::singleShot(limit, &guard, [done]() mutable { done.complete(false); });
+    co_await done;
 }

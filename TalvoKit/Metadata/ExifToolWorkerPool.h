@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,11 @@ public:
     // at once. Commands that come later start new ones.
     QCoro::Task<> shutDown(std::chrono::milliseconds grace = std::chrono::milliseconds(3000));
 
+    // Stops the idle workers beyond the `kept` used last: called when no
+    // command is foreseen beyond those that run and one more, so that their
+    // children end while the last commands run rather than at the shut-down.
+    void stopIdleWorkers(qsizetype kept);
+
     // The process ids of the workers that wait for a command.
     QList<qint64> idleWorkerProcessIdentifiers() const;
     // The workers whose child may still run.
@@ -93,6 +99,8 @@ public:
 
 private:
     QCoro::Task<> warm(ExifToolProgram program, QStringList arguments, std::chrono::milliseconds timeout);
+    // Returns once none of the workers runs any more, or after the limit.
+    static QCoro::Task<> untilEnded(QList<QPointer<ExifToolWorker>> workers, std::chrono::milliseconds limit);
     // A new worker of the program, counted among the workers until it ends.
     ExifToolWorker* startWorker(const ExifToolProgram& program);
     // The reservations still held.

@@ -123,6 +123,11 @@ QCoro::Task<> MetadataManager::shutDown() const
     co_await ending;
 }
 
+void MetadataManager::stopIdleWorkers(qsizetype kept) const
+{
+    m_workers->stopIdleWorkers(kept);
+}
+
 QList<qint64> MetadataManager::idleWorkerProcessIdentifiers() const
 {
     return m_workers->idleWorkerProcessIdentifiers();

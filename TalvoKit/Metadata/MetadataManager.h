@@ -86,6 +86,10 @@ public:
     std::shared_ptr<void> prepareCopy(const QUrl& sourceURL, const QUrl& outputURL,
                                       const MetadataCopyPreset& preset) const;
 
+    // Stops the idle ExifTool workers beyond the `kept` used last (see
+    // ExifToolWorkerPool::stopIdleWorkers()).
+    void stopIdleWorkers(qsizetype kept) const;
+
     // Ends the ExifTool workers (the kit's shut-down); later operations start
     // new ones.
     QCoro::Task<> shutDown() const;

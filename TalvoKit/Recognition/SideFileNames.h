@@ -34,18 +34,10 @@ inline QUrl replacingExtension(const QUrl& videoURL, const QString& extension)
 }
 
 // The entries of the video's folder, sorted by name so that every run looks
-// at them in the same order; none when the folder cannot be listed.
-inline std::optional<QList<QUrl>> folderEntries(const QUrl& videoURL)
-{
-    const QDir folder = QFileInfo(videoURL.toLocalFile()).dir();
-    if (!folder.exists() || !QFileInfo(folder.path()).isReadable())
-        return std::nullopt;
-    QList<QUrl> entries;
-    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                QDir::Name))
-        entries.append(QUrl::fromLocalFile(folder.filePath(name)));
-    return entries;
-}
+// at them in the same order; none when the folder cannot be listed. A batch
+// asks for one folder many times (each detector, each video): a listing is
+// kept while the folder has not changed since it was made, for a short time.
+std::optional<QList<QUrl>> folderEntries(const QUrl& videoURL);
 
 // A set's members in a fixed order.
 template<typename Set>

@@ -162,3 +162,30 @@ TEST(TemporaryDirectoryManager, FolderTakenBySomethingElseIsNotUsed)
     EXPECT_EQ(modeOf(own), mode_t(0700));
     EXPECT_TRUE(QFile::exists(own + QStringLiteral("/old")));
 }
+
+TEST(TemporaryDirectoryManager, MissingRuntimeFolderFallsBackToTheSystemTemporaryFolder)
+{
+    using Internals = TemporaryDirectoryManager::Internals;
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString system = base.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkdir(system));
+    const QString runtime = base.filePath(QStringLiteral("run"));
+    const QString identifier = QStringLiteral("com.example.Test");
+
+    // A runtime folder that is named but missing: the system temp folder
+    // holds the private folder, and it is usable.
+    const auto fallback = Internals::privateFolder(runtime + QStringLiteral("/user/1000"), system, 1000, identifier);
+    ASSERT_TRUE(fallback.has_value());
+    EXPECT_EQ(*fallback, system + QStringLiteral("/com.example.Test-1000"));
+    EXPECT_EQ(modeOf(*fallback), mode_t(0700));
+
+    // A runtime folder that exists keeps it.
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    EXPECT_EQ(Internals::privateFolder(runtime, system, 1000, identifier), runtime + QStringLiteral("/com.example.Test"));
+
+    // Neither usable: nothing.
+    EXPECT_FALSE(Internals::privateFolder(base.filePath(QStringLiteral("none/a")), base.filePath(QStringLiteral("none/b")),
+                                          1000, identifier)
+                     .has_value());
+}

@@ -491,3 +491,28 @@ TEST_F(ExifToolWorkerTests, APreparedCopyRunsOnAWarmedWorkerWithinTheLimit)
         << "the copy started a worker of its own";
     EXPECT_LE(childrenMentioning("-stay_open").size(), 2);
 }
+
+// When no command is foreseen beyond one more, the idle workers beyond the
+// one used last end at once, and the next command runs on the one kept.
+TEST_F(ExifToolWorkerTests, IdleWorkersBeyondTheKeptOneEnd)
+{
+    const ScopedHook<MetadataManager::QueueLimitChooser> limit(&MetadataManager::setQueueLimitChooser, [] { return 3; });
+    const QUrl sourceURL = QUrl::fromLocalFile(makeJPEG(QStringLiteral("source.jpg")));
+    const MetadataCopyPreset copying;
+    std::vector<std::shared_ptr<void>> reservations;
+    for (const char* name : {"one.jpg", "two.jpg", "three.jpg"})
+        reservations.push_back(MetadataManager::shared().prepareCopy(sourceURL, QUrl::fromLocalFile(path(name)), copying));
+    ASSERT_TRUE(QTest::qWaitFor([] { return MetadataManager::shared().idleWorkerProcessIdentifiers().size() == 3; },
+                                30000));
+    const QList<qint64> idle = MetadataManager::shared().idleWorkerProcessIdentifiers();
+
+    MetadataManager::shared().stopIdleWorkers(1);
+    EXPECT_EQ(MetadataManager::shared().idleWorkerProcessIdentifiers(), QList<qint64>{idle.last()});
+    EXPECT_TRUE(QTest::qWaitFor([] { return childrenMentioning("-stay_open").size() == 1; }, 10000));
+
+    ASSERT_TRUE(waitBounded(MetadataManager::shared().readMetadata(sourceURL)).value);
+    EXPECT_EQ(MetadataManager::shared().idleWorkerProcessIdentifiers(), QList<qint64>{idle.last()})
+        << "the read started a worker of its own";
+    MetadataManager::shared().stopIdleWorkers(0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return childrenMentioning("-stay_open").isEmpty(); }, 10000));
+}
