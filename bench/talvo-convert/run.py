@@ -3,7 +3,7 @@
 the same ffmpeg command lines, taken from talvo's log, directly with the same
 concurrency. Measures at the chosen concurrency and at the machine's default
 (half the processors, talvo's own default), and prints both wall times and
-their ratio (talvo / direct) for each.
+their ratio (talvo / direct) for each, also round by round.
 
     python3 bench/talvo-convert/run.py [--build BUILD] [--clips N]
                                        [--concurrency C] [--seconds S] [--rounds R]
@@ -173,6 +173,11 @@ def main():
             print(f"  talvo convert: {talvo_median:.2f} s (median of {', '.join(f'{t:.2f}' for t in talvo_times)})")
             print(f"  ffmpeg direct: {direct_median:.2f} s (median of {', '.join(f'{t:.2f}' for t in direct_times)})")
             print(f"  ratio: {talvo_median / direct_median:.3f}")
+            # Each round's two runs follow each other, so their ratio leaves
+            # out what changed on the machine from round to round.
+            paired = [t / d for t, d in zip(talvo_times, direct_times)]
+            print(f"  ratio of each round: {', '.join(f'{r:.3f}' for r in paired)} "
+                  f"(median {statistics.median(paired):.3f})")
         print(f"load average after: {', '.join(f'{load:.2f}' for load in os.getloadavg())}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
