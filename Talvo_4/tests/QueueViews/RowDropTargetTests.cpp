@@ -100,8 +100,10 @@ protected:
         QSignalSpy finished(overlay, &FileViewDropDestinationOverlay::dropFinished);
         if (!HV::Testing::dropOn(row, urls(paths), middle(row)))
             return false;
+        // A read that ended within the drop's own events has put the spinner
+        // away already.
         if (readsFiles) {
-            EXPECT_TRUE(overlay->isAddingFiles());
+            EXPECT_TRUE(overlay->isAddingFiles() || finished.count() > 0);
         }
         return finished.count() > 0 || finished.wait(60000);
     }
