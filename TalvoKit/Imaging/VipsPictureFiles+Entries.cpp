@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <type_traits>
+
 using VipsPictureFiles::Outcome;
 
 namespace {
@@ -70,3 +72,7 @@ extern "C" __attribute__((visibility("default"))) Outcome talvokit_convert_to_pn
     }
     return Outcome::written;
 }
+
+// The kit calls these through the pointer types of its header.
+static_assert(std::is_same_v<decltype(&talvokit_write_solid_color), VipsPictureFiles::Entries::WriteSolidColor>);
+static_assert(std::is_same_v<decltype(&talvokit_convert_to_png), VipsPictureFiles::Entries::ConvertToPNG>);

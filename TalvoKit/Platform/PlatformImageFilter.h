@@ -46,12 +46,11 @@ inline constexpr const char* scale = "inputScale";
 // filters of the kit name what they want ("CIGaussianBlur", "CISepiaTone",
 // ...) and set its inputs; the renderer of the filter library
 // (Imaging/Filters, VipsImageOperations::outputImage) then runs it on a
-// picture. Each
-// operation keeps the meaning of its inputs: angles in radians, radii and
-// scales in pixels of the picture (the vignette's radius relative to the
-// picture's half diagonal), and the neutral values of an operation leave the
-// picture as it is. An input that is not set takes the operation's own
-// default.
+// picture. Each operation keeps the meaning of its inputs: angles in radians,
+// radii and scales in pixels of the picture (the vignette's radius relative
+// to the picture's half diagonal), and the neutral values of an operation
+// leave the picture as it is. An input that is not set takes the operation's
+// own default.
 //
 // A value type: copying it copies the name and the inputs. Usable from any
 // thread.
@@ -79,7 +78,6 @@ public:
     std::optional<Value> value(const QString& key) const;
     // Sets an input, replacing its earlier value in place.
     void setValue(const QString& key, Value value);
-
 
 private:
     explicit PlatformImageFilter(QString name) : m_name(std::move(name)) {}

@@ -5,6 +5,7 @@
 #include <vips/vips.h>
 
 #include <mutex>
+#include <type_traits>
 
 using HV::Image::VipsEncodingEntry::Format;
 using HV::Image::VipsEncodingEntry::Request;
@@ -77,3 +78,6 @@ extern "C" __attribute__((visibility("default"))) bool hvcoreui_vips_encode(cons
         g_object_unref(wrapped);
     return saved && buffer != nullptr;
 }
+
+// The encoders call it through the pointer type of the entry's header.
+static_assert(std::is_same_v<decltype(&hvcoreui_vips_encode), HV::Image::VipsEncodingEntry::Function>);
