@@ -46,8 +46,9 @@ QCoro::Task<std::shared_ptr<const EncoderRegistry>> fillSlot(
         QFuture<void> running = state.listing->future();
         co_await running;
     }
+    // A copy: a co_return of the slot itself would move it out of the slot.
     if (state.registry)
-        co_return state.registry;
+        co_return std::shared_ptr<const EncoderRegistry>(state.registry);
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     state.listing = promise;

@@ -61,9 +61,12 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     HVLog([&] { return QStringLiteral("Will be copying metadata for ") + m_destinationURL.fileName() + QLatin1Char('.'); });
     const std::shared_ptr<MediaFile> first = m_files.constFirst();
     // No other conversion runs or waits: this copy is the last one in sight,
-    // and the workers it will not use end while it runs.
-    if (const std::shared_ptr<Spawnery::Queue> queue = m_task->queue();
-        queue && queue->waitingTaskCount() == 0 && queue->activeTaskCount() == 0)
+    // and the workers it will not use end while it runs; the one it uses
+    // ends once it has answered, while the output is finished.
+    const auto lastInSight = [queue = m_task->queue()] {
+        return queue && queue->waitingTaskCount() == 0 && queue->activeTaskCount() == 0;
+    };
+    if (lastInSight())
         MetadataManager::shared().stopIdleWorkers(1);
     try {
         if (destinationIsInput()) {
@@ -82,6 +85,8 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     if (!self)
         co_return;
     m_metadataWorkerReservation.reset();
+    if (lastInSight())
+        MetadataManager::shared().stopIdleWorkers(0);
     if (m_isCancelled) {
         // Cancelled while the metadata was written: the output goes and the
         // originals stay, as for any cancelled conversion.
@@ -110,9 +115,13 @@ void Conversion::_prepareMetadataWorker()
         return;
     const std::shared_ptr<MediaFile> first = m_files.constFirst();
     MetadataCopyPreset preset = m_preset->metadataCopyPreset();
-    if (first->metadata())
-        preset.copyMetadata = true; // the user's own metadata is written whatever the preset says
-    m_metadataWorkerReservation = MetadataManager::shared().prepareCopy(first->url(), m_destinationURL, preset);
+    // The user's own metadata is written whatever the preset says, and
+    // without reading the source.
+    const bool edited = first->metadata() != nullptr;
+    if (edited)
+        preset.copyMetadata = true;
+    m_metadataWorkerReservation =
+        MetadataManager::shared().prepareCopy(first->url(), m_destinationURL, preset, !edited);
 }
 
 void Conversion::_finalize()

@@ -181,26 +181,66 @@ qsizetype ExifToolWorkerPool::heldReservations()
     return qsizetype(m_reservations.size());
 }
 
+class ExifToolWorkerPool::AnswerOnce final
+{
+public:
+    explicit AnswerOnce(AheadAnswer answered) : m_answered(std::move(answered)) {}
+    AnswerOnce(const AnswerOnce&) = delete;
+    AnswerOnce& operator=(const AnswerOnce&) = delete;
+    ~AnswerOnce() { give(std::nullopt); }
+
+    void give(std::optional<Spawnery::TaskResult> answer)
+    {
+        if (AheadAnswer answered = std::exchange(m_answered, nullptr))
+            answered(std::move(answer));
+    }
+
+private:
+    AheadAnswer m_answered;
+};
+
 ExifToolWorkerPool::Reservation ExifToolWorkerPool::prepare(ExifToolProgram program, QStringList warmUpArguments,
-                                                            std::chrono::milliseconds timeout)
+                                                            std::chrono::milliseconds timeout, QStringList ahead,
+                                                            AheadAnswer answered)
 {
     Reservation reservation = std::make_shared<int>(0);
     m_reservations.push_back(reservation);
-    const bool travels =
-        std::all_of(warmUpArguments.cbegin(), warmUpArguments.cend(), &ExifToolWorker::travelsOnOneLine);
-    const qint64 wanted = std::min<qint64>(currentLimit(), heldReservations());
-    if (!travels || !m_gate->hasFreeSlot() || qint64(m_workers.size()) >= wanted)
-        return reservation;
-    if (m_program && *m_program != program)
-        return reservation;
+    auto answer = std::make_shared<AnswerOnce>(std::move(answered));
+    const auto travel = [](const QStringList& arguments) {
+        return std::all_of(arguments.cbegin(), arguments.cend(), &ExifToolWorker::travelsOnOneLine);
+    };
+    if (!ahead.isEmpty() && !travel(ahead))
+        ahead.clear();
+    // A new program (the setting changed) retires the idle workers of the
+    // old one here already: the copy to come runs the new one.
+    useProgram(program);
     if (m_programsThatDoNotStayOpen.contains(program.url.toLocalFile()))
         return reservation;
-    warm(std::move(program), std::move(warmUpArguments), timeout);
+    const qint64 wanted = std::min<qint64>(currentLimit(), heldReservations());
+    if (travel(warmUpArguments) && m_gate->hasFreeSlot() && qint64(m_workers.size()) < wanted) {
+        warm(std::move(program), std::move(warmUpArguments), timeout, std::move(ahead), std::move(answer));
+        return reservation;
+    }
+    // Enough workers: a command ahead waits its turn like any other.
+    if (!ahead.isEmpty())
+        runAhead(std::move(program), std::move(ahead), timeout, std::move(answer));
     return reservation;
 }
 
+QCoro::Task<> ExifToolWorkerPool::runAhead(ExifToolProgram program, QStringList arguments,
+                                           std::chrono::milliseconds timeout, std::shared_ptr<AnswerOnce> answered)
+{
+    try {
+        auto running = run(std::move(program), std::move(arguments), timeout);
+        answered->give(co_await running);
+    } catch (const std::exception& error) {
+        HVLog(QStringLiteral("An ExifTool command run ahead failed: ") + QString::fromUtf8(error.what()));
+    }
+}
+
 QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList arguments,
-                                       std::chrono::milliseconds timeout)
+                                       std::chrono::milliseconds timeout, QStringList ahead,
+                                       std::shared_ptr<AnswerOnce> answered)
 {
     const QPointer<ExifToolWorkerPool> self(this);
     // The warm-up holds a slot, so that workers and commands together stay
@@ -222,6 +262,12 @@ QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList argu
         if (!staysOpen) {
             m_programsThatDoNotStayOpen.insert(program.url.toLocalFile());
             co_return;
+        }
+        if (!ahead.isEmpty()) {
+            auto performingAhead = worker->perform(std::move(ahead), timeout);
+            answered->give(co_await performingAhead);
+            if (!self)
+                co_return;
         }
         auto performing = worker->perform(std::move(arguments), timeout);
         co_await performing;

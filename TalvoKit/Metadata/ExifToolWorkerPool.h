@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The metadata queue and the ExifTool workers behind it. Every child that
@@ -80,7 +81,15 @@ public:
     // waiting count), when a command waits for a slot or no slot is free,
     // or when the program does not stay open. Gives the reservation the
     // caller holds until its command has run.
-    Reservation prepare(ExifToolProgram program, QStringList warmUpArguments, std::chrono::milliseconds timeout);
+    //
+    // A command the caller will need the answer of may go ahead of it
+    // (`ahead`): it runs first on the worker that is warmed, or, when none
+    // is, as any command runs (in its turn, on an idle worker or one started
+    // within the limit). Its answer is given to `answered` once: the status
+    // and output, or nothing when it did not run or failed.
+    using AheadAnswer = std::function<void(std::optional<Spawnery::TaskResult>)>;
+    Reservation prepare(ExifToolProgram program, QStringList warmUpArguments, std::chrono::milliseconds timeout,
+                        QStringList ahead = {}, AheadAnswer answered = {});
 
     // Ends every worker: each is asked to end, and stopped when it has not
     // ended within the grace time; a worker that runs no command is stopped
@@ -98,7 +107,13 @@ public:
     qsizetype workerCount() const { return qsizetype(m_workers.size()); }
 
 private:
-    QCoro::Task<> warm(ExifToolProgram program, QStringList arguments, std::chrono::milliseconds timeout);
+    // Gives the answer of a command run ahead once, and nothing when it is
+    // dropped unanswered.
+    class AnswerOnce;
+    QCoro::Task<> warm(ExifToolProgram program, QStringList arguments, std::chrono::milliseconds timeout,
+                       QStringList ahead, std::shared_ptr<AnswerOnce> answered);
+    QCoro::Task<> runAhead(ExifToolProgram program, QStringList arguments, std::chrono::milliseconds timeout,
+                           std::shared_ptr<AnswerOnce> answered);
     // Returns once none of the workers runs any more, or after the limit.
     static QCoro::Task<> untilEnded(QList<QPointer<ExifToolWorker>> workers, std::chrono::milliseconds limit);
     // A new worker of the program, counted among the workers until it ends.

@@ -58,7 +58,7 @@ QCoro::Task<bool> videoStreamIsCopied(std::function<QCoro::Task<bool>(std::share
 } // namespace
 
 std::shared_ptr<void> MetadataManager::prepareCopy(const QUrl& sourceURL, const QUrl& outputURL,
-                                                   const MetadataCopyPreset& preset) const
+                                                   const MetadataCopyPreset& preset, bool readsSource) const
 {
     const QString outputExtension = QFileInfo(outputURL.toLocalFile()).suffix();
     if (textExtensions().contains(outputExtension))
@@ -77,7 +77,17 @@ std::shared_ptr<void> MetadataManager::prepareCopy(const QUrl& sourceURL, const 
     const QStringList warmUp{QStringLiteral("-tagsFromFile"), sourcePath, QStringLiteral("-all:all"),
                              QStringLiteral("-overwrite_original"),
                              TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("none")).toLocalFile()};
-    return m_workers->prepare(std::move(program), warmUp, Internals::commandTimeout(sourcePath));
+    // The copy's read of the source goes first: it is what the copy waits
+    // for when the encoder ends.
+    ReadAheadRequest read;
+    if (readsSource && preset.copyMetadata)
+        read = requestReadAhead(sourcePath);
+    ExifToolWorkerPool::Reservation reservation = m_workers->prepare(
+        std::move(program), warmUp, Internals::commandTimeout(sourcePath), read.arguments, std::move(read.answered));
+    if (!read.entry)
+        return reservation;
+    return std::make_shared<std::pair<ExifToolWorkerPool::Reservation, std::shared_ptr<ReadAhead>>>(
+        std::move(reservation), std::move(read.entry));
 }
 
 QCoro::Task<> MetadataManager::copyMetadata(std::shared_ptr<MediaFile> file, QUrl outputURL,

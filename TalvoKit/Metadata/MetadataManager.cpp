@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 
+#include "HVCore/Concurrency/Completion.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
@@ -16,7 +17,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -227,25 +231,48 @@ Spawnery::RunError exifToolFailure(const Spawnery::TaskResult& result)
 
 } // namespace MetadataManagerDetail
 
-QCoro::Task<Metadata> MetadataManager::readMetadata(QUrl url) const
-{
-    const QString jsonPath = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("json")).toLocalFile();
-    const RemoveOnExit removeJSON(jsonPath);
+namespace {
 
-    const QStringList arguments = Internals::readArguments(url.toLocalFile(), jsonPath);
-    auto running = runExifTool(arguments, url.toLocalFile());
-    const Spawnery::TaskResult result = co_await running;
+// What tells one state of a file from another: a write, a rename over it or
+// a change of its attributes changes one of these.
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+               && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+// The model of a read's answer; throws what readMetadata() throws for it.
+Metadata parsedRead(const QUrl& url, const Spawnery::TaskResult& result, const QString& jsonPath, bool logs)
+{
     if (result.terminationStatus != 0)
         throw MetadataManagerDetail::exifToolFailure(result);
 
     QFile file(jsonPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileOperationError(QStringLiteral("The metadata of %1 could not be read: %2")
+        throw MetadataManager::FileOperationError(QStringLiteral("The metadata of %1 could not be read: %2")
                                      .arg(url.fileName(), file.errorString()));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        throw FileOperationError(QStringLiteral("The metadata of %1 could not be read: %2")
+        throw MetadataManager::FileOperationError(QStringLiteral("The metadata of %1 could not be read: %2")
                                      .arg(url.fileName(), parseError.errorString()));
 
     const QVariant parsed = document.toVariant();
@@ -254,8 +281,76 @@ QCoro::Task<Metadata> MetadataManager::readMetadata(QUrl url) const
     for (const QVariant& record : records)
         valid = valid && record.typeId() == QMetaType::QVariantMap;
     if (!valid) {
-        HVLog([output = result.output] { return QStringLiteral("Invalid output from exiftool: ") + output; });
-        throw GenericMetadataError();
+        if (logs)
+            HVLog([output = result.output] { return QStringLiteral("Invalid output from exiftool: ") + output; });
+        throw MetadataManager::GenericMetadataError();
     }
-    co_return Metadata(url, Internals::fileLevelTags(records.first().toMap()));
+    return Metadata(url, MetadataManager::Internals::fileLevelTags(records.first().toMap()));
+}
+
+} // namespace
+
+// The answer, once given, holds the model when the read succeeded; the
+// stamp is the file's as the read began.
+struct MetadataManager::ReadAhead
+{
+    FileStamp stamp;
+    HV::Completion<bool> answered;
+    std::optional<Metadata> metadata;
+};
+
+MetadataManager::ReadAheadRequest MetadataManager::requestReadAhead(const QString& filePath) const
+{
+    const std::optional<FileStamp> stamp = stampOf(filePath);
+    if (!stamp)
+        return {};
+    auto entry = std::make_shared<ReadAhead>();
+    entry->stamp = *stamp;
+    for (auto held = m_readsAhead.begin(); held != m_readsAhead.end();)
+        held = held->expired() ? m_readsAhead.erase(held) : std::next(held);
+    m_readsAhead.insert(filePath, entry);
+
+    const QString jsonPath = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("json")).toLocalFile();
+    const QUrl url = QUrl::fromLocalFile(filePath);
+    auto answered = [weakEntry = std::weak_ptr<ReadAhead>(entry), jsonPath,
+                     url](std::optional<Spawnery::TaskResult> result) {
+        const RemoveOnExit removeJSON(jsonPath);
+        const std::shared_ptr<ReadAhead> held = weakEntry.lock();
+        if (!held)
+            return;
+        if (result) {
+            try {
+                held->metadata = parsedRead(url, *result, jsonPath, false);
+            } catch (const std::exception&) {
+                // The copy reads the file itself, and says what went wrong.
+            }
+        }
+        held->answered.complete(true);
+    };
+    return {entry, Internals::readArguments(filePath, jsonPath), std::move(answered)};
+}
+
+std::shared_ptr<MetadataManager::ReadAhead> MetadataManager::readAhead(const QString& filePath) const
+{
+    return m_readsAhead.value(filePath).lock();
+}
+
+QCoro::Task<Metadata> MetadataManager::readMetadata(QUrl url) const
+{
+    const QString filePath = url.toLocalFile();
+    if (const std::shared_ptr<ReadAhead> ahead = readAhead(filePath)) {
+        co_await ahead->answered;
+        // A copy of its own: the answer stays for the next read. (A
+        // co_return of a held value would move it away.)
+        if (ahead->metadata && stampOf(filePath) == ahead->stamp)
+            co_return Metadata(*ahead->metadata);
+    }
+
+    const QString jsonPath = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("json")).toLocalFile();
+    const RemoveOnExit removeJSON(jsonPath);
+
+    const QStringList arguments = Internals::readArguments(filePath, jsonPath);
+    auto running = runExifTool(arguments, filePath);
+    const Spawnery::TaskResult result = co_await running;
+    co_return parsedRead(url, result, jsonPath, true);
 }

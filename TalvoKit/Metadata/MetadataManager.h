@@ -10,6 +10,7 @@
 
 #include "Spawnery/Spawnery.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -82,9 +83,12 @@ public:
     // that is to come (a conversion whose encoder has started): the caller
     // holds what it gives until the copy has run. Gives nothing when that
     // copy would run no ExifTool (text outputs, metadata copying off) or no
-    // ExifTool is found.
-    std::shared_ptr<void> prepareCopy(const QUrl& sourceURL, const QUrl& outputURL,
-                                      const MetadataCopyPreset& preset) const;
+    // ExifTool is found. When the copy is to read the source's metadata
+    // (`readsSource`), the worker reads it meanwhile: while the caller holds
+    // what it got, a read of the source that finds the file as it was then
+    // takes that answer instead of running ExifTool again.
+    std::shared_ptr<void> prepareCopy(const QUrl& sourceURL, const QUrl& outputURL, const MetadataCopyPreset& preset,
+                                      bool readsSource = true) const;
 
     // Stops the idle ExifTool workers beyond the `kept` used last (see
     // ExifToolWorkerPool::stopIdleWorkers()).
@@ -196,6 +200,22 @@ private:
     // A cover-art value made from the file's thumbnail, or nothing.
     QCoro::Task<std::optional<MetadataValue>> generateCoverImage(MetadataCopySource source) const;
 
+    // A read of a source made before its copy needed it.
+    struct ReadAhead;
+    struct ReadAheadRequest
+    {
+        std::shared_ptr<ReadAhead> entry;
+        QStringList arguments;
+        ExifToolWorkerPool::AheadAnswer answered;
+    };
+    // A read of the file about to go ahead: the arguments of its command and
+    // what takes its answer; empty when the file cannot be looked at.
+    ReadAheadRequest requestReadAhead(const QString& filePath) const;
+    // The read ahead of the file still held, if any.
+    std::shared_ptr<ReadAhead> readAhead(const QString& filePath) const;
+
     QSet<QString> m_readonlyExtensions;
     std::unique_ptr<ExifToolWorkerPool> m_workers;
+    // By file path; each lives while the copy that asked for it is prepared.
+    mutable QHash<QString, std::weak_ptr<ReadAhead>> m_readsAhead;
 };

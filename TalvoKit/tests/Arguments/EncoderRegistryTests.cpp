@@ -170,6 +170,20 @@ TEST_F(EncoderRegistryTest, ConcurrentQuestionsListOnce)
     EXPECT_TRUE(QCoro::waitFor(std::move(second)));
     EXPECT_FALSE(QCoro::waitFor(std::move(third)));
     EXPECT_EQ(runs(), 1);
+
+    // Those that waited for the listing share its registry, and it stays
+    // for the next question (no one takes it out of the shared slot).
+    EncoderRegistry::forgetShared();
+    SettingsManager::shared().setValue(EncoderRegistry::cachedFFmpegEncodersKey(), std::nullopt);
+    auto one = EncoderRegistry::shared();
+    auto two = EncoderRegistry::shared();
+    auto three = EncoderRegistry::shared();
+    const std::shared_ptr<const EncoderRegistry> listed = QCoro::waitFor(std::move(one));
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(QCoro::waitFor(std::move(two)), listed);
+    EXPECT_EQ(QCoro::waitFor(std::move(three)), listed);
+    EXPECT_EQ(QCoro::waitFor(EncoderRegistry::shared()), listed);
+    EXPECT_EQ(runs(), 2);
 }
 
 namespace {

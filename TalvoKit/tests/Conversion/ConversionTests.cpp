@@ -1,5 +1,6 @@
 #include "TalvoKit/Conversion/IncompatibleSetupConfirmationResponseProcessor.h"
 #include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Platform/ExtendedAttributes.h"
 #include "TalvoKit/Platform/Workspace.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
@@ -149,6 +150,8 @@ TEST_F(ConversionTests, RunsThroughItsStatesAndTextsAndCountsTheConversion)
     for (const ConversionStateNotice& notice : m_notices.notices)
         noticesOfJob += notice.conversion.data() == job.get() ? 1 : 0;
     EXPECT_EQ(noticesOfJob, 3);
+    // Nothing runs or waits after it: the metadata worker it used is gone.
+    EXPECT_TRUE(MetadataManager::shared().idleWorkerProcessIdentifiers().isEmpty());
 }
 
 TEST_F(ConversionTests, AForcedConversionsTaskWaitsInNoQueue)

@@ -492,6 +492,49 @@ TEST_F(ExifToolWorkerTests, APreparedCopyRunsOnAWarmedWorkerWithinTheLimit)
     EXPECT_LE(childrenMentioning("-stay_open").size(), 2);
 }
 
+// A prepared copy reads its source meanwhile: a read of that source takes
+// the answer while the file is as it was then and the copy is prepared, and
+// reads the file again once it changed or the copy was let go.
+TEST_F(ExifToolWorkerTests, ThePreparedCopyReadsItsSourceAheadWhileTheFileStaysAsItWas)
+{
+    const QByteArray log = path(QStringLiteral("reads.log")).toUtf8();
+    const QString source = makeJPEG(QStringLiteral("source.jpg"));
+    MetadataManager::setCustomExifToolPath(
+        standIn("[ -n \"$json\" ] && { echo read >> '" + log + "'; printf '[{\"Title\":\"Read %s\"}]' \"$(wc -l < '" + log
+                + "' | tr -d ' ')\" > \"$json\"; }"));
+    const QUrl sourceURL = QUrl::fromLocalFile(source);
+    const auto title = [&] {
+        const auto read = waitBounded(MetadataManager::shared().readMetadata(sourceURL));
+        const auto value = read.value ? read.value->value(MetadataTagKey::title()) : std::nullopt;
+        return value ? value->stringValue() : describe(read.failure);
+    };
+    const auto reads = [&] { return fileBytes(QString::fromUtf8(log)).count('\n'); };
+    const QUrl output = QUrl::fromLocalFile(path(QStringLiteral("out.jpg")));
+    EXPECT_EQ(title(), QStringLiteral("Read 1"));
+
+    std::shared_ptr<void> prepared = MetadataManager::shared().prepareCopy(sourceURL, output, MetadataCopyPreset());
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(title(), QStringLiteral("Read 2"));
+    EXPECT_EQ(title(), QStringLiteral("Read 2"));
+    EXPECT_EQ(reads(), 2);
+
+    QFile changed(source);
+    ASSERT_TRUE(changed.open(QIODevice::Append));
+    changed.write("x");
+    changed.close();
+    EXPECT_EQ(title(), QStringLiteral("Read 3"));
+    prepared.reset();
+    EXPECT_EQ(title(), QStringLiteral("Read 4"));
+
+    // A copy that writes the user's own model reads nothing ahead.
+    prepared = MetadataManager::shared().prepareCopy(sourceURL, output, MetadataCopyPreset(), false);
+    ASSERT_TRUE(prepared);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MetadataManager::shared().idleWorkerProcessIdentifiers().isEmpty(); },
+                                30000));
+    EXPECT_EQ(reads(), 4);
+    EXPECT_EQ(title(), QStringLiteral("Read 5"));
+}
+
 // When no command is foreseen beyond one more, the idle workers beyond the
 // one used last end at once, and the next command runs on the one kept.
 TEST_F(ExifToolWorkerTests, IdleWorkersBeyondTheKeptOneEnd)
