@@ -1,5 +1,7 @@
 #include "HVCore/Foundation/Data+Crypto.h"
 
+#include "HVCore/System/DeferredLibrary.h"
+
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 
@@ -13,16 +15,64 @@ namespace {
 
 using namespace HV::Data::Crypto;
 
+// OpenSSL's ciphers, from libcrypto loaded when a cipher is first used: few
+// runs encrypt anything, and the library (bound at once, thousands of
+// symbols) would cost every start of every program its loader's time.
+// Each entry has the type of the function it stands for.
+#define HV_CRYPTO_ENTRY(function) \
+    decltype(&::function) function = deferredFunction<decltype(&::function)>(library(), #function)
+
+struct Cipher
+{
+    static DeferredLibrary& library()
+    {
+        static DeferredLibrary crypto(QStringLiteral("libcrypto.so.3"));
+        return crypto;
+    }
+
+    HV_CRYPTO_ENTRY(OSSL_LIB_CTX_new);
+    HV_CRYPTO_ENTRY(OSSL_PROVIDER_load);
+    HV_CRYPTO_ENTRY(EVP_CIPHER_fetch);
+    HV_CRYPTO_ENTRY(EVP_CIPHER_free);
+    HV_CRYPTO_ENTRY(EVP_CIPHER_get_block_size);
+    HV_CRYPTO_ENTRY(EVP_CIPHER_get_iv_length);
+    HV_CRYPTO_ENTRY(EVP_CIPHER_CTX_new);
+    HV_CRYPTO_ENTRY(EVP_CIPHER_CTX_free);
+    HV_CRYPTO_ENTRY(EVP_CIPHER_CTX_get_key_length);
+    HV_CRYPTO_ENTRY(EVP_CIPHER_CTX_set_key_length);
+    HV_CRYPTO_ENTRY(EVP_CIPHER_CTX_set_padding);
+    HV_CRYPTO_ENTRY(EVP_CipherInit_ex2);
+    HV_CRYPTO_ENTRY(EVP_CipherUpdate);
+    HV_CRYPTO_ENTRY(EVP_CipherFinal_ex);
+
+    bool complete() const
+    {
+        return OSSL_LIB_CTX_new && OSSL_PROVIDER_load && EVP_CIPHER_fetch && EVP_CIPHER_free
+               && EVP_CIPHER_get_block_size && EVP_CIPHER_get_iv_length && EVP_CIPHER_CTX_new && EVP_CIPHER_CTX_free
+               && EVP_CIPHER_CTX_get_key_length && EVP_CIPHER_CTX_set_key_length && EVP_CIPHER_CTX_set_padding
+               && EVP_CipherInit_ex2 && EVP_CipherUpdate && EVP_CipherFinal_ex;
+    }
+};
+
+#undef HV_CRYPTO_ENTRY
+
+// The entries, or nothing when libcrypto cannot be loaded (logged once).
+const Cipher* cipherEntries()
+{
+    static const Cipher entries;
+    return entries.complete() ? &entries : nullptr;
+}
+
 // A library context of our own with the default and the legacy provider, so
 // that RC4, DES, CAST, RC2 and Blowfish are there without changing what the
 // rest of the process gets from OpenSSL.
-OSSL_LIB_CTX* cipherLibraryContext()
+OSSL_LIB_CTX* cipherLibraryContext(const Cipher& openSSL)
 {
-    static OSSL_LIB_CTX* context = [] {
-        OSSL_LIB_CTX* created = OSSL_LIB_CTX_new();
+    static OSSL_LIB_CTX* context = [&] {
+        OSSL_LIB_CTX* created = openSSL.OSSL_LIB_CTX_new();
         if (created) {
-            OSSL_PROVIDER_load(created, "default");
-            OSSL_PROVIDER_load(created, "legacy");
+            openSSL.OSSL_PROVIDER_load(created, "default");
+            openSSL.OSSL_PROVIDER_load(created, "legacy");
         }
         return created;
     }();
@@ -31,8 +81,9 @@ OSSL_LIB_CTX* cipherLibraryContext()
 
 struct CipherDeleter
 {
-    void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+    const Cipher* openSSL;
+    void operator()(EVP_CIPHER* cipher) const { openSSL->EVP_CIPHER_free(cipher); }
+    void operator()(EVP_CIPHER_CTX* context) const { openSSL->EVP_CIPHER_CTX_free(context); }
 };
 
 const char* cipherName(std::uint32_t algorithm, qsizetype keyLength, bool ecb)
@@ -93,32 +144,36 @@ std::optional<QByteArray> crypt(Direction direction, const QByteArray& input, st
     const bool ecb = (options & ECBMode) != 0;
     const bool padding = (options & PKCS7Padding) != 0;
     const char* name = cipherName(algorithm, key.size(), ecb);
-    OSSL_LIB_CTX* libraryContext = cipherLibraryContext();
-    if (!name || !libraryContext)
+    const Cipher* openSSL = cipherEntries();
+    if (!name || !openSSL)
         return std::nullopt;
-    const std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher(EVP_CIPHER_fetch(libraryContext, name, nullptr));
-    const std::unique_ptr<EVP_CIPHER_CTX, CipherDeleter> context(EVP_CIPHER_CTX_new());
+    OSSL_LIB_CTX* libraryContext = cipherLibraryContext(*openSSL);
+    if (!libraryContext)
+        return std::nullopt;
+    const std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher(openSSL->EVP_CIPHER_fetch(libraryContext, name, nullptr),
+                                                            CipherDeleter{openSSL});
+    const std::unique_ptr<EVP_CIPHER_CTX, CipherDeleter> context(openSSL->EVP_CIPHER_CTX_new(), CipherDeleter{openSSL});
     if (!cipher || !context)
         return std::nullopt;
 
-    const int blockSize = EVP_CIPHER_get_block_size(cipher.get());
-    const int vectorLength = EVP_CIPHER_get_iv_length(cipher.get());
+    const int blockSize = openSSL->EVP_CIPHER_get_block_size(cipher.get());
+    const int vectorLength = openSSL->EVP_CIPHER_get_iv_length(cipher.get());
     // The vector is always passed explicitly: an absent one is all zero bytes,
     // a present one is cut or zero-extended to the cipher's vector length.
     const QByteArray vector = fitted(initialVector.value_or(QByteArray()), vectorLength);
 
     const int encrypt = direction == Direction::encrypt ? 1 : 0;
-    if (EVP_CipherInit_ex2(context.get(), cipher.get(), nullptr, nullptr, encrypt, nullptr) != 1)
+    if (openSSL->EVP_CipherInit_ex2(context.get(), cipher.get(), nullptr, nullptr, encrypt, nullptr) != 1)
         return std::nullopt;
-    if (EVP_CIPHER_CTX_get_key_length(context.get()) != key.size()
-        && EVP_CIPHER_CTX_set_key_length(context.get(), int(key.size())) != 1)
+    if (openSSL->EVP_CIPHER_CTX_get_key_length(context.get()) != key.size()
+        && openSSL->EVP_CIPHER_CTX_set_key_length(context.get(), int(key.size())) != 1)
         return std::nullopt;
     const auto* vectorBytes = vectorLength > 0 ? reinterpret_cast<const unsigned char*>(vector.constData()) : nullptr;
-    if (EVP_CipherInit_ex2(context.get(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+    if (openSSL->EVP_CipherInit_ex2(context.get(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
                            vectorBytes, encrypt, nullptr)
         != 1)
         return std::nullopt;
-    EVP_CIPHER_CTX_set_padding(context.get(), padding ? 1 : 0);
+    openSSL->EVP_CIPHER_CTX_set_padding(context.get(), padding ? 1 : 0);
 
     // The whole output, final block included; nothing to write is a failure.
     qsizetype outputLength = input.size();
@@ -131,11 +186,11 @@ std::optional<QByteArray> crypt(Direction direction, const QByteArray& input, st
     auto* outputBytes = reinterpret_cast<unsigned char*>(output.data());
     int updateLength = 0;
     int finalLength = 0;
-    if (EVP_CipherUpdate(context.get(), outputBytes, &updateLength,
+    if (openSSL->EVP_CipherUpdate(context.get(), outputBytes, &updateLength,
                          reinterpret_cast<const unsigned char*>(input.constData()), int(input.size()))
         != 1)
         return std::nullopt;
-    if (EVP_CipherFinal_ex(context.get(), outputBytes + updateLength, &finalLength) != 1)
+    if (openSSL->EVP_CipherFinal_ex(context.get(), outputBytes + updateLength, &finalLength) != 1)
         return std::nullopt;
     output.truncate(updateLength + finalLength);
     return output;

@@ -15,7 +15,7 @@ DeferredLibrary::DeferredLibrary(QString fileName, const void* neighbour)
 QString DeferredLibrary::path() const
 {
     Dl_info info{};
-    if (dladdr(m_neighbour, &info) == 0 || info.dli_fname == nullptr)
+    if (m_neighbour == nullptr || dladdr(m_neighbour, &info) == 0 || info.dli_fname == nullptr)
         return m_fileName;
     return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteDir().filePath(m_fileName);
 }

@@ -11,12 +11,16 @@
 //
 // The library is looked for in the folder of the library or program that
 // holds `neighbour` (an address in the caller's own code), so that a build
-// folder and an installation find it the same way. It is loaded once, with
-// its symbols bound at once and kept to itself, and stays loaded. Any thread.
+// folder and an installation find it the same way. A library of the system
+// is named by its soname alone and found by the loader's own search. It is
+// loaded once, with its symbols bound at once and kept to itself, and stays
+// loaded. Any thread.
 class DeferredLibrary final
 {
 public:
     DeferredLibrary(QString fileName, const void* neighbour);
+    // A library of the system ("libcrypto.so.3").
+    explicit DeferredLibrary(QString soname) : DeferredLibrary(std::move(soname), nullptr) {}
     DeferredLibrary(const DeferredLibrary&) = delete;
     DeferredLibrary& operator=(const DeferredLibrary&) = delete;
 

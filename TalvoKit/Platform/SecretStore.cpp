@@ -1,6 +1,7 @@
 #include "TalvoKit/Platform/SecretStore.h"
 
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/DeferredLibrary.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -24,6 +25,41 @@
 namespace {
 
 const QString secretServiceName = QStringLiteral("org.freedesktop.secrets");
+
+// libsecret, loaded when a Secret Service is first asked: most runs keep no
+// secret, and the library brings GIO along. Each entry has the type of the
+// function it stands for.
+#define HV_SECRET_ENTRY(function) \
+    decltype(&::function) function = deferredFunction<decltype(&::function)>(library(), #function)
+
+struct LibSecret
+{
+    static DeferredLibrary& library()
+    {
+        static DeferredLibrary secret(QStringLiteral("libsecret-1.so.0"));
+        return secret;
+    }
+
+    HV_SECRET_ENTRY(secret_password_lookup_sync);
+    HV_SECRET_ENTRY(secret_password_store_sync);
+    HV_SECRET_ENTRY(secret_password_clear_sync);
+    HV_SECRET_ENTRY(secret_password_free);
+
+    bool complete() const
+    {
+        return secret_password_lookup_sync && secret_password_store_sync && secret_password_clear_sync
+               && secret_password_free;
+    }
+};
+
+#undef HV_SECRET_ENTRY
+
+// The entries, or nothing when libsecret cannot be loaded (logged once).
+const LibSecret* libSecret()
+{
+    static const LibSecret entries;
+    return entries.complete() ? &entries : nullptr;
+}
 
 const SecretSchema* schema()
 {
@@ -131,7 +167,7 @@ void SecretStore::decideBackend() const
     const std::function<bool()> answers = m_configuration.secretServiceAnswers
                                               ? m_configuration.secretServiceAnswers
                                               : std::function<bool()>(&sessionBusHasSecretService);
-    if (answers()) {
+    if (answers() && libSecret()) {
         m_backend = Backend::secretService;
         return;
     }
@@ -161,13 +197,14 @@ std::optional<QString> SecretStore::secret(const QString& service, const QString
 {
     if (backend() == Backend::secretService) {
         GError* error = nullptr;
-        gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "service", service.toUtf8().constData(),
-                                                   "account", account.toUtf8().constData(), nullptr);
+        gchar* found = libSecret()->secret_password_lookup_sync(schema(), nullptr, &error, "service",
+                                                                service.toUtf8().constData(), "account",
+                                                                account.toUtf8().constData(), nullptr);
         if (error) {
             giveUpSecretService(takeMessage(error));
         } else if (found) {
             const QString value = QString::fromUtf8(found);
-            secret_password_free(found);
+            libSecret()->secret_password_free(found);
             return value;
         }
     }
@@ -186,10 +223,9 @@ bool SecretStore::setSecret(const QString& service, const QString& account, cons
     if (backend() == Backend::secretService) {
         GError* error = nullptr;
         const QByteArray label = (QStringLiteral("Talvo ") + service + QStringLiteral(" – ") + account).toUtf8();
-        const bool stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
-                                                       secret.toUtf8().constData(), nullptr, &error, "service",
-                                                       service.toUtf8().constData(), "account",
-                                                       account.toUtf8().constData(), nullptr);
+        const bool stored = libSecret()->secret_password_store_sync(
+            schema(), SECRET_COLLECTION_DEFAULT, label.constData(), secret.toUtf8().constData(), nullptr, &error,
+            "service", service.toUtf8().constData(), "account", account.toUtf8().constData(), nullptr);
         if (stored && !error) {
             // No older copy is left in the file.
             QJsonObject contents = readFile(m_configuration.filePath);
@@ -214,8 +250,8 @@ void SecretStore::removeSecret(const QString& service, const QString& account)
 {
     if (backend() == Backend::secretService) {
         GError* error = nullptr;
-        secret_password_clear_sync(schema(), nullptr, &error, "service", service.toUtf8().constData(), "account",
-                                   account.toUtf8().constData(), nullptr);
+        libSecret()->secret_password_clear_sync(schema(), nullptr, &error, "service", service.toUtf8().constData(),
+                                                "account", account.toUtf8().constData(), nullptr);
         if (error)
             giveUpSecretService(takeMessage(error));
     }

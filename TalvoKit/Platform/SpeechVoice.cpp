@@ -4,6 +4,7 @@
 
 #include "HVCore/Localization/HVLocalizationCenter.h"
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/DeferredLibrary.h"
 
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
@@ -13,12 +14,27 @@
 
 namespace {
 
+// espeak-ng, loaded when the voices are first listed: it brings the sound
+// server's libraries along, which a run that speaks nothing does not need.
+DeferredLibrary& espeakLibrary()
+{
+    static DeferredLibrary library(QStringLiteral("libespeak-ng.so.1"));
+    return library;
+}
+
 // espeak-ng keeps its voice list in the library: listed once, under a lock.
 QList<SpeechVoice> listVoices()
 {
     QList<SpeechVoice> voices;
-    espeak_ng_InitializePath(nullptr);
-    const espeak_VOICE** list = espeak_ListVoices(nullptr);
+    const auto initializePath =
+        deferredFunction<decltype(&espeak_ng_InitializePath)>(espeakLibrary(), "espeak_ng_InitializePath");
+    const auto listed = deferredFunction<decltype(&espeak_ListVoices)>(espeakLibrary(), "espeak_ListVoices");
+    if (!initializePath || !listed) {
+        HVLog("No speech voices: espeak-ng cannot be loaded.");
+        return voices;
+    }
+    initializePath(nullptr);
+    const espeak_VOICE** list = listed(nullptr);
     for (qsizetype index = 0; list && list[index]; ++index) {
         const espeak_VOICE* voice = list[index];
         if (!voice->identifier)

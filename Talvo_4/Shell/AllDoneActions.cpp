@@ -8,6 +8,7 @@
 #include "TalvoKit/Media/MediaFile.h"
 
 #include "HVCoreUI/Notifications/UserNotificationCenter+CustomNotification.h"
+#include "HVCoreUI/Platform/SoundEffect.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -20,8 +21,6 @@
 #include <QDBusPendingReply>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QSoundEffect>
 #include <QTimer>
 #include <QWidget>
 
@@ -124,15 +123,9 @@ void playSound(const QString& name)
         HVLog(QStringLiteral("No sound named ") + name);
         return;
     }
-    // One effect for the run: it plays on the default output, and plays
-    // nothing (with a log line of the multimedia back end) where there is
-    // none.
-    static QPointer<QSoundEffect> effect;
-    if (!effect) {
-        effect = new QSoundEffect(qApp);
-        effect->setSource(QUrl(QStringLiteral("qrc") + path));
-    }
-    effect->play();
+    // It plays on the default output, and plays nothing (with a log line of
+    // the multimedia back end) where there is none.
+    HV::SoundEffect::play(QUrl(QStringLiteral("qrc") + path));
 }
 
 void quitApplication()

@@ -37,6 +37,16 @@ TEST(DeferredLibrary, LoadsBesideItsNeighbourAndResolvesItsEntries)
     EXPECT_EQ(log.count(QStringLiteral("The library libm.so.6 has no no_such_function_here")), 1);
 }
 
+TEST(DeferredLibrary, ALibraryOfTheSystemIsFoundByItsSoname)
+{
+    DeferredLibrary library(QStringLiteral("libm.so.6"));
+    EXPECT_EQ(library.path(), QStringLiteral("libm.so.6"));
+    using Cosine = double (*)(double);
+    const auto cosine = deferredFunction<Cosine>(library, "cos");
+    ASSERT_NE(cosine, nullptr);
+    EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
+}
+
 TEST(DeferredLibrary, AMissingLibraryGivesNoEntriesAndIsReportedOnce)
 {
     DeferredLibrary library(QStringLiteral("libTalvoNoSuchLibrary.so"), inTheCLibrary());

@@ -10,10 +10,12 @@
 
 #include "HVCore/tests/AwaitTask.h"
 #include "HVCore/tests/LogCapture.h"
+#include "HVCore/tests/ScopedEnvironment.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -364,4 +366,25 @@ TEST(SecretStore, WithoutASecretServiceTheFileKeepsSecretsForTheUserAlone)
     EXPECT_EQ(again.secret(QStringLiteral("service"), QStringLiteral("b")), QStringLiteral("two"));
     EXPECT_TRUE(again.setSecret(QStringLiteral("service"), QStringLiteral("b"), QString()));
     EXPECT_EQ(again.secret(QStringLiteral("service"), QStringLiteral("b")), std::nullopt);
+}
+
+// A Secret Service that said it answers but then fails (here: a session bus
+// that is not there) leaves the secrets to the file, from the first call on.
+TEST(SecretStore, ASecretServiceThatFailsLeavesTheSecretsToTheFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS",
+                                QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("no-bus")));
+    SecretStore::Configuration configuration;
+    configuration.filePath = folder.filePath(QStringLiteral("Secrets/Secrets.json"));
+    configuration.secretServiceAnswers = [] { return true; };
+    SecretStore store(configuration);
+    EXPECT_EQ(store.backend(), SecretStore::Backend::secretService);
+    LogCapture log;
+    EXPECT_EQ(store.secret(QStringLiteral("service"), QStringLiteral("a")), std::nullopt);
+    EXPECT_TRUE(log.text().contains(QStringLiteral("The Secret Service failed (")));
+    EXPECT_EQ(store.backend(), SecretStore::Backend::file);
+    EXPECT_TRUE(store.setSecret(QStringLiteral("service"), QStringLiteral("a"), QStringLiteral("one")));
+    EXPECT_EQ(SecretStore(configuration).secret(QStringLiteral("service"), QStringLiteral("a")), QStringLiteral("one"));
 }

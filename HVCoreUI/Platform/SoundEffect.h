@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QUrl>
+
+// The interface's short sounds (the end of the queue), played on the
+// default output. The playing lives in a library of its own, loaded on the
+// first sound: the multimedia libraries stay out of every start.
+namespace HV::SoundEffect {
+
+// Plays the WAV at the URL (a "qrc:" or file URL); false, logged, when the
+// library cannot be loaded or no effect could be made. Main thread.
+bool play(const QUrl& source);
+
+} // namespace HV::SoundEffect
