@@ -18,10 +18,6 @@ using namespace HV::Data::Crypto;
 // OpenSSL's ciphers, from libcrypto loaded when a cipher is first used: few
 // runs encrypt anything, and the library (bound at once, thousands of
 // symbols) would cost every start of every program its loader's time.
-// Each entry has the type of the function it stands for.
-#define HV_CRYPTO_ENTRY(function) \
-    decltype(&::function) function = deferredFunction<decltype(&::function)>(library(), #function)
-
 struct Cipher
 {
     static DeferredLibrary& library()
@@ -30,20 +26,20 @@ struct Cipher
         return crypto;
     }
 
-    HV_CRYPTO_ENTRY(OSSL_LIB_CTX_new);
-    HV_CRYPTO_ENTRY(OSSL_PROVIDER_load);
-    HV_CRYPTO_ENTRY(EVP_CIPHER_fetch);
-    HV_CRYPTO_ENTRY(EVP_CIPHER_free);
-    HV_CRYPTO_ENTRY(EVP_CIPHER_get_block_size);
-    HV_CRYPTO_ENTRY(EVP_CIPHER_get_iv_length);
-    HV_CRYPTO_ENTRY(EVP_CIPHER_CTX_new);
-    HV_CRYPTO_ENTRY(EVP_CIPHER_CTX_free);
-    HV_CRYPTO_ENTRY(EVP_CIPHER_CTX_get_key_length);
-    HV_CRYPTO_ENTRY(EVP_CIPHER_CTX_set_key_length);
-    HV_CRYPTO_ENTRY(EVP_CIPHER_CTX_set_padding);
-    HV_CRYPTO_ENTRY(EVP_CipherInit_ex2);
-    HV_CRYPTO_ENTRY(EVP_CipherUpdate);
-    HV_CRYPTO_ENTRY(EVP_CipherFinal_ex);
+    HV_DEFERRED_FUNCTION(library(), OSSL_LIB_CTX_new);
+    HV_DEFERRED_FUNCTION(library(), OSSL_PROVIDER_load);
+    HV_DEFERRED_FUNCTION(library(), EVP_CIPHER_fetch);
+    HV_DEFERRED_FUNCTION(library(), EVP_CIPHER_free);
+    HV_DEFERRED_FUNCTION(library(), EVP_CIPHER_get_block_size);
+    HV_DEFERRED_FUNCTION(library(), EVP_CIPHER_get_iv_length);
+    HV_DEFERRED_FUNCTION(library(), EVP_CIPHER_CTX_new);
+    HV_DEFERRED_FUNCTION(library(), EVP_CIPHER_CTX_free);
+    HV_DEFERRED_FUNCTION(library(), EVP_CIPHER_CTX_get_key_length);
+    HV_DEFERRED_FUNCTION(library(), EVP_CIPHER_CTX_set_key_length);
+    HV_DEFERRED_FUNCTION(library(), EVP_CIPHER_CTX_set_padding);
+    HV_DEFERRED_FUNCTION(library(), EVP_CipherInit_ex2);
+    HV_DEFERRED_FUNCTION(library(), EVP_CipherUpdate);
+    HV_DEFERRED_FUNCTION(library(), EVP_CipherFinal_ex);
 
     bool complete() const
     {
@@ -53,8 +49,6 @@ struct Cipher
                && EVP_CipherInit_ex2 && EVP_CipherUpdate && EVP_CipherFinal_ex;
     }
 };
-
-#undef HV_CRYPTO_ENTRY
 
 // The entries, or nothing when libcrypto cannot be loaded (logged once).
 const Cipher* cipherEntries()

@@ -48,3 +48,10 @@ Function deferredFunction(DeferredLibrary& library, const char* symbol)
 {
     return reinterpret_cast<Function>(library.resolve(symbol));
 }
+
+// A member that stands for a function of a deferred library, declared with
+// the function's own type from the library's header (so that the call is
+// checked against it), resolved when the member is made:
+// `HV_DEFERRED_FUNCTION(library(), EVP_CIPHER_fetch);`.
+#define HV_DEFERRED_FUNCTION(library, function) \
+    decltype(&::function) function = deferredFunction<decltype(&::function)>(library, #function)

@@ -27,11 +27,7 @@ namespace {
 const QString secretServiceName = QStringLiteral("org.freedesktop.secrets");
 
 // libsecret, loaded when a Secret Service is first asked: most runs keep no
-// secret, and the library brings GIO along. Each entry has the type of the
-// function it stands for.
-#define HV_SECRET_ENTRY(function) \
-    decltype(&::function) function = deferredFunction<decltype(&::function)>(library(), #function)
-
+// secret, and the library brings GIO along.
 struct LibSecret
 {
     static DeferredLibrary& library()
@@ -40,10 +36,10 @@ struct LibSecret
         return secret;
     }
 
-    HV_SECRET_ENTRY(secret_password_lookup_sync);
-    HV_SECRET_ENTRY(secret_password_store_sync);
-    HV_SECRET_ENTRY(secret_password_clear_sync);
-    HV_SECRET_ENTRY(secret_password_free);
+    HV_DEFERRED_FUNCTION(library(), secret_password_lookup_sync);
+    HV_DEFERRED_FUNCTION(library(), secret_password_store_sync);
+    HV_DEFERRED_FUNCTION(library(), secret_password_clear_sync);
+    HV_DEFERRED_FUNCTION(library(), secret_password_free);
 
     bool complete() const
     {
@@ -51,8 +47,6 @@ struct LibSecret
                && secret_password_free;
     }
 };
-
-#undef HV_SECRET_ENTRY
 
 // The entries, or nothing when libsecret cannot be loaded (logged once).
 const LibSecret* libSecret()
