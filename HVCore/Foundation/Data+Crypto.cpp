@@ -40,21 +40,13 @@ struct Cipher
     HV_DEFERRED_FUNCTION(library(), EVP_CipherInit_ex2);
     HV_DEFERRED_FUNCTION(library(), EVP_CipherUpdate);
     HV_DEFERRED_FUNCTION(library(), EVP_CipherFinal_ex);
-
-    bool complete() const
-    {
-        return OSSL_LIB_CTX_new && OSSL_PROVIDER_load && EVP_CIPHER_fetch && EVP_CIPHER_free
-               && EVP_CIPHER_get_block_size && EVP_CIPHER_get_iv_length && EVP_CIPHER_CTX_new && EVP_CIPHER_CTX_free
-               && EVP_CIPHER_CTX_get_key_length && EVP_CIPHER_CTX_set_key_length && EVP_CIPHER_CTX_set_padding
-               && EVP_CipherInit_ex2 && EVP_CipherUpdate && EVP_CipherFinal_ex;
-    }
 };
 
 // The entries, or nothing when libcrypto cannot be loaded (logged once).
 const Cipher* cipherEntries()
 {
     static const Cipher entries;
-    return entries.complete() ? &entries : nullptr;
+    return Cipher::library().hasEverySymbolAsked() ? &entries : nullptr;
 }
 
 // A library context of our own with the default and the legacy provider, so

@@ -36,12 +36,16 @@ void DeferredLibrary::load()
 void* DeferredLibrary::resolve(const char* symbol)
 {
     load();
-    if (m_handle == nullptr)
+    if (m_handle == nullptr) {
+        m_missedSymbol = true;
         return nullptr;
+    }
     void* address = dlsym(m_handle, symbol);
-    if (address == nullptr)
+    if (address == nullptr) {
+        m_missedSymbol = true;
         HVLog([&] {
             return QStringLiteral("The library ") + m_fileName + QStringLiteral(" has no ") + QString::fromLatin1(symbol);
         });
+    }
     return address;
 }

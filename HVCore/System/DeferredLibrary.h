@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <mutex>
 
 // A shared library of this code base that a program loads when it first
@@ -28,6 +29,9 @@ public:
     // when the library cannot be loaded or lacks the symbol (logged, the
     // library's failure once).
     void* resolve(const char* symbol);
+    // Whether the library loaded and had every symbol asked of it so far:
+    // a set of entries resolved together is usable as a whole.
+    bool hasEverySymbolAsked() const { return !m_missedSymbol; }
 
     // Where the library is looked for.
     QString path() const;
@@ -39,6 +43,7 @@ private:
     const void* m_neighbour;
     std::once_flag m_loaded;
     void* m_handle = nullptr;
+    std::atomic<bool> m_missedSymbol = false;
 };
 
 // A function of a deferred library, resolved on the first call: the

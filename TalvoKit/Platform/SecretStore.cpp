@@ -40,19 +40,13 @@ struct LibSecret
     HV_DEFERRED_FUNCTION(library(), secret_password_store_sync);
     HV_DEFERRED_FUNCTION(library(), secret_password_clear_sync);
     HV_DEFERRED_FUNCTION(library(), secret_password_free);
-
-    bool complete() const
-    {
-        return secret_password_lookup_sync && secret_password_store_sync && secret_password_clear_sync
-               && secret_password_free;
-    }
 };
 
 // The entries, or nothing when libsecret cannot be loaded (logged once).
 const LibSecret* libSecret()
 {
     static const LibSecret entries;
-    return entries.complete() ? &entries : nullptr;
+    return LibSecret::library().hasEverySymbolAsked() ? &entries : nullptr;
 }
 
 const SecretSchema* schema()

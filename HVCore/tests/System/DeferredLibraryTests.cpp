@@ -31,10 +31,14 @@ TEST(DeferredLibrary, LoadsBesideItsNeighbourAndResolvesItsEntries)
     const auto cosine = deferredFunction<Cosine>(library, "cos");
     ASSERT_NE(cosine, nullptr);
     EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
+    EXPECT_TRUE(library.hasEverySymbolAsked());
 
     LogCapture log;
     EXPECT_EQ(library.resolve("no_such_function_here"), nullptr);
     EXPECT_EQ(log.count(QStringLiteral("The library libm.so.6 has no no_such_function_here")), 1);
+    EXPECT_FALSE(library.hasEverySymbolAsked());
+    EXPECT_NE(library.resolve("cos"), nullptr);
+    EXPECT_FALSE(library.hasEverySymbolAsked());
 }
 
 TEST(DeferredLibrary, ALibraryOfTheSystemIsFoundByItsSoname)
@@ -53,5 +57,6 @@ TEST(DeferredLibrary, AMissingLibraryGivesNoEntriesAndIsReportedOnce)
     LogCapture log;
     EXPECT_EQ(library.resolve("anything"), nullptr);
     EXPECT_EQ(library.resolve("anything"), nullptr);
+    EXPECT_FALSE(library.hasEverySymbolAsked());
     EXPECT_EQ(log.count(QStringLiteral("Cannot load ") + library.path()), 1);
 }
