@@ -24,8 +24,20 @@
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Settings/ReflectablePreferences.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
+#include "HVCore/System/TemporaryFolderCleanUp.h"
 
-#include <QThread>
+#include <memory>
+
+namespace {
+
+// The clean-up of this run, if it is the one instance; it ends with finish().
+std::unique_ptr<TemporaryFolderCleanUp>& cleanUp()
+{
+    static std::unique_ptr<TemporaryFolderCleanUp> running;
+    return running;
+}
+
+} // namespace
 
 void TalvoApp::startCore()
 {
@@ -41,13 +53,12 @@ void TalvoApp::start()
 
 void TalvoApp::cleanTemporaryFolderIfAlone()
 {
-    // The clean-up runs beside the main thread; it is not waited for.
-    const bool isOnlyInstance = InstanceLock::acquire(TemporaryDirectoryManager::temporaryDirectoryPath()
-                                                      + QStringLiteral(".lock"));
+    // The clean-up runs beside the main thread, on the entries there now:
+    // the work files this run makes later are not its to remove.
+    const QString folder = TemporaryDirectoryManager::temporaryDirectoryPath();
+    const bool isOnlyInstance = InstanceLock::acquire(folder + QStringLiteral(".lock"));
     if (isOnlyInstance) {
-        QThread* cleanUp = QThread::create([] { TemporaryDirectoryManager::cleanTemporaryDirectory(); });
-        QObject::connect(cleanUp, &QThread::finished, cleanUp, &QObject::deleteLater);
-        cleanUp->start();
+        cleanUp() = std::make_unique<TemporaryFolderCleanUp>(folder);
     } else {
         HVLog("Another instance is running; the temporary folder is left as it is.");
     }
@@ -88,6 +99,11 @@ void TalvoApp::startWindow()
     HVLog("Start-up: the support configuration is filled.");
     UpdateManager::initializeUpdates();
     HVLog("Start-up: the update manager has started.");
+}
+
+void TalvoApp::finish()
+{
+    cleanUp().reset();
 }
 
 QCoro::Task<> TalvoApp::shutDown()

@@ -30,6 +30,10 @@ public:
     // The end, before the event loop stops: the media kit's long-lived
     // children end.
     static QCoro::Task<> shutDown();
+    // After the event loop, before the application object goes: the
+    // temporary folder's clean-up, if it still runs, stops between two
+    // entries and is waited for.
+    static void finish();
 
     // The start-up of the window, in place of the two above, on the main
     // thread under a QApplication: first the settings reflection and the

@@ -72,5 +72,7 @@ int main(int argc, char** argv)
     // waiting still ends the loop.
     std::optional<QCoro::Task<>> running;
     QTimer::singleShot(0, &commandLine, [&] { running.emplace(runCommand(&commandLine, command)); });
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    TalvoApp::finish();
+    return status;
 }

@@ -103,20 +103,34 @@ std::optional<QString> TemporaryDirectoryManager::Internals::privateFolder(const
     return preparePrivateFolder(fallback);
 }
 
-void TemporaryDirectoryManager::Internals::removeContents(const QString& path)
+QStringList TemporaryDirectoryManager::Internals::entryNames(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+}
+
+void TemporaryDirectoryManager::Internals::removeEntries(const QString& path, const QStringList& names,
+                                                          std::stop_token stop)
 {
     const QDir folder(path);
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& entry : entries) {
+    for (const QString& name : names) {
+        if (stop.stop_requested())
+            return;
         // A link is removed itself, never what it points to.
+        const QFileInfo entry(folder, name);
         if (entry.isDir() && !entry.isSymLink()) {
-            removeContents(entry.filePath());
-            folder.rmdir(entry.fileName());
+            removeContents(entry.filePath(), stop);
+            if (stop.stop_requested())
+                return;
+            folder.rmdir(name);
         } else {
             QFile::remove(entry.filePath());
         }
     }
+}
+
+void TemporaryDirectoryManager::Internals::removeContents(const QString& path, std::stop_token stop)
+{
+    removeEntries(path, entryNames(path), stop);
 }
 
 QUrl TemporaryDirectoryManager::temporaryDirectoryURL()

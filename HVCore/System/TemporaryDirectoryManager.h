@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
+#include <stop_token>
 
 // The process's private scratch folder and unique file names inside it.
 //
@@ -49,7 +51,13 @@ public:
         static std::optional<QString> privateFolder(const QString& runtimeDirectory,
                                                     const QString& systemTemporaryDirectory, unsigned int userId,
                                                     const QString& applicationIdentifier);
-        // Deletes the entries inside `path`, not following symbolic links.
-        static void removeContents(const QString& path);
+        // The names of the entries inside `path`, hidden ones too.
+        static QStringList entryNames(const QString& path);
+        // Deletes the named entries inside `path`, and what the folders
+        // among them hold, never following symbolic links. Stops between
+        // two entries once `stop` is asked to.
+        static void removeEntries(const QString& path, const QStringList& names, std::stop_token stop = {});
+        // Deletes the entries inside `path`, as above.
+        static void removeContents(const QString& path, std::stop_token stop = {});
     };
 };

@@ -110,7 +110,9 @@ int run(int& argc, char** argv, const QString& launchFolder)
             delegate.openURLs(urls);
         delegate.applicationDidFinishLaunching();
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    TalvoApp::finish();
+    return status;
 }
 
 } // namespace WindowLaunch
