@@ -42,13 +42,6 @@ struct Cipher
     HV_DEFERRED_FUNCTION(library(), EVP_CipherFinal_ex);
 };
 
-// The entries, or nothing when libcrypto cannot be loaded (logged once).
-const Cipher* cipherEntries()
-{
-    static const Cipher entries;
-    return Cipher::library().hasEverySymbolAsked() ? &entries : nullptr;
-}
-
 // A library context of our own with the default and the legacy provider, so
 // that RC4, DES, CAST, RC2 and Blowfish are there without changing what the
 // rest of the process gets from OpenSSL.
@@ -130,7 +123,7 @@ std::optional<QByteArray> crypt(Direction direction, const QByteArray& input, st
     const bool ecb = (options & ECBMode) != 0;
     const bool padding = (options & PKCS7Padding) != 0;
     const char* name = cipherName(algorithm, key.size(), ecb);
-    const Cipher* openSSL = cipherEntries();
+    const Cipher* openSSL = deferredEntries<Cipher>();
     if (!name || !openSSL)
         return std::nullopt;
     OSSL_LIB_CTX* libraryContext = cipherLibraryContext(*openSSL);

@@ -60,3 +60,13 @@ Function deferredFunction(DeferredLibrary& library, const char* symbol)
 // `HV_DEFERRED_FUNCTION(library(), EVP_CIPHER_fetch);`.
 #define HV_DEFERRED_FUNCTION(library, function) \
     decltype(&::function) function = deferredFunction<decltype(&::function)>(library, #function)
+
+// The entries of a deferred library, made once: `Entries` has a static
+// `library()` and one HV_DEFERRED_FUNCTION member for each function it
+// calls. Nothing when the library cannot be loaded or lacks one of them.
+template<typename Entries>
+const Entries* deferredEntries()
+{
+    static const Entries entries;
+    return Entries::library().hasEverySymbolAsked() ? &entries : nullptr;
+}

@@ -45,8 +45,7 @@ struct LibSecret
 // The entries, or nothing when libsecret cannot be loaded (logged once).
 const LibSecret* libSecret()
 {
-    static const LibSecret entries;
-    return LibSecret::library().hasEverySymbolAsked() ? &entries : nullptr;
+    return deferredEntries<LibSecret>();
 }
 
 const SecretSchema* schema()

@@ -16,25 +16,29 @@ namespace {
 
 // espeak-ng, loaded when the voices are first listed: it brings the sound
 // server's libraries along, which a run that speaks nothing does not need.
-DeferredLibrary& espeakLibrary()
+struct ESpeak
 {
-    static DeferredLibrary library(QStringLiteral("libespeak-ng.so.1"));
-    return library;
-}
+    static DeferredLibrary& library()
+    {
+        static DeferredLibrary espeak(QStringLiteral("libespeak-ng.so.1"));
+        return espeak;
+    }
+
+    HV_DEFERRED_FUNCTION(library(), espeak_ng_InitializePath);
+    HV_DEFERRED_FUNCTION(library(), espeak_ListVoices);
+};
 
 // espeak-ng keeps its voice list in the library: listed once, under a lock.
 QList<SpeechVoice> listVoices()
 {
     QList<SpeechVoice> voices;
-    const auto initializePath =
-        deferredFunction<decltype(&espeak_ng_InitializePath)>(espeakLibrary(), "espeak_ng_InitializePath");
-    const auto listed = deferredFunction<decltype(&espeak_ListVoices)>(espeakLibrary(), "espeak_ListVoices");
-    if (!initializePath || !listed) {
+    const ESpeak* espeak = deferredEntries<ESpeak>();
+    if (!espeak) {
         HVLog("No speech voices: espeak-ng cannot be loaded.");
         return voices;
     }
-    initializePath(nullptr);
-    const espeak_VOICE** list = listed(nullptr);
+    espeak->espeak_ng_InitializePath(nullptr);
+    const espeak_VOICE** list = espeak->espeak_ListVoices(nullptr);
     for (qsizetype index = 0; list && list[index]; ++index) {
         const espeak_VOICE* voice = list[index];
         if (!voice->identifier)
