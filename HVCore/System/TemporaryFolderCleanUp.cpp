@@ -3,11 +3,11 @@
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
 TemporaryFolderCleanUp::TemporaryFolderCleanUp(const QString& folder)
-    : m_folder(folder), m_entries(TemporaryDirectoryManager::Internals::entryNames(folder))
+    : m_entries(TemporaryDirectoryManager::Internals::entryNames(folder))
 {
     if (m_entries.isEmpty())
         return;
-    m_removal = std::jthread([folder = m_folder, entries = m_entries](std::stop_token stop) {
+    m_removal = std::jthread([folder, entries = m_entries](std::stop_token stop) {
         TemporaryDirectoryManager::Internals::removeEntries(folder, entries, stop);
     });
 }

@@ -28,7 +28,6 @@ public:
     void wait();
 
 private:
-    QString m_folder;
     QStringList m_entries;
     std::jthread m_removal;
 };
