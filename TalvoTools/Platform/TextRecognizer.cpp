@@ -5,6 +5,9 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <clocale>
 
 namespace {
@@ -17,6 +20,17 @@ std::unique_ptr<tesseract::TessBaseAPI> startedAPI(const QString& languages)
     if (api->Init(nullptr, languages.toUtf8().constData(), tesseract::OEM_DEFAULT) != 0)
         return nullptr;
     return api;
+}
+
+// Tesseract's automatic page segmentation, so that columns are read one
+// after the other; with its orientation and script detection when that data
+// ("osd") is installed beside the languages, so that a page lying on its side
+// is turned first. The library's own default reads the page as one block.
+tesseract::PageSegMode pageSegmentation(tesseract::TessBaseAPI& api)
+{
+    const QDir folder(QString::fromUtf8(api.GetDatapath()));
+    return QFileInfo::exists(folder.filePath(QStringLiteral("osd.traineddata"))) ? tesseract::PSM_AUTO_OSD
+                                                                          : tesseract::PSM_AUTO;
 }
 
 } // namespace
@@ -52,6 +66,12 @@ std::unique_ptr<TextRecognizer> TextRecognizer::make(const QStringList& codes)
     std::unique_ptr<tesseract::TessBaseAPI> api = startedAPI(codes.join(QLatin1Char('+')));
     if (!api)
         return nullptr;
+    const tesseract::PageSegMode mode = pageSegmentation(*api);
+    HVLog([&] {
+        return mode == tesseract::PSM_AUTO_OSD ? QStringLiteral("Recognizing pages with orientation detection")
+                                               : QStringLiteral("Recognizing pages without orientation detection (no osd data)");
+    });
+    api->SetPageSegMode(mode);
     return std::unique_ptr<TextRecognizer>(new TextRecognizer(std::move(api)));
 }
 

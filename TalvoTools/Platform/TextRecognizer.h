@@ -12,7 +12,9 @@ class TessBaseAPI;
 }
 
 // Text recognition over Tesseract: the lines of a picture, in reading
-// order. Main thread.
+// order, its columns one after the other (automatic page segmentation, with
+// orientation detection where Tesseract's "osd" data is installed). Main
+// thread.
 class TextRecognizer final
 {
 public:

@@ -127,3 +127,47 @@ TEST(OCRActionTests, LanguageIdentifiersMapThroughTheKitsTable)
               QStringLiteral("A\nB\n\nC\n"));
     EXPECT_EQ(OCRAction::text({{}, {}}), QString());
 }
+
+// A page is read as a page: its two columns one after the other, and a page
+// turned a quarter clockwise as if upright (automatic page segmentation); a
+// page turned the other way needs Tesseract's orientation data, which is
+// tried only where it is installed.
+TEST(OCRActionTests, ReadsColumnsOneAfterTheOtherAndTurnedPages)
+{
+    QTemporaryDir folder;
+    const QStringList left{"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
+    const QStringList right{"kilo", "lima", "mike", "november", "oscar", "papa", "quebec", "romeo"};
+    QStringList filters;
+    QByteArray expected;
+    for (qsizetype line = 0; line < left.size(); ++line) {
+        for (const auto& [words, x] : {std::pair{left[line] + QStringLiteral(" left words here"), 40},
+                                       std::pair{right[line] + QStringLiteral(" right side text"), 760}}) {
+            filters.append(QStringLiteral("drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:text=%1:"
+                                          "fontsize=32:fontcolor=black:x=%2:y=%3")
+                               .arg(words, QString::number(x), QString::number(40 + line * 50)));
+        }
+    }
+    for (const QString& word : left)
+        expected += word.toUtf8() + " left words here\n";
+    for (const QString& word : right)
+        expected += word.toUtf8() + " right side text\n";
+    const QString page = folder.filePath(QStringLiteral("columns.png"));
+    TalvoTestSupport::runFFmpeg({QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("color=white:s=1400x460"), QStringLiteral("-vf"), filters.join(QLatin1Char(',')),
+                                 QStringLiteral("-frames:v"), QStringLiteral("1"), page});
+    QList<std::pair<QString, QString>> turns{{QStringLiteral("clockwise.png"), QStringLiteral("transpose=clock")}};
+    if (QFile::exists(QStringLiteral("/usr/share/tesseract-ocr/5/tessdata/osd.traineddata")))
+        turns.append({QStringLiteral("counter-clockwise.png"), QStringLiteral("transpose=cclock")});
+    QStringList pages{page};
+    for (const auto& [name, filter] : turns) {
+        pages.append(folder.filePath(name));
+        TalvoTestSupport::runFFmpeg({QStringLiteral("-y"), QStringLiteral("-i"), page, QStringLiteral("-vf"), filter, pages.last()});
+    }
+    for (const QString& source : pages) {
+        SCOPED_TRACE(source.toStdString());
+        const QString destination = folder.filePath(QStringLiteral("text.txt"));
+        const TalvoTestSupport::RunResult result = imageOCR({QStringLiteral("en-US"), source, destination});
+        ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+        EXPECT_EQ(contents(destination), expected);
+    }
+}
