@@ -49,6 +49,19 @@ QString PrintedForms::quoted(const QString& text)
     return result;
 }
 
+QString PrintedForms::preview(const QString& text)
+{
+    constexpr qsizetype shownCharacters = 40;
+    if (text.size() <= shownCharacters)
+        return quoted(text);
+    qsizetype cut = shownCharacters;
+    // A surrogate pair stays whole.
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return quoted(text.left(cut) + QChar(0x2026)) + QStringLiteral(" (") + QString::number(text.size())
+           + QStringLiteral(" characters)");
+}
+
 QString PrintedForms::list(const QStringList& texts)
 {
     QStringList items;

@@ -13,6 +13,10 @@ namespace PrintedForms {
 // for quotation marks, backslashes and control characters ("\n", "\t", "\r",
 // "\0", others as "\u{1B}").
 QString quoted(const QString& text);
+// A user's text as logs show it: quoted() of its first 40 characters, and
+// when it is longer "…" inside the quotes and its length after them
+// ("\"Dear…\" (5120 characters)"), so that no document appears whole.
+QString preview(const QString& text);
 // ["a", "b"]: every text quoted, ", " between, in brackets; [] when empty.
 QString list(const QStringList& texts);
 // An error case with its payload: name(payload).

@@ -7,9 +7,12 @@
 #include "TalvoTools/TextAndSpeech/PCMAudioFileWriter.h"
 #include "TalvoTools/TextAndSpeech/TextEncodingConversion.h"
 
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
+
 #include "HVCore/Foundation/ArrayExtensions.h"
 #include "HVCore/Platform/TerminationSignals.h"
 
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -112,6 +115,7 @@ TextToSpeech::TextToSpeech(const QStringList& arguments)
     for (const QStringList& pair : pairs) {
         const QUrl url = FileLocations::fromPath(pair[0]);
         texts.append(TextEncodingConversion::readText(url, TextEncodingConversion::encoding(pair[1])));
+        m_sourceNames.append(QStringLiteral("“") + QFileInfo(url.toLocalFile()).fileName() + QStringLiteral("”"));
     }
     m_inputString = texts.join(QStringLiteral("\n\n"));
 }
@@ -119,7 +123,7 @@ TextToSpeech::TextToSpeech(const QStringList& arguments)
 QString TextToSpeech::description() const
 {
     return QStringLiteral("TextToSpeech(destinationURL: ") + m_destinationURL.toString()
-           + QStringLiteral(", inputString: ") + PrintedForms::quoted(m_inputString) + QStringLiteral(", voice: ")
+           + QStringLiteral(", inputString: ") + PrintedForms::preview(m_inputString) + QStringLiteral(", voice: ")
            + m_voice.identifier() + QStringLiteral(", rate: ") + QString::number(m_rate) + QLatin1Char(')');
 }
 
@@ -128,8 +132,14 @@ QCoro::Task<> TextToSpeech::run()
     HelperOutput::writeLine(QStringLiteral("Starting conversion: ") + description());
     // espeak-ng makes a moment of silence of a text without words; that is
     // no speech either.
-    if (m_inputString.trimmed().isEmpty())
+    if (m_inputString.trimmed().isEmpty()) {
+        TalvoToolsConversion::printCustomError(
+            (m_sourceNames.size() == 1 ? QStringLiteral("The file ") : QStringLiteral("The files "))
+            + m_sourceNames.join(QStringLiteral(", "))
+            + (m_sourceNames.size() == 1 ? QStringLiteral(" holds") : QStringLiteral(" hold"))
+            + QStringLiteral(" no text to speak."));
         throw TextToSpeechError(TextToSpeechError::Kind::noSpeechProduced);
+    }
     const int wordsPerMinute = SpeechSynthesizer::wordsPerMinute(double(float(m_rate) / 100.0f));
 
     // SIGINT and SIGTERM stop the speech between two buffers.

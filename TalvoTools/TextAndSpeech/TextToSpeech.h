@@ -45,6 +45,7 @@ public:
 private:
     QUrl m_destinationURL;
     QString m_inputString;
+    QStringList m_sourceNames; // “name” of each text file, for messages
     SpeechVoice m_voice;
     qint64 m_rate = 50;
 };

@@ -24,6 +24,25 @@ TEST(PrintedFormsTests, QuotesEachTextWithBackslashEscapes)
         EXPECT_EQ(PrintedForms::quoted(entry.text), entry.printed) << entry.text.toStdString();
 }
 
+TEST(PrintedFormsTests, APreviewShowsTheStartOfALongTextOnly)
+{
+    const QString forty = QStringLiteral("0123456789").repeated(4);
+    const struct {
+        QString text;
+        QString printed;
+    } cases[] = {
+        {QString(), QStringLiteral("\"\"")},
+        {forty, QLatin1Char('"') + forty + QLatin1Char('"')},
+        {forty + QStringLiteral("x\n"), QLatin1Char('"') + forty + QString(QChar(0x2026)) + QStringLiteral("\" (42 characters)")},
+        // A character outside the basic plane is never cut in two.
+        {QStringLiteral("0123456789").repeated(3) + QStringLiteral("012345678") + QString::fromUtf8("😀😀"),
+         QLatin1Char('"') + QStringLiteral("0123456789").repeated(3) + QStringLiteral("012345678") + QChar(0x2026)
+             + QStringLiteral("\" (43 characters)")},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(PrintedForms::preview(entry.text), entry.printed) << entry.text.toStdString();
+}
+
 TEST(PrintedFormsTests, ListsAndErrorCases)
 {
     EXPECT_EQ(PrintedForms::list({}), QStringLiteral("[]"));

@@ -59,9 +59,9 @@ TEST(TextToSpeech, SpeaksTextFilesIntoAnAIFFOrWAVFile)
         const TalvoTestSupport::RunResult result =
             speak({voice, entry.rate, entry.destination, first, "4", second, "5"});
         ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
-        // One text, the two joined by an empty line.
+        // One text, the two joined by an empty line; the log shows its start only.
         EXPECT_TRUE(result.standardOutput.contains(
-            QString::fromUtf8("inputString: \"Hello there.\\n\\nThis is the second file, in Latin 1: café.\"")))
+            QString::fromUtf8("inputString: \"Hello there.\\n\\nThis is the second file, i…\" (56 characters)")))
             << result.standardOutput.toStdString();
         const TalvoTestSupport::Probe probe = TalvoTestSupport::probe(entry.destination);
         ASSERT_TRUE(probe.readable) << entry.destination.toStdString();
@@ -155,8 +155,8 @@ TEST(TextToSpeech, ACancelledSpeechLeavesNoFile)
     helper.start(helperPath(), {"textToSpeech", voice, "50", out, text, "4"});
     ASSERT_TRUE(helper.waitForStarted(10000));
     QByteArray output;
-    // The whole start line (it holds the text) is read: the helper speaks
-    // once it is out.
+    // The whole start line (it holds the start of the text) is read: the
+    // helper speaks once it is out.
     while (!output.contains(", rate: 50)\n") && helper.waitForReadyRead(10000))
         output += helper.readAllStandardOutput();
     ASSERT_TRUE(output.contains(", rate: 50)\n"));
@@ -167,4 +167,8 @@ TEST(TextToSpeech, ACancelledSpeechLeavesNoFile)
     EXPECT_EQ(helper.exitCode(), 1);
     EXPECT_TRUE(output.trimmed().endsWith("Failed to run textToSpeech: speechCancelled")) << output.right(200).toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"long.txt"});
+    // The document never appears whole, not even in the start line.
+    EXPECT_FALSE(output.contains("stopped. This sentence")) << output.left(400).toStdString();
+    EXPECT_TRUE(output.contains("This sentence is spoken again and again \xE2\x80\xA6\" (207000 characters)"))
+        << output.left(400).toStdString();
 }
