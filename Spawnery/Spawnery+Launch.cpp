@@ -320,6 +320,7 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     if (cancelled)
         failCancelled();
     if (end.signaled) {
+        m_terminatingSignal = end.status;
         failRun(HVError(QStringLiteral("The program %1 ended unexpectedly (%2).")
                             .arg(QFileInfo(executablePath).fileName(), signalName(end.status))),
                 ExecutionError::crashed, suppressLogging);

@@ -200,6 +200,9 @@ public:
 
     State state() const { return m_state; }
     std::optional<ExecutionError> error() const { return m_error; }
+    // The signal that ended the child when the task did not send it (the run
+    // failed with crashed); set before error() changes.
+    std::optional<int> terminatingSignal() const { return m_terminatingSignal; }
     std::optional<CustomError> customError() const { return m_customError; }
     void setCustomError(std::optional<CustomError> customError);
 
@@ -314,6 +317,7 @@ private:
     std::optional<CustomError> m_customError;
     std::optional<QMap<QString, QString>> m_environment;
     std::optional<ExecutionError> m_error;
+    std::optional<int> m_terminatingSignal;
     const QUrl m_executableURL;
     const QUuid m_id;
     std::optional<QString> m_name;

@@ -129,11 +129,13 @@ void TalvoKit::initialize(bool readOnly)
     ConversionTaskQueue::setChooser(&TaskSupport::queue);
     // Metadata reads and writes run as many at once as conversions.
     MetadataManager::setQueueLimitChooser([] { return TaskSupport::currentQueue()->maximumNumberOfConcurrentTasks(); });
-    HVLog("Listing FFmpeg's encoders in the background.");
-    QCoro::connect(EncoderRegistry::initialize(), QCoreApplication::instance(), [] {});
     ffmpegBinaryURL();
+    // The conversion helper (read-only) builds no FFmpeg command line: its
+    // runs would only wait on the listing. The registry lists on first use.
     if (readOnly)
         return;
+    HVLog("Listing FFmpeg's encoders in the background.");
+    QCoro::connect(EncoderRegistry::initialize(), QCoreApplication::instance(), [] {});
     if (!isAppStoreBuild())
         migrateFFmpegPath();
     HVLog("Mirroring the kit's settings.");

@@ -14,7 +14,8 @@
 // builds, the store of chosen programs, binds the process runner to the
 // custom FFmpeg path, the conversions to their task queues and the metadata
 // queue to the conversions' limit, makes the folder of ffmpegBinaryURL();
-// then, unless read-only, moves an
+// then, unless read-only, starts listing FFmpeg's encoders in the
+// background (the registry lists on first use otherwise), moves an
 // FFmpeg placed there into the custom FFmpeg path once
 // ("HVDidAutomaticallyMigrateFFmpegToTalvoKit") and rewrites the mirror
 // 0.3 seconds after the last of a run of changes to the kit's store.

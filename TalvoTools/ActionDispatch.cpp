@@ -1,6 +1,7 @@
 #include "TalvoTools/ActionDispatch.h"
 
 #include "TalvoTools/CleanupHandlers.h"
+#include "TalvoTools/FailureCause.h"
 #include "TalvoTools/GIF/GIFConversion.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/ImageConversion/ImageConversion.h"
@@ -96,6 +97,9 @@ QCoro::Task<int> ActionDispatch::run(QStringList commandLine, std::vector<Entry>
         }
     }
     if (failure) {
+        // The cause in words, where the failure or a line before it names one.
+        if (const std::optional<QString> cause = FailureCause::message(failure))
+            TalvoToolsConversion::printCustomError(*cause);
         HelperOutput::writeLine(QStringLiteral("Failed to run ") + word + QStringLiteral(": ")
                                 + PrintedForms::error(failure));
         HelperOutput::flush();

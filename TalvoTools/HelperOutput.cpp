@@ -1,5 +1,7 @@
 #include "TalvoTools/HelperOutput.h"
 
+#include "TalvoTools/FailureCause.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -15,6 +17,7 @@ HelperOutput::LineWriter& lineWriter()
 
 void HelperOutput::writeLine(const QString& line)
 {
+    FailureCause::noteLine(line);
     if (lineWriter()) {
         lineWriter()(line);
         return;

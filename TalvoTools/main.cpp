@@ -44,7 +44,8 @@ int main(int argc, char** argv)
     QGuiApplication application(applicationArgumentCount, argv);
 
     HVDebugLog::setLogProxy(std::make_shared<HelperLogProxy>(HelperLogProxy::isRequested(commandLine)));
-    HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
+    // One run per conversion: no launch of the user's to count.
+    HVCore::initialize(std::make_shared<BasicApplicationStateProvider>(), false);
     TalvoKit::initialize(true);
 
     std::optional<QCoro::Task<>> running;

@@ -18,8 +18,9 @@ public:
     // the session header when it is on), counts the launch in
     // "HVLaunchCount", records "HVFirstInstallationDate" on the first launch
     // and registers the library's string tables. A second call stops the
-    // process.
-    static void initialize(std::shared_ptr<ApplicationStateProvider> stateProvider);
+    // process. A helper started for each piece of work counts no launch
+    // (countsLaunch false): its settings store is not written at its start.
+    static void initialize(std::shared_ptr<ApplicationStateProvider> stateProvider, bool countsLaunch = true);
 
     // The library's own resources (its "bundle"), which hold its string
     // tables.

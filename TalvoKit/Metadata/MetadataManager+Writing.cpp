@@ -220,9 +220,12 @@ QStringList MetadataManager::Internals::exifToolCopyArguments(const QString& sou
 {
     // "-all:all" writes each tag into the group it was read from, where the
     // output can hold it; what ExifTool does not write safely (track
-    // matrices, file-system tags) it leaves out by itself.
+    // matrices, file-system tags) it leaves out by itself. The EXIF pixel
+    // dimensions are the output's own (a picture turned upright or resized
+    // has others).
     QStringList arguments{QStringLiteral("-tagsFromFile"), sourcePath, QStringLiteral("-all:all")};
-    for (const char* excluded : {"Encoder", "MajorBrand", "MinorVersion", "CompatibleBrands"})
+    for (const char* excluded :
+         {"Encoder", "MajorBrand", "MinorVersion", "CompatibleBrands", "ExifImageWidth", "ExifImageHeight"})
         arguments.append(QStringLiteral("--") + QString::fromLatin1(excluded));
     return arguments + writeTail(jsonPath, additionalArguments, removedKeys, targetPath);
 }

@@ -2,11 +2,16 @@
 
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/ImageConversion/ImageConversionError.h"
+#include "TalvoTools/ImageConversion/PictureLimits.h"
+
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 
 #include "TalvoKit/Values/ImagePayloadKeys.h"
 #include "TalvoKit/Values/Resolution.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -102,6 +107,13 @@ Picture Converter::_applyResolutionScaling(const Picture& picture) const
         return picture;
     const Resolution box(scaling->width(), scaling->height());
     if (scaling->scaleOptions() == ResolutionScaling::ScaleOptions::fixedWithLetterBox) {
+        // A canvas of its own size: no smaller one would be the asked one.
+        if (PictureLimits::budgetScale(box.width(), box.height(), 4, picture.bitsPerSample() / 8) < 1.0) {
+            TalvoToolsConversion::printCustomError(QStringLiteral("The output of ")
+                                                   + PictureLimits::sizeText(box.width(), box.height())
+                                                   + QStringLiteral(" is larger than one conversion can hold in memory."));
+            failedToCreatePicture();
+        }
         const std::optional<Picture> boxed = box.width() > INT_MAX || box.height() > INT_MAX
                                                  ? std::nullopt
                                                  : picture.letterBoxed(int(box.width()), int(box.height()),
@@ -144,8 +156,34 @@ Picture Converter::_applyTransform(const Picture& picture) const
     return picture;
 }
 
+Picture Converter::_applyDecoderLimits(const Picture& picture) const
+{
+    if (m_imageFileType != BitmapImageFileType::heic && m_imageFileType != BitmapImageFileType::avif)
+        return picture;
+    const int longest = std::max(picture.pixelWidth(), picture.pixelHeight());
+    if (longest <= PictureLimits::heifSide)
+        return picture;
+    const double factor = double(PictureLimits::heifSide) / longest;
+    const QSize fitted = PictureLimits::scaled(picture.pixelWidth(), picture.pixelHeight(), factor);
+    print(QStringLiteral("Warning: HEIC and AVIF are read up to %1 pixels a side; the picture of ")
+              .arg(PictureLimits::heifSide)
+          + PictureLimits::sizeText(picture.pixelWidth(), picture.pixelHeight()) + QStringLiteral(" is made ")
+          + PictureLimits::sizeText(fitted.width(), fitted.height()) + QLatin1Char('.'));
+    return _resizedImage(picture, fitted.width(), fitted.height());
+}
+
 Picture Converter::_resizedImage(const Picture& picture, double width, double height) const
 {
+    if (std::isfinite(width) && std::isfinite(height) && width >= 1 && height >= 1) {
+        const qint64 wholeWidth = qint64(std::min(width, 1e15));
+        const qint64 wholeHeight = qint64(std::min(height, 1e15));
+        const QSize fitted = PictureLimits::withinBudget(QStringLiteral("the resized picture"), wholeWidth, wholeHeight,
+                                                         picture.image().bands(), picture.bitsPerSample() / 8);
+        if (fitted != QSize(int(std::min<qint64>(wholeWidth, INT_MAX)), int(std::min<qint64>(wholeHeight, INT_MAX)))) {
+            width = fitted.width();
+            height = fitted.height();
+        }
+    }
     print(QStringLiteral("Resizing using libvips"));
     const std::optional<Picture> resized = picture.resized(width, height);
     if (!resized) {

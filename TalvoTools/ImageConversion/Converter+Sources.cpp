@@ -1,8 +1,10 @@
 #include "TalvoTools/ImageConversion/Converter.h"
 
 #include "TalvoTools/CleanupHandlers.h"
+#include "TalvoTools/FailureCause.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/ImageConversion/ImageConversionError.h"
+#include "TalvoTools/ImageConversion/PictureLimits.h"
 #include "TalvoTools/ImageConversion/SFWParser.h"
 #include "TalvoTools/Platform/PDFDocument.h"
 #include "TalvoTools/PrintedForms.h"
@@ -69,7 +71,7 @@ Picture Converter::_readSource(const QUrl& url)
     const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
     if (extension == QLatin1String("pdf")) {
         m_intermediateFile = _createPNGFromPDF();
-        return _readPicture(*m_intermediateFile);
+        return _readPicture(*m_intermediateFile, m_sourceURL);
     }
     if (extension == QLatin1String("svg"))
         return _pictureFromSVG();
@@ -80,15 +82,17 @@ Picture Converter::_readSource(const QUrl& url)
         const QUrl rebuilt = *m_intermediateFile;
         CleanupHandlers::append([rebuilt] { QFile::remove(rebuilt.toLocalFile()); });
         writeAtomically(rebuilt, jpeg);
-        return _readPicture(rebuilt);
+        return _readPicture(rebuilt, m_sourceURL);
     }
-    return _readPicture(url);
+    return _readPicture(url, url);
 }
 
-Picture Converter::_readPicture(const QUrl& url)
+Picture Converter::_readPicture(const QUrl& url, const QUrl& source)
 {
-    std::optional<Picture> picture = Picture::read(url.toLocalFile());
+    QString reason;
+    std::optional<Picture> picture = Picture::read(url.toLocalFile(), &reason);
     if (!picture) {
+        FailureCause::reportUnreadableInput(source.toLocalFile(), reason);
         print(QStringLiteral("Failed to read image from ") + url.toString() + QStringLiteral("."));
         throwConversionError(ImageConversionError(ImageConversionError::Kind::failedToReadInputFile));
     }
@@ -134,7 +138,8 @@ QUrl Converter::_createPNGFromPDF() const
     print(QStringLiteral("Will be creating image from PDF page ") + QString::number(*index) + QStringLiteral("."));
     print(QStringLiteral("Using QtPdf's page renderer."));
 
-    const QSize size(int(std::lround(std::min(width, 30000.0))), int(std::lround(std::min(height, 30000.0))));
+    QSize size(int(std::lround(std::min(width, 30000.0))), int(std::lround(std::min(height, 30000.0))));
+    size = PictureLimits::withinBudget(QStringLiteral("the page"), size.width(), size.height(), 4, 1);
     QImage image = size.isEmpty() ? QImage() : renderer.render(int(*index), size);
     // The page at 72 × magnification dots per inch.
     const int dotsPerMeter = int(std::lround(72.0 * magnification / 0.0254));
@@ -191,7 +196,11 @@ std::optional<Resolution> Converter::_svgPreRenderingTarget(const Picture& pictu
     }
     if (!target || (target->width() <= current.width() && target->height() <= current.height()))
         return std::nullopt;
-    return target;
+    const QSize fitted = PictureLimits::withinBudget(QStringLiteral("the enlarged drawing"), target->width(),
+                                                     target->height(), 4, 1);
+    if (fitted.width() <= current.width() && fitted.height() <= current.height())
+        return std::nullopt;
+    return Resolution(fitted.width(), fitted.height());
 }
 
 Picture Converter::_pictureFromSVG()
@@ -232,7 +241,8 @@ Picture Converter::_pictureFromSVG()
     }
     const QSizeF size = svgDocumentSize(QString::fromUtf8(file.readAll()));
     print(QStringLiteral("Preparing SVG with size ") + PrintedForms::size(size.width(), size.height()));
-    const QSize box(int(std::clamp(std::ceil(size.width()), 1.0, 30000.0)), int(std::clamp(std::ceil(size.height()), 1.0, 30000.0)));
+    QSize box(int(std::clamp(std::ceil(size.width()), 1.0, 30000.0)), int(std::clamp(std::ceil(size.height()), 1.0, 30000.0)));
+    box = PictureLimits::withinBudget(QStringLiteral("the drawing"), box.width(), box.height(), 4, 1);
     const std::optional<QImage> image = FileThumbnailer::renderSVG(path, box);
     const std::optional<Picture> picture = image ? Picture::fromData(pngData(*image)) : std::nullopt;
     if (!picture) {

@@ -132,6 +132,7 @@ QCoro::Task<> Converter::convert()
     picture = _applyTransform(picture);
     if (!m_filters.isEmpty())
         picture = Picture(applyingFilters(picture.image(), m_filters));
+    picture = _applyDecoderLimits(picture);
     QByteArray data;
     try {
         auto readingMetadata = _readSourceMetadata();

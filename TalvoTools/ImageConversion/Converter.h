@@ -70,6 +70,11 @@ public:
     Picture _applyPercentageScaling(const Picture& picture) const;
     Picture _applyResolutionScaling(const Picture& picture) const;
     Picture _applyTransform(const Picture& picture) const;
+    // The picture made small enough for its output's decoders: HEIC and
+    // AVIF at most PictureLimits::heifSide a side (after a warning line).
+    Picture _applyDecoderLimits(const Picture& picture) const;
+    // Resized; a size whose samples would pass the memory budget of one
+    // conversion is scaled down to fit it first (after a warning line).
     Picture _resizedImage(const Picture& picture, double width, double height) const;
 
     // The bytes of the picture in the output type, the writer properties
@@ -128,8 +133,9 @@ private:
     // picture as libvips or LibRaw read it.
     Picture _readSource(const QUrl& url);
     // The picture libvips or LibRaw reads; failedToReadInputFile after its
-    // line when neither does.
-    static Picture _readPicture(const QUrl& url);
+    // line when neither does, and the message naming the source the file
+    // stands for (an intermediate file stands for the source).
+    static Picture _readPicture(const QUrl& url, const QUrl& source);
     // The page "PDFPage" at 72 × "PDFMagnification" dots per inch, turned
     // by the page's rotation, written to a new temporary PNG that the
     // helper deletes on exit.

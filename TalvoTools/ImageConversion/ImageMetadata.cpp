@@ -39,6 +39,37 @@ bool isMetadataField(const QByteArray& field)
 
 } // namespace
 
+namespace {
+
+using LoadedExif = std::unique_ptr<ExifData, void (*)(ExifData*)>;
+
+// The block as libexif reads it, as it stands: no tag added, none "fixed".
+LoadedExif loadedExif(const QByteArray& exif)
+{
+    LoadedExif data(exif_data_new(), exif_data_unref);
+    if (!data)
+        return data;
+    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_IGNORE_UNKNOWN_TAGS);
+    exif_data_load_data(data.get(), reinterpret_cast<const unsigned char*>(exif.constData()), unsigned(exif.size()));
+    return data;
+}
+
+// The block libexif writes of the data; the original when it writes none.
+QByteArray savedExif(ExifData* data, const QByteArray& original)
+{
+    unsigned char* saved = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(data, &saved, &size);
+    if (!saved)
+        return original;
+    QByteArray result(reinterpret_cast<const char*>(saved), qsizetype(size));
+    free(saved);
+    return result;
+}
+
+} // namespace
+
 const QByteArray& ImageMetadata::exifHeader()
 {
     static const QByteArray header("Exif\0\0", 6);
@@ -47,14 +78,9 @@ const QByteArray& ImageMetadata::exifHeader()
 
 QByteArray ImageMetadata::exifWithoutOrientation(const QByteArray& exif)
 {
-    const std::unique_ptr<ExifData, void (*)(ExifData*)> data(exif_data_new(), exif_data_unref);
+    const LoadedExif data = loadedExif(exif);
     if (!data)
         return exif;
-    // Read and written as it stands: no tag added, none "fixed".
-    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_IGNORE_UNKNOWN_TAGS);
-    exif_data_load_data(data.get(), reinterpret_cast<const unsigned char*>(exif.constData()),
-                        unsigned(exif.size()));
     bool removed = false;
     for (int ifd = 0; ifd < EXIF_IFD_COUNT; ++ifd) {
         while (ExifEntry* entry = exif_content_get_entry(data->ifd[ifd], EXIF_TAG_ORIENTATION)) {
@@ -64,14 +90,43 @@ QByteArray ImageMetadata::exifWithoutOrientation(const QByteArray& exif)
     }
     if (!removed)
         return exif;
-    unsigned char* saved = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(data.get(), &saved, &size);
-    if (!saved)
+    return savedExif(data.get(), exif);
+}
+
+QByteArray ImageMetadata::exifWithPixelDimensions(const QByteArray& exif, int width, int height)
+{
+    if (exif.isEmpty())
         return exif;
-    QByteArray result(reinterpret_cast<const char*>(saved), qsizetype(size));
-    free(saved);
-    return result;
+    const LoadedExif data = loadedExif(exif);
+    if (!data)
+        return exif;
+    const ExifByteOrder order = exif_data_get_byte_order(data.get());
+    bool changed = false;
+    const auto set = [&](ExifTag tag, int value) {
+        ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_EXIF], tag);
+        if (!entry || !entry->data || entry->components != 1)
+            return;
+        if (entry->format == EXIF_FORMAT_SHORT && entry->size >= 2 && value <= 0xFFFF) {
+            if (exif_get_short(entry->data, order) != ExifShort(value)) {
+                exif_set_short(entry->data, order, ExifShort(value));
+                changed = true;
+            }
+        } else if (entry->format == EXIF_FORMAT_LONG && entry->size >= 4) {
+            if (exif_get_long(entry->data, order) != ExifLong(value)) {
+                exif_set_long(entry->data, order, ExifLong(value));
+                changed = true;
+            }
+        } else if (entry->format == EXIF_FORMAT_SHORT && entry->size >= 2) {
+            // Too wide for the stored SHORT: the tag would lie, so it goes.
+            exif_content_remove_entry(data->ifd[EXIF_IFD_EXIF], entry);
+            changed = true;
+        }
+    };
+    set(EXIF_TAG_PIXEL_X_DIMENSION, width);
+    set(EXIF_TAG_PIXEL_Y_DIMENSION, height);
+    if (!changed)
+        return exif;
+    return savedExif(data.get(), exif);
 }
 
 namespace {
@@ -127,8 +182,10 @@ VImage ImageMetadata::appliedTo(const VImage& picture) const
             vips_image_remove(image.get_image(), *field);
     }
     g_strfreev(fields);
+    // The pixel dimensions are the written picture's (turned upright,
+    // resized or cropped), not the source's.
     if (!exif.isEmpty())
-        setBlob(image, exifField, exif);
+        setBlob(image, exifField, exifWithPixelDimensions(exif, image.width(), image.height()));
     if (!xmp.isEmpty())
         setBlob(image, xmpField, xmp);
     // The picture's own profile describes its pixels (a CMYK source's

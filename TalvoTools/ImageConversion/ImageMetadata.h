@@ -39,6 +39,11 @@ struct ImageMetadata final
     // the block as it was when it holds none or libexif cannot read it.
     static QByteArray exifWithoutOrientation(const QByteArray& exif);
 
+    // The EXIF block with its PixelXDimension and PixelYDimension tags, where
+    // it holds them, set to the size (a tag whose type cannot hold the size
+    // is removed); the block as it was otherwise.
+    static QByteArray exifWithPixelDimensions(const QByteArray& exif, int width, int height);
+
     // A TIFF file's bytes carrying this EXIF block (its resolution, pixel
     // dimensions and thumbnail left to the file's own) and no Orientation
     // tag, written with exiftool on a temporary copy; none when exiftool is
@@ -52,6 +57,7 @@ struct ImageMetadata final
 
     // The image carrying this metadata in libvips' fields, for a saver that
     // writes them (every other EXIF, XMP and IPTC field of the image is
-    // dropped first; the image's own ICC profile wins over this one).
+    // dropped first; the image's own ICC profile wins over this one; the EXIF
+    // pixel dimensions become the image's).
     vips::VImage appliedTo(const vips::VImage& image) const;
 };

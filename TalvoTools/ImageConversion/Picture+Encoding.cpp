@@ -21,14 +21,16 @@ struct Capabilities final
 {
     bool sixteenBits = false;
     bool cmyk = false;
+    bool profile = true; // libvips' saver embeds an ICC profile
 };
 
 Capabilities capabilities(BitmapImageFileType type)
 {
     switch (type) {
     case BitmapImageFileType::png:
-    case BitmapImageFileType::jpeg2000:
         return {true, false};
+    case BitmapImageFileType::jpeg2000:
+        return {true, false, false};
     case BitmapImageFileType::tiff:
         return {true, true};
     case BitmapImageFileType::jpeg:
@@ -36,6 +38,24 @@ Capabilities capabilities(BitmapImageFileType type)
     default:
         return {false, false};
     }
+}
+
+bool hasProfile(const VImage& image)
+{
+    return vips_image_get_typeof(image.get_image(), "icc-profile-data") != 0;
+}
+
+// The colours through the image's own profile into sRGB, the alpha band
+// kept, at its depth (8 or 16 bits); the image as it is without a profile.
+VImage srgbFromProfile(const VImage& image)
+{
+    if (!hasProfile(image) || image.interpretation() == VIPS_INTERPRETATION_CMYK)
+        return image;
+    const bool sixteen = image.format() == VIPS_FORMAT_USHORT;
+    VImage converted = image.icc_transform("srgb", VImage::option()->set("embedded", true)->set("depth", sixteen ? 16 : 8));
+    converted = converted.copy(
+        VImage::option()->set("interpretation", sixteen ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_sRGB));
+    return converted;
 }
 
 bool isMetadataField(const char* name)
@@ -60,6 +80,9 @@ VImage saveable(const VImage& picture, BitmapImageFileType type)
     g_strfreev(fields);
     if (image.interpretation() == VIPS_INTERPRETATION_CMYK && !can.cmyk)
         image = Picture::srgbFromCMYK(image, image.format() == VIPS_FORMAT_USHORT && can.sixteenBits);
+    // A type that holds no profile gets colours that need none.
+    if (!can.profile)
+        image = srgbFromProfile(image);
     const bool sixteen = image.format() == VIPS_FORMAT_USHORT || image.format() == VIPS_FORMAT_SHORT;
     const bool floating = image.format() == VIPS_FORMAT_FLOAT || image.format() == VIPS_FORMAT_DOUBLE;
     if ((sixteen && !can.sixteenBits) || floating) {
@@ -173,6 +196,35 @@ std::optional<QByteArray> Picture::representation(BitmapImageFileType fileType, 
         return bytes(buffer, size);
     } catch (const std::exception& error) {
         HelperOutput::writeLine(QStringLiteral("libvips cannot encode the picture: ") + VipsImaging::errorText(error));
+        return std::nullopt;
+    }
+}
+
+Picture Picture::inSRGB() const
+{
+    try {
+        return Picture(srgbFromProfile(m_image));
+    } catch (const std::exception& error) {
+        HelperOutput::writeLine(QStringLiteral("libvips cannot take the colours to sRGB: ") + VipsImaging::errorText(error));
+        return *this;
+    }
+}
+
+std::optional<QByteArray> Picture::avifData(std::optional<double> qualityFactor) const
+{
+    try {
+        const VImage image = saveable(m_image, BitmapImageFileType::avif);
+        auto* options = VImage::option()->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1);
+        if (qualityFactor)
+            options->set("Q", quality(*qualityFactor));
+        void* buffer = nullptr;
+        size_t size = 0;
+        image.write_to_buffer(".avif", &buffer, &size, options);
+        if (!buffer)
+            return std::nullopt;
+        return bytes(buffer, size);
+    } catch (const std::exception& error) {
+        HelperOutput::writeLine(QStringLiteral("libvips cannot encode AVIF: ") + VipsImaging::errorText(error));
         return std::nullopt;
     }
 }

@@ -1,6 +1,7 @@
 #include "TalvoTools/ImageConversion/Picture.h"
 
 #include "TalvoTools/HelperOutput.h"
+#include "TalvoTools/ImageConversion/PictureLimits.h"
 
 #include "TalvoKit/Imaging/VipsImaging.h"
 
@@ -37,6 +38,36 @@ std::optional<Picture> decoded(VImage image)
     if (image.width() < 1 || image.height() < 1)
         return std::nullopt;
     return Picture(image);
+}
+
+// The file through libvips: as it is, or, when its samples would pass the
+// budget of one conversion, scaled down while it is read (libvips then never
+// holds the whole). A file cut short or damaged gives what libvips reads of
+// it, after a warning line with libvips' words for the damage.
+std::optional<Picture> readThroughVips(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const VImage header = VImage::new_from_file(file.constData(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+    const QSize fitted = PictureLimits::withinBudget(QStringLiteral("the picture"), header.width(), header.height(),
+                                                     header.bands(), int(vips_format_sizeof(header.format())));
+    if (fitted != QSize(header.width(), header.height())) {
+        const int longest = std::max(fitted.width(), fitted.height());
+        return decoded(VImage::thumbnail(file.constData(), longest,
+                                         VImage::option()->set("height", longest)->set("size", VIPS_SIZE_DOWN)));
+    }
+    try {
+        return decoded(header);
+    } catch (const vips::VError& error) {
+        const QString damage = VipsImaging::errorText(error).section(QLatin1Char('\n'), 0, 0).trimmed();
+        vips_error_clear();
+        std::optional<Picture> readable = decoded(
+            VImage::new_from_file(file.constData(), VImage::option()->set("fail_on", VIPS_FAIL_ON_NONE)));
+        if (readable)
+            HelperOutput::writeLine(QStringLiteral("Warning: the file “") + QFileInfo(path).fileName()
+                                    + QStringLiteral("” is damaged (") + damage
+                                    + QStringLiteral("); what could be read is converted."));
+        return readable;
+    }
 }
 
 // LibRaw's development of a camera RAW file: 16-bit RGB in the camera's
@@ -78,7 +109,7 @@ std::optional<Picture> readRaw(const QString& path)
 
 Picture::Picture(VImage image) : m_image(std::move(image)) {}
 
-std::optional<Picture> Picture::read(const QString& path)
+std::optional<Picture> Picture::read(const QString& path, QString* failureReason)
 {
     if (!VipsImaging::start())
         return std::nullopt;
@@ -86,19 +117,23 @@ std::optional<Picture> Picture::read(const QString& path)
         const QByteArray file = QFile::encodeName(path);
         // libvips chooses its loader by the file's content.
         if (vips_foreign_find_load(file.constData())) {
-            // A file cut short fails rather than giving a partly grey picture.
-            if (std::optional<Picture> picture = decoded(VImage::new_from_file(
-                    file.constData(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED))))
+            if (std::optional<Picture> picture = readThroughVips(path))
                 return picture;
         }
     } catch (const std::exception& error) {
-        HelperOutput::writeLine(QStringLiteral("libvips cannot read the picture: ") + VipsImaging::errorText(error));
+        const QString reason = VipsImaging::errorText(error);
+        HelperOutput::writeLine(QStringLiteral("libvips cannot read the picture: ") + reason);
+        if (failureReason)
+            *failureReason = reason;
     }
     vips_error_clear();
     if (!rawExtensions().contains(QFileInfo(path).suffix().toLower()))
         return std::nullopt;
     try {
-        return readRaw(path);
+        std::optional<Picture> developed = readRaw(path);
+        if (developed && failureReason)
+            failureReason->clear();
+        return developed;
     } catch (const std::exception& error) {
         HelperOutput::writeLine(QStringLiteral("Cannot develop the RAW picture: ") + VipsImaging::errorText(error));
         return std::nullopt;

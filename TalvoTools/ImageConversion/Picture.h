@@ -32,8 +32,12 @@ public:
     // upright by its orientation tag: any picture libvips recognises by its
     // content, else, for the extensions of camera RAW files (dng, nef, arw,
     // cr2, cr3, orf, in any case), LibRaw's development of it. None when
-    // neither reads it.
-    static std::optional<Picture> read(const QString& path);
+    // neither reads it, with libvips' reason in failureReason. A damaged file
+    // gives what libvips could read of it, after a warning line that names
+    // the damage; a picture whose samples would pass
+    // PictureLimits::sampleBytesBudget is read scaled down to fit it, after a
+    // warning line that names both sizes.
+    static std::optional<Picture> read(const QString& path, QString* failureReason = nullptr);
     // A picture of encoded bytes (any format libvips reads).
     static std::optional<Picture> fromData(const QByteArray& data);
 
@@ -90,6 +94,14 @@ public:
     // is some (its EXIF pixel dimensions set to the picture's); none when
     // the saver fails.
     std::optional<QByteArray> heicData(double quality, const ImageMetadata* metadata = nullptr) const;
+
+    // AVIF (AV1 through libheif) with the alpha band and the ICC profile,
+    // at the quality (0 to 1) or libvips' own; none when the saver fails.
+    std::optional<QByteArray> avifData(std::optional<double> quality) const;
+    // The picture's colours through its ICC profile into sRGB (alpha and
+    // depth kept), for an encoder that keeps no profile; the picture itself
+    // without a profile or when libvips fails (after a line).
+    Picture inSRGB() const;
 
     // A CMYK image in sRGB through its own profile (a generic CMYK one when
     // it has none), 8 or 16 bits per sample, carrying the sRGB profile.

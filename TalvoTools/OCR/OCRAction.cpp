@@ -1,5 +1,6 @@
 #include "TalvoTools/OCR/OCRAction.h"
 
+#include "TalvoTools/FailureCause.h"
 #include "TalvoTools/FileLocations.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/Platform/PictureReader.h"
@@ -85,10 +86,13 @@ QCoro::Task<> OCRAction::run()
 
     QList<QStringList> linesOfPictures;
     for (const QUrl& url : m_urls) {
-        const std::optional<PictureReader> picture = PictureReader::read(url.toLocalFile());
+        QString reason;
+        const std::optional<PictureReader> picture = PictureReader::read(url.toLocalFile(), &reason);
         const QImage gray = picture ? picture->grayImage() : QImage();
-        if (gray.isNull())
+        if (gray.isNull()) {
+            FailureCause::reportUnreadableInput(url.toLocalFile(), reason);
             throw OCRError(OCRError::Kind::unreadablePicture, FileLocations::text(url));
+        }
         const QStringList lines = recognizer->lines(gray, int(std::lround(picture->horizontalDPI())));
         if (lines.isEmpty())
             HelperOutput::writeLine(QStringLiteral("No text recognized at ") + FileLocations::text(url));
@@ -101,7 +105,10 @@ QCoro::Task<> OCRAction::run()
     }
     QSaveFile file(m_destinationURL.toLocalFile());
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        HelperOutput::writeLine(QStringLiteral("Cannot write ") + FileLocations::text(m_destinationURL)
+                                + QStringLiteral(": ") + file.errorString());
         throw OCRError(OCRError::Kind::writeFailed, FileLocations::text(m_destinationURL));
+    }
     co_return;
 }

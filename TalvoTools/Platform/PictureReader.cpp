@@ -58,7 +58,7 @@ void logFailure(const QString& what, const std::exception& error)
 
 } // namespace
 
-std::optional<PictureReader> PictureReader::read(const QString& path)
+std::optional<PictureReader> PictureReader::read(const QString& path, QString* failureReason)
 {
     if (!VipsImaging::start())
         return std::nullopt;
@@ -71,6 +71,8 @@ std::optional<PictureReader> PictureReader::read(const QString& path)
         return PictureReader(std::move(picture), horizontal, vertical);
     } catch (const std::exception& error) {
         logFailure(QStringLiteral("Cannot read the picture ") + path, error);
+        if (failureReason)
+            *failureReason = VipsImaging::errorText(error);
         return std::nullopt;
     }
 }

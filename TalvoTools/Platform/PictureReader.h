@@ -18,8 +18,8 @@ class PictureReader final
 public:
     // The picture of a file, decoded into memory, as 8-bit sRGB with an
     // opacity band when it has one (first page or frame); none when libvips
-    // cannot read it.
-    static std::optional<PictureReader> read(const QString& path);
+    // cannot read it, with libvips' reason in failureReason.
+    static std::optional<PictureReader> read(const QString& path, QString* failureReason = nullptr);
 
     QSize pixelSize() const;
     // The resolution the file stores, in dots per inch; 72 when it stores

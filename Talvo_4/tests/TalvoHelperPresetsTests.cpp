@@ -7,6 +7,7 @@
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Presets/SpeechPresets.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -86,4 +87,47 @@ TEST(TalvoHelperPresets, TheHelpersMessageIsTheFilesError)
     EXPECT_TRUE(result.standardOutput.isEmpty());
     EXPECT_TRUE(result.standardError.contains("talvo: silence.wav: No speech detected.")) << result.standardError.toStdString();
     EXPECT_EQ(folderEntries(folder.path()), QStringList{"silence.wav"});
+}
+
+// A picture the helper cannot read fails with its name and the cause in
+// words; a turned camera picture keeps its tags with the output's own pixel
+// dimensions, also once the kit's metadata copy has run.
+TEST(TalvoHelperPresets, PicturesSayWhyTheyFailAndKeepTheirOwnDimensions)
+{
+    QTemporaryDir folder;
+    const QString empty = folder.filePath("empty.png");
+    writeFile(empty, "");
+    const QString broken = folder.filePath("broken.png");
+    writeFile(broken, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x'));
+    const struct {
+        QString input;
+        QString error;
+    } failures[] = {
+        {empty, "talvo: empty.png: The file “empty.png” is empty."},
+        {broken, "talvo: broken.png: The file “broken.png” is damaged or of no known kind"},
+    };
+    for (const auto& entry : failures) {
+        const RunResult result = runTalvo({"convert", "--preset", "PNG", entry.input});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.standardError.contains(entry.error)) << result.standardError.toStdString();
+    }
+
+    const QString photo = folder.filePath("photo.jpg");
+    ASSERT_TRUE(runFFmpeg({"-f", "lavfi", "-i", "testsrc=s=64x48", "-frames:v", "1", photo}));
+    QProcess exiftool;
+    exiftool.start("exiftool", {"-q", "-overwrite_original", "-Orientation#=6", "-ExifImageWidth=64",
+                                "-ExifImageHeight=48", "-Make=Talvo Camera", photo});
+    ASSERT_TRUE(exiftool.waitForFinished(60000) && exiftool.exitCode() == 0);
+    const QString outputs = folder.filePath("outputs");
+    ASSERT_TRUE(QDir().mkpath(outputs));
+    for (const QString preset : {"JPEG", "HEIC", "PNG"}) {
+        SCOPED_TRACE(preset.toStdString());
+        const RunResult result = runTalvo({"convert", "--preset", preset, "--destination", outputs, photo});
+        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        ASSERT_EQ(result.outputLines().size(), 1);
+        QProcess tags;
+        tags.start("exiftool", {"-s3", "-ExifImageWidth", "-ExifImageHeight", "-Make", result.outputLines().constFirst()});
+        ASSERT_TRUE(tags.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(tags.readAllStandardOutput()), "48\n64\nTalvo Camera\n");
+    }
 }

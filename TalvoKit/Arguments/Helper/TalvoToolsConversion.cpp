@@ -7,12 +7,15 @@
 #include "HVCore/Logging/Debugging.h"
 
 #include "Spawnery/FFmpegTask.h"
+#include "Spawnery/TaskOutput.h"
 #include "Spawnery/ToolEnvironment.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -21,6 +24,15 @@ std::optional<QString>& applicationFolderOverride()
 {
     static std::optional<QString> folder;
     return folder;
+}
+
+// "9 (SIGKILL)".
+QString signalText(int signalNumber)
+{
+    const char* abbreviation = ::sigabbrev_np(signalNumber);
+    return abbreviation ? QString::number(signalNumber) + QStringLiteral(" (SIG") + QString::fromLatin1(abbreviation)
+                              + QLatin1Char(')')
+                        : QString::number(signalNumber);
 }
 
 } // namespace
@@ -55,6 +67,26 @@ TalvoToolsConversion::TalvoToolsConversion(QStringList arguments, QObject* paren
     if (Debugging::isRunningInDebugMode())
         environment.insert(QStringLiteral("CGBITMAP_CONTEXT_LOG_ERRORS"), QStringLiteral("1"));
     setEnvironment(std::move(environment));
+    // A helper ended by a signal it was not sent says nothing itself.
+    connect(this, &Spawnery::errorChanged, this, [this] {
+        if (error() == ExecutionError::crashed && terminatingSignal() && !customError())
+            setCustomError(CustomError(endedBySignalMessage(*terminatingSignal())));
+    });
+}
+
+QString TalvoToolsConversion::endedBySignalMessage(int signalNumber)
+{
+    return Localized(QStringLiteral("The conversion helper ended by signal %@."), {signalText(signalNumber)},
+                     HV::Bundle::talvoKit());
+}
+
+std::optional<QString> TalvoToolsConversion::failureCause(const QString& line)
+{
+    static const QRegularExpression failure(QStringLiteral("^Failed to run \\w+: "));
+    const QRegularExpressionMatch match = failure.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return TaskOutput::customErrorMessage(line.mid(match.capturedLength()));
 }
 
 TalvoToolsConversion::OutputLine TalvoToolsConversion::parseLine(const QString& line)
@@ -92,5 +124,11 @@ QCoro::Task<> TalvoToolsConversion::processLine(QString line, Output)
     }
     else if (parsed.progress)
         setProgress(*parsed.progress);
+    // A helper that sent no message of its own may still name a known cause
+    // in its failure line.
+    else if (!customError()) {
+        if (const std::optional<QString> cause = failureCause(line))
+            setCustomError(CustomError(*cause));
+    }
     co_return;
 }

@@ -83,11 +83,19 @@ public:
     // The helper's side: writes "CE: " + message as one line on standard
     // output.
     static void printCustomError(const QString& message);
+    // The message of a helper ended by a signal that the task did not send:
+    // "The conversion helper ended by signal 9 (SIGKILL)."
+    static QString endedBySignalMessage(int signalNumber);
+    // The sentence of a known cause (TaskOutput's, as the FFmpeg road gives
+    // it) that the helper's failure line "Failed to run <action>: <error>"
+    // names; none for any other line.
+    static std::optional<QString> failureCause(const QString& line);
 
 protected:
     // Error lines set customError() to the key's translation in the main
-    // bundle (the key itself without one); progress lines set progress().
-    // The output a line came from is not looked at.
+    // bundle (the key itself without one); progress lines set progress();
+    // without an error line, a failure line's known cause sets it. The
+    // output a line came from is not looked at.
     QCoro::Task<> processLine(QString line, Output output) override;
 };
 

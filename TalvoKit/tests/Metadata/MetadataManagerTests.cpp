@@ -382,7 +382,8 @@ TEST_F(MetadataManagerTests, ArgumentListsAndRouteChoice)
     EXPECT_EQ(MetadataManager::Internals::exifToolCopyArguments("/in/a.mov", "/t/j.json", {"-n"},
                                                                 {MetadataTagKey::rotation()}, "/out/a.mp4"),
               QStringList({"-tagsFromFile", "/in/a.mov", "-all:all", "--Encoder", "--MajorBrand", "--MinorVersion",
-                           "--CompatibleBrands", "-json=/t/j.json", "-n", "-Rotation=", "-overwrite_original",
+                           "--CompatibleBrands", "--ExifImageWidth", "--ExifImageHeight", "-json=/t/j.json", "-n", "-Rotation=",
+                           "-overwrite_original",
                            "/out/a.mp4"}));
     // A read keeps the file's own tags, without their groups; the tags of
     // single streams and chapters stay out.

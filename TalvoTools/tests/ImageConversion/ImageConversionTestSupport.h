@@ -117,7 +117,7 @@ inline QJsonObject exifTags(const QString& path)
     process.start(QStringLiteral("exiftool"),
                   {QStringLiteral("-j"), QStringLiteral("-n"), QStringLiteral("-Orientation"),
                    QStringLiteral("-DateTimeOriginal"), QStringLiteral("-Make"), QStringLiteral("-ExifImageWidth"),
-                   QStringLiteral("-ImageWidth"), QStringLiteral("-XMP:Rating"), QStringLiteral("-XMP:Label"), path});
+                   QStringLiteral("-ExifImageHeight"), QStringLiteral("-ImageWidth"), QStringLiteral("-XMP:Rating"), QStringLiteral("-XMP:Label"), path});
     process.waitForFinished(60000);
     return QJsonDocument::fromJson(process.readAllStandardOutput()).array().at(0).toObject();
 }

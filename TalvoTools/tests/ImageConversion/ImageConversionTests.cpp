@@ -97,7 +97,8 @@ TEST_F(ImageConversionTests, EveryFormatFromEverySourceKeepsTheSize)
 // path, WebP with the quality the factor gives and no metadata.
 TEST_F(ImageConversionTests, OutsideEncodersGetTheirArgumentLists)
 {
-    const TalvoTestSupport::RunResult avif = m_run.convert(m_png, m_run.path(QStringLiteral("a.avif")), formatPayload(0));
+    // An opaque picture: one with alpha goes to AVIF through libvips.
+    const TalvoTestSupport::RunResult avif = m_run.convert(m_jpeg, m_run.path(QStringLiteral("a.avif")), formatPayload(0));
     const QString avifLine = lineStartingWith(avif.outputLines(), QStringLiteral("Will be creating AVIF data via FFmpegTask with '-i' '"));
     EXPECT_FALSE(avifLine.isEmpty()) << avif.standardOutput.toStdString();
     EXPECT_TRUE(avifLine.contains(QStringLiteral(".png' '-c:v' 'libaom-av1' '-still-picture' '1' '-quality' 'speed' '")));
@@ -192,8 +193,9 @@ TEST_F(ImageConversionTests, BadPayloadsFailWithTheirLines)
     }
 }
 
-// Sources that are no picture, empty or cut short, and a crop outside the
-// picture: the converter's error with its lines, status 1, no output.
+// Sources that are no picture or empty, and a crop outside the picture: the
+// converter's error with its lines, status 1, no output. (A picture cut
+// short converts what it holds: ColourAndShapeTests.)
 TEST_F(ImageConversionTests, UnreadableSourcesAndDegenerateAdjustmentsFail)
 {
     QFile text(m_run.path(QStringLiteral("notes.png")));
@@ -203,20 +205,14 @@ TEST_F(ImageConversionTests, UnreadableSourcesAndDegenerateAdjustmentsFail)
     QFile empty(m_run.path(QStringLiteral("empty.jpg")));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    QFile whole(m_jpeg);
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    QFile truncated(m_run.path(QStringLiteral("truncated.jpg")));
-    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
-    truncated.write(whole.read(whole.size() / 3));
-    truncated.close();
     QFile raw(m_run.path(QStringLiteral("camera.NEF")));
     ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
     raw.write(QByteArray(4096, '\x01'));
     raw.close();
 
     const QString destination = m_run.path(QStringLiteral("out.png"));
-    for (const QString& name : {QStringLiteral("notes.png"), QStringLiteral("empty.jpg"), QStringLiteral("truncated.jpg"),
-                                QStringLiteral("camera.NEF"), QStringLiteral("missing.png")}) {
+    for (const QString& name : {QStringLiteral("notes.png"), QStringLiteral("empty.jpg"), QStringLiteral("camera.NEF"),
+                                QStringLiteral("missing.png")}) {
         SCOPED_TRACE(name.toStdString());
         const TalvoTestSupport::RunResult result = m_run.convert(m_run.path(name), destination, formatPayload(7));
         EXPECT_EQ(result.exitCode, 1);
@@ -264,7 +260,8 @@ TEST_F(ImageConversionTests, MissingEncoderProgramsFailWithoutLeftovers)
     for (int format : {0, 6, 9}) {
         SCOPED_TRACE(format);
         const QString destination = m_run.path(QStringLiteral("out.bin"));
-        const TalvoTestSupport::RunResult result = m_run.convert(m_png, destination, formatPayload(format), environment);
+        // Opaque: AVIF goes through FFmpeg.
+        const TalvoTestSupport::RunResult result = m_run.convert(m_jpeg, destination, formatPayload(format), environment);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_FALSE(result.crashed);
         EXPECT_TRUE(result.outputLines().last().startsWith(QStringLiteral("Failed to run imageConversion: ")));
@@ -300,7 +297,8 @@ TEST_F(ImageConversionTests, FailingEncodersEndWithTheirErrors)
     for (const auto& failing : cases) {
         SCOPED_TRACE(failing.format);
         const QString destination = m_run.path(QStringLiteral("out.bin"));
-        const TalvoTestSupport::RunResult result = m_run.convert(m_png, destination, formatPayload(failing.format), environment);
+        // Opaque: AVIF goes through FFmpeg.
+        const TalvoTestSupport::RunResult result = m_run.convert(m_jpeg, destination, formatPayload(failing.format), environment);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(hasLine(result.outputLines(), failing.failure)) << result.standardOutput.toStdString();
         EXPECT_TRUE(hasLineStartingWith(result.outputLines(), QStringLiteral("TalvoTools/")));

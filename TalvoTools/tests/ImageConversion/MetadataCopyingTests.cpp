@@ -124,3 +124,31 @@ TEST_F(MetadataCopyingTests, SomeOutputsAreWrittenAsEncoded)
         EXPECT_EQ(readAll(withCopying), readAll(without));
     }
 }
+
+// A camera's EXIF pixel dimensions (64 × 48, turned by its orientation) are
+// written as the output's upright 48 × 64, in every type whose EXIF the
+// helper writes.
+TEST_F(MetadataCopyingTests, PixelDimensionsAreTheOutputsAfterTheTurn)
+{
+    QProcess process;
+    process.start(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                                QStringLiteral("-ExifImageWidth=64"), QStringLiteral("-ExifImageHeight=48"),
+                                                m_source});
+    process.waitForFinished(60000);
+    ASSERT_EQ(exifTags(m_source).value(QStringLiteral("ExifImageWidth")).toInt(), 64);
+    const struct {
+        int format;
+        const char* extension;
+    } outputs[] = {{4, "jpg"}, {3, "heic"}, {7, "png"}};
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.extension);
+        const QString destination = m_run.path(QStringLiteral("turned.") + QLatin1String(output.extension));
+        const TalvoTestSupport::RunResult result = m_run.convert(m_source, destination, payload(output.format, true));
+        ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+        EXPECT_EQ(vipsHeaderSize(destination), QStringLiteral("48x64"));
+        const QJsonObject tags = exifTags(destination);
+        EXPECT_EQ(tags.value(QStringLiteral("Make")).toString(), QStringLiteral("Talvo Camera"));
+        EXPECT_EQ(tags.value(QStringLiteral("ExifImageWidth")).toInt(), 48) << QJsonDocument(tags).toJson().toStdString();
+        EXPECT_EQ(tags.value(QStringLiteral("ExifImageHeight")).toInt(), 64) << QJsonDocument(tags).toJson().toStdString();
+    }
+}

@@ -182,3 +182,45 @@ TEST(TalvoToolsConversion, AMissingOrLockedHelperIsALaunchFailure)
         EXPECT_EQ(task.error(), Spawnery::ExecutionError::failureToLaunch);
     }
 }
+
+// A failed helper's cause reaches the user in words: its own message first,
+// else the known cause its failure line names, else, when a signal it was
+// not sent ended it, that signal.
+TEST(TalvoToolsConversion, AFailureNamesItsCause)
+{
+    struct Case
+    {
+        QByteArray script;
+        std::optional<QString> customError;
+        bool crashed;
+    };
+    const QList<Case> cases{
+        {"echo 'Failed to run imageConversion: The file “/o/x.png” couldn’t be saved: No space left on device'\nexit 1\n",
+         QStringLiteral("No free disk space."), false},
+        {"echo 'Failed to run createPDF: write failed: File too large'\nexit 1\n",
+         QStringLiteral("File too large for destination volume."), false},
+        // The helper's own message wins over what its failure line names.
+        {"echo 'CE: The file “a.png” is empty.'\necho 'Failed to run imageOCR: No space left on device'\nexit 1\n",
+         QStringLiteral("The file “a.png” is empty."), false},
+        {"echo 'Failed to run imageOCR: noText'\nexit 1\n", std::nullopt, false},
+        // Only the failure line is read so: a diagnostic line is no cause.
+        {"echo 'Cannot open sidecar: No such file or directory'\nexit 1\n", std::nullopt, false},
+        {"kill -KILL $$\n", QStringLiteral("The conversion helper ended by signal 9 (SIGKILL)."), true},
+        {"kill -SEGV $$\n", QStringLiteral("The conversion helper ended by signal 11 (SIGSEGV)."), true},
+        {"echo 'CE: The file “b.txt” holds no text to speak.'\nkill -KILL $$\n",
+         QStringLiteral("The file “b.txt” holds no text to speak."), true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.script.toStdString());
+        const HelperStub stub(testCase.script);
+        TalvoToolsConversion task({QStringLiteral("imageConversion"), QStringLiteral("/in.png")});
+        const std::exception_ptr failure = run(task);
+        EXPECT_EQ(bool(failure), testCase.crashed);
+        EXPECT_EQ(task.error(), testCase.crashed ? Spawnery::ExecutionError::crashed : Spawnery::ExecutionError::generic);
+        EXPECT_EQ(task.customError() ? std::optional<QString>(task.customError()->message) : std::nullopt,
+                  testCase.customError);
+    }
+    EXPECT_EQ(TalvoToolsConversion::failureCause(QStringLiteral("Failed to run x: No space left on device")),
+              QStringLiteral("No free disk space."));
+    EXPECT_EQ(TalvoToolsConversion::failureCause(QStringLiteral("Copy failed to run: No space left on device")), std::nullopt);
+}

@@ -1,0 +1,65 @@
+#include "TalvoTools/FailureCause.h"
+
+#include "TalvoTools/PrintedForms.h"
+
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
+
+#include "Spawnery/TaskOutput.h"
+
+#include <QFileInfo>
+
+namespace {
+
+std::optional<QString>& notedCause()
+{
+    static std::optional<QString> cause;
+    return cause;
+}
+
+} // namespace
+
+QString FailureCause::unreadableInput(const QString& path, const QString& readerReason)
+{
+    const QFileInfo file(path);
+    const QString name = QStringLiteral("“") + file.fileName() + QStringLiteral("”");
+    if (!file.exists())
+        return QStringLiteral("The file ") + name + QStringLiteral(" does not exist.");
+    if (file.isFile() && file.size() == 0)
+        return QStringLiteral("The file ") + name + QStringLiteral(" is empty.");
+    // The reader's first line says where it stopped; the rest repeats it.
+    QString reason = readerReason.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return QStringLiteral("The file ") + name + QStringLiteral(" is damaged or of no known kind")
+           + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) + QLatin1Char('.');
+}
+
+void FailureCause::reportUnreadableInput(const QString& path, const QString& readerReason)
+{
+    TalvoToolsConversion::printCustomError(unreadableInput(path, readerReason));
+}
+
+std::optional<QString> FailureCause::knownCause(const QString& text)
+{
+    return TaskOutput::customErrorMessage(text);
+}
+
+void FailureCause::noteLine(const QString& line)
+{
+    // Only what speaks of the destination's volume: other known texts ("No
+    // such file or directory") also appear in lines of no failure.
+    if (line.contains(QLatin1String("No space left on device")) || line.contains(QLatin1String("File too large")))
+        notedCause() = knownCause(line);
+}
+
+std::optional<QString> FailureCause::message(std::exception_ptr failure)
+{
+    if (std::optional<QString> own = knownCause(PrintedForms::error(failure)))
+        return own;
+    return notedCause();
+}
+
+void FailureCause::reset()
+{
+    notedCause().reset();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+// The cause of a failed action in the user's words, sent as the action's
+// "CE: " line: the application shows it in place of the error's identifier.
+// Causes the FFmpeg road knows (a full destination, a file too large for its
+// volume, a file moved or denied) use its sentences.
+namespace FailureCause {
+
+// Why a file given as input cannot be read: "The file “name” is empty." for
+// a file of no bytes, else "The file “name” is damaged or of no known
+// kind", with the reader's own words after a colon when there are any.
+QString unreadableInput(const QString& path, const QString& readerReason);
+// Sends unreadableInput() as the action's message.
+void reportUnreadableInput(const QString& path, const QString& readerReason);
+
+// The sentence for a known cause that the text names ("No space left on
+// device" gives "No free disk space."); none for any other text.
+std::optional<QString> knownCause(const QString& text);
+
+// Looks at a line the helper writes: a line that names a full or too small
+// destination (a child's output, a failed write) is kept as the run's cause.
+void noteLine(const QString& line);
+// The message of a failed run: the failure's own known cause, else the one
+// a line named; none when neither names one.
+std::optional<QString> message(std::exception_ptr failure);
+// Forgets the cause a line named (for tests).
+void reset();
+
+} // namespace FailureCause

@@ -1,0 +1,42 @@
+#include "TalvoTools/ImageConversion/PictureLimits.h"
+
+#include "TalvoTools/HelperOutput.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+double PictureLimits::budgetScale(qint64 width, qint64 height, int bands, int bytesPerSample)
+{
+    const double bytes = double(std::max<qint64>(width, 1)) * double(std::max<qint64>(height, 1))
+                         * double(std::max(bands, 1)) * double(std::max(bytesPerSample, 1));
+    if (bytes <= double(sampleBytesBudget))
+        return 1.0;
+    // A little below the root, so that whole pixels stay within the budget.
+    return std::sqrt(double(sampleBytesBudget) / bytes) * 0.999;
+}
+
+QSize PictureLimits::scaled(qint64 width, qint64 height, double factor)
+{
+    const auto side = [factor](qint64 length) {
+        return int(std::clamp(std::floor(double(length) * factor), 1.0, double(INT_MAX)));
+    };
+    return {side(width), side(height)};
+}
+
+QString PictureLimits::sizeText(qint64 width, qint64 height)
+{
+    return QString::number(width) + QStringLiteral(" × ") + QString::number(height) + QStringLiteral(" pixels");
+}
+
+QSize PictureLimits::withinBudget(const QString& what, qint64 width, qint64 height, int bands, int bytesPerSample)
+{
+    const double scale = budgetScale(width, height, bands, bytesPerSample);
+    if (scale >= 1.0)
+        return scaled(width, height, 1.0);
+    const QSize fitted = scaled(width, height, scale);
+    HelperOutput::writeLine(QStringLiteral("Warning: ") + what + QStringLiteral(" of ") + sizeText(width, height)
+                            + QStringLiteral(" passes what one conversion holds in memory; it is made ")
+                            + sizeText(fitted.width(), fitted.height()) + QLatin1Char('.'));
+    return fitted;
+}

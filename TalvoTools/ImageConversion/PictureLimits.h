@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+// The sizes one still-image conversion keeps to, so that it stays within
+// about a gigabyte of memory and never writes what its format's decoders
+// refuse.
+namespace PictureLimits {
+
+// The most bytes the samples of one decoded picture take: the conversion
+// holds the picture, the next step's and its encoder's buffers beside it.
+constexpr qint64 sampleBytesBudget = qint64(320) << 20;
+// The longest side libheif and libavif read (HEIC and AVIF).
+constexpr int heifSide = 16384;
+
+// The factor (at most 1) that brings a picture of the size, bands and bytes
+// per sample within sampleBytesBudget.
+double budgetScale(qint64 width, qint64 height, int bands, int bytesPerSample);
+// The size scaled by the factor, each side at least one pixel.
+QSize scaled(qint64 width, qint64 height, double factor);
+// "20000 × 20000 pixels".
+QString sizeText(qint64 width, qint64 height);
+// The size, or when its samples would pass the budget the size scaled to
+// fit it, after the line "Warning: <what> of <size> passes what one
+// conversion holds in memory; it is made <size>."
+QSize withinBudget(const QString& what, qint64 width, qint64 height, int bands, int bytesPerSample);
+
+} // namespace PictureLimits
