@@ -15,6 +15,9 @@
 
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/HVCoreUI.h"
+#include "HVCoreUI/Support/CrashReportWriter.h"
+#include "HVCoreUI/Support/CrashReporter.h"
+#include "HVCoreUI/Support/CrashReporterWindow.h"
 #include "HVCoreUI/Support/SupportConfiguration.h"
 
 #include "HVCore/Application/ApplicationState.h"
@@ -75,6 +78,8 @@ void TalvoApp::startWindow()
     HVLog("Start-up: the core library has started.");
     HVCoreUI::initialize();
     HVLog("Start-up: the UI library has started.");
+    CrashReportWriter::install();
+    HVLog("Start-up: the crash report writer is installed.");
     HVLocalizationCenter::shared().registerBundle(HVBundle::main(), QStringLiteral("com.halvard.talvo"));
     HVLog("Start-up: the application's texts are registered.");
     TalvoKit::initialize(false);
@@ -89,6 +94,9 @@ void TalvoApp::startWindow()
     FileProcessor::setErrorRegistration(
         [](std::exception_ptr error) { ErrorManager::shared().registerError(std::move(error)); });
     Scenes::declare();
+    // The reporter looks for the last run's crash report a second from now.
+    CrashReporterWindow::follow(CrashReporter::shared());
+    HVLog("Start-up: the crash reporter has started.");
 
     if (TalvoSettings::application().isDropZonesWindowVisible())
         DropZonesWindow::show();

@@ -51,5 +51,7 @@ QNetworkRequest URLRequest::networkRequest() const
                          m_cachePolicy == CachePolicy::reloadIgnoringLocalCacheData ? QNetworkRequest::AlwaysNetwork
                                                                                      : QNetworkRequest::PreferNetwork);
     request.setTransferTimeout(int(m_timeoutInterval.count()));
+    if (!m_followsRedirects)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return request;
 }

@@ -50,6 +50,9 @@ public:
     // stores the cookies of its response.
     bool httpShouldHandleCookies() const { return m_httpShouldHandleCookies; }
     void setHttpShouldHandleCookies(bool handle) { m_httpShouldHandleCookies = handle; }
+    // False: a redirect is not followed; its answer (3xx) is the response.
+    bool followsRedirects() const { return m_followsRedirects; }
+    void setFollowsRedirects(bool follow) { m_followsRedirects = follow; }
 
     // Every header field in the order it was first set.
     const QList<QPair<QString, QString>>& allHTTPHeaderFields() const { return m_headerFields; }
@@ -75,5 +78,6 @@ private:
     QString m_httpMethod = QStringLiteral("GET");
     std::optional<QByteArray> m_httpBody;
     bool m_httpShouldHandleCookies = true;
+    bool m_followsRedirects = true;
     QList<QPair<QString, QString>> m_headerFields;
 };

@@ -28,6 +28,12 @@ const TypedKey<std::optional<QDateTime>>& HVCoreUISettings::lastReportSentDateKe
     return key;
 }
 
+const TypedKey<std::optional<QDateTime>>& HVCoreUISettings::lastReportedCrashKey()
+{
+    static const TypedKey<std::optional<QDateTime>> key(QStringLiteral("HVLastReportedCrash"));
+    return key;
+}
+
 const TypedKey<std::optional<Version>>& HVCoreUISettings::requiredOSVersionWarningKey()
 {
     static const TypedKey<std::optional<Version>> key(QStringLiteral("HVRequiredOSVersionWarning"));
@@ -52,6 +58,16 @@ std::optional<QDateTime> HVCoreUISettings::lastReportSentDate() const
 void HVCoreUISettings::setLastReportSentDate(const std::optional<QDateTime>& date)
 {
     m_store->setValue(lastReportSentDateKey(), date, lastReportSentDateProperty);
+}
+
+std::optional<QDateTime> HVCoreUISettings::lastReportedCrash() const
+{
+    return m_store->value(lastReportedCrashKey());
+}
+
+void HVCoreUISettings::setLastReportedCrash(const std::optional<QDateTime>& date)
+{
+    m_store->setValue(lastReportedCrashKey(), date);
 }
 
 QString HVCoreUISettings::lastEmailAddressUsedInformation() const

@@ -10,7 +10,7 @@
 
 // The UI library's own values in a settings store (normally the
 // application's, SettingsManager::shared()): the address and date of the
-// last report the user sent, and the flags that let the launch events and
+// last report the user sent, the last crash report dealt with, and the flags that let the launch events and
 // launch notices happen once. A view over the store, cheap to make; absent
 // or mistyped entries read as the defaults. The report members are observed
 // under their names (SettingsProperty{"lastEmailAddressUsed"},
@@ -30,6 +30,10 @@ public:
     // "HVLastReportSentDate".
     std::optional<QDateTime> lastReportSentDate() const;
     void setLastReportSentDate(const std::optional<QDateTime>& date);
+    // "HVLastReportedCrash": the file-name date of the last crash report
+    // dealt with (sent, cancelled or found too old); kept to the second.
+    std::optional<QDateTime> lastReportedCrash() const;
+    void setLastReportedCrash(const std::optional<QDateTime>& date);
 
     // For the settings summary of reports: "nil" without an address; the
     // address alone without a date; else the address and, in parentheses,
@@ -62,6 +66,7 @@ public:
     // The typed keys, for observation and tests.
     static const TypedKey<std::optional<QString>>& lastEmailAddressUsedKey();
     static const TypedKey<std::optional<QDateTime>>& lastReportSentDateKey();
+    static const TypedKey<std::optional<QDateTime>>& lastReportedCrashKey();
     static const TypedKey<std::optional<Version>>& requiredOSVersionWarningKey();
 
 private:

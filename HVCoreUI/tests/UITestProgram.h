@@ -16,6 +16,8 @@ struct UITestProgram
     QTemporaryDir home;
     QStringList lines; // standard output
     int exitCode = -1;
+    // The signal the program died of, or 0.
+    int crashSignal = 0;
 
     void run(const QStringList& arguments)
     {
@@ -28,6 +30,7 @@ struct UITestProgram
         process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/HVCoreUITestProgram"), arguments);
         process.waitForFinished(60000);
         exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        crashSignal = process.exitStatus() == QProcess::CrashExit ? process.exitCode() : 0;
         lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 

@@ -41,6 +41,7 @@ void setSettingsSelection(std::optional<QString> identifier)
 void declare()
 {
     MainWindow::registerScene();
+    CrashReporterWindow::registerScene();
 }
 
 } // namespace Scenes

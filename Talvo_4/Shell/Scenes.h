@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HVCoreUI/Support/CrashReporterWindow.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +19,7 @@ namespace Scenes {
 inline const QString settingsWindowIdentifier = QStringLiteral("com.halvard.Talvo.settings");
 inline const QString supportWindowIdentifier = QStringLiteral("com.halvard.Talvo.support");
 inline const QString aboutWindowIdentifier = QStringLiteral("com.halvard.Talvo.about");
-inline const QString crashReporterWindowIdentifier = QStringLiteral("com.halvard.Talvo.crashReporter");
+inline const QString crashReporterWindowIdentifier = CrashReporterWindow::windowGroupID;
 inline const QString helpBookWindowIdentifier = QStringLiteral("com.halvard.Talvo.helpBook");
 
 // The pane of the drop zones.
@@ -32,7 +34,7 @@ QStringList settingsPaneIdentifiers();
 const std::optional<QString>& settingsSelection();
 void setSettingsSelection(std::optional<QString> identifier);
 
-// Registers the main window's factory.
+// Registers the factories of the main window and the crash report window.
 void declare();
 
 } // namespace Scenes

@@ -1,15 +1,17 @@
 // A program the UI library's tests start as a child process, for what
 // changes the whole process: the debug log's file and the application's
-// quitting. The first argument names what it does; settings and logs go
+// quitting, a crash. The first argument names what it does; settings and logs go
 // where XDG_CONFIG_HOME and XDG_DATA_HOME point. While logging is on its
 // standard output goes into the log file.
 
 #include "HVCoreUI/Debugging/DebugLogMenu.h"
+#include "HVCoreUI/Support/CrashReportWriter.h"
 #include "HVCoreUI/System/LibraryLockManager.h"
 
 #include "HVCore/Application/ApplicationState.h"
 #include "HVCore/Application/HVCore.h"
 #include "HVCore/Logging/HVDebugLog.h"
+#include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Logging/HVLog.h"
 
 #include <QAction>
@@ -39,6 +41,13 @@ QAction* item(QMenu* menu, const QString& text)
         }
     }
     return nullptr;
+}
+
+// Writes through a pointer the compiler cannot see is null.
+[[gnu::noinline]] void crash()
+{
+    volatile int* volatile target = nullptr;
+    *target = 1;
 }
 
 } // namespace
@@ -76,6 +85,16 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &application, &QCoreApplication::quit);
         application.exec();
         print(QStringLiteral("after quit held=%1").arg(acquired->isHeld()));
+    } else if (mode == QLatin1String("crash")) {
+        // Dies of SIGSEGV with the crash report writer installed.
+        CrashReportWriter::install();
+        print(QStringLiteral("folder=") + CrashReportWriter::reportsFolder());
+        crash();
+    } else if (mode == QLatin1String("fatal-error")) {
+        // Stops through HVFatalError (SIGABRT) with the writer installed.
+        CrashReportWriter::install();
+        print(QStringLiteral("folder=") + CrashReportWriter::reportsFolder());
+        HVFatalError(QStringLiteral("Stopped on purpose"));
     } else {
         return 2;
     }

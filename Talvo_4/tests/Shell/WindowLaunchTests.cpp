@@ -1,5 +1,6 @@
 #include "TalvoTestSupport.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeDatabase>
@@ -194,6 +195,59 @@ TEST(TalvoWindow, TerminationStopsTheConversionsOfOpenedFiles)
     terminate(window);
     EXPECT_TRUE(processesMentioning(folder).isEmpty());
     EXPECT_EQ(folderEntries(folder), before);
+}
+
+// The last run's crash report, left in the data folder, is offered about a
+// second after the windowed start-up's reporter started; the command line
+// never looks.
+TEST(TalvoWindow, TheLastCrashReportIsOfferedByTheWindowOnly)
+{
+    WindowHome home;
+    const QString folder = home.path(QStringLiteral("data/com.halvard.Talvo/DiagnosticReports"));
+    QDir().mkpath(folder);
+    const QString name = QStringLiteral("talvo-")
+                         + QDateTime::currentDateTime().addSecs(-60).toString(QStringLiteral("yyyy-MM-dd-HHmmss"))
+                         + QStringLiteral(".ips");
+    QFile report(folder + QLatin1Char('/') + name);
+    ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+    report.write("{\"app_name\":\"talvo\"}\n{\"threads\":[{\"triggered\":true,\"frames\":[{\"imageIndex\":0}]}],"
+                 "\"usedImages\":[{\"name\":\"talvo\"}]}\n");
+    report.close();
+
+    QProcess window;
+    home.start(window, {QStringLiteral("--debug")});
+    QString output;
+    const QString offered = QStringLiteral("Offering the crash report ") + name + QLatin1Char('.');
+    waitForOutput(window, output, startedLine);
+    // The log reaches the pipe in blocks: the scan's lines, due a second
+    // after the reporter started, are read once the window has ended.
+    QTest::qWait(5000);
+    terminate(window);
+    output += QString::fromUtf8(window.readAll());
+    qsizetype position = -1;
+    for (const QString& line : {QStringLiteral("Start-up: the crash report writer is installed."),
+                                QStringLiteral("Start-up: the crash reporter has started."),
+                                QStringLiteral("Found 1 crash reports"), offered}) {
+        const qsizetype found = output.indexOf(line);
+        EXPECT_GT(found, position) << line.toStdString() << "\n" << output.toStdString();
+        position = found;
+    }
+    EXPECT_FALSE(output.contains(QStringLiteral("No window is made for the identifier CrashReporterWindowGroup")));
+
+    // The command line, for longer than the reporter's second.
+    const QString clips = home.path(QStringLiteral("work/clips"));
+    QDir().mkpath(clips);
+    const QString input = makeVideo(clips + QStringLiteral("/clip.mp4"), 2);
+    QProcess command;
+    home.start(command, {QStringLiteral("convert"), QStringLiteral("--debug"), QStringLiteral("--preset"),
+                         QStringLiteral("MP4"), input});
+    ASSERT_TRUE(command.waitForFinished(120000));
+    const QString commandOutput = QString::fromUtf8(command.readAll());
+    EXPECT_EQ(command.exitCode(), 0) << commandOutput.toStdString();
+    // Its log is on, and says nothing of crash reports.
+    EXPECT_TRUE(commandOutput.contains(QStringLiteral("TalvoKit::initialize"))) << commandOutput.toStdString();
+    EXPECT_FALSE(commandOutput.contains(QStringLiteral("crash report"))) << commandOutput.toStdString();
+    EXPECT_TRUE(QFile::exists(report.fileName()));
 }
 
 TEST(TalvoWindow, WithoutADisplayAWindowLaunchPointsToTheCommandLine)
