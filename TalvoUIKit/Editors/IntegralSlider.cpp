@@ -137,7 +137,7 @@ void IntegralSlider::build()
     row->addWidget(m_upperBoundLabel);
     row->addWidget(m_field);
 
-    m_tie = new HV::ControlTie(this, [this] { show(displayedValue()); });
+    m_tie = new HV::ControlTie(this, [this] { display(displayedValue()); });
     connect(m_slider, &ContinuousSlider::edited, this, [this](double value) {
         if (!m_tie->isRefreshing())
             write(HV::truncatedToInteger<qint64>(value));
@@ -151,7 +151,7 @@ void IntegralSlider::build()
     connect(m_field, &NumberField::localeChanged, this, &IntegralSlider::refresh);
 }
 
-void IntegralSlider::show(qint64 displayed)
+void IntegralSlider::display(qint64 displayed)
 {
     m_slider->showValue(double(displayed));
     m_field->setText(TalvoUIKit::NumberTexts::integerText(displayed));

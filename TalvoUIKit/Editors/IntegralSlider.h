@@ -87,7 +87,7 @@ public:
 
 private:
     void build();
-    void show(qint64 displayed);
+    void display(qint64 displayed);
     // Stores a displayed value, clamped to the displayed range.
     void write(qint64 displayed);
 
