@@ -31,7 +31,7 @@ double ContinuousSlider::valueOfPosition(int position) const
         return m_lowerBound;
     if (position >= maximum())
         return m_upperBound;
-    const double fraction = double(position - minimum()) / double(maximum() - minimum());
+    const double fraction = double(qint64(position) - minimum()) / double(qint64(maximum()) - minimum());
     return m_lowerBound + fraction * (m_upperBound - m_lowerBound);
 }
 
@@ -43,7 +43,7 @@ int ContinuousSlider::positionOfValue(double value) const
     if (!(value < m_upperBound))
         return maximum();
     const double fraction = (value - m_lowerBound) / width;
-    return minimum() + int(std::lround(fraction * double(maximum() - minimum())));
+    return int(minimum() + std::llround(fraction * double(qint64(maximum()) - minimum())));
 }
 
 void ContinuousSlider::showValue(double value)

@@ -1,17 +1,12 @@
 #include "TalvoUIKit/Editors/IntegralSlider.h"
 
 #include "TalvoUIKit/Editors/ContinuousSlider.h"
-#include "TalvoUIKit/Editors/EditorFonts.h"
 #include "TalvoUIKit/Editors/NumberField.h"
 #include "TalvoUIKit/Editors/NumberTexts.h"
 
-#include "HVCoreUI/Bindings/ControlBindings.h"
 #include "HVCoreUI/Geometry/WholeNumbers.h"
 
 #include "HVCore/Logging/HVFatalError.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,11 +28,15 @@ qint64 magnitude(qint64 value)
 
 IntegralSlider::IntegralSlider(HV::Binding<qint64> value, qint64 multiplier, Range range, const LabelBuilder& label,
                                QWidget* parent)
-    : LabeledRow(label, parent), m_value(std::move(value)), m_multiplier(multiplier), m_range(range)
+    : SliderRow(label, parent), m_value(std::move(value)), m_multiplier(multiplier), m_range(range)
 {
     HVAssert([multiplier] { return multiplier >= 1; },
              QStringLiteral("an integral slider's multiplier is at least 1, not %1").arg(multiplier));
-    build();
+    const Range displayed = displayedRange();
+    buildControls(QString::number(displayed.lowerBound), QString::number(displayed.upperBound),
+                  {double(displayed.lowerBound), double(displayed.upperBound), clampedToInt(displayed.lowerBound),
+                   clampedToInt(displayed.upperBound)},
+                  fieldWidth(displayed));
 }
 
 IntegralSlider::IntegralSlider(const HV::Binding<std::optional<qint64>>& value, qint64 multiplier,
@@ -110,51 +109,24 @@ int IntegralSlider::fieldWidth(Range displayedRange)
     return displayedRange.lowerBound < 0 ? width + 6 : width;
 }
 
-void IntegralSlider::build()
+void IntegralSlider::display()
 {
-    const Range displayed = displayedRange();
-    QHBoxLayout* row = controls();
-    row->setAlignment(Qt::AlignVCenter);
-
-    m_lowerBoundLabel = new QLabel(QString::number(displayed.lowerBound), this);
-    m_upperBoundLabel = new QLabel(QString::number(displayed.upperBound), this);
-    for (QLabel* bound : {m_lowerBoundLabel, m_upperBoundLabel}) {
-        bound->setTextFormat(Qt::PlainText);
-        bound->setFont(TalvoUIKit::footnoteFont(bound->font()));
-    }
-
-    m_slider = new ContinuousSlider(this);
-    m_slider->setBounds(double(displayed.lowerBound), double(displayed.upperBound),
-                        clampedToInt(displayed.lowerBound), clampedToInt(displayed.upperBound));
-    m_slider->setAccessibleName(accessibleName());
-
-    m_field = new NumberField(this);
-    m_field->setFixedWidth(fieldWidth(displayed));
-    m_field->setAccessibleName(accessibleName());
-
-    row->addWidget(m_lowerBoundLabel);
-    row->addWidget(m_slider, 1);
-    row->addWidget(m_upperBoundLabel);
-    row->addWidget(m_field);
-
-    m_tie = new HV::ControlTie(this, [this] { display(displayedValue()); });
-    connect(m_slider, &ContinuousSlider::edited, this, [this](double value) {
-        if (!m_tie->isRefreshing())
-            write(HV::truncatedToInteger<qint64>(value));
-    });
-    connect(m_field, &NumberField::committed, this, [this](const QString& text) {
-        if (const std::optional<qint64> typed = TalvoUIKit::NumberTexts::integerValue(text))
-            write(*typed);
-        else
-            refresh();
-    });
-    connect(m_field, &NumberField::localeChanged, this, &IntegralSlider::refresh);
+    const qint64 displayed = displayedValue();
+    slider()->showValue(double(displayed));
+    field()->setText(TalvoUIKit::NumberTexts::integerText(displayed));
 }
 
-void IntegralSlider::display(qint64 displayed)
+void IntegralSlider::sliderEdited(double value)
 {
-    m_slider->showValue(double(displayed));
-    m_field->setText(TalvoUIKit::NumberTexts::integerText(displayed));
+    write(HV::truncatedToInteger<qint64>(value));
+}
+
+void IntegralSlider::fieldCommitted(const QString& text)
+{
+    if (const std::optional<qint64> typed = TalvoUIKit::NumberTexts::integerValue(text))
+        write(*typed);
+    else
+        refresh();
 }
 
 void IntegralSlider::write(qint64 displayed)
@@ -167,9 +139,4 @@ void IntegralSlider::write(qint64 displayed)
         clamped = bounds.upperBound;
     m_value.set(clamped * m_multiplier);
     refresh();
-}
-
-void IntegralSlider::refresh()
-{
-    m_tie->refresh();
 }

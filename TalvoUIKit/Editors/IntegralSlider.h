@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TalvoUIKit/Editors/LabeledRow.h"
+#include "TalvoUIKit/Editors/SliderRow.h"
 
 #include "HVCoreUI/Bindings/Binding.h"
 
@@ -9,14 +9,6 @@
 #include <QString>
 
 #include <optional>
-
-class ContinuousSlider;
-class NumberField;
-class QLabel;
-
-namespace HV {
-class ControlTie;
-}
 
 // The whole-number row of the editors: a label, then the displayed range's
 // lower bound, a slider without steps, the upper bound and a number field,
@@ -35,7 +27,7 @@ class ControlTie;
 //
 // The range and the label are fixed at construction; the value follows its
 // binding (refresh(), refreshOn()). Main thread.
-class IntegralSlider final : public LabeledRow
+class IntegralSlider final : public SliderRow
 {
     Q_OBJECT
 
@@ -67,16 +59,9 @@ public:
     // The stored value divided by the multiplier, rounded toward zero.
     qint64 displayedValue() const;
 
-    ContinuousSlider* slider() const { return m_slider; }
-    NumberField* field() const { return m_field; }
-    QLabel* lowerBoundLabel() const { return m_lowerBoundLabel; }
-    QLabel* upperBoundLabel() const { return m_upperBoundLabel; }
-
     // The field's width for a displayed range, in points.
     static int fieldWidth(Range displayedRange);
 
-    // Shows the binding's value again.
-    void refresh();
     // Refreshes whenever the sender emits the signal (while both live).
     template<typename Sender, typename Signal>
     IntegralSlider* refreshOn(const Sender* sender, Signal signal)
@@ -85,18 +70,16 @@ public:
         return this;
     }
 
+protected:
+    void display() override;
+    void sliderEdited(double value) override;
+    void fieldCommitted(const QString& text) override;
+
 private:
-    void build();
-    void display(qint64 displayed);
     // Stores a displayed value, clamped to the displayed range.
     void write(qint64 displayed);
 
     HV::Binding<qint64> m_value;
     qint64 m_multiplier;
     Range m_range;
-    QLabel* m_lowerBoundLabel = nullptr;
-    ContinuousSlider* m_slider = nullptr;
-    QLabel* m_upperBoundLabel = nullptr;
-    NumberField* m_field = nullptr;
-    HV::ControlTie* m_tie = nullptr;
 };
