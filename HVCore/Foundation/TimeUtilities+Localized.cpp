@@ -11,17 +11,15 @@ QString TimeUtilities::localizedTimeString(double seconds)
         return Localized(QStringLiteral("1 second"), bundle);
     const qint64 total = qint64(seconds);
 
-    const auto part = [&](qint64 count, const char* singular, const char* plural) {
+    // The tables hold the plural forms of each unit.
+    const auto part = [&](qint64 count, const char* key) {
         if (count == 0)
             return QString();
-        if (count == 1)
-            return Localized(QString::fromLatin1(singular), bundle);
-        return Localized(QString::fromLatin1(plural), {count}, bundle);
+        return Localized(QString::fromLatin1(key), {count}, bundle);
     };
     const qint64 remainder = total % 3600;
-    QString text = part(total / 3600, "1 hour", "%li hours") + QLatin1Char(' ')
-                   + part(remainder / 60, "1 minute", "%li minutes") + QLatin1Char(' ')
-                   + part(remainder % 60, "1 second", "%li seconds");
+    QString text = part(total / 3600, "%li hours") + QLatin1Char(' ') + part(remainder / 60, "%li minutes")
+                   + QLatin1Char(' ') + part(remainder % 60, "%li seconds");
     text.replace(QStringLiteral("  "), QStringLiteral(" "));
     return text.trimmed();
 }

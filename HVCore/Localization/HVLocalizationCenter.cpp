@@ -11,9 +11,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSet>
 #include <QUrl>
 
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+
 #include <atomic>
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -57,6 +63,54 @@ QString compactJson(const QJsonValue& value)
     if (value.isObject())
         return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     return value.toVariant().toString();
+}
+
+// The plural forms of a string table's entry: an object of texts whose keys
+// are plural categories, "other" among them; nothing for anything else.
+std::optional<QHash<QString, QString>> pluralForms(const QJsonValue& value)
+{
+    static const QSet<QString> categories{QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"),
+                                          QStringLiteral("few"),  QStringLiteral("many"), QStringLiteral("other")};
+    if (!value.isObject())
+        return std::nullopt;
+    QHash<QString, QString> forms;
+    const QJsonObject object = value.toObject();
+    for (auto entry = object.begin(); entry != object.end(); ++entry) {
+        if (!categories.contains(entry.key()) || !entry.value().isString())
+            return std::nullopt;
+        forms.insert(entry.key(), entry.value().toString());
+    }
+    if (!forms.contains(QStringLiteral("other")))
+        return std::nullopt;
+    return forms;
+}
+
+// A string table: its texts, and the plural forms of the keys that count.
+struct TableEntries final
+{
+    QHash<QString, QString> texts;
+    QHash<QString, QHash<QString, QString>> plurals;
+};
+
+// A JSON object whose values are all texts or plural forms; nothing
+// otherwise.
+std::optional<TableEntries> tableEntries(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    TableEntries entries;
+    const QJsonObject object = value.toObject();
+    for (auto entry = object.begin(); entry != object.end(); ++entry) {
+        if (entry.value().isString()) {
+            entries.texts.insert(entry.key(), entry.value().toString());
+            continue;
+        }
+        std::optional<QHash<QString, QString>> forms = pluralForms(entry.value());
+        if (!forms)
+            return std::nullopt;
+        entries.plurals.insert(entry.key(), std::move(*forms));
+    }
+    return entries;
 }
 
 // A JSON object whose values are all texts, as a map; nothing otherwise.
@@ -361,6 +415,7 @@ void HVLocalizationCenter::loadLocalizations(const QString& language, const HVBu
         table = {{placeholderKey, QString()}};
         return;
     }
+    m_tableLanguages[bundle].insert(language, QFileInfo(*folder).completeBaseName());
     for (const QString& name : tableNames(bundle)) {
         QFile file(*folder + QLatin1Char('/') + name + tableExtension);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -380,7 +435,7 @@ void HVLocalizationCenter::loadLocalizations(const QString& language, const HVBu
             continue;
         }
         const QJsonValue root = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
-        const auto dictionary = textDictionary(root);
+        const std::optional<TableEntries> dictionary = tableEntries(root);
         if (!dictionary) {
             HVLog([&] {
                 return QStringLiteral("Invalid localization loaded - '") + language + QStringLiteral("' ")
@@ -388,11 +443,62 @@ void HVLocalizationCenter::loadLocalizations(const QString& language, const HVBu
             });
             continue;
         }
-        for (auto entry = dictionary->begin(); entry != dictionary->end(); ++entry)
+        PluralTable& plurals = m_cachedPluralDicts[bundle][language];
+        for (auto entry = dictionary->texts.begin(); entry != dictionary->texts.end(); ++entry) {
             table.insert(entry.key(), entry.value());
+            plurals.remove(entry.key());
+        }
+        for (auto entry = dictionary->plurals.begin(); entry != dictionary->plurals.end(); ++entry) {
+            plurals.insert(entry.key(), entry.value());
+            table.insert(entry.key(), entry.value().value(QStringLiteral("other")));
+        }
     }
     if (table.isEmpty())
         table = {{placeholderKey, QString()}};
+}
+
+QString HVLocalizationCenter::localizedString(const QString& key, double count, const std::optional<QString>& language,
+                                              const HVBundle& bundle)
+{
+    // The plain lookup loads the tables and answers the debugging overrides.
+    const QString text = localizedString(key, language, bundle);
+    const QString languageIdentifier = language ? *language : localizationIdentifier(bundle);
+    const std::lock_guard lock(m_lock);
+    const PluralTable plurals = m_cachedPluralDicts.value(bundle).value(languageIdentifier);
+    const auto forms = plurals.constFind(key);
+    if (forms == plurals.constEnd() || text != forms->value(QStringLiteral("other")))
+        return text;
+    const QString rulesLanguage = m_tableLanguages.value(bundle).value(languageIdentifier, languageIdentifier);
+    return forms->value(pluralCategory(rulesLanguage, count), text);
+}
+
+QString HVLocalizationCenter::pluralCategory(const QString& language, double count)
+{
+    static std::mutex rulesLock;
+    static QHash<QString, std::shared_ptr<icu::PluralRules>> cachedRules;
+    std::shared_ptr<icu::PluralRules> rules;
+    {
+        const std::lock_guard lock(rulesLock);
+        rules = cachedRules.value(language);
+        if (!rules && !cachedRules.contains(language)) {
+            // The tables' folder names are language tags, but for the two
+            // names of English.
+            const bool english = language == QLatin1String("Base") || language == QLatin1String("English");
+            const QByteArray tag = english ? QByteArrayLiteral("en") : language.toUtf8().replace('_', '-');
+            UErrorCode status = U_ZERO_ERROR;
+            const icu::Locale locale = icu::Locale::forLanguageTag(icu::StringPiece(tag.constData()), status);
+            if (U_SUCCESS(status)) {
+                rules.reset(icu::PluralRules::forLocale(locale, status));
+                if (U_FAILURE(status))
+                    rules.reset();
+            }
+            cachedRules.insert(language, rules);
+        }
+    }
+    if (!rules || !std::isfinite(count))
+        return QStringLiteral("other");
+    const icu::UnicodeString keyword = rules->select(count);
+    return QString(reinterpret_cast<const QChar*>(keyword.getBuffer()), keyword.length());
 }
 
 QString HVLocalizationCenter::localizedString(const QString& key, const QVariantMap& values)

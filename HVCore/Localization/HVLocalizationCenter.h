@@ -22,7 +22,13 @@
 //
 // String tables: <bundle>/<language>.lproj/<table>.json, each a JSON object
 // of key to text. The table "Localizable" always exists; more are added with
-// registerTableName, and a later table overrides an earlier one.
+// registerTableName, and a later table overrides an earlier one. A text that
+// counts something may instead be an object of its plural forms, named by
+// the language's plural categories ("zero", "one", "two", "few", "many",
+// "other"; "other" is required):
+//   "%li Conversions": {"one": "%li Conversion", "other": "%li Conversions"}
+// The form is chosen by the count through the language's plural rules
+// (ICU); looked up without a count, the "other" form stands.
 //
 // The debugging file is a JSON array of objects
 //   {"identifier": "<registered identifier>",
@@ -87,6 +93,13 @@ public:
     // The text for `key` in the bundle's tables for `language` (the bundle's
     // own choice when absent); the key itself when no table holds it.
     QString localizedString(const QString& key, const std::optional<QString>& language, const HVBundle& bundle);
+    // The same for a text that counts: of a key with plural forms, the form
+    // the language's plural rules give the count; of any other key, its text.
+    QString localizedString(const QString& key, double count, const std::optional<QString>& language,
+                            const HVBundle& bundle);
+    // The plural category ("one", "few", "other", ...) of the count in the
+    // language; "other" where the language is unknown.
+    static QString pluralCategory(const QString& language, double count);
     // The text for `key` in the main bundle with each "{name}" replaced by its
     // value.
     QString localizedString(const QString& key, const QVariantMap& values);
@@ -103,6 +116,8 @@ public:
 
 private:
     using Table = QHash<QString, QString>;
+    // Of each key that has plural forms: category -> text.
+    using PluralTable = QHash<QString, QHash<QString, QString>>;
 
     std::optional<QString> localizationFolder(const QString& identifier, const HVBundle& bundle,
                                               const std::optional<QString>& fallback) const;
@@ -115,6 +130,10 @@ private:
     std::recursive_mutex m_lock;
     QHash<HVBundle, QString> m_cachedLanguageIdentifiers;
     QHash<HVBundle, QHash<QString, Table>> m_cachedLanguageDicts;
+    QHash<HVBundle, QHash<QString, PluralTable>> m_cachedPluralDicts;
+    // The language whose folder a language's tables came from (English for
+    // a language without tables of its own): its plural rules count.
+    QHash<HVBundle, QHash<QString, QString>> m_tableLanguages;
     std::optional<DebuggingMap> m_debuggingLanguageDict;
     std::optional<QString> m_defaultLanguageIdentifier;
     QHash<HVBundle, QStringList> m_registeredIdentifiers;

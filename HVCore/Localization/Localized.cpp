@@ -1,5 +1,6 @@
 #include "HVCore/Localization/Localized.h"
 
+#include "HVCore/Foundation/VariantExtensions.h"
 #include "HVCore/Localization/HVLocalizationCenter.h"
 #include "HVCore/Localization/PrintfFormatter.h"
 #include "HVCore/Logging/HVLog.h"
@@ -9,10 +10,28 @@ QString Localized(const QString& key, const HVBundle& bundle, const std::optiona
     return HVLocalizationCenter::shared().localizedString(key, language, bundle);
 }
 
+namespace {
+
+// The first number among the arguments: the count a text with plural forms
+// is chosen by.
+std::optional<double> firstCount(const QVariantList& arguments)
+{
+    for (const QVariant& argument : arguments) {
+        const int type = argument.typeId();
+        if (HV::Variant::isSizedIntegerType(type) || HV::Variant::isFloatingType(type))
+            return argument.toDouble();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QString Localized(const QString& key, const QVariantList& arguments, const HVBundle& bundle,
                   const std::optional<QString>& language)
 {
-    const QString text = Localized(key, bundle, language);
+    const std::optional<double> count = firstCount(arguments);
+    const QString text = count ? HVLocalizationCenter::shared().localizedString(key, *count, language, bundle)
+                               : Localized(key, bundle, language);
     if (arguments.isEmpty())
         return text;
     if (auto formatted = PrintfFormatter::format(text, arguments))

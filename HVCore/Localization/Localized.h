@@ -17,6 +17,7 @@ QString Localized(const QString& key, const HVBundle& bundle = HVBundle::core(),
 // PrintfFormatter for the accepted specifiers; "%%" writes a percent sign).
 // A translation whose specifiers do not fit the arguments is logged and the
 // key, formatted, stands in for it; when even the key does not fit, the text
-// comes back unformatted.
+// comes back unformatted. A key with plural forms in the tables takes the
+// form of its first numeric argument ("1 Conversion", "2 Conversions").
 QString Localized(const QString& key, const QVariantList& arguments, const HVBundle& bundle = HVBundle::core(),
                   const std::optional<QString>& language = std::nullopt);

@@ -77,4 +77,12 @@ WindowAccessFilter* forcedWindowModifier(QWidget* view, WindowAccessFilter::Wind
     return new WindowAccessFilter(view, std::move(modifier));
 }
 
+QWidget* presentingWindow(QWidget* view)
+{
+    QWidget* window = view ? view->window() : nullptr;
+    while (window && window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
 } // namespace HV

@@ -42,4 +42,10 @@ namespace HV {
 WindowAccessFilter* windowModifier(QWidget* view, WindowAccessFilter::WindowModifier modifier);
 WindowAccessFilter* forcedWindowModifier(QWidget* view, WindowAccessFilter::WindowModifier modifier);
 
+// The window a dialog asked for from the view stands over: the view's own
+// window, or, where that is a popup (which closes as the dialog takes the
+// focus, and would take the dialog with it), the window the popup belongs
+// to. Null for null.
+QWidget* presentingWindow(QWidget* view);
+
 } // namespace HV

@@ -36,16 +36,10 @@ QCoro::Task<> postNotice(ConversionStateNotice notice)
     co_await asking;
 }
 
-// The size of the partial output, extrapolated to the whole job; none for an
-// empty or missing file or a size a double cannot hold exactly.
+// The size of the partial output, extrapolated to the whole job.
 std::optional<qint64> estimatedSize(const QString& path, double progress)
 {
-    const qint64 size = QFileInfo(path).size();
-    if (size <= 0)
-        return std::nullopt;
-    if (size > (qint64(1) << 53))
-        return std::nullopt;
-    return qint64((1.0 / progress) * double(size));
+    return Conversion::estimatedTargetSize(QFileInfo(path).size(), progress);
 }
 
 QCoro::Task<std::optional<qint64>> estimateInBackground(QString path, double progress)
@@ -73,6 +67,33 @@ Conversion::Conversion(std::shared_ptr<ConversionPreset> preset, MediaFiles file
       m_preset(std::move(preset)),
       m_progress{Localized(QStringLiteral("Waiting to start."), HV::Bundle::talvoKit()), 0}
 {
+}
+
+std::optional<qint64> Conversion::estimatedTargetSize(qint64 writtenBytes, double progress)
+{
+    // Below these the estimate says more of the muxer's buffering than of
+    // the output.
+    constexpr double meaningfulProgress = 0.1;
+    constexpr qint64 meaningfulBytes = 64 * 1024;
+    if (!std::isfinite(progress) || progress < meaningfulProgress || progress > 1)
+        return std::nullopt;
+    // A size a double cannot hold exactly is not extrapolated.
+    if (writtenBytes < meaningfulBytes || writtenBytes > (qint64(1) << 53))
+        return std::nullopt;
+    return qint64((1.0 / progress) * double(writtenBytes));
+}
+
+QString Conversion::progressStatus(int percent, const std::optional<QString>& timeLeft, const QString& noTimeLeft,
+                                   std::optional<qint64> estimatedSize)
+{
+    const HVBundle& bundle = HV::Bundle::talvoKit();
+    QString status = timeLeft ? Localized(QStringLiteral("Converting %i%% - %@ left"), {percent, *timeLeft}, bundle)
+                              : Localized(QStringLiteral("Converting %i%% - %@"), {percent, noTimeLeft}, bundle);
+    if (estimatedSize) {
+        status += QStringLiteral(" (~") + QLocale().formattedDataSize(*estimatedSize, 1, QLocale::DataSizeSIFormat)
+                  + QLatin1Char(')');
+    }
+    return status;
 }
 
 Conversion::~Conversion()
@@ -202,7 +223,9 @@ QCoro::Task<> Conversion::_updateState()
 
 void Conversion::_updateProgress(double progress)
 {
-    const QString remaining = m_task->estimatedTimeRemainingString();
+    std::optional<QString> timeLeft;
+    if (m_task->estimatedTimeRemaining())
+        timeLeft = m_task->estimatedTimeRemainingString();
     if (!std::isfinite(progress))
         progress = 0;
     if (progress > 0 && progress - m_lastEstimatedTargetSizeProgress >= 0.01
@@ -210,12 +233,8 @@ void Conversion::_updateProgress(double progress)
         startSizeEstimate(progress);
     }
     const int percent = int(progress * 100);
-    QString status = Localized(QStringLiteral("Converting %i%% - %@"), {percent, remaining}, HV::Bundle::talvoKit());
-    if (progress > 0.05 && m_estimatedTargetSize) {
-        status += QStringLiteral(" (~") + QLocale().formattedDataSize(*m_estimatedTargetSize, 1, QLocale::DataSizeSIFormat)
-                  + QLatin1Char(')');
-    }
-    setProgress({status, progress});
+    setProgress({progressStatus(percent, timeLeft, m_task->estimatedTimeRemainingString(), m_estimatedTargetSize),
+                 progress});
     sharedDiskSpaceChecker().checkDiskSpaceForItem(m_destinationURL, m_destinationURL.fileName());
 }
 

@@ -86,6 +86,17 @@ public:
                                                              GroupCustomizations customizations, QUrl destinationURL,
                                                              bool forceStart);
 
+    // The line of a running conversion: its percentage, then the time left
+    // ("Converting 3% - 06:07 left") or, until that is known, the task's
+    // word for it ("Estimating..."), then the estimated size of the output
+    // once there is one.
+    static QString progressStatus(int percent, const std::optional<QString>& timeLeft, const QString& noTimeLeft,
+                                  std::optional<qint64> estimatedSize);
+    // The output's size extrapolated from what it holds so far: none until
+    // the conversion is a tenth done and has written a meaningful amount
+    // (the first bytes are a container's header, no measure of the rest).
+    static std::optional<qint64> estimatedTargetSize(qint64 writtenBytes, double progress);
+
     ~Conversion() override;
 
     const std::shared_ptr<ConversionPreset>& preset() const { return m_preset; }

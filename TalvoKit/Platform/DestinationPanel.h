@@ -16,6 +16,7 @@ struct Request final
 {
     QString prompt;            // the confirming button's title
     QString message;           // the question above the folder list
+    QString reason;            // why it is asked (the source's folder is read-only, ...)
     QUrl directory;            // the folder shown first
     QString applyToGroupTitle; // the checkbox's title; checked at first
     // Whether a folder may be chosen (folders without write access may not).

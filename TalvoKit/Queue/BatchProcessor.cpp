@@ -6,6 +6,7 @@
 #include "HVCore/Logging/HVLog.h"
 
 #include <QElapsedTimer>
+#include <QMimeDatabase>
 #include <QTimer>
 #include <QUuid>
 
@@ -135,8 +136,9 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
                 .arg(batch.urls.size())
                 .arg(QString::number(seconds, 'g', 17));
         });
-    } else if (!m_errors.isEmpty()) {
-        ErrorDisplayRequest request{m_errors, QUuid::createUuid()};
+    }
+    if (const QList<MediaFile::ProcessingError> shown = errorsToShow(m_errors, !files.isEmpty()); !shown.isEmpty()) {
+        ErrorDisplayRequest request{shown, QUuid::createUuid()};
         QTimer::singleShot(0, &ProcessingErrorsResponseProcessor::shared(), [request] {
             [](ErrorDisplayRequest payload) -> QCoro::Task<> {
                 auto asking = ProcessingErrorsResponseProcessor::shared().requestUserInput(std::move(payload));
@@ -144,6 +146,26 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
             }(request);
         });
     }
+}
+
+QList<MediaFile::ProcessingError> BatchProcessor::errorsToShow(const QList<MediaFile::ProcessingError>& errors,
+                                                               bool yieldedFiles)
+{
+    if (!yieldedFiles)
+        return errors;
+    const QMimeDatabase types;
+    QList<MediaFile::ProcessingError> broken;
+    for (const MediaFile::ProcessingError& error : errors) {
+        if (error.errorType() == MediaFile::ProcessingErrorType::blacklisted)
+            continue;
+        const QMimeType type = types.mimeTypeForFile(error.url().toLocalFile(), QMimeDatabase::MatchExtension);
+        const QString name = type.name();
+        const bool media = name.startsWith(QLatin1String("video/")) || name.startsWith(QLatin1String("audio/"))
+                           || name.startsWith(QLatin1String("image/")) || name == QLatin1String("application/pdf");
+        if (media)
+            broken.append(error);
+    }
+    return broken;
 }
 
 QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::process(Batch batch, std::stop_token stop)

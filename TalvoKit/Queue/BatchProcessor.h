@@ -22,8 +22,9 @@
 // is on; playlists become batches of their own; a "VIDEO_TS" folder becomes
 // one stitching group per title set) and hands the files to groups. Every
 // item that fails becomes one MediaFile::ProcessingError in errors() and a
-// log line, and the batch goes on; a batch that yields no media file but
-// errors posts one request to ProcessingErrorsResponseProcessor. Links are
+// log line, and the batch goes on; a batch with errors posts one request to
+// ProcessingErrorsResponseProcessor: with all of them when it yields no media
+// file, else with its broken media files (errorsToShow). Links are
 // followed, but a walk visits each real folder once and recognises each real
 // file once, so a link back up the tree ends nowhere.
 //
@@ -64,6 +65,13 @@ public:
     // mark, else UTF-8, else the encoding a detector proposes. Throws HVError
     // when no encoding reads it. Pure: reads no file.
     static QList<QUrl> playlistEntries(const QByteArray& contents, const QString& playlistPath);
+    // The errors a batch shows: all of them when it yielded no media file;
+    // else those of files that by their names are video, audio, pictures or
+    // PDF documents but could not be read (broken files beside good ones in
+    // a folder); other files, a stray text or document among videos, stay
+    // quietly skipped.
+    static QList<MediaFile::ProcessingError> errorsToShow(const QList<MediaFile::ProcessingError>& errors,
+                                                          bool yieldedFiles);
 
 Q_SIGNALS:
     void currentBatchChanged();

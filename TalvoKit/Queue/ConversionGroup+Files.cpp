@@ -31,6 +31,10 @@ void ConversionGroup::writeFiles(MediaFiles files)
     m_files = std::move(files);
     if (!sameFiles(previous, m_files))
         Q_EMIT filesChanged();
+    // An emptied group forgets that it was collapsed: files added to it
+    // later are to be seen.
+    if (m_files.isEmpty() && !previous.isEmpty() && !m_uiState.isExpanded)
+        setUIState(UIState{});
     afterFilesChange(previous);
 }
 

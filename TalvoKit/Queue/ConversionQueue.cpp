@@ -84,11 +84,12 @@ void ConversionQueue::trackConversions(const QList<std::shared_ptr<MediaFile>>& 
             continue;
         m_trackedConversions.append(conversion);
         const QPointer<ConversionQueue> self(this);
-        // A conversion whose file left every group still ends: then the
-        // queue looks again.
+        // A pause or resumption changes the statistics without changing a
+        // group's state; a conversion whose file left every group still
+        // ends: the queue looks again.
         m_trackedConnections.append(connect(conversion.get(), &Conversion::stateChanged, this,
-                                            [self](Conversion::State state) {
-                                                if (self && state == Conversion::State::finished)
+                                            [self](Conversion::State) {
+                                                if (self)
                                                     QTimer::singleShot(0, self, [self] {
                                                         if (self)
                                                             self->_processGroupStateUpdate({}, nullptr);
@@ -137,7 +138,12 @@ void ConversionQueue::_processGroupStateUpdate(const ConversionGroup::State& sta
             ++pending;
         } else if (conversion->state() != Conversion::State::finished) {
             ++statistics.numberOfRunningConversions;
+            if (conversion->state() == Conversion::State::paused)
+                ++statistics.numberOfPausedConversions;
             ++pending;
+        } else if (conversion->error() && !conversion->isCancelled()
+                   && conversion->error()->error() != Spawnery::ExecutionError::userCancelled) {
+            ++statistics.numberOfFailedConversions;
         }
     }
     const qint64 previousRunning = m_statistics.numberOfRunningConversions;

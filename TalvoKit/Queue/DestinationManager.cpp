@@ -138,6 +138,7 @@ std::optional<QUrl> DestinationManager::chooseBaseFolder(const MediaFiles& files
                                       QVariantList{first.url().fileName()}, bundle)
                           : Localized(QStringLiteral("Select destination for %i files:"),
                                       QVariantList{files.size()}, bundle);
+    request.reason = folderQuestionReason(sourceFolder, settings.saveFilesToSourceFolder());
     request.directory = sourceFolder;
     request.applyToGroupTitle = Localized(QStringLiteral("Apply destination to entire group"), bundle);
     request.canChoose = [](const QUrl& url) { return isAppStoreBuild() || HV::URL::isWritable(url); };
@@ -167,6 +168,17 @@ std::optional<QUrl> DestinationManager::chooseBaseFolder(const MediaFiles& files
             currentGroup->setDestinationDirectoryURL(choice->folder);
     }
     return choice->folder;
+}
+
+QString DestinationManager::folderQuestionReason(const QUrl& sourceFolder, bool saveToSourceFolder)
+{
+    const HVBundle& bundle = HV::Bundle::talvoKit();
+    if (!saveToSourceFolder)
+        return Localized(QStringLiteral("No destination folder is set in the settings."), bundle);
+    const QString path = sourceFolder.toLocalFile();
+    if (!QFileInfo(path).isDir())
+        return Localized(QStringLiteral("The folder of the source, “%@”, is missing."), QVariantList{path}, bundle);
+    return Localized(QStringLiteral("The folder of the source, “%@”, is read-only."), QVariantList{path}, bundle);
 }
 
 std::optional<QUrl> DestinationManager::destinationURL(const MediaFiles& files, const Preset* preset,

@@ -55,6 +55,9 @@ public:
     // The text as one file-name component: "/" and NUL replaced by "-";
     // none for an empty text, "." and "..".
     static std::optional<QString> pathComponent(const QString& text);
+    // Why the folder question is asked: no folder is set in the settings,
+    // or the source's folder is missing or cannot be written to.
+    static QString folderQuestionReason(const QUrl& sourceFolder, bool saveToSourceFolder);
 
 private:
     std::optional<QUrl> chooseBaseFolder(const MediaFiles& files) const;

@@ -30,6 +30,22 @@ QList<QUrl> droppedFileURLs(const QMimeData& data)
     return files;
 }
 
+bool acceptAsCopy(QDropEvent* event)
+{
+    const Qt::DropActions offered = event->possibleActions();
+    if (offered.testFlag(Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+    } else if (offered.testFlag(Qt::LinkAction)) {
+        event->setDropAction(Qt::LinkAction);
+    } else {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
 QUrl convertedViaBookmark(const QUrl& url)
 {
     return url;
@@ -52,8 +68,8 @@ bool URLDropTarget::eventFilter(QObject* watched, QEvent* event)
             drag->ignore();
             return true;
         }
-        drag->acceptProposedAction();
-        setTargeted(true);
+        if (acceptAsCopy(drag))
+            setTargeted(true);
         return true;
     }
     case QEvent::DragLeave:
@@ -67,7 +83,8 @@ bool URLDropTarget::eventFilter(QObject* watched, QEvent* event)
             drop->ignore();
             return true;
         }
-        drop->acceptProposedAction();
+        if (!acceptAsCopy(drop))
+            return true;
         const QList<QUrl> urls = droppedFileURLs(*drop->mimeData());
         if (m_body)
             m_body(urls);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QDropEvent;
 class QMimeData;
 class QWidget;
 
@@ -18,6 +19,12 @@ bool carriesFileURLs(const QMimeData* data);
 // The local files of one drop, in drop order, read by the intake's
 // ItemsProviderProcessor; entries that are no local file are left out.
 QList<QUrl> droppedFileURLs(const QMimeData& data);
+
+// Answers a drag or a drop of files from outside with a copy, or a link
+// where the source offers no copy; never with a move, which would let the
+// source delete the originals. False (the event ignored) when the source
+// offers neither.
+bool acceptAsCopy(QDropEvent* event);
 
 // The URL to keep for a dropped file. Access to a dropped file does not end
 // with the drop here, so it is the URL itself.

@@ -4,6 +4,7 @@
 #include "Talvo_4/FileIntake/ContentTypes.h"
 #include "Talvo_4/FileIntake/InvalidChapterFormatError.h"
 #include "Talvo_4/QueueViews/FileView+ToolSheets.h"
+#include "Talvo_4/QueueViews/FileView+UIParts.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PDFFile.h"
@@ -65,7 +66,7 @@ FileViewActionsButton::FileViewActionsButton(MediaFile& file, QWidget* parent) :
     setIcon(HV::symbolIcon(QStringLiteral("gear"), QColor(Qt::white)));
     setIconSize(QSize(16, 16));
     setPopupMode(QToolButton::InstantPopup);
-    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    FileViewParts::setSymbolButtonStyle(this);
     setFocusPolicy(Qt::TabFocus);
     m_menu = new QMenu(this);
     setMenu(m_menu);

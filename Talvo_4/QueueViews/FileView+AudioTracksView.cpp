@@ -2,6 +2,7 @@
 
 #include "Talvo_4/QueueViews/TrackList.h"
 #include "Talvo_4/QueueViews/TrackPropertyRow.h"
+#include "Talvo_4/Shell/OpenFilesButton.h"
 
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Presets/VideoPreset.h"
@@ -125,9 +126,14 @@ FileViewAudioTracksView::~FileViewAudioTracksView() = default;
 
 QString FileViewAudioTracksView::subtitle(const AudioTrack& track)
 {
-    return track.humanReadableFormat() + QStringLiteral(" - ") + QString::number(track.numberOfChannels())
-           + QStringLiteral(" channels, ") + QString::number(track.frequency()) + QStringLiteral(" Hz, ")
-           + QString::number(track.bitrate()) + QStringLiteral(" kbit/s");
+    // The count takes its plural form; a bit rate the probe did not give is
+    // left out rather than shown as 0.
+    QString text = track.humanReadableFormat() + QStringLiteral(" - ")
+                   + Localized(QStringLiteral("%i channels"), QVariantList{track.numberOfChannels()}, HVBundle::main())
+                   + QStringLiteral(", ") + QString::number(track.frequency()) + QStringLiteral(" Hz");
+    if (track.bitrate() > 0)
+        text += QStringLiteral(", ") + QString::number(track.bitrate()) + QStringLiteral(" kbit/s");
+    return text;
 }
 
 bool FileViewAudioTracksView::isUnderVideoPreset(const MediaFile& file)
@@ -178,7 +184,7 @@ QWidget* FileViewAudioTracksView::makeRow(const AudioFile::AudioSource& source)
                                  }};
         auto* properties = new TrackPropertyRow(bindingsOf(access));
         QWidget* content = commonView(
-            Localized(QStringLiteral("Track #%i"), QVariantList{track->track().trackNumber()}, HVBundle::main()),
+            TrackSheet::trackTitle(m_file ? m_file->audioTracks() : QList<AudioTrack>(), track->track().trackNumber()),
             QStringLiteral("list.bullet"), track->track(), properties);
         auto* toggle = new QCheckBox;
         toggle->setObjectName(QStringLiteral("trackToggle"));
@@ -261,6 +267,7 @@ void FileViewAudioTracksView::showImporter()
     importer->setAttribute(Qt::WA_DeleteOnClose);
     importer->setFileMode(QFileDialog::ExistingFile);
     importer->setAcceptMode(QFileDialog::AcceptOpen);
+    importer->setDirectory(OpenFilesButton::startFolder());
     connect(importer, &QFileDialog::fileSelected, this,
             [this](const QString& path) { importAudio(this, m_file, QUrl::fromLocalFile(path)); });
     m_importer = importer;

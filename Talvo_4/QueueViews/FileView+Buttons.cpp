@@ -7,6 +7,7 @@
 #include "Talvo_4/QueueViews/FileView+ToolButton.h"
 #include "Talvo_4/QueueViews/FileView+VideoTracksButton.h"
 #include "Talvo_4/Shell/PresentationState.h"
+#include "Talvo_4/QueueViews/FileView+UIParts.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PictureFile.h"
@@ -17,6 +18,7 @@
 #include "HVCoreUI/Controls/OpenWithMenu.h"
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -43,6 +45,7 @@ void label(QWidget* control, const QString& key)
 {
     if (control->accessibleName().isEmpty())
         control->setAccessibleName(localized(key));
+    HV::tooltip(control, control->accessibleName());
 }
 
 } // namespace
@@ -178,15 +181,18 @@ void FileViewButtons::buildTools()
         label(colorReplacement->button(), QStringLiteral("Color Replacement"));
         m_controls << colorReplacement;
     }
-    if ((video || picture) && !stitching) {
+    // Crop and trim only while the window has their editors.
+    if ((video || picture) && !stitching && PresentationPages::exists(PresentationState::Kind::crop)) {
         m_crop = new FileViewToolButton(this);
         m_crop->setAccessibleName(localized(QStringLiteral("Crop")));
+        HV::tooltip(m_crop, m_crop->accessibleName());
         connect(m_crop, &QToolButton::clicked, this, [this] { present(true); });
         m_controls << m_crop;
     }
-    if (audio) {
+    if (audio && PresentationPages::exists(PresentationState::Kind::trim)) {
         m_trim = new FileViewToolButton(this);
         m_trim->setAccessibleName(localized(QStringLiteral("Trim")));
+        HV::tooltip(m_trim, m_trim->accessibleName());
         connect(m_trim, &QToolButton::clicked, this, [this] { present(false); });
         m_controls << m_trim;
     }
@@ -245,8 +251,9 @@ void FileViewButtons::buildOutputMenu()
     m_output->setIcon(HV::symbolIcon(QStringLiteral("gear"), QColor(Qt::white)));
     m_output->setIconSize(QSize(16, 16));
     m_output->setPopupMode(QToolButton::InstantPopup);
-    m_output->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    FileViewParts::setSymbolButtonStyle(m_output);
     m_output->setAccessibleName(localized(QStringLiteral("Actions")));
+    HV::tooltip(m_output, m_output->accessibleName());
     m_output->setProperty("destination", destination);
 
     auto* menu = new QMenu(m_output);

@@ -26,7 +26,8 @@ class FileViewToolButton;
 // writes its metadata it is empty.
 //
 // Crop and trim hand the file to the main window's editor through the
-// presentation state found in the environment (mainWindowPresentationStateKey).
+// presentation state found in the environment (mainWindowPresentationStateKey);
+// they show only while the editor's page exists (PresentationPages).
 class FileViewButtons final : public QWidget
 {
     Q_OBJECT

@@ -1,10 +1,13 @@
 #include "Talvo_4/QueueViews/FileView+CancelButton.h"
 
+#include "Talvo_4/QueueViews/FileView+UIParts.h"
+
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -28,6 +31,7 @@ ConversionGroup* groupOf(const MediaFile& file)
 FileCancelButton::FileCancelButton(MediaFile& file, QWidget* parent) : QToolButton(parent), m_file(&file)
 {
     setAutoRaise(true);
+    FileViewParts::setSymbolButtonStyle(this);
     setIcon(HV::symbolIcon(QStringLiteral("xmark.circle.fill"), QColor(Qt::white)));
     setIconSize(QSize(16, 16));
     setFixedSize(20, 20);
@@ -59,6 +63,7 @@ Conversion* FileCancelButton::activeConversion() const
 void FileCancelButton::refresh()
 {
     setAccessibleName(activeConversion() ? localized(QStringLiteral("Cancel")) : localized(QStringLiteral("Remove")));
+    HV::tooltip(this, accessibleName());
 }
 
 void FileCancelButton::press()

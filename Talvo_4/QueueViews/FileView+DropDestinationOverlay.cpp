@@ -1,6 +1,7 @@
 #include "Talvo_4/QueueViews/FileView+DropDestinationOverlay.h"
 
 #include "Talvo_4/FileIntake/ContentTypes.h"
+#include "Talvo_4/FileIntake/DropCompatibility.h"
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
 #include "Talvo_4/QueueViews/FileView+AudioTracksView.h"
 #include "Talvo_4/QueueViews/FileView+SubtitleTracksView.h"
@@ -162,7 +163,7 @@ bool FileViewDropDestinationOverlay::dragEnter(QDragEnterEvent* event)
     }
     // Subtitle and audio files stop here, also where they are refused.
     m_takesCurrentDrag = true;
-    event->acceptProposedAction();
+    HV::acceptAsCopy(event);
     setFlags(m_isAddingFiles, canDropAudio() && !urls.audio.isEmpty(), acceptsDrops() && !urls.subtitles.isEmpty());
     return true;
 }
@@ -193,7 +194,7 @@ bool FileViewDropDestinationOverlay::dragMove(QDragMoveEvent* event)
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else if (acceptsDrops()) {
-        event->acceptProposedAction();
+        HV::acceptAsCopy(event);
     } else {
         event->ignore();
     }
@@ -225,7 +226,10 @@ bool FileViewDropDestinationOverlay::drop(QDropEvent* event)
         event->ignore();
         return true;
     }
-    event->acceptProposedAction();
+    if (!HV::acceptAsCopy(event)) {
+        setFlags(m_isAddingFiles, false, false);
+        return true;
+    }
     setFlags(true, false, false);
     attach(this, m_file, droppedURLs(event->mimeData()));
     return true;

@@ -1,5 +1,6 @@
 #include "Talvo_4/QueueViews/FileView+StartButton.h"
 
+#include "Talvo_4/QueueViews/FileView+UIParts.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/MediaFile.h"
@@ -11,10 +12,12 @@
 #include "HVCoreUI/Platform/FileManager.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
+#include "HVCore/Application/ConcreteLocalizedError.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QStackedLayout>
@@ -25,6 +28,11 @@ namespace {
 QString text(const QString& key)
 {
     return Localized(key, HVBundle::main());
+}
+
+QString text(const QString& key, const QVariantList& arguments)
+{
+    return Localized(key, arguments, HVBundle::main());
 }
 
 // A double click is the same gesture as its first click: its second press
@@ -80,6 +88,7 @@ FileViewStartButton::FileViewStartButton(MediaFile& file, QWidget* parent) : QWi
     m_button = new SingleClickButton;
     m_button->setAutoRaise(true);
     m_button->setIconSize(QSize(14, 14));
+    FileViewParts::setSymbolButtonStyle(m_button);
     m_button->setFocusPolicy(Qt::TabFocus);
     connect(m_button, &QToolButton::clicked, this, &FileViewStartButton::press);
     m_spinner = new CircularProgressView(CircularProgressView::ControlSize::small);
@@ -209,7 +218,14 @@ void FileViewStartButton::reveal()
         const bool shown = co_await showing;
         if (shown || !button)
             co_return;
-        // Without a file manager on the bus, its folder opens.
-        HV::Environment::openURL(button, QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()));
+        // Without a file manager on the bus, its folder opens; where nothing
+        // opens it either, the button says so.
+        const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+            co_return;
+        HVLog([&] { return QStringLiteral("Nothing opened the folder ") + folder + QLatin1Char('.'); });
+        button->m_errorManager.registerError(std::make_exception_ptr(ConcreteLocalizedError(
+            text(QStringLiteral("The file manager could not show “%@”."), {url.fileName()}),
+            text(QStringLiteral("No file manager answered, and no application opens its folder, %@."), {folder}))));
     }(this, destination);
 }

@@ -4,6 +4,7 @@
 #include "Talvo_4/QueueViews/FileView+SubtitleOptionsView.h"
 #include "Talvo_4/QueueViews/TrackList.h"
 #include "Talvo_4/QueueViews/TrackPropertyRow.h"
+#include "Talvo_4/Shell/OpenFilesButton.h"
 
 #include "TalvoKit/Media/VideoFile.h"
 
@@ -149,6 +150,7 @@ QFileDialog* FileViewSubtitleTracksView::makeImporter(QWidget* presenter)
     importer->setAttribute(Qt::WA_DeleteOnClose);
     importer->setFileMode(QFileDialog::ExistingFile);
     importer->setAcceptMode(QFileDialog::AcceptOpen);
+    importer->setDirectory(OpenFilesButton::startFolder());
     importer->setNameFilter(text(QStringLiteral("Subtitles")) + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
                             + QLatin1Char(')'));
     return importer;
@@ -201,7 +203,8 @@ QWidget* FileViewSubtitleTracksView::makeRow(const SubtitleSource& source)
     if (source.isTrack()) {
         const std::shared_ptr<SubtitleSource::Track> track = source.sourceTrack();
         addTitle(first, QStringLiteral("list.bullet"),
-                 Localized(QStringLiteral("Track #%i"), QVariantList{track->track().trackNumber()}, HVBundle::main()));
+                 TrackSheet::trackTitle(m_file ? m_file->subtitleTracks() : QList<SubtitleTrack>(),
+                                        track->track().trackNumber()));
         first->addStretch(1);
         auto* properties = new TrackPropertyRow(trackBindings(track), content);
         connect(track.get(), &SourceTrackBase::trackChanged, properties, &TrackPropertyRow::refresh);

@@ -1,6 +1,7 @@
 #include "Talvo_4/QueueViews/FileView+SubtitlesButton.h"
 
 #include "Talvo_4/QueueViews/FileView+SubtitleTracksView.h"
+#include "Talvo_4/QueueViews/FileView+UIParts.h"
 
 #include "TalvoKit/Media/VideoFile.h"
 
@@ -8,6 +9,7 @@
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/Layout/WobbleEffect.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -17,8 +19,10 @@
 FileViewSubtitlesButton::FileViewSubtitlesButton(VideoFile& file, QWidget* parent) : QToolButton(parent), m_file(&file)
 {
     setAutoRaise(true);
+    FileViewParts::setSymbolButtonStyle(this);
     setIconSize(QSize(16, 16));
     setAccessibleName(Localized(QStringLiteral("Subtitles"), HVBundle::main()));
+    HV::tooltip(this, accessibleName());
     m_filled = file.hasSubtitles();
     refreshSymbol(m_filled);
     connect(this, &QToolButton::clicked, this, &FileViewSubtitlesButton::openSubtitles);

@@ -1,5 +1,7 @@
 #include "Talvo_4/QueueViews/FileView+ToolButton.h"
 
+#include "Talvo_4/QueueViews/FileView+UIParts.h"
+
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include <QIcon>
@@ -36,6 +38,7 @@ FileViewToolButton::FileViewToolButton(QWidget* parent) : QToolButton(parent)
     setAutoRaise(true);
     setIconSize(QSize(symbolSize, symbolSize));
     setFocusPolicy(Qt::TabFocus);
+    FileViewParts::setSymbolButtonStyle(this);
 }
 
 QIcon FileViewToolButton::symbolIcon(const QString& name, bool bold)

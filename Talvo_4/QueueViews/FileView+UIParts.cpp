@@ -6,6 +6,7 @@
 #include "HVCoreUI/Environment/Appearance.h"
 #include "HVCoreUI/Layout/ViewModifiers.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -47,6 +48,15 @@ namespace FileViewParts {
 QColor coverColor(const QPalette& palette)
 {
     return QColor(0, 0, 0, HV::Appearance::isDark(palette) ? 153 : 102);
+}
+
+void setSymbolButtonStyle(QToolButton* button)
+{
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton { border: none; border-radius: 6px; background: transparent; padding: 2px; }"
+        "QToolButton:hover { background: rgba(255, 255, 255, 56); }"
+        "QToolButton:pressed, QToolButton:checked { background: rgba(255, 255, 255, 96); }"
+        "QToolButton::menu-indicator { image: none; width: 0px; }"));
 }
 
 QPainterPath cardShape(const QSize& cardSize, const QPoint& offset)
@@ -170,8 +180,10 @@ FileViewTitleLabel::FileViewTitleLabel(MediaFile& file, QWidget* parent) : QWidg
     m_renameButton->setIcon(HV::symbolIcon(QStringLiteral("pencil.line"), white));
     m_renameButton->setIconSize(QSize(12, 12));
     m_renameButton->setFixedSize(18, 18);
+    FileViewParts::setSymbolButtonStyle(m_renameButton);
     m_renameButton->setFocusPolicy(Qt::TabFocus);
     m_renameButton->setAccessibleName(text(QStringLiteral("Rename")));
+    HV::tooltip(m_renameButton, text(QStringLiteral("Rename")));
     HV::hidden(m_renameButton, true);
     connect(m_renameButton, &QToolButton::clicked, this, &FileViewTitleLabel::startRenaming);
 

@@ -158,5 +158,9 @@ QColor coverColor(const QPalette& palette);
 // The card's outline (corner radius 16) in the coordinates of a widget of
 // the card at `offset`.
 QPainterPath cardShape(const QSize& cardSize, const QPoint& offset = {});
+// A button of the row's white symbols: no raised panel under the pointer
+// (the style's light panel would hide the white symbol), a light veil
+// instead, stronger while pressed; no menu arrow.
+void setSymbolButtonStyle(QToolButton* button);
 
 } // namespace FileViewParts

@@ -42,7 +42,7 @@ FileViewVideoTracksView::FileViewVideoTracksView(VideoFile& file, QWidget* paren
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
         auto* radio = new QRadioButton(item);
-        radio->setAccessibleName(title(track));
+        radio->setAccessibleName(title(track, m_tracks));
         m_buttons->addButton(radio, index);
         line->addWidget(radio, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
@@ -54,7 +54,7 @@ FileViewVideoTracksView::FileViewVideoTracksView(VideoFile& file, QWidget* paren
                                                              palette().color(QPalette::WindowText), 16,
                                                              devicePixelRatioF())));
         first->addWidget(symbol);
-        auto* titleLabel = new QLabel(title(track), item);
+        auto* titleLabel = new QLabel(title(track, m_tracks), item);
         titleLabel->setObjectName(QStringLiteral("title"));
         titleLabel->setTextFormat(Qt::PlainText);
         titleLabel->setFont(bold);
@@ -88,10 +88,9 @@ FileViewVideoTracksView::FileViewVideoTracksView(VideoFile& file, QWidget* paren
 
 FileViewVideoTracksView::~FileViewVideoTracksView() = default;
 
-QString FileViewVideoTracksView::title(const VideoTrack& track)
+QString FileViewVideoTracksView::title(const VideoTrack& track, const QList<VideoTrack>& tracks)
 {
-    const QStringList parts{Localized(QStringLiteral("Track #%i"), QVariantList{track.trackNumber()}, HVBundle::main()),
-                            track.humanReadableFormat()};
+    const QStringList parts{TrackSheet::trackTitle(tracks, track.trackNumber()), track.humanReadableFormat()};
     return parts.join(QStringLiteral(" \u2013 "));
 }
 

@@ -23,8 +23,9 @@ public:
     FileViewVideoTracksView(VideoFile& file, QWidget* parent);
     ~FileViewVideoTracksView() override;
 
-    // "Track #1 – H.264": the number and the codec's name, joined by an en dash.
-    static QString title(const VideoTrack& track);
+    // "Track #1 – H.264": the track's name among the file's video tracks and
+    // the codec's name, joined by an en dash.
+    static QString title(const VideoTrack& track, const QList<VideoTrack>& tracks);
     // "1920x1080, 25.0 fps (50 frames)": the frame rate as the shortest text
     // that reads back to it, always with a fractional part.
     static QString subtitle(const VideoTrack& track);

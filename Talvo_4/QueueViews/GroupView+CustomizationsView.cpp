@@ -10,6 +10,7 @@
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 
 #include "HVCoreUI/Tooltips/View+Tooltips.h"
+#include "HVCoreUI/Windows/WindowAccess.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -121,5 +122,6 @@ void GroupViewCustomizationsView::showScheduledStart()
 {
     if (!m_group || m_scheduledStartSheet)
         return;
-    m_scheduledStartSheet = ScheduledStartView::present(m_group, this);
+    // Over the window: the popup this view lies in closes.
+    m_scheduledStartSheet = ScheduledStartView::present(m_group, HV::presentingWindow(this));
 }

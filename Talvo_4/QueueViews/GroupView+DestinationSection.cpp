@@ -1,8 +1,11 @@
 #include "Talvo_4/QueueViews/GroupView+DestinationSection.h"
 
+#include "Talvo_4/Shell/OpenFilesButton.h"
+
 #include "TalvoKit/Queue/ConversionGroup.h"
 
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Windows/WindowAccess.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -103,24 +106,37 @@ void GroupViewDestinationSection::setDestinationSelection(const DestinationSelec
     }
     if (m_dialog)
         return;
-    auto* dialog = new QFileDialog(window());
+    // Over the window, not the popup this section lies in: that closes as
+    // the dialog opens, and takes this section with it. The choice goes to
+    // the group then.
+    auto* dialog = new QFileDialog(HV::presentingWindow(this));
+    dialog->setObjectName(QStringLiteral("GroupDestinationDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    if (const std::optional<QUrl>& current = m_group->destinationDirectoryURL())
-        dialog->setDirectoryUrl(*current);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        if (!path.isEmpty())
-            setDestinationSelection(Custom{QUrl::fromLocalFile(path)});
-        else if (m_group)
-            setDestinationSelection(GroupViewDestinationSection::selection(*m_group));
+    const std::optional<QUrl>& current = m_group->destinationDirectoryURL();
+    dialog->setDirectory(current && current->isLocalFile() ? current->toLocalFile() : OpenFilesButton::startFolder());
+    const QPointer<GroupViewDestinationSection> self(this);
+    const QPointer<ConversionGroup> group(m_group);
+    connect(dialog, &QFileDialog::fileSelected, dialog, [self, group](const QString& path) {
+        if (path.isEmpty()) {
+            if (self && group)
+                self->setDestinationSelection(GroupViewDestinationSection::selection(*group));
+            return;
+        }
+        OpenFilesButton::rememberFolder(QFileInfo(path).absolutePath());
+        if (self)
+            self->setDestinationSelection(Custom{QUrl::fromLocalFile(path)});
+        else if (group)
+            group->setDestinationDirectoryURL(QUrl::fromLocalFile(path));
     });
     // Closed without a folder: back to what the group has, so that
     // "Select..." can be chosen again.
-    connect(dialog, &QDialog::rejected, this, [this] {
-        if (m_group)
-            setDestinationSelection(GroupViewDestinationSection::selection(*m_group));
+    connect(dialog, &QDialog::rejected, dialog, [self, group] {
+        if (self && group)
+            self->setDestinationSelection(GroupViewDestinationSection::selection(*group));
     });
     m_dialog = dialog;
     dialog->open();

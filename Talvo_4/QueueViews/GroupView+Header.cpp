@@ -1,5 +1,6 @@
 #include "Talvo_4/QueueViews/GroupView+Header.h"
 
+#include "Talvo_4/FileIntake/DropCompatibility.h"
 #include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/QueueViews/Glass.h"
 #include "Talvo_4/QueueViews/GroupView+CustomizationsView.h"
@@ -17,6 +18,7 @@
 #include "HVCoreUI/Controls/AlternateMenuTitles.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -101,13 +103,16 @@ GroupViewHeader::GroupViewHeader(ConversionGroup& group, QWidget* parent) : QWid
 
     m_addFilesButton = new OpenFilesButton(&group, this);
     m_addFilesButton->setAccessibleName(text("Add files to group"));
+    HV::tooltip(m_addFilesButton, text("Add files to group"));
     bar->addWidget(m_addFilesButton);
 
     m_customizationsButton = new FixedImageSizeButton(QStringLiteral("checklist"), text("Show group customizations"),
                                                       [this] { showCustomizations(); }, this);
+    HV::tooltip(m_customizationsButton, text("Show group customizations"));
     bar->addWidget(m_customizationsButton);
 
     m_clearMenu = new FixedImageSizeMenu(QStringLiteral("xmark.circle"), text("Clear menu"), this);
+    HV::tooltip(m_clearMenu, text("Clear"));
     QMenu* menu = m_clearMenu->itemMenu();
     QFont small = menu->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
@@ -168,6 +173,7 @@ void GroupViewHeader::refresh()
     m_startDivider->setVisible(start);
     m_startButton->setAccessibleName(
         Localized(QStringLiteral("Start Conversions in Group %@"), QVariantList{group.name()}, HVBundle::main()));
+    HV::tooltip(m_startButton, text("Start Conversions"));
     m_presetPicker->setVisible(group.isPresetUserSelectionAllowed());
     m_presetPicker->setEnabled(!running);
     m_presetPicker->setType(commonKind(group));
@@ -177,6 +183,7 @@ void GroupViewHeader::refresh()
     const bool expanded = group.uiState().isExpanded;
     m_collapseButton->setSymbolName(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
     m_collapseButton->setAccessibleName(expanded ? text("Collapse") : text("Expand"));
+    HV::tooltip(m_collapseButton, m_collapseButton->accessibleName());
     setAccessibleName(group.name());
 }
 
@@ -258,8 +265,8 @@ void GroupViewHeader::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
-    setDropInside(true);
+    if (HV::acceptAsCopy(event))
+        setDropInside(true);
 }
 
 void GroupViewHeader::dragMoveEvent(QDragMoveEvent* event)
@@ -268,7 +275,7 @@ void GroupViewHeader::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    HV::acceptAsCopy(event);
 }
 
 void GroupViewHeader::dragLeaveEvent(QDragLeaveEvent* event)
@@ -285,7 +292,8 @@ void GroupViewHeader::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    if (!HV::acceptAsCopy(event))
+        return;
     if (const std::shared_ptr<ConversionGroup> group = queuedGroup(m_group))
         FileProcessor::shared().processURLs(urls, group);
 }

@@ -76,6 +76,7 @@ HeaderTitleView::HeaderTitleView(ConversionGroup& group, QWidget* parent) : QWid
     m_renameButton->setFixedSize(18, 18);
     m_renameButton->setIcon(HV::symbolIcon(QStringLiteral("pencil.line"), palette().color(QPalette::WindowText)));
     m_renameButton->setAccessibleName(text("Rename"));
+    HV::tooltip(m_renameButton, text("Rename"));
     QSizePolicy kept = m_renameButton->sizePolicy();
     kept.setRetainSizeWhenHidden(true);
     m_renameButton->setSizePolicy(kept);
@@ -89,6 +90,7 @@ HeaderTitleView::HeaderTitleView(ConversionGroup& group, QWidget* parent) : QWid
     second->setSpacing(4);
     m_alarmButton = smallButton(QStringLiteral("alarm.fill"), this);
     m_alarmButton->setAccessibleName(text("Scheduled Start"));
+    HV::tooltip(m_alarmButton, text("Scheduled Start"));
     m_alarmButton->hide();
     connect(m_alarmButton, &QToolButton::clicked, this, &HeaderTitleView::showScheduledStart);
     second->addWidget(m_alarmButton);
@@ -123,8 +125,6 @@ HeaderTitleView::~HeaderTitleView() = default;
 
 QString HeaderTitleView::numberOfConversionsText(qint64 numberOfFiles)
 {
-    if (numberOfFiles == 1)
-        return text("1 file");
     return Localized(QStringLiteral("%li files"), QVariantList{numberOfFiles}, HVBundle::main());
 }
 

@@ -415,6 +415,8 @@ std::shared_ptr<MediaFile> GroupView::movableFile(const QMimeData* data) const
 
 void GroupView::dragEnterEvent(QDragEnterEvent* event)
 {
+    // Only the window's own drags of rows move (the view takes drops only
+    // while one runs); nothing from outside does.
     if (!event->mimeData()->hasFormat(QString::fromLatin1(ContentTypes::internalFileDragMimeName))) {
         event->ignore();
         return;

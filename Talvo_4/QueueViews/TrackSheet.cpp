@@ -9,9 +9,14 @@
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TrackSheet::TrackSheet(MediaFile& file, const Header& header, QSize minimumSize, QWidget* parent) : QDialog(parent)
 {
@@ -95,6 +100,13 @@ TrackSheet::RowContent TrackSheet::rowContent()
     lines->addLayout(first);
     first->setSpacing(6);
     return {widget, lines, first};
+}
+
+QString TrackSheet::trackTitle(const QList<int>& streamNumbersOfKind, int streamNumber)
+{
+    const auto before = std::count_if(streamNumbersOfKind.begin(), streamNumbersOfKind.end(),
+                                      [&](int number) { return number < streamNumber; });
+    return Localized(QStringLiteral("Track #%i"), QVariantList{int(before) + 1}, HVBundle::main());
 }
 
 QLabel* TrackSheet::addTitle(QHBoxLayout* line, const QString& icon, const QString& title)

@@ -55,6 +55,21 @@ public:
     };
     static RowContent rowContent();
     static QLabel* addTitle(QHBoxLayout* line, const QString& icon, const QString& title);
+    // The name of a track of the file in the three sheets: "Track #n", n its
+    // place among the file's tracks of its kind in stream order, counted
+    // from 1 (the first audio, subtitle or video track is "Track #1"),
+    // whatever the streams of other kinds before it.
+    static QString trackTitle(const QList<int>& streamNumbersOfKind, int streamNumber);
+    // The same among the file's tracks of the kind (audio, subtitle or video
+    // tracks).
+    template<typename Track>
+    static QString trackTitle(const QList<Track>& tracksOfKind, int streamNumber)
+    {
+        QList<int> numbers;
+        for (const Track& track : tracksOfKind)
+            numbers.append(track.trackNumber());
+        return trackTitle(numbers, streamNumber);
+    }
     static QWidget* deleteButton(std::function<void()> action);
 
     HeaderView* header() const { return m_header; }

@@ -3,6 +3,7 @@
 #include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/Platform/ChildProcesses.h"
 #include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/MainWindowContentView.h"
 #include "Talvo_4/TalvoApp.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
@@ -124,6 +125,8 @@ AppDelegate::Exit AppDelegate::setExit(Exit exit)
 
 void AppDelegate::openURLs(const QList<QUrl>& urls)
 {
+    // Files handed over are to be seen: the window leaves any other page.
+    MainWindowContentView::showQueueEverywhere();
     FileProcessor::shared().processURLs(urls);
 }
 

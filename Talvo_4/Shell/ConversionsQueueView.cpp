@@ -52,11 +52,21 @@ void ConversionsQueueView::followGroups()
             m_groupObservations.insert(group.get(), kept);
             continue;
         }
-        // Whatever changes a group's height re-lays the list.
+        // Whatever changes a group's height re-lays the list; the files of a
+        // group that comes later are new, those of the groups there at the
+        // start are not.
+        m_fileCounts.insert(group.get(), m_followedGroups ? 0 : group->files().size());
         auto observations = std::make_shared<ViewObservations>();
         auto changed = [this](ConversionGroup*, auto&&) { relayout(); };
+        auto counted = [this](ConversionGroup* observed, qsizetype count) {
+            const qsizetype before = m_fileCounts.value(observed, count);
+            m_fileCounts.insert(observed, count);
+            relayout();
+            if (count > before)
+                reveal(*observed);
+        };
         *observations << HV::Observable::observe(group.get(), &ConversionGroup::filesChanged,
-                                                 [](ConversionGroup* observed) { return observed->files().size(); }, changed)
+                                                 [](ConversionGroup* observed) { return observed->files().size(); }, counted)
                       << HV::Observable::observe(group.get(), &ConversionGroup::uiStateChanged,
                                                  &ConversionGroup::uiState, changed)
                       << HV::Observable::observe(group.get(), &ConversionGroup::customizationsChanged,
@@ -64,7 +74,23 @@ void ConversionsQueueView::followGroups()
                                                  changed);
         m_groupObservations.insert(group.get(), observations);
     }
+    for (auto gone = previous.keyBegin(); gone != previous.keyEnd(); ++gone)
+        m_fileCounts.remove(*gone);
+    m_followedGroups = true;
     relayout();
+}
+
+void ConversionsQueueView::reveal(const ConversionGroup& group)
+{
+    const QRect frame = groupFrame(group);
+    if (frame.isEmpty())
+        return;
+    const QRect visible(0, scrollPosition().y(), m_scrollArea->viewport()->width(), m_scrollArea->viewport()->height());
+    // The group's end above the bottom inset, or, for a group taller than
+    // the list, as much of its end as fits.
+    const int wanted = frame.bottom() + bottomInset - visible.height() + 1;
+    if (frame.bottom() + bottomInset > visible.bottom() || frame.bottom() < visible.top() + topInset)
+        m_scrollArea->verticalScrollBar()->setValue(std::max(0, wanted));
 }
 
 QPoint ConversionsQueueView::scrollPosition() const

@@ -26,6 +26,7 @@ class QScrollArea;
 //
 // Only the groups near the visible area exist as widgets, and each builds
 // only its rows near it: the list's height follows from the groups alone.
+// Files added to a group (or a group added) out of sight are scrolled to.
 // Main thread.
 class ConversionsQueueView final : public QWidget
 {
@@ -75,6 +76,8 @@ private:
     void updateVisibleGroups();
     void updatePinnedHeader();
     void updateBackdrop();
+    // Scrolls the end of the group, where its new files are, into sight.
+    void reveal(const ConversionGroup& group);
 
     QScrollArea* m_scrollArea = nullptr;
     QWidget* m_content = nullptr;
@@ -84,5 +87,8 @@ private:
     QList<Entry> m_entries;
     QHash<const ConversionGroup*, QPointer<GroupView>> m_groupViews;
     QHash<const ConversionGroup*, std::shared_ptr<ViewObservations>> m_groupObservations;
+    // The number of files each group had when last seen.
+    QHash<const ConversionGroup*, qsizetype> m_fileCounts;
+    bool m_followedGroups = false;
     ViewObservations m_observations;
 };

@@ -1,5 +1,7 @@
 #include "Talvo_4/Shell/DestinationPresenters.h"
 
+#include "HVCoreUI/Windows/WindowAccess.h"
+
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
@@ -45,6 +47,13 @@ private:
     std::function<bool(const QUrl&)> m_canChoose;
 };
 
+// The window the question stands over: the active one, or the one under
+// an active popup.
+QWidget* presentingWindow()
+{
+    return HV::presentingWindow(QApplication::activeWindow());
+}
+
 } // namespace
 
 void install()
@@ -60,7 +69,7 @@ DialogObserver setDialogObserver(DialogObserver newObserver)
 
 std::optional<DestinationPanel::Choice> chooseFolder(const DestinationPanel::Request& request)
 {
-    FolderDialog dialog(QApplication::activeWindow(), request.canChoose);
+    FolderDialog dialog(presentingWindow(), request.canChoose);
     dialog.setObjectName(QStringLiteral("DestinationPanel"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
@@ -69,7 +78,9 @@ std::optional<DestinationPanel::Choice> chooseFolder(const DestinationPanel::Req
     dialog.setLabelText(QFileDialog::Accept, request.prompt);
     if (request.directory.isLocalFile())
         dialog.setDirectory(request.directory.toLocalFile());
-    auto* message = new QLabel(request.message, &dialog);
+    // The question says why it is asked.
+    const QString question = request.reason.isEmpty() ? request.message : request.message + QLatin1Char('\n') + request.reason;
+    auto* message = new QLabel(question, &dialog);
     message->setObjectName(QStringLiteral("DestinationPanelMessage"));
     auto* applyToGroup = new QCheckBox(request.applyToGroupTitle, &dialog);
     applyToGroup->setChecked(true);
@@ -86,7 +97,7 @@ std::optional<DestinationPanel::Choice> chooseFolder(const DestinationPanel::Req
 
 bool warnAboutFAT(const QString& message, const QString& informativeText, const QString& selectDifferentTitle)
 {
-    QMessageBox alert(QApplication::activeWindow());
+    QMessageBox alert(presentingWindow());
     alert.setIcon(QMessageBox::Warning);
     alert.setWindowTitle(Localized(QStringLiteral("Talvo"), HVBundle::main()));
     alert.setText(message);

@@ -97,6 +97,7 @@ void chooseFileForDebugging(QMainWindow* window)
     auto* dialog = new QFileDialog(window, text("Debug Information for File..."));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setDirectory(OpenFilesButton::startFolder());
     auto* main = qobject_cast<MainWindow*>(window);
     ErrorManager* manager = main ? &main->errorManager() : &ErrorManager::shared();
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [manager](const QString& path) {

@@ -15,10 +15,25 @@
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Settings/SettingsManager.h"
+
+#include <algorithm>
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+
+const SettingsManager::TypedKey<std::optional<QString>>& frameKey()
+{
+    static const SettingsManager::TypedKey<std::optional<QString>> key(MainWindow::frameAutosaveName, std::nullopt);
+    return key;
+}
+
+} // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_errorManager(&ErrorManager::shared())
 {
@@ -37,10 +52,78 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_errorManager(&E
     toolbar->setFloatable(false);
     toolbar->addWidget(new ScheduledBanner(toolbar));
     toolbar->addWidget(new LoadingBanner(ConversionQueue::shared().batchProcessor(), toolbar));
-    resize(760, 520);
+    // The primary screen first: the window without a saved frame opens there.
+    QList<QRect> screens;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens.append(primary->availableGeometry());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            screens.append(screen->availableGeometry());
+    }
+    const std::optional<QString> saved = SettingsManager::shared().value(frameKey());
+    const QRect frame = initialFrame(saved, screens, minimumSizeHint().expandedTo(minimumSize()));
+    resize(frame.size());
+    move(frame.topLeft());
+    // The frame is written once it has settled.
+    m_frameSaving.setSingleShot(true);
+    m_frameSaving.setInterval(500);
+    connect(&m_frameSaving, &QTimer::timeout, this, &MainWindow::saveFrame);
     HV::Environment::set<ErrorManager*>(this, HV::Environment::errorManagerKey, m_errorManager);
     HV::errorAlert(this, m_errorManager);
     MainMenu::install(this);
+}
+
+QRect MainWindow::initialFrame(const std::optional<QString>& saved, const QList<QRect>& screens, const QSize& minimum)
+{
+    if (saved) {
+        const QStringList parts = saved->split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QList<int> numbers;
+        for (const QString& part : parts) {
+            bool ok = false;
+            numbers.append(part.toInt(&ok));
+            if (!ok)
+                numbers.clear();
+            if (!ok)
+                break;
+        }
+        if (numbers.size() == 4) {
+            const QRect frame(numbers[0], numbers[1], numbers[2], numbers[3]);
+            const bool fits = std::any_of(screens.begin(), screens.end(),
+                                          [&](const QRect& screen) { return screen.contains(frame); });
+            if (fits && frame.width() >= minimum.width() && frame.height() >= minimum.height())
+                return frame;
+        }
+    }
+    QRect frame(QPoint(), standardSize.expandedTo(minimum));
+    if (!screens.isEmpty())
+        frame.moveCenter(screens.constFirst().center());
+    return frame;
+}
+
+QString MainWindow::frameText(const QRect& frame)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+}
+
+void MainWindow::saveFrame()
+{
+    if (isVisible() && !isMinimized() && !isMaximized() && !isFullScreen())
+        SettingsManager::shared().setValue(frameKey(), std::optional<QString>(frameText(geometry())));
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (isVisible())
+        m_frameSaving.start();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible())
+        m_frameSaving.start();
 }
 
 void MainWindow::registerScene()
@@ -57,6 +140,7 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    saveFrame();
     // With the drop-zones panel open the application goes on without the
     // window; a later launch or "Show Main Window" shows it again.
     AppDelegate* delegate = AppDelegate::shared();

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
+#include <QTimer>
+
+#include <optional>
 
 class ErrorManager;
 class MainWindowContentView;
@@ -11,7 +16,8 @@ class MainWindowContentView;
 // MainWindowContentView; its menus are the application's
 // commands (MainMenu). It shows the errors of the shared error manager, and
 // closing it quits the application through the delegate's quit path unless
-// the drop-zones panel stays open. Main thread.
+// the drop-zones panel stays open. Its frame is kept under its autosave name
+// and comes back at the next start where it fits a screen. Main thread.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -27,11 +33,27 @@ public:
     // Registers the window's factory with the window registry.
     static void registerScene();
 
+    // The autosave name of the window's frame, and the size it has without
+    // one.
+    static inline const QString frameAutosaveName = QStringLiteral("NSWindow Frame com.halvard.Talvo.MainWindow");
+    static constexpr QSize standardSize{760, 520};
+    // The frame the window opens with: the one saved ("x y width height")
+    // where a screen's free area holds it and it is not below the minimum,
+    // else the standard size (never below the minimum) centred on the first
+    // screen.
+    static QRect initialFrame(const std::optional<QString>& saved, const QList<QRect>& screens, const QSize& minimum);
+    static QString frameText(const QRect& frame);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void saveFrame();
+
+    QTimer m_frameSaving;
     ErrorManager* m_errorManager;
     MainWindowContentView* m_content = nullptr;
 };

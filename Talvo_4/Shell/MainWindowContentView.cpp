@@ -10,7 +10,9 @@
 
 #include "TalvoKit/Queue/ConversionQueue.h"
 
+#include "HVCoreUI/Controls/FocusRing.h"
 #include "HVCoreUI/Environment/Appearance.h"
+#include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -25,17 +27,12 @@
 #include <QPainterPath>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace {
-
-MainWindowContentView::PageFactory& pageFactory()
-{
-    static MainWindowContentView::PageFactory factory;
-    return factory;
-}
 
 const char* pageName(PresentationState::Kind kind)
 {
@@ -55,17 +52,21 @@ const char* pageName(PresentationState::Kind kind)
     return "";
 }
 
-} // namespace
-
-MainWindowContentView::PageFactory MainWindowContentView::setPageFactory(PageFactory factory)
+QList<QPointer<MainWindowContentView>>& contentViews()
 {
-    return std::exchange(pageFactory(), std::move(factory));
+    static QList<QPointer<MainWindowContentView>> views;
+    return views;
 }
+
+} // namespace
 
 MainWindowContentView::MainWindowContentView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainWindowContentView"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the focus when shown (for the paste command) but is no Tab
+    // stop: as the whole window, it would show the focus nowhere.
+    setFocusPolicy(Qt::ClickFocus);
+    setProperty(FocusRing::noFocusRingProperty, true);
     ConversionQueue& queue = ConversionQueue::shared();
     m_queueWasEmpty = queue.groups().isEmpty();
     m_state = initialPresentationState(TalvoSettings::application().didShowIntro(), Debugging::arguments(),
@@ -75,8 +76,6 @@ MainWindowContentView::MainWindowContentView(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
-    m_introPage = makePage(PresentationState::intro());
-    m_stack->addWidget(m_introPage);
     m_noContentView = new NoContentView(m_stack);
     m_stack->addWidget(m_noContentView);
     m_queueView = new ConversionsQueueView(m_stack);
@@ -91,7 +90,7 @@ MainWindowContentView::MainWindowContentView(QWidget* parent) : QWidget(parent)
             m_customDropTarget->setHovered(targeted);
             updateOverlays();
         },
-        [] { return true; },
+        [] { return PresentationPages::exists(PresentationState::Kind::customDrop); },
         [this](const QList<QUrl>& urls) { setPresentationState(PresentationState::customDrop(urls)); });
     HV::onDropOfURLs(
         this,
@@ -104,6 +103,20 @@ MainWindowContentView::MainWindowContentView(QWidget* parent) : QWidget(parent)
 
     m_statusBar = new StatusBar(this);
     m_providersOverlay = new UIProvidersOverlayView(this);
+
+    m_backButton = new QToolButton(this);
+    m_backButton->setObjectName(QStringLiteral("BackToQueueButton"));
+    m_backButton->setText(Localized(QStringLiteral("Back to Queue"), HVBundle::main()));
+    m_backButton->setIcon(HV::symbolIcon(QStringLiteral("chevron.left")));
+    m_backButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_backButton->setAutoRaise(true);
+    m_backButton->hide();
+    connect(m_backButton, &QToolButton::clicked, this, &MainWindowContentView::showQueue);
+    // Escape is taken only away from the queue, where nothing else uses it.
+    m_leaving = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_leaving->setContext(Qt::WindowShortcut);
+    m_leaving->setEnabled(false);
+    connect(m_leaving, &QShortcut::activated, this, &MainWindowContentView::showQueue);
 
     auto* pasting = new QShortcut(QKeySequence::Paste, this);
     pasting->setContext(Qt::WindowShortcut);
@@ -118,15 +131,40 @@ MainWindowContentView::MainWindowContentView(QWidget* parent) : QWidget(parent)
                                      self->setPresentationState(state);
                              }));
     connect(&queue, &ConversionQueue::groupsChanged, this, &MainWindowContentView::queueChanged);
+    contentViews().append(this);
     showState();
 }
 
-MainWindowContentView::~MainWindowContentView() = default;
+MainWindowContentView::~MainWindowContentView()
+{
+    contentViews().removeAll(this);
+    contentViews().removeAll(nullptr);
+}
+
+void MainWindowContentView::showQueue()
+{
+    setPresentationState(ConversionQueue::shared().groups().isEmpty() ? PresentationState::noContent()
+                                                                      : PresentationState::content());
+}
+
+void MainWindowContentView::showQueueEverywhere()
+{
+    for (const QPointer<MainWindowContentView>& view : QList(contentViews())) {
+        if (view)
+            view->showQueue();
+    }
+}
+
+bool MainWindowContentView::showsQueue() const
+{
+    return m_state.kind() == PresentationState::Kind::noContent || m_state.kind() == PresentationState::Kind::content;
+}
 
 PresentationState MainWindowContentView::initialPresentationState(bool didShowIntro, const QSet<QString>& arguments,
                                                                   bool queueIsEmpty)
 {
-    if (!didShowIntro || arguments.contains(QStringLiteral("--debug-intro")))
+    if ((!didShowIntro || arguments.contains(QStringLiteral("--debug-intro")))
+        && PresentationPages::exists(PresentationState::Kind::intro))
         return PresentationState::intro();
     return queueIsEmpty ? PresentationState::noContent() : PresentationState::content();
 }
@@ -151,6 +189,10 @@ void MainWindowContentView::setPresentationState(const PresentationState& state)
 {
     if (state == m_state)
         return;
+    if (!PresentationPages::exists(state.kind())) {
+        HVLog([&] { return QStringLiteral("No page shows %1; staying where we are.").arg(QLatin1String(pageName(state.kind()))); });
+        return;
+    }
     m_state = state;
     const bool allowDrag = !state.isEditor();
     if (allowDrag != m_shouldAllowWindowDrag) {
@@ -175,8 +217,10 @@ void MainWindowContentView::queueChanged()
 
 QWidget* MainWindowContentView::makePage(const PresentationState& state)
 {
-    QWidget* page = pageFactory() ? pageFactory()(state, m_stack) : nullptr;
+    QWidget* page = PresentationPages::make(state, m_stack);
     if (!page) {
+        // A maker that made nothing: an empty page, which Escape and the
+        // back button leave.
         page = new QWidget(m_stack);
         page->setObjectName(QString::fromLatin1(pageName(state.kind())));
     }
@@ -197,6 +241,10 @@ void MainWindowContentView::showState()
     }
     switch (m_state.kind()) {
     case PresentationState::Kind::intro:
+        if (!m_introPage) {
+            m_introPage = makePage(PresentationState::intro());
+            m_stack->addWidget(m_introPage);
+        }
         m_stack->setCurrentWidget(m_introPage);
         break;
     case PresentationState::Kind::noContent:
@@ -221,7 +269,10 @@ void MainWindowContentView::updateOverlays()
     const PresentationState::Kind kind = m_state.kind();
     m_statusBar->setVisible(kind == PresentationState::Kind::noContent || kind == PresentationState::Kind::content);
     m_customDropTarget->setVisible(kind != PresentationState::Kind::intro
+                                   && PresentationPages::exists(PresentationState::Kind::customDrop)
                                    && (m_isTargetOfDrop || m_isTargetOfCustomDrop));
+    m_backButton->setVisible(!showsQueue());
+    m_leaving->setEnabled(!showsQueue());
     placeOverlays();
 }
 
@@ -234,8 +285,11 @@ void MainWindowContentView::placeOverlays()
     m_customDropTarget->setGeometry((area.width() - target.width()) / 2,
                                     area.height() - CustomDropTarget::bottomDistance - target.height(), target.width(),
                                     target.height());
+    const QSize back = m_backButton->sizeHint();
+    m_backButton->setGeometry(12, 8, back.width(), back.height());
     m_statusBar->raise();
     m_customDropTarget->raise();
+    m_backButton->raise();
 }
 
 void MainWindowContentView::paste()

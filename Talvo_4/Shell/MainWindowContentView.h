@@ -14,7 +14,9 @@
 class ConversionsQueueView;
 class CustomDropTarget;
 class NoContentView;
+class QShortcut;
 class QStackedWidget;
+class QToolButton;
 class StatusBar;
 class UIProvidersOverlayView;
 
@@ -31,6 +33,12 @@ class URLDropTarget;
 // views inside switch it; the content itself switches between the empty
 // view and the list as the queue gains its first group and loses its last.
 //
+// A state is entered only while its page exists (PresentationPages): until
+// the introduction, the editors and the custom-drop overlay are there, the
+// first launch shows the empty queue and "Drop here to customize" does not
+// show. From any other page, Escape and the "Back to Queue" button return to
+// the queue, and so do files opened or handed over meanwhile.
+//
 // Files dropped anywhere on the content (but during the introduction) or
 // pasted go to the file intake; the status bar shows while the queue or its
 // empty view does, and the invisible request overlay answers the kit's
@@ -40,18 +48,13 @@ class MainWindowContentView final : public QWidget
     Q_OBJECT
 
 public:
-    // Makes the view of a state that another part of the application shows:
-    // the introduction, the crop and trim editors, the custom-drop overlay.
-    // Null (or no factory): an empty page in its place.
-    using PageFactory = std::function<QWidget*(const PresentationState& state, QWidget* parent)>;
-    static PageFactory setPageFactory(PageFactory factory);
-
     explicit MainWindowContentView(QWidget* parent = nullptr);
     ~MainWindowContentView() override;
 
-    // The state a new content starts in: the introduction until it was shown
-    // once or when the launch arguments hold "--debug-intro", else the empty
-    // view or the list by whether the queue has groups.
+    // The state a new content starts in: the introduction (while its page
+    // exists) until it was shown once or when the launch arguments hold
+    // "--debug-intro", else the empty view or the list by whether the queue
+    // has groups.
     static PresentationState initialPresentationState(bool didShowIntro, const QSet<QString>& arguments,
                                                       bool queueIsEmpty);
     // 960 × 600 for the introduction and the editors, 400 × 400 for the
@@ -59,7 +62,13 @@ public:
     static QSize minimumSizeFor(const PresentationState& state);
 
     const PresentationState& presentationState() const { return m_state; }
+    // Enters the state; a state without its page is refused (logged).
     void setPresentationState(const PresentationState& state);
+    // Back to the queue from any other page: the empty view or the list.
+    void showQueue();
+    // The same for every main window's content (files were opened or handed
+    // over).
+    static void showQueueEverywhere();
 
     // Whether the window may be dragged by its background: not while an
     // editor is open.
@@ -78,6 +87,8 @@ public:
     // overlay while one shows.
     QWidget* introPage() const { return m_introPage; }
     QWidget* overlayPage() const { return m_overlayPage; }
+    // "Back to Queue", shown over every page but the queue's.
+    QToolButton* backButton() const { return m_backButton; }
     CustomDropTarget* customDropTarget() const { return m_customDropTarget; }
     StatusBar* statusBar() const { return m_statusBar; }
     UIProvidersOverlayView* providersOverlay() const { return m_providersOverlay; }
@@ -98,6 +109,7 @@ private:
     void updateOverlays();
     void placeOverlays();
     QWidget* makePage(const PresentationState& state);
+    bool showsQueue() const;
 
     PresentationState m_state;
     bool m_queueWasEmpty = true;
@@ -110,6 +122,8 @@ private:
     ConversionsQueueView* m_queueView = nullptr;
     QPointer<QWidget> m_overlayPage;
     CustomDropTarget* m_customDropTarget = nullptr;
+    QToolButton* m_backButton = nullptr;
+    QShortcut* m_leaving = nullptr;
     StatusBar* m_statusBar = nullptr;
     UIProvidersOverlayView* m_providersOverlay = nullptr;
     WindowDrag m_drag;

@@ -1,6 +1,7 @@
 #include "Talvo_4/Shell/OpenFilesButton.h"
 
 #include "Talvo_4/FileIntake/FileProcessor.h"
+#include "Talvo_4/Shell/MainWindowContentView.h"
 
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
@@ -11,6 +12,7 @@
 #include "HVCore/Localization/Localized.h"
 
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -29,6 +31,7 @@ public:
         setOption(QFileDialog::DontResolveSymlinks);
         setFileMode(QFileDialog::ExistingFiles);
         setAcceptMode(QFileDialog::AcceptOpen);
+        setDirectory(OpenFilesButton::startFolder());
     }
 
     QList<QUrl> chosen;
@@ -44,11 +47,29 @@ public:
         if (urls.isEmpty())
             return;
         chosen = urls;
+        OpenFilesButton::rememberFolder(directory().absolutePath());
         QDialog::accept();
     }
 };
 
+QString& lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
+
+QString OpenFilesButton::startFolder()
+{
+    const QString& last = lastFolder();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
+
+void OpenFilesButton::rememberFolder(const QString& folder)
+{
+    lastFolder() = folder;
+}
 
 OpenFilesButton::OpenFilesButton(ConversionGroup* group, QWidget* parent) : QToolButton(parent), m_group(group)
 {
@@ -74,6 +95,7 @@ QFileDialog* OpenFilesButton::presentOpenPanel(QWidget* window, ConversionGroup*
     QObject::connect(panel, &QDialog::accepted, panel, [panel, guarded, forGroup] {
         if (panel->chosen.isEmpty())
             return;
+        MainWindowContentView::showQueueEverywhere();
         std::shared_ptr<ConversionGroup> target;
         if (forGroup && guarded) {
             for (const std::shared_ptr<ConversionGroup>& queued : ConversionQueue::shared().groups()) {

@@ -25,8 +25,16 @@ public:
     void showOpenPanel();
 
     // Opens the panel over the window, in which several files and folders
-    // may be chosen together, and hands what was chosen to the intake.
+    // may be chosen together, and hands what was chosen to the intake; the
+    // window leaves any page but the queue, where the files show.
     static QFileDialog* presentOpenPanel(QWidget* window, ConversionGroup* group);
+
+    // Where the application's file dialogs start: the folder the last one
+    // was left in, else the home folder (never the working folder, which is
+    // the application's temporary folder).
+    static QString startFolder();
+    // An empty folder forgets the last one.
+    static void rememberFolder(const QString& folder);
 
 private:
     QPointer<ConversionGroup> m_group;

@@ -1,6 +1,18 @@
 #include "Talvo_4/Shell/PresentationState.h"
 
+#include <QHash>
+
 #include <utility>
+
+namespace {
+
+QHash<int, PresentationPages::Factory>& pageFactories()
+{
+    static QHash<int, PresentationPages::Factory> factories;
+    return factories;
+}
+
+} // namespace
 
 PresentationState PresentationState::crop(MediaFile* file)
 {
@@ -48,3 +60,27 @@ const HV::Environment::Key<HV::Binding<PresentationState>> mainWindowPresentatio
         return HV::Binding<PresentationState>([] { return PresentationState::noContent(); },
                                               [](const PresentationState&) {});
     }};
+
+namespace PresentationPages {
+
+Factory setFactory(PresentationState::Kind kind, Factory factory)
+{
+    Factory previous = pageFactories().take(int(kind));
+    if (factory)
+        pageFactories().insert(int(kind), std::move(factory));
+    return previous;
+}
+
+bool exists(PresentationState::Kind kind)
+{
+    return kind == PresentationState::Kind::noContent || kind == PresentationState::Kind::content
+           || pageFactories().contains(int(kind));
+}
+
+QWidget* make(const PresentationState& state, QWidget* parent)
+{
+    const Factory factory = pageFactories().value(int(state.kind()));
+    return factory ? factory(state, parent) : nullptr;
+}
+
+} // namespace PresentationPages

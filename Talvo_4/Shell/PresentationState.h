@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
+
 // What the main window's content shows: the introduction, the empty queue,
 // the list of groups, the crop or trim editor of one file, or the overlay
 // that asks how to group files dropped on "Drop here to customize".
@@ -59,3 +61,20 @@ private:
 // custom-drop overlay, the introduction). Where no content is above a view,
 // it reads noContent and what it writes is dropped.
 extern const HV::Environment::Key<HV::Binding<PresentationState>> mainWindowPresentationStateKey;
+
+// The pages of the states that other parts of the application build: the
+// introduction, the crop and trim editors and the custom-drop overlay. A
+// state whose page is not there is never entered (its buttons and targets
+// stay hidden, the content stays where it is); the empty queue and the list
+// are always there. Main thread.
+namespace PresentationPages {
+
+using Factory = std::function<QWidget*(const PresentationState& state, QWidget* parent)>;
+
+// Hands back the maker it replaces; none takes the page away.
+Factory setFactory(PresentationState::Kind kind, Factory factory);
+bool exists(PresentationState::Kind kind);
+// The page of the state, or null where there is none.
+QWidget* make(const PresentationState& state, QWidget* parent);
+
+} // namespace PresentationPages

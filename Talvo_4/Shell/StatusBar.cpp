@@ -104,14 +104,21 @@ QStringList StatusBar::sections(const ConversionQueue::Statistics& statistics)
     if (statistics.numberOfFiles <= 0)
         return {text("No Conversions")};
     QStringList sections{text("%li Conversions", {statistics.numberOfFiles})};
-    if (statistics.numberOfRunningConversions > 0)
-        sections.append(text("%li Running", {statistics.numberOfRunningConversions}));
+    // A paused conversion and a failed one are said as such, not counted as
+    // running and finished.
+    const qint64 running = statistics.numberOfRunningConversions - statistics.numberOfPausedConversions;
+    if (running > 0)
+        sections.append(text("%li Running", {running}));
+    if (statistics.numberOfPausedConversions > 0)
+        sections.append(text("%li Paused", {statistics.numberOfPausedConversions}));
     if (statistics.numberOfIdleConversions > 0 && statistics.numberOfIdleConversions != statistics.numberOfFiles)
         sections.append(text("%li Waiting to Start", {statistics.numberOfIdleConversions}));
-    const qint64 finished =
-        statistics.numberOfFiles - statistics.numberOfRunningConversions - statistics.numberOfIdleConversions;
+    const qint64 finished = statistics.numberOfFiles - statistics.numberOfRunningConversions
+                            - statistics.numberOfIdleConversions - statistics.numberOfFailedConversions;
     if (finished > 0)
         sections.append(text("%li Finished", {finished}));
+    if (statistics.numberOfFailedConversions > 0)
+        sections.append(text("%li Failed", {statistics.numberOfFailedConversions}));
     return sections;
 }
 

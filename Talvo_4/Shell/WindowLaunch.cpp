@@ -7,6 +7,7 @@
 #include "Talvo_4/Shell/SingleInstance.h"
 #include "Talvo_4/TalvoApp.h"
 
+#include "HVCoreUI/Controls/FocusRing.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
@@ -50,6 +51,12 @@ bool hasDisplay()
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+void prepareInterface()
+{
+    QGuiApplication::setApplicationDisplayName(text("Talvo"));
+    FocusRing::install();
+}
+
 int run(int& argc, char** argv, const QString& launchFolder)
 {
     if (!hasDisplay()) {
@@ -77,6 +84,7 @@ int run(int& argc, char** argv, const QString& launchFolder)
         return 0;
 
     TalvoApp::startWindow();
+    prepareInterface();
     AppDelegate delegate;
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, [&delegate](const QList<QUrl>& urls) {
         HVLog([&] {

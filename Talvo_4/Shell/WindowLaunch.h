@@ -15,4 +15,9 @@ bool hasDisplay();
 
 int run(int& argc, char** argv, const QString& launchFolder);
 
+// What the interface takes once the libraries have started: the
+// application's name for window and dialog titles ("Talvo", not the
+// program's file name) and the focus frame of every control.
+void prepareInterface();
+
 } // namespace WindowLaunch

@@ -414,3 +414,74 @@ TEST(Localized, CoreTablesAreResourcesOfTheLibrary)
     EXPECT_EQ(Localized(QStringLiteral("1 minute"), HVBundle::core(), QStringLiteral("de")), QStringLiteral("1 Minute"));
     EXPECT_EQ(Localized(QStringLiteral("1 minute"), HVBundle::core(), QStringLiteral("en")), QStringLiteral("1 minute"));
 }
+
+TEST(Localized, CountsTakeThePluralFormOfTheirLanguage)
+{
+    FixtureBundle fixture;
+    fixture.table(QStringLiteral("en"), R"({
+        "%li Conversions": {"one": "%li Conversion", "other": "%li Conversions"},
+        "%@ has %li files": {"one": "%@ has one file", "other": "%@ has %li files"}
+    })");
+    fixture.table(QStringLiteral("de"), R"({"%li Conversions": {"one": "%li Konvertierung", "other": "%li Konvertierungen"}})");
+    fixture.table(QStringLiteral("ru"), R"({"%li Conversions": {"one": "%li конвертация", "few": "%li конвертации",
+                                                                "many": "%li конвертаций", "other": "%li конвертации"}})");
+    fixture.table(QStringLiteral("ja"), R"({"%li Conversions": {"other": "%li 件の変換"}})");
+    // Forms without "other", or with a category no language has, make the
+    // table invalid as a whole.
+    fixture.table(QStringLiteral("fr"), R"({"%li Conversions": {"one": "%li conversion"}, "Open": "Ouvrir"})");
+    const HVBundle bundle = fixture.bundle();
+    struct Case
+    {
+        const char* language;
+        QVariantList arguments;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"en", {qint64(1)}, QStringLiteral("1 Conversion")},
+        {"en", {qint64(0)}, QStringLiteral("0 Conversions")},
+        {"en", {qint64(2)}, QStringLiteral("2 Conversions")},
+        {"en", {int(1)}, QStringLiteral("1 Conversion")},
+        {"de", {qint64(1)}, QStringLiteral("1 Konvertierung")},
+        {"de", {qint64(21)}, QStringLiteral("21 Konvertierungen")},
+        {"ru", {qint64(1)}, QStringLiteral("1 конвертация")},
+        {"ru", {qint64(21)}, QStringLiteral("21 конвертация")},
+        {"ru", {qint64(3)}, QStringLiteral("3 конвертации")},
+        {"ru", {qint64(5)}, QStringLiteral("5 конвертаций")},
+        {"ja", {qint64(1)}, QStringLiteral("1 件の変換")},
+        {"fr", {qint64(1)}, QStringLiteral("1 Conversions")},
+        // A language without tables (the "C" locale) reads the English
+        // ones, with English plural rules.
+        {"C", {qint64(1)}, QStringLiteral("1 Conversion")},
+        {"C", {qint64(3)}, QStringLiteral("3 Conversions")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Localized(QStringLiteral("%li Conversions"), c.arguments, bundle, QString::fromLatin1(c.language)),
+                  c.expected)
+            << c.language << " " << c.arguments.constFirst().toString().toStdString();
+    }
+    // The count is the first number among the arguments; without one, and
+    // looked up plainly, the "other" form stands.
+    const QString english = QStringLiteral("en");
+    EXPECT_EQ(Localized(QStringLiteral("%@ has %li files"), {QStringLiteral("Group"), qint64(1)}, bundle, english),
+              QStringLiteral("Group has one file"));
+    EXPECT_EQ(Localized(QStringLiteral("%@ has %li files"), {QStringLiteral("Group"), qint64(4)}, bundle, english),
+              QStringLiteral("Group has 4 files"));
+    EXPECT_EQ(Localized(QStringLiteral("%li Conversions"), bundle, english), QStringLiteral("%li Conversions"));
+    EXPECT_EQ(Localized(QStringLiteral("Open"), bundle, QStringLiteral("fr")), QStringLiteral("Open"));
+
+    struct Category
+    {
+        const char* language;
+        double count;
+        const char* expected;
+    };
+    const Category categories[] = {
+        {"en", 1, "one"}, {"en", 1.5, "other"}, {"Base", 1, "one"}, {"pl", 2, "few"}, {"pl", 5, "many"},
+        {"ar", 0, "zero"}, {"ja", 1, "other"}, {"not a language tag!", 1, "other"},
+    };
+    for (const Category& c : categories) {
+        EXPECT_EQ(HVLocalizationCenter::pluralCategory(QString::fromLatin1(c.language), c.count),
+                  QString::fromLatin1(c.expected))
+            << c.language << " " << c.count;
+    }
+}

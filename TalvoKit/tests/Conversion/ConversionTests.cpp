@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <limits>
+
 using namespace ConversionTestSupport;
 
 namespace {
@@ -418,3 +420,41 @@ TEST_F(ConversionTests, AFinishedTaskIsFinishedOnceWhateverUpdatesArePending)
 }
 
 } // namespace
+
+// The running line says what its time is, and names a size only once the
+// estimate means something.
+TEST(ConversionProgressStatus, SaysTheTimeLeftAndAMeaningfulSize)
+{
+    const struct {
+        qint64 written;
+        double progress;
+        std::optional<qint64> expected;
+    } estimates[] = {
+        {820, 0.03, std::nullopt},
+        {820, 0.5, std::nullopt},
+        {200 * 1024, 0.05, std::nullopt},
+        {200 * 1024, 0.25, 800 * 1024},
+        {64 * 1024, 0.5, 128 * 1024},
+        {0, 0.5, std::nullopt},
+        {200 * 1024, std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+        {(qint64(1) << 53) + 1, 0.5, std::nullopt},
+    };
+    for (const auto& entry : estimates)
+        EXPECT_EQ(Conversion::estimatedTargetSize(entry.written, entry.progress), entry.expected) << entry.written;
+
+    const QString size = QLocale().formattedDataSize(800 * 1024, 1, QLocale::DataSizeSIFormat);
+    const struct {
+        int percent;
+        std::optional<QString> timeLeft;
+        std::optional<qint64> estimate;
+        QString expected;
+    } lines[] = {
+        {3, QStringLiteral("06:07"), std::nullopt, QStringLiteral("Converting 3% - 06:07 left")},
+        {3, std::nullopt, std::nullopt, QStringLiteral("Converting 3% - Estimating...")},
+        {25, QStringLiteral("00:30"), 800 * 1024, QStringLiteral("Converting 25% - 00:30 left (~%1)").arg(size)},
+    };
+    for (const auto& entry : lines) {
+        EXPECT_EQ(Conversion::progressStatus(entry.percent, entry.timeLeft, QStringLiteral("Estimating..."), entry.estimate),
+                  entry.expected);
+    }
+}

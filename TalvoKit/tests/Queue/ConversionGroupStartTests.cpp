@@ -236,6 +236,7 @@ TEST_F(GroupStartTest, TheFolderQuestionAndTheFATWarning)
     const DestinationPanel::Request& request = requests.first();
     EXPECT_EQ(request.prompt, QStringLiteral("Select Destination"));
     EXPECT_EQ(request.message, QStringLiteral("Select destination for 'asked.mp4':"));
+    EXPECT_EQ(request.reason, QStringLiteral("No destination folder is set in the settings."));
     EXPECT_EQ(request.applyToGroupTitle, QStringLiteral("Apply destination to entire group"));
     EXPECT_EQ(request.directory, QUrl::fromLocalFile(m_folder.path()));
     EXPECT_TRUE(request.canChoose(other));

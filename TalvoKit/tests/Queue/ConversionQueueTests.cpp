@@ -2,6 +2,7 @@
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
 #include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
+#include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Presets/VideoPreset.h"
@@ -425,4 +426,100 @@ TEST(TalvoKitEntry, StartUpMigratesFFmpegOnceAndMirrorsSettings)
     const QVariantMap contents = HV::PropertyList::value(file.readAll()).value_or(QVariant()).toMap();
     EXPECT_EQ(contents.value("ZQMirrorTest").toString(), "mirrored");
     EXPECT_FALSE(contents.contains("zqMirrorTest"));
+}
+
+// A folder of good and broken files names the broken media files and
+// passes over the rest; a batch of nothing but failures names them all.
+TEST_F(BatchWalkTest, BrokenMediaFilesBesideGoodOnesAreShown)
+{
+    using Type = MediaFile::ProcessingErrorType;
+    const auto error = [](Type type, const char* name) {
+        return MediaFile::ProcessingError(type, QUrl::fromLocalFile(QStringLiteral("/folder/") + QString::fromUtf8(name)));
+    };
+    const QList<MediaFile::ProcessingError> errors{
+        error(Type::unrecognizedFileFormat, "broken.mp4"), error(Type::unrecognizedFileFormat, "notes.docx"),
+        error(Type::unreadable, "scan.pdf"),               error(Type::unrecognizedFileFormat, "song.mp3"),
+        error(Type::blacklisted, "clip.mp4.part"),         error(Type::unknown, "picture.jpg"),
+        error(Type::unrecognizedFileFormat, "readme.txt"), error(Type::unrecognizedFileFormat, "no-extension"),
+    };
+    const QList<MediaFile::ProcessingError> shown = BatchProcessor::errorsToShow(errors, true);
+    QStringList names;
+    for (const MediaFile::ProcessingError& each : shown)
+        names.append(each.url().fileName());
+    EXPECT_EQ(names, (QStringList{"broken.mp4", "scan.pdf", "song.mp3", "picture.jpg"}));
+    EXPECT_EQ(BatchProcessor::errorsToShow(errors, false), errors);
+
+    // Walked: one request names the broken clip only.
+    QTemporaryDir folder;
+    QFile::copy(s_folder->filePath("Trip/b.mp4"), folder.filePath("good.mp4"));
+    makeFile(folder.filePath("broken.mp4"), "not a video at all");
+    makeFile(folder.filePath("stray.xyz"), "no media");
+    ProcessingErrorsResponseProcessor& requests = ProcessingErrorsResponseProcessor::shared();
+    while (requests.currentRequest())
+        requests.continueWith(requests.currentRequest()->id());
+    ConversionQueue& queue = ConversionQueue::shared();
+    BatchProcessor& processor = queue.batchProcessor();
+    queue.processBatch(Batch({QUrl::fromLocalFile(folder.path())}));
+    ASSERT_TRUE(waitUntil([&] { return requests.currentRequest().has_value(); }));
+    ASSERT_EQ(requests.currentRequest()->payload().errors.size(), 1);
+    EXPECT_EQ(requests.currentRequest()->payload().errors.constFirst().url().fileName(), "broken.mp4");
+    requests.continueWith(requests.currentRequest()->id());
+    ASSERT_TRUE(waitUntil([&] { return !processor.isProcessing() && !processor.currentBatch(); }));
+    for (const auto& group : queue.groups()) {
+        for (const auto& file : group->files()) {
+            if (file->url().toLocalFile() == folder.filePath("good.mp4"))
+                group->removeFile(*file);
+        }
+    }
+}
+
+// A group emptied while collapsed is expanded again, so the files it gets
+// later show; emptying an expanded group, or removing some files of a
+// collapsed one, changes nothing.
+TEST(ConversionGroup, AnEmptiedGroupForgetsItWasCollapsed)
+{
+    ConversionGroup group(QStringLiteral("Folded"), QStringLiteral("test.folded"));
+    const auto file = [] { return std::make_shared<PictureFile>(QUrl::fromLocalFile(QStringLiteral("/nowhere/a.png")), true); };
+    const struct {
+        int files;
+        bool collapsed;
+        int removed;
+        bool expandedAfter;
+    } cases[] = {
+        {2, true, 2, true},
+        {2, true, 1, false},
+        {1, false, 1, true},
+    };
+    for (const auto& entry : cases) {
+        ConversionGroup::MediaFiles added;
+        for (int index = 0; index < entry.files; ++index)
+            added.append(file());
+        group.addFiles(added, ConversionGroup::FileAddingMode::regular);
+        group.setUIState(ConversionGroup::UIState{!entry.collapsed});
+        for (int index = 0; index < entry.removed; ++index)
+            group.removeFile(*added.at(index));
+        EXPECT_EQ(group.uiState().isExpanded, entry.expandedAfter) << entry.files << " " << entry.removed;
+        group.removeAllFiles();
+    }
+}
+
+TEST(DestinationManager, TheFolderQuestionSaysWhyItAsks)
+{
+    QTemporaryDir folder;
+    const QString locked = folder.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const QString missing = folder.filePath("gone");
+    const struct {
+        QString folder;
+        bool beside;
+        QString expected;
+    } cases[] = {
+        {locked, false, "No destination folder is set in the settings."},
+        {missing, true, QStringLiteral("The folder of the source, “%1”, is missing.").arg(missing)},
+        {locked, true, QStringLiteral("The folder of the source, “%1”, is read-only.").arg(locked)},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(DestinationManager::folderQuestionReason(QUrl::fromLocalFile(entry.folder), entry.beside), entry.expected)
+            << entry.expected.toStdString();
+    }
 }

@@ -56,7 +56,7 @@ protected:
 
 } // namespace
 
-TEST(AudioTrackSubtitle, NamesFormatChannelsFrequencyAndBitrateAsTheyStand)
+TEST(AudioTrackSubtitle, NamesFormatChannelsFrequencyAndAKnownBitrate)
 {
     const struct {
         int channels;
@@ -65,8 +65,10 @@ TEST(AudioTrackSubtitle, NamesFormatChannelsFrequencyAndBitrateAsTheyStand)
         const char* expected;
     } cases[] = {
         {2, 48000, 128, "AAC - 2 channels, 48000 Hz, 128 kbit/s"},
-        {1, 44100, 96, "AAC - 1 channels, 44100 Hz, 96 kbit/s"},
-        {6, 0, 0, "AAC - 6 channels, 0 Hz, 0 kbit/s"},
+        // One channel in the singular; an unknown bit rate is left out.
+        {1, 44100, 96, "AAC - 1 channel, 44100 Hz, 96 kbit/s"},
+        {6, 0, 0, "AAC - 6 channels, 0 Hz"},
+        {2, 48000, 0, "AAC - 2 channels, 48000 Hz"},
     };
     for (const auto& entry : cases) {
         AudioTrack::Values values;
@@ -93,7 +95,7 @@ TEST_F(AudioTracksSheetTest, ListsTheTracksWithTheProbesValues)
     EXPECT_EQ(labelText(sheet->list()->row(1), "title"), QStringLiteral("Track #2"));
     EXPECT_TRUE(labelText(sheet->list()->row(0), "subtitle").contains(QStringLiteral("2 channels, 48000 Hz")))
         << labelText(sheet->list()->row(0), "subtitle").toStdString();
-    EXPECT_TRUE(labelText(sheet->list()->row(1), "subtitle").contains(QStringLiteral("1 channels, 48000 Hz")))
+    EXPECT_TRUE(labelText(sheet->list()->row(1), "subtitle").contains(QStringLiteral("1 channel, 48000 Hz")))
         << labelText(sheet->list()->row(1), "subtitle").toStdString();
     EXPECT_GE(sheet->width(), 640);
     EXPECT_GE(sheet->height(), 320);

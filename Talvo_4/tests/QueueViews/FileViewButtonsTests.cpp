@@ -9,6 +9,7 @@
 #include "Talvo_4/QueueViews/FileView+VideoTracksButton.h"
 #include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/Shell/PresentationState.h"
+#include "Talvo_4/tests/Shell/PresentationPagesTestSupport.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PictureFile.h"
@@ -93,6 +94,7 @@ void setStitching(ConversionGroup& group, bool on)
 // stitching takes crop, audio tracks and subtitles away and gives them back.
 TEST_F(FileViewButtonsTest, ToolsByKindAndStitching)
 {
+    const ScopedPresentationPages pages;
     struct Case
     {
         const char* name;
@@ -140,10 +142,42 @@ TEST_F(FileViewButtonsTest, ToolsByKindAndStitching)
     }
 }
 
+// Without the editors' pages, crop and trim are not offered: they would
+// lead to a blank page.
+TEST_F(FileViewButtonsTest, CropAndTrimWaitForTheirEditors)
+{
+    const struct {
+        const char* name;
+        std::shared_ptr<MediaFile> file;
+        QList<PresentationState::Kind> pages;
+        QStringList tools;
+    } cases[] = {
+        {"video without editors", video(), {}, {"audio", "subtitles", "actions"}},
+        {"picture without editors", picture(), {}, {"color", "actions"}},
+        {"audio without editors", audio(), {}, {"actions"}},
+        {"video with the crop editor", video(), {PresentationState::Kind::crop}, {"crop", "audio", "subtitles", "actions"}},
+        {"audio with the trim editor", audio(), {PresentationState::Kind::trim}, {"trim", "actions"}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_TRUE(entry.file);
+        const ScopedPresentationPages pages(entry.pages);
+        auto made = std::make_shared<ConversionGroup>(QString::fromLatin1(entry.name),
+                                                      QStringLiteral("test.") + QString::fromLatin1(entry.name));
+        made->setPreset(PresetRegistry::shared().defaultPreset(entry.file->mediaFileType()));
+        made->addFiles({entry.file}, ConversionGroup::FileAddingMode::regular);
+        ConversionQueue::shared().addGroup(made);
+        ShownRow row(*entry.file);
+        EXPECT_EQ(row.kinds(), entry.tools);
+        made->removeAllFiles();
+    }
+}
+
 // Crop and trim open the main window's editors of the file and are bold
 // while the file has a crop or a time range.
 TEST_F(FileViewButtonsTest, CropAndTrimOpenTheEditors)
 {
+    const ScopedPresentationPages pages;
     const std::shared_ptr<MediaFile> file = video();
     ASSERT_TRUE(file);
     group(QStringLiteral("editors"), {file});

@@ -13,6 +13,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +86,22 @@ Shift meanShift(const QImage& picture, const QImage& baseline, const QRect& area
 
 // The file manager's interface on a private bus, recording what it was
 // asked to show.
+// Takes the folders the desktop is asked to open (QDesktopServices' handler
+// of "file" URLs) while it lives.
+class FolderOpener final : public QObject
+{
+    Q_OBJECT
+
+public:
+    FolderOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FolderOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
 class FileManagerStub final : public QDBusVirtualObject
 {
 public:
@@ -261,9 +278,8 @@ TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
     ASSERT_NE(file, nullptr);
     const auto shown = group(QStringLiteral("shown"), {file});
     ShownRow row(*file);
-    QList<QUrl> opened;
-    HV::Environment::set(&row.host, HV::Environment::openURLKey,
-                         HV::Environment::OpenURLAction([&](const QUrl& url) { opened.append(url); }));
+    auto opener = std::make_unique<FolderOpener>();
+    const QList<QUrl>& opened = opener->opened;
     QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.startLabel() == QStringLiteral("Show in File Manager"); }, 60000));
     const QUrl output = file->conversion()->destinationURL();
@@ -278,6 +294,17 @@ TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return !opened.isEmpty(); }, 10000));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(m_output)});
     EXPECT_EQ(stub.shown.size(), 1);
+
+    // Nothing opens the folder either: the row says so.
+    opener.reset();
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.view->startButton()->errorManager().error().has_value(); }, 10000));
+    EXPECT_EQ(row.view->startButton()->errorManager().error()->errorDescription(),
+              QStringLiteral("The file manager could not show “%1”.").arg(output.fileName()));
+    if (QWidget* alert = HV::Testing::openModalWidget()) {
+        HV::Testing::saveScreenshot(alert, QStringLiteral("FileView-no-file-manager"));
+        EXPECT_TRUE(HV::Testing::pressButton(alert, QStringLiteral("OK")));
+    }
     service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     QDBusConnection::disconnectFromBus(connectionName);
 }
@@ -392,3 +419,5 @@ TEST_F(FileViewTest, AThumbnailThatCannotBeMadeKeepsTheBlackCard)
     const QRect middle(row.view->pos() + QPoint(150, 60), QSize(60, 10));
     EXPECT_TRUE(HV::Testing::isNear(HV::Testing::meanColor(picture, middle), Qt::black, 4));
 }
+
+#include "FileViewTests.moc"

@@ -11,8 +11,10 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 using namespace QueueViewTesting;
@@ -159,4 +161,64 @@ TEST_F(GroupCustomizationsViewTest, LoadFromSortAndManage)
     HV::Environment::value(view, SettingsWindow::settingsPaneSelectionKey).set(QString());
     popover->close();
     registry.removeGroup(*custom);
+}
+
+// "Select..." and "Schedule Start" in the popup open their dialogs over the
+// window, not over the popup that closes; the chosen folder is the one the
+// group's next conversion writes into.
+TEST_F(GroupCustomizationsViewTest, ThePopupsDialogsStandOverTheWindowAndTheirChoiceHolds)
+{
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("chosen.mov"), 1);
+    ASSERT_NE(file, nullptr);
+    const auto clips = group(QStringLiteral("clips"), {file});
+    QWidget window;
+    window.resize(960, 400);
+    auto* header = new GroupViewHeader(*clips, &window);
+    header->setGeometry(12, 12, 936, GroupViewHeader::preferredHeight());
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+
+    const QString chosen = m_folder.filePath(QStringLiteral("Chosen Folder"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    header->showCustomizations();
+    QPointer<QWidget> popover = header->customizationsPopover();
+    ASSERT_TRUE(popover);
+    auto* view = popover->findChild<GroupViewCustomizationsView*>();
+    ASSERT_NE(view, nullptr);
+    choose(view->destinationSection()->picker(), QStringLiteral("Select..."));
+    QPointer<QFileDialog> dialog = view->destinationSection()->folderDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->parentWidget(), &window);
+    // The popup goes, and the section in it; the dialog stays.
+    popover->close();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return popover.isNull(); }));
+    ASSERT_TRUE(dialog);
+    HV::Testing::saveScreenshot(&window, QStringLiteral("GroupCustomizations-select-over-window"));
+    dialog->setDirectory(m_folder.path());
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chosen);
+    static_cast<QDialog*>(dialog.data())->accept();
+    ASSERT_TRUE(clips->destinationDirectoryURL().has_value());
+    EXPECT_EQ(QDir(clips->destinationDirectoryURL()->toLocalFile()).canonicalPath(), QDir(chosen).canonicalPath());
+    ASSERT_TRUE(finishes(clips->startConversion(file, true)));
+    ASSERT_TRUE(HV::Testing::waitUntil(
+        [&] { return file->conversion() && file->conversion()->state() == Conversion::State::finished; }, 60000));
+    EXPECT_FALSE(file->conversion()->error().has_value());
+    EXPECT_EQ(QFileInfo(file->conversion()->destinationURL().toLocalFile()).dir().canonicalPath(),
+              QDir(chosen).canonicalPath());
+    EXPECT_EQ(TalvoTestSupport::folderEntries(chosen), QStringList{QStringLiteral("chosen.mp4")});
+    file->setConversion(nullptr);
+
+    header->showCustomizations();
+    popover = header->customizationsPopover();
+    ASSERT_TRUE(popover);
+    view = popover->findChild<GroupViewCustomizationsView*>();
+    QTest::mouseClick(view->scheduleButton(), Qt::LeftButton);
+    QPointer<QDialog> sheet = view->scheduledStartSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->parentWidget(), &window);
+    popover->close();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return popover.isNull(); }));
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    HV::Testing::saveScreenshot(&window, QStringLiteral("GroupCustomizations-schedule-over-window"));
+    sheet->reject();
 }

@@ -4,7 +4,11 @@
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
 #include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/QueueViews/GroupView.h"
+#include "Talvo_4/tests/Shell/PresentationPagesTestSupport.h"
 
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
+
+#include <QAbstractButton>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -287,4 +291,49 @@ TEST_F(GroupViewTest, DropsThatMoveNothing)
     EXPECT_EQ(to->files(), ConversionGroup::MediaFiles{files[1]});
     EXPECT_EQ(from->files(), ConversionGroup::MediaFiles{files[0]});
     EXPECT_FALSE(target.view->moveOverlay()->isVisible());
+}
+
+// Every button of a group and its rows that shows only a symbol has its
+// tooltip; under the pointer, a row's white symbols stay visible on a light
+// veil, not a light panel that hides them.
+TEST_F(GroupViewTest, SymbolButtonsExplainThemselvesAndStayVisibleUnderThePointer)
+{
+    const ScopedPresentationPages pages;
+    const std::shared_ptr<MediaFile> source = clip(QStringLiteral("pattern.mov"));
+    ASSERT_NE(source, nullptr);
+    const auto clips = group(QStringLiteral("clips"), copies(*source, 1));
+    ShownGroup shown(*clips, 600);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return shown.view->fileViews().size() == 1; }));
+    QCoreApplication::processEvents();
+    QStringList unexplained;
+    int symbolButtons = 0;
+    for (QAbstractButton* button : shown.view->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&shown.host) || !button->text().isEmpty() || button->icon().isNull())
+            continue;
+        ++symbolButtons;
+        const auto* tooltip = button->findChild<TooltipOverlay*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!tooltip || tooltip->text().isEmpty())
+            unexplained.append(button->accessibleName() + QLatin1Char('/') + button->metaObject()->className());
+    }
+    EXPECT_GE(symbolButtons, 9);
+    EXPECT_TRUE(unexplained.isEmpty()) << unexplained.join(QStringLiteral(", ")).toStdString();
+
+    FileView* row = shown.view->fileViews().constFirst();
+    for (const char* name : {"Crop", "Actions", "Remove"}) {
+        SCOPED_TRACE(name);
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* candidate : row->findChildren<QAbstractButton*>()) {
+            if (candidate->isVisibleTo(&shown.host) && candidate->accessibleName() == QString::fromLatin1(name))
+                button = candidate;
+        }
+        ASSERT_NE(button, nullptr);
+        HV::Testing::hoverEnter(button);
+        QCoreApplication::processEvents();
+        const QImage picture = HV::Testing::saveScreenshot(&shown.host, QStringLiteral("GroupView-hovered-%1").arg(QLatin1String(name)));
+        const QRect area(button->mapTo(&shown.host, QPoint(0, 0)), button->size());
+        const int light = HV::Testing::countPixels(picture, area, [](const QColor& color) { return color.lightness() > 200; });
+        EXPECT_GT(light, 0) << "the symbol shows";
+        EXPECT_LT(light, area.width() * area.height() / 2) << "no light square";
+        HV::Testing::hoverLeave(button);
+    }
 }

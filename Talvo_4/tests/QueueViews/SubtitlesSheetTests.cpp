@@ -134,8 +134,9 @@ TEST_F(SubtitlesSheetTest, ListsEmbeddedTracksAndFilesAndSwitchesOnlyTheTracks)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->header()->labelText(), QStringLiteral("Subtitles"));
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return sheet->list()->count() == 2; }));
-    const int number = file->subtitles().at(0).sourceTrack()->track().trackNumber();
-    EXPECT_EQ(labelText(sheet->list()->row(0), "title"), QStringLiteral("Track #%1").arg(number));
+    // The first subtitle track, whatever the streams before it.
+    ASSERT_GT(file->subtitles().at(0).sourceTrack()->track().trackNumber(), 0);
+    EXPECT_EQ(labelText(sheet->list()->row(0), "title"), QStringLiteral("Track #1"));
     EXPECT_EQ(labelText(sheet->list()->row(1), "title"), QStringLiteral("File 'beside.srt'"));
     HV::Testing::saveScreenshot(sheet, QStringLiteral("SubtitlesSheet"));
 

@@ -34,13 +34,16 @@ TEST(VideoTrackTexts, JoinNumberAndFormatAndKeepTheFrameRatesDigits)
         const char* title;
         const char* subtitle;
     } cases[] = {
-        {"H.264", 25, "Track #3 \u2013 H.264", "1280x720, 25.0 fps (100 frames)"},
-        {"", 30000.0 / 1001.0, "Track #3 \u2013 ", "1280x720, 29.97002997002997 fps (100 frames)"},
-        {"HEVC", 23.976, "Track #3 \u2013 HEVC", "1280x720, 23.976 fps (100 frames)"},
+        {"H.264", 25, "Track #2 \u2013 H.264", "1280x720, 25.0 fps (100 frames)"},
+        {"", 30000.0 / 1001.0, "Track #2 \u2013 ", "1280x720, 29.97002997002997 fps (100 frames)"},
+        {"HEVC", 23.976, "Track #2 \u2013 HEVC", "1280x720, 23.976 fps (100 frames)"},
     };
     for (const auto& entry : cases) {
+        // Stream 3 is the file's second video stream (streams 1 and 2 are of
+        // other kinds): the second video track.
         const VideoTrack made = track(3, QString::fromUtf8(entry.format), entry.framesPerSecond);
-        EXPECT_EQ(FileViewVideoTracksView::title(made), QString::fromUtf8(entry.title));
+        EXPECT_EQ(FileViewVideoTracksView::title(made, {track(0, QStringLiteral("H.264"), 25), made}),
+                  QString::fromUtf8(entry.title));
         EXPECT_EQ(FileViewVideoTracksView::subtitle(made), QString::fromUtf8(entry.subtitle));
     }
 }
@@ -60,12 +63,10 @@ TEST_F(VideoTracksSheetTest, ListsTheStreamsAndChoosesTheOneToConvert)
     EXPECT_EQ(sheet->header()->labelText(), QStringLiteral("Selected Video Track"));
     const QList<QRadioButton*> items = sheet->items();
     ASSERT_EQ(items.size(), 2);
-    // Each named by its stream's number in the file.
-    for (int index = 0; index < 2; ++index) {
-        EXPECT_EQ(labelText(items.at(index)->parentWidget(), "title"),
-                  QStringLiteral("Track #%1 \u2013 H.264").arg(file->videoTracks().at(index).trackNumber()));
-    }
-    EXPECT_EQ(labelText(items.at(1)->parentWidget(), "title"), QStringLiteral("Track #1 \u2013 H.264"));
+    // Each named by its place among the video tracks, from 1, as in the
+    // other sheets.
+    EXPECT_EQ(labelText(items.at(0)->parentWidget(), "title"), QStringLiteral("Track #1 \u2013 H.264"));
+    EXPECT_EQ(labelText(items.at(1)->parentWidget(), "title"), QStringLiteral("Track #2 \u2013 H.264"));
     EXPECT_EQ(labelText(items.at(0)->parentWidget(), "subtitle"), QStringLiteral("1920x1080, 25.0 fps (50 frames)"));
     EXPECT_EQ(labelText(items.at(1)->parentWidget(), "subtitle"), QStringLiteral("640x480, 25.0 fps (50 frames)"));
     EXPECT_GE(sheet->width(), 600);
@@ -83,4 +84,23 @@ TEST_F(VideoTracksSheetTest, ListsTheStreamsAndChoosesTheOneToConvert)
     // A choice made elsewhere shows.
     file->setSelectedVideoTrack(file->videoTracks().at(0));
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return items.at(0)->isChecked(); }));
+}
+
+TEST(TrackSheetTitles, TracksAreNumberedWithinTheirKindFromOne)
+{
+    const struct {
+        QList<int> streams;
+        int stream;
+        const char* expected;
+    } cases[] = {
+        {{0}, 0, "Track #1"},
+        {{1, 2}, 1, "Track #1"},
+        {{1, 2}, 2, "Track #2"},
+        {{3}, 3, "Track #1"},
+        {{2, 5, 7}, 7, "Track #3"},
+        // Listed out of stream order, the stream order counts.
+        {{5, 2}, 5, "Track #2"},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(TrackSheet::trackTitle(entry.streams, entry.stream), QString::fromUtf8(entry.expected)) << entry.stream;
 }

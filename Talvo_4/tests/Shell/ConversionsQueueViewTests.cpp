@@ -155,3 +155,41 @@ TEST_F(ConversionsQueueViewTest, GroupsComeAndGoWithTheQueue)
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return list.groupFrame(*kept).height() == GroupView::headerHeight(); }));
     EXPECT_TRUE(keptView->fileViews().isEmpty());
 }
+
+// Files added out of sight are scrolled to: more files at the end of a long
+// group, a new group below the others. The files there at the start, and
+// files added in sight, move nothing.
+TEST_F(ConversionsQueueViewTest, NewFilesOutOfSightAreScrolledTo)
+{
+    const std::shared_ptr<MediaFile> source = clip(QStringLiteral("pattern.mov"));
+    ASSERT_NE(source, nullptr);
+    for (const std::shared_ptr<ConversionGroup>& other : ConversionQueue::shared().groups())
+        other->removeAllFiles();
+    const auto first = group(QStringLiteral("first"), copies(*source, 12));
+    ConversionsQueueView list;
+    list.resize(900, 560);
+    list.show();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return list.scrollArea()->verticalScrollBar()->maximum() > 0; }));
+    QTest::qWait(20);
+    EXPECT_EQ(list.scrollPosition().y(), 0);
+    QScrollBar* scroll = list.scrollArea()->verticalScrollBar();
+    const auto endInSight = [&](const ConversionGroup& group) {
+        const QRect frame = list.groupFrame(group);
+        return frame.bottom() <= scroll->value() + list.scrollArea()->viewport()->height();
+    };
+
+    first->addFiles(copies(*source, 2), ConversionGroup::FileAddingMode::regular);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return scroll->value() > 0 && endInSight(*first); }));
+
+    scrollTo(list, 0);
+    const auto second = group(QStringLiteral("second"), copies(*source, 2));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return endInSight(*second); }));
+    EXPECT_GT(scroll->value(), 0);
+    HV::Testing::saveScreenshot(&list, QStringLiteral("ConversionsQueueView-new-files"));
+
+    // Removing files moves nothing.
+    const int before = scroll->value();
+    first->removeFile(*first->files().constFirst());
+    QTest::qWait(50);
+    EXPECT_LE(scroll->value(), before);
+}

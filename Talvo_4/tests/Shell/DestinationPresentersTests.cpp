@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,10 +90,13 @@ TEST_F(DestinationQuestions, TheFolderQuestionStoresTheChoiceOnTheGroupOrCancels
         SCOPED_TRACE(cancel ? "cancel" : "choose");
         const std::shared_ptr<ConversionGroup> group = groupWithClip();
         QString title;
+        QString question;
         bool applyChecked = false;
         ScopedHook<DestinationPresenters::DialogObserver> observer{
             &DestinationPresenters::setDialogObserver, [&](QDialog* dialog) {
                 title = dialog->windowTitle();
+                if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("DestinationPanelMessage")))
+                    question = label->text();
                 applyChecked = dialog->findChild<QCheckBox*>()->isChecked();
                 auto* files = qobject_cast<QFileDialog*>(dialog);
                 QTimer::singleShot(100, dialog, [files, dialog, cancel, chosen] {
@@ -109,6 +113,8 @@ TEST_F(DestinationQuestions, TheFolderQuestionStoresTheChoiceOnTheGroupOrCancels
         auto starting = group->start();
         QCoro::waitFor(std::move(starting));
         EXPECT_EQ(title, QStringLiteral("Select destination for 'clip.wav':"));
+        // It says why it asks.
+        EXPECT_TRUE(question.endsWith(QStringLiteral("\nNo destination folder is set in the settings."))) << question.toStdString();
         EXPECT_TRUE(applyChecked);
         if (cancel) {
             EXPECT_EQ(group->files().first()->conversion(), nullptr);

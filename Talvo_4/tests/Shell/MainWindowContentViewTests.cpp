@@ -2,12 +2,15 @@
 
 #include "Talvo_4/FileIntake/DropCompatibility.h"
 #include "Talvo_4/FileIntake/FileProcessor.h"
+#include "Talvo_4/QueueViews/GroupView+Header.h"
+#include "Talvo_4/Shell/AppDelegate.h"
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/NoContentView.h"
 #include "Talvo_4/Shell/OpenFilesButton.h"
 #include "Talvo_4/Shell/StatusBar.h"
 #include "Talvo_4/tests/QueueViews/QueueViewTestSupport.h"
+#include "Talvo_4/tests/Shell/PresentationPagesTestSupport.h"
 
 #include "TalvoKit/Queue/Batch.h"
 
@@ -24,6 +27,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace QueueViewTesting;
@@ -105,6 +109,7 @@ protected:
 
 TEST(MainWindowContentViewState, TheInitialStateFollowsTheIntroSettingTheLaunchArgumentsAndTheQueue)
 {
+    const ScopedPresentationPages pages;
     struct Case
     {
         const char* name;
@@ -129,6 +134,16 @@ TEST(MainWindowContentViewState, TheInitialStateFollowsTheIntroSettingTheLaunchA
     }
 }
 
+// Until the introduction has its page, a first launch shows the queue.
+TEST(MainWindowContentViewState, WithoutAnIntroductionPageTheFirstLaunchShowsTheQueue)
+{
+    const ScopedPresentationPages pages({PresentationState::Kind::crop});
+    ASSERT_FALSE(PresentationPages::exists(PresentationState::Kind::intro));
+    EXPECT_EQ(MainWindowContentView::initialPresentationState(false, {}, true).kind(), PresentationState::Kind::noContent);
+    EXPECT_EQ(MainWindowContentView::initialPresentationState(false, {QStringLiteral("--debug-intro")}, false).kind(),
+              PresentationState::Kind::content);
+}
+
 TEST(MainWindowContentViewState, TheMinimumSizeFollowsTheState)
 {
     MediaFile* nobody = nullptr;
@@ -146,6 +161,7 @@ TEST(MainWindowContentViewState, TheMinimumSizeFollowsTheState)
 
 TEST_F(MainWindowContentViewTest, ClearedSettingsShowTheIntroductionAndALaterLaunchTheEmptyView)
 {
+    const ScopedPresentationPages pages;
     {
         const ScopedDidShowIntro intro(false);
         MainWindowContentView view;
@@ -166,6 +182,7 @@ TEST_F(MainWindowContentViewTest, ClearedSettingsShowTheIntroductionAndALaterLau
 
 TEST_F(MainWindowContentViewTest, TheQueueSwitchesBetweenTheEmptyViewAndTheListOnlyOutsideEditorsAndOverlays)
 {
+    const ScopedPresentationPages pages;
     const ScopedDidShowIntro intro(true);
     MainWindowContentView view;
     view.resize(800, 520);
@@ -198,6 +215,7 @@ TEST_F(MainWindowContentViewTest, TheQueueSwitchesBetweenTheEmptyViewAndTheListO
 
 TEST_F(MainWindowContentViewTest, AWriteThroughTheEnvironmentSwitchesTheContentAndKeepsTheListWhereItWas)
 {
+    const ScopedPresentationPages pages;
     const ScopedDidShowIntro intro(true);
     const std::shared_ptr<MediaFile> file = clip(QStringLiteral("clip.mp4"));
     ASSERT_TRUE(file);
@@ -235,6 +253,7 @@ TEST_F(MainWindowContentViewTest, AWriteThroughTheEnvironmentSwitchesTheContentA
 
 TEST_F(MainWindowContentViewTest, DroppedClipsAreQueuedAndTheCustomTargetShowsOnlyForFileDrags)
 {
+    const ScopedPresentationPages pages;
     const ScopedDidShowIntro intro(true);
     MainWindowContentView view;
     view.resize(800, 520);
@@ -283,6 +302,7 @@ TEST_F(MainWindowContentViewTest, DroppedClipsAreQueuedAndTheCustomTargetShowsOn
 
 TEST_F(MainWindowContentViewTest, DropsDuringTheIntroductionAreRefusedAndTheCustomTargetTakesItsURLsInOrder)
 {
+    const ScopedPresentationPages pages;
     const auto hook = capturingBatches();
     const QList<QUrl> urls = {QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("b.mov"))),
                               QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("a.mov")))};
@@ -391,6 +411,9 @@ TEST_F(MainWindowContentViewTest, TheEmptyViewInvitesFilesAndItsButtonOpensTheIm
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return view.findChild<QFileDialog*>(OpenFilesButton::panelIdentifier); }));
     panel = view.findChild<QFileDialog*>(OpenFilesButton::panelIdentifier);
     ASSERT_TRUE(panel);
+    // The first panel starts at home, not in the working folder (the
+    // application's temporary folder).
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir::home().canonicalPath());
     panel->setDirectory(m_folder.path());
     auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_TRUE(name);
@@ -400,4 +423,159 @@ TEST_F(MainWindowContentViewTest, TheEmptyViewInvitesFilesAndItsButtonOpensTheIm
     QList<QUrl> chosen = m_batches.value(0);
     std::sort(chosen.begin(), chosen.end());
     EXPECT_EQ(chosen, (QList<QUrl>{QUrl::fromLocalFile(clipPath), QUrl::fromLocalFile(folder)}));
+    // The next one starts where the last was left.
+    QFileDialog* next = OpenFilesButton::presentOpenPanel(&view, nullptr);
+    EXPECT_EQ(QDir(next->directory()).canonicalPath(), QDir(m_folder.path()).canonicalPath());
+    next->reject();
+    OpenFilesButton::rememberFolder(QString());
+}
+
+// Without the pages of the introduction, the editors and the custom-drop
+// overlay, nothing leads to a blank page: a first launch shows the empty
+// queue, the states are refused, and a file drag shows no customize target.
+TEST_F(MainWindowContentViewTest, WithoutTheirPagesNoStateLeadsToABlankPage)
+{
+    const auto hook = capturingBatches();
+    const ScopedDidShowIntro intro(false);
+    MainWindowContentView view;
+    view.resize(800, 520);
+    ASSERT_TRUE(HV::Testing::showActivated(&view));
+    EXPECT_EQ(view.presentationState().kind(), PresentationState::Kind::noContent);
+    EXPECT_EQ(view.stack()->currentWidget(), view.noContentView());
+    EXPECT_TRUE(view.statusBar()->isVisible());
+    EXPECT_FALSE(view.backButton()->isVisible());
+    const QImage picture = HV::Testing::saveScreenshot(&view, QStringLiteral("MainWindowContent-FirstRun"));
+    EXPECT_TRUE(HV::Testing::hasInk(picture, QRect(view.noContentView()->invitation()->mapTo(&view, QPoint(0, 0)),
+                                                   view.noContentView()->invitation()->size())));
+
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("clip.mp4"), 1);
+    ASSERT_TRUE(file);
+    const HV::Binding<PresentationState> binding = HV::Environment::value(view.noContentView(), mainWindowPresentationStateKey);
+    for (const PresentationState& state : {PresentationState::intro(), PresentationState::crop(file.get()),
+                                           PresentationState::trim(file.get()),
+                                           PresentationState::customDrop({file->url()})}) {
+        binding.set(state);
+        EXPECT_EQ(view.presentationState().kind(), PresentationState::Kind::noContent) << int(state.kind());
+        EXPECT_EQ(view.stack()->currentWidget(), view.noContentView());
+    }
+    const QList<QUrl> urls{file->url()};
+    {
+        const Hover hover(&view, urls, middle(&view));
+        EXPECT_TRUE(hover.accepted);
+        EXPECT_FALSE(view.customDropTarget()->isVisible());
+    }
+    EXPECT_TRUE(HV::Testing::dropOn(&view, fileDrag(urls), middle(&view)));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return m_batches.size() == 1; }));
+}
+
+// From every page but the queue's, Escape and "Back to Queue" return to
+// the queue, and files opened or handed over bring it back.
+TEST_F(MainWindowContentViewTest, EscapeTheBackButtonAndOpenedFilesReturnToTheQueue)
+{
+    const ScopedPresentationPages pages;
+    const auto hook = capturingBatches();
+    const ScopedDidShowIntro intro(true);
+    MainWindowContentView view;
+    view.resize(960, 600);
+    ASSERT_TRUE(HV::Testing::showActivated(&view));
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("clip.mp4"), 1);
+    ASSERT_TRUE(file);
+    const QList<PresentationState> pagesToLeave{PresentationState::intro(), PresentationState::crop(file.get()),
+                                                PresentationState::trim(file.get()),
+                                                PresentationState::customDrop({file->url()})};
+    enum class Way { escape, backButton, openPanel, handOver };
+    for (const Way way : {Way::escape, Way::backButton, Way::openPanel, Way::handOver}) {
+        for (const PresentationState& state : pagesToLeave) {
+            SCOPED_TRACE(testing::Message() << int(way) << " " << ScopedPresentationPages::name(state.kind()));
+            view.setPresentationState(state);
+            ASSERT_EQ(view.presentationState(), state);
+            ASSERT_TRUE(view.backButton()->isVisible());
+            if (way == Way::escape && state.kind() == PresentationState::Kind::crop)
+                HV::Testing::saveScreenshot(&view, QStringLiteral("MainWindowContent-PageWithWayBack"));
+            switch (way) {
+            case Way::escape:
+                QTest::keyClick(&view, Qt::Key_Escape);
+                break;
+            case Way::backButton:
+                QTest::mouseClick(view.backButton(), Qt::LeftButton);
+                break;
+            case Way::openPanel: {
+                QFileDialog* panel = OpenFilesButton::presentOpenPanel(&view, nullptr);
+                panel->setDirectory(m_folder.path());
+                panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("clip.mp4"));
+                static_cast<QDialog*>(panel)->accept();
+                break;
+            }
+            case Way::handOver: {
+                AppDelegate delegate;
+                delegate.openURLs({file->url()});
+                break;
+            }
+            }
+            EXPECT_TRUE(HV::Testing::waitUntil([&] { return view.presentationState().kind() == PresentationState::Kind::noContent; }));
+            EXPECT_EQ(view.stack()->currentWidget(), view.noContentView());
+            EXPECT_FALSE(view.backButton()->isVisible());
+        }
+    }
+    OpenFilesButton::rememberFolder(QString());
+    EXPECT_EQ(m_batches.size(), 8);
+}
+
+// A drop from outside is answered with a copy (a link where the source
+// offers only that), never with a move, even where the source proposes one:
+// a file manager would delete the originals after a move.
+TEST_F(MainWindowContentViewTest, OutsideDropsAreAnsweredWithACopy)
+{
+    const auto hook = capturingBatches();
+    const ScopedDidShowIntro intro(true);
+    MainWindowContentView view;
+    view.resize(800, 520);
+    ASSERT_TRUE(HV::Testing::showActivated(&view));
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("clip.mp4"), 1);
+    ASSERT_TRUE(file);
+    const auto clips = group(QStringLiteral("Clips"), {file});
+    auto* header = new GroupViewHeader(*clips);
+    Host headerHost(header, QRect(8, 8, 600, GroupViewHeader::preferredHeight()), QSize(616, 60));
+    headerHost.show();
+
+    const struct {
+        const char* name;
+        Qt::DropActions offered;
+        Qt::DropAction proposed;
+        bool accepted;
+        Qt::DropAction answered;
+    } cases[] = {
+        {"copy or move, move proposed", Qt::CopyAction | Qt::MoveAction, Qt::MoveAction, true, Qt::CopyAction},
+        {"copy, move or link", Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction, true, Qt::CopyAction},
+        {"link only", Qt::LinkAction, Qt::LinkAction, true, Qt::LinkAction},
+        {"move only", Qt::MoveAction, Qt::MoveAction, false, Qt::IgnoreAction},
+    };
+    for (QWidget* target : {static_cast<QWidget*>(&view), static_cast<QWidget*>(header)}) {
+        for (const auto& entry : cases) {
+            SCOPED_TRACE(testing::Message() << target->metaObject()->className() << ": " << entry.name);
+            QMimeData data;
+            data.setUrls({file->url()});
+            const QPoint point = middle(target);
+            QDragEnterEvent enter(point, entry.offered, &data, Qt::LeftButton, Qt::NoModifier);
+            enter.setDropAction(entry.proposed);
+            QApplication::sendEvent(target, &enter);
+            QDragMoveEvent move(point, entry.offered, &data, Qt::LeftButton, Qt::NoModifier);
+            move.setDropAction(entry.proposed);
+            QApplication::sendEvent(target, &move);
+            EXPECT_EQ(move.isAccepted(), entry.accepted);
+            if (entry.accepted) {
+                EXPECT_EQ(move.dropAction(), entry.answered);
+            }
+            QDropEvent drop(QPointF(point), entry.offered, &data, Qt::LeftButton, Qt::NoModifier);
+            drop.setDropAction(entry.proposed);
+            QApplication::sendEvent(target, &drop);
+            EXPECT_EQ(drop.isAccepted(), entry.accepted);
+            if (entry.accepted) {
+                EXPECT_EQ(drop.dropAction(), entry.answered);
+            }
+            EXPECT_NE(drop.dropAction(), Qt::MoveAction);
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(target, &leave);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "Talvo_4/Shell/Scenes.h"
 #include "Talvo_4/Shell/ScheduledStartView.h"
 #include "Talvo_4/Shell/UpdateManager.h"
+#include "Talvo_4/Shell/WindowLaunch.h"
 
 #include "HVCoreUI/tests/support/Screenshots.h"
 #include "TalvoTestSupport.h"
@@ -19,6 +20,7 @@
 #include "TalvoKit/Queue/DropZonesRegistry.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
+#include "HVCoreUI/Controls/FocusRing.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/tests/support/Interaction.h"
@@ -36,6 +38,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,11 +75,19 @@ QStringList itemTitles(QMenu* menu)
     return titles;
 }
 
+// The main window's saved frame, as the window keeps it.
+const SettingsManager::TypedKey<std::optional<QString>>& savedFrameKey()
+{
+    static const SettingsManager::TypedKey<std::optional<QString>> key(MainWindow::frameAutosaveName, std::nullopt);
+    return key;
+}
+
 class MainWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        m_savedFrame = SettingsManager::shared().value(savedFrameKey());
         m_window = new MainWindow();
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     }
@@ -86,6 +97,7 @@ protected:
             group->removeAllFiles();
         ErrorManager::shared().setError(std::nullopt);
         delete m_window;
+        SettingsManager::shared().setValue(savedFrameKey(), m_savedFrame);
         AllDoneResponseProcessor& allDone = AllDoneResponseProcessor::shared();
         QTest::qWait(50);
         while (allDone.currentRequest())
@@ -118,6 +130,7 @@ protected:
     QTemporaryDir m_folder;
     MainWindow* m_window = nullptr;
     QList<std::shared_ptr<ConversionGroup>> m_groups;
+    std::optional<QString> m_savedFrame;
 };
 
 TEST_F(MainWindowTest, TheWindowAndItsMenus)
@@ -329,3 +342,77 @@ TEST(UpdateManager, TheFirstLaunchSwitchesAutomaticChecksOnLaterOnesKeepThem)
 }
 
 } // namespace
+
+TEST(MainWindowFrame, TheSavedFrameComesBackWhereItFitsAScreen)
+{
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const QSize minimum(400, 280);
+    const QRect centred(QPoint(580, 280), QSize(760, 520));
+    const struct {
+        const char* name;
+        std::optional<QString> saved;
+        QSize minimum;
+        QRect expected;
+    } cases[] = {
+        {"nothing saved", std::nullopt, minimum, centred},
+        {"saved on the first screen", QStringLiteral("100 80 900 700"), minimum, QRect(100, 80, 900, 700)},
+        {"saved on the second screen", QStringLiteral("2000 100 800 600"), minimum, QRect(2000, 100, 800, 600)},
+        {"off every screen", QStringLiteral("4000 100 800 600"), minimum, centred},
+        {"across two screens", QStringLiteral("1800 100 800 600"), minimum, centred},
+        {"below the minimum", QStringLiteral("100 80 300 200"), minimum, centred},
+        {"not a frame", QStringLiteral("100 80 wide"), minimum, centred},
+        // The standard size never goes below the content's minimum.
+        {"a larger minimum", std::nullopt, QSize(960, 600), QRect(QPoint(480, 240), QSize(960, 600))},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(MainWindow::initialFrame(entry.saved, screens, entry.minimum), entry.expected) << entry.name;
+}
+
+TEST_F(MainWindowTest, TheWindowKeepsItsFrameForTheNextStart)
+{
+    ASSERT_TRUE(HV::Testing::showActivated(m_window));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(m_window->width(), MainWindow::standardSize.width());
+    EXPECT_GE(m_window->height(), MainWindow::standardSize.height());
+    const QRect frame(available.topLeft() + QPoint(10, 10), QSize(std::min(available.width() - 20, 700), std::min(available.height() - 20, 500)));
+    m_window->setGeometry(frame);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return SettingsManager::shared().value(savedFrameKey()).has_value(); }, 3000));
+    m_window->close();
+    EXPECT_EQ(SettingsManager::shared().value(savedFrameKey()), MainWindow::frameText(m_window->geometry()));
+    MainWindow next;
+    EXPECT_EQ(next.geometry().size(), m_window->geometry().size());
+}
+
+// The interface names itself "Talvo" in titles, and every Tab stop of the
+// window shows the focus frame.
+TEST_F(MainWindowTest, TheInterfaceIsNamedAndShowsWhereTheFocusIs)
+{
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    WindowLaunch::prepareInterface();
+    const std::shared_ptr<void> restored(nullptr, [displayName](void*) {
+        FocusRing::uninstall();
+        QGuiApplication::setApplicationDisplayName(displayName);
+    });
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Talvo"));
+
+    const QString clip = makeVideo(m_folder.filePath(QStringLiteral("clip.mp4")), 1);
+    addGroup(QStringLiteral("Focused"), PresetRegistry::shared().presetNamed(QStringLiteral("MP4")), {clip});
+    ASSERT_TRUE(HV::Testing::showActivated(m_window));
+    QStringList stops;
+    QWidget* first = nullptr;
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window, Qt::Key_Tab);
+        QApplication::processEvents();
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || focused == first)
+            break;
+        if (!first)
+            first = focused;
+        if (step == 2)
+            HV::Testing::saveScreenshot(m_window, QStringLiteral("MainWindow-focus-ring"));
+        EXPECT_NE(FocusRing::shownFrame(), nullptr) << focused->metaObject()->className() << " "
+                                                    << focused->accessibleName().toStdString();
+        stops.append(QString::fromLatin1(focused->metaObject()->className()));
+    }
+    EXPECT_GE(stops.size(), 3) << stops.join(QLatin1Char(' ')).toStdString();
+}

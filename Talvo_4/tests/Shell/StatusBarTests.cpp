@@ -15,12 +15,14 @@ using namespace QueueViewTesting;
 
 namespace {
 
-ConversionQueue::Statistics statistics(qint64 files, qint64 running, qint64 idle)
+ConversionQueue::Statistics statistics(qint64 files, qint64 running, qint64 idle, qint64 paused = 0, qint64 failed = 0)
 {
     ConversionQueue::Statistics made;
     made.numberOfFiles = files;
     made.numberOfRunningConversions = running;
     made.numberOfIdleConversions = idle;
+    made.numberOfPausedConversions = paused;
+    made.numberOfFailedConversions = failed;
     return made;
 }
 
@@ -43,6 +45,19 @@ TEST(StatusBarSections, TheStatisticsGiveTheirSectionsInOrder)
           QStringLiteral("2 Finished")}},
         {statistics(4, 0, 0), {QStringLiteral("4 Conversions"), QStringLiteral("4 Finished")}},
         {statistics(2, 2, 0), {QStringLiteral("2 Conversions"), QStringLiteral("2 Running")}},
+        // One file: the singular.
+        {statistics(1, 0, 1), {QStringLiteral("1 Conversion")}},
+        {statistics(1, 1, 0), {QStringLiteral("1 Conversion"), QStringLiteral("1 Running")}},
+        // Paused and failed files are their own sections, not running and
+        // finished ones.
+        {statistics(2, 1, 0, 1, 0), {QStringLiteral("2 Conversions"), QStringLiteral("1 Paused")}},
+        {statistics(3, 1, 0, 1, 1),
+         {QStringLiteral("3 Conversions"), QStringLiteral("1 Paused"), QStringLiteral("1 Finished"),
+          QStringLiteral("1 Failed")}},
+        {statistics(6, 2, 1, 1, 2),
+         {QStringLiteral("6 Conversions"), QStringLiteral("1 Running"), QStringLiteral("1 Paused"),
+          QStringLiteral("1 Waiting to Start"), QStringLiteral("1 Finished"), QStringLiteral("2 Failed")}},
+        {statistics(1, 0, 0, 0, 1), {QStringLiteral("1 Conversion"), QStringLiteral("1 Failed")}},
     };
     for (const Case& entry : cases)
         EXPECT_EQ(StatusBar::sections(entry.statistics), entry.expected) << entry.expected.join(QLatin1Char('|')).toStdString();
@@ -121,4 +136,47 @@ TEST_F(StatusBarTest, TheBarFollowsTheQueueAndStartsEveryGroupByItself)
     EXPECT_EQ(openAlert(), nullptr) << "one alert only";
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return bar.statusText() == QStringLiteral("3 Conversions • 1 Waiting to Start • 2 Finished"); }))
         << bar.statusText().toStdString();
+}
+
+// The queue counts a paused conversion and a failed one as such: a real
+// conversion paused while it runs, and one whose source went before it
+// started.
+TEST_F(StatusBarTest, PausedAndFailedFilesAreCountedAsSuch)
+{
+    const std::shared_ptr<MediaFile> longClip = clip(QStringLiteral("long.mov"), 30);
+    const std::shared_ptr<MediaFile> gone = clip(QStringLiteral("gone.mov"), 1);
+    ASSERT_TRUE(longClip && gone);
+    const std::shared_ptr<ConversionGroup> paused = group(QStringLiteral("Paused"), {longClip});
+    const std::shared_ptr<ConversionGroup> failing = group(QStringLiteral("Failing"), {gone});
+    ASSERT_TRUE(finishes(paused->startConversion(longClip, true)));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        return longClip->conversion() && longClip->conversion()->state() == Conversion::State::running
+               && longClip->conversion()->task().processIdentifier().has_value();
+    }, 30000));
+    longClip->conversion()->pause();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return longClip->conversion()->state() == Conversion::State::paused; }));
+    ASSERT_TRUE(QFile::remove(gone->url().toLocalFile()));
+    ASSERT_TRUE(finishes(failing->startConversion(gone, true)));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        return gone->conversion() && gone->conversion()->state() == Conversion::State::finished;
+    }, 30000));
+    ASSERT_TRUE(gone->conversion()->error().has_value());
+
+    const ConversionQueue::Statistics& counted = ConversionQueue::shared().statistics();
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return counted.numberOfPausedConversions == 1; }));
+    EXPECT_EQ(counted.numberOfFailedConversions, 1);
+    StatusBar bar;
+    bar.resize(700, StatusBar::barHeight);
+    bar.show();
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return bar.statusText() == QStringLiteral("2 Conversions • 1 Paused • 1 Failed"); }))
+        << bar.statusText().toStdString();
+    const QImage picture = HV::Testing::saveScreenshot(&bar, QStringLiteral("StatusBar-paused-and-failed"));
+    EXPECT_TRUE(HV::Testing::hasInk(picture, bar.statusLabel()->geometry()));
+
+    // Resumed, it runs again.
+    longClip->conversion()->resume();
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return bar.statusText() == QStringLiteral("2 Conversions • 1 Running • 1 Failed"); }))
+        << bar.statusText().toStdString();
+    longClip->conversion()->cancel();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return longClip->conversion()->state() == Conversion::State::finished; }, 30000));
 }
