@@ -160,13 +160,13 @@ Picture Converter::_applyDecoderLimits(const Picture& picture) const
 {
     if (m_imageFileType != BitmapImageFileType::heic && m_imageFileType != BitmapImageFileType::avif)
         return picture;
-    const int longest = std::max(picture.pixelWidth(), picture.pixelHeight());
-    if (longest <= PictureLimits::heifSide)
+    const QSize fitted = PictureLimits::heifFitted(picture.pixelWidth(), picture.pixelHeight());
+    if (fitted == picture.pixelSize())
         return picture;
-    const double factor = double(PictureLimits::heifSide) / longest;
-    const QSize fitted = PictureLimits::scaled(picture.pixelWidth(), picture.pixelHeight(), factor);
-    print(QStringLiteral("Warning: HEIC and AVIF are read up to %1 pixels a side; the picture of ")
+    print(QStringLiteral("Warning: HEIC and AVIF are read up to %1 pixels a side and made up to %2 megapixels; the "
+                         "picture of ")
               .arg(PictureLimits::heifSide)
+              .arg(PictureLimits::heifPixels / 1000000)
           + PictureLimits::sizeText(picture.pixelWidth(), picture.pixelHeight()) + QStringLiteral(" is made ")
           + PictureLimits::sizeText(fitted.width(), fitted.height()) + QLatin1Char('.'));
     return _resizedImage(picture, fitted.width(), fitted.height());

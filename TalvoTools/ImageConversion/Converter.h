@@ -70,8 +70,9 @@ public:
     Picture _applyPercentageScaling(const Picture& picture) const;
     Picture _applyResolutionScaling(const Picture& picture) const;
     Picture _applyTransform(const Picture& picture) const;
-    // The picture made small enough for its output's decoders: HEIC and
-    // AVIF at most PictureLimits::heifSide a side (after a warning line).
+    // The picture made small enough for its output's coders: HEIC and AVIF
+    // at most PictureLimits::heifSide a side and heifPixels (after a warning
+    // line).
     Picture _applyDecoderLimits(const Picture& picture) const;
     // Resized; a size whose samples would pass the memory budget of one
     // conversion is scaled down to fit it first (after a warning line).

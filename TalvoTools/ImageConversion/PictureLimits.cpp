@@ -16,6 +16,16 @@ double PictureLimits::budgetScale(qint64 width, qint64 height, int bands, int by
     return std::sqrt(double(sampleBytesBudget) / bytes) * 0.999;
 }
 
+QSize PictureLimits::heifFitted(int width, int height)
+{
+    const int longest = std::max(width, height);
+    double factor = longest > heifSide ? double(heifSide) / longest : 1.0;
+    const double pixels = double(width) * height * factor * factor;
+    if (pixels > double(heifPixels))
+        factor *= std::sqrt(double(heifPixels) / pixels);
+    return factor < 1.0 ? scaled(width, height, factor) : QSize(width, height);
+}
+
 QSize PictureLimits::scaled(qint64 width, qint64 height, double factor)
 {
     const auto side = [factor](qint64 length) {

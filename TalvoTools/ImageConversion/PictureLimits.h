@@ -13,10 +13,16 @@ namespace PictureLimits {
 constexpr qint64 sampleBytesBudget = qint64(320) << 20;
 // The longest side libheif and libavif read (HEIC and AVIF).
 constexpr int heifSide = 16384;
+// The most pixels a HEIC or AVIF output has: their encoders take about 33
+// bytes a pixel.
+constexpr qint64 heifPixels = qint64(24) << 20;
 
 // The factor (at most 1) that brings a picture of the size, bands and bytes
 // per sample within sampleBytesBudget.
 double budgetScale(qint64 width, qint64 height, int bands, int bytesPerSample);
+// The size of a HEIC or AVIF output of a picture of the size: the size
+// itself, or scaled down to at most heifSide a side and heifPixels.
+QSize heifFitted(int width, int height);
 // The size scaled by the factor, each side at least one pixel.
 QSize scaled(qint64 width, qint64 height, double factor);
 // "20000 × 20000 pixels".

@@ -45,6 +45,21 @@ TEST(PictureLimits, SizesScaleIntoTheBudget)
         EXPECT_GT(qint64(fitted.width()) * fitted.height() * entry.bands * entry.bytes, PictureLimits::sampleBytesBudget * 9 / 10);
         EXPECT_GE(fitted.width(), 1);
     }
+
+    // HEIC and AVIF: the decoders' side, then the encoders' pixels.
+    const struct {
+        int width, height;
+        QSize fitted;
+    } heif[] = {{4000, 3000, {4000, 3000}}, {20000, 40, {16384, 32}}, {40, 20000, {32, 16384}}};
+    for (const auto& entry : heif)
+        EXPECT_EQ(PictureLimits::heifFitted(entry.width, entry.height), entry.fitted);
+    for (const QSize size : {QSize(8000, 6000), QSize(20000, 20000), QSize(16000, 4000)}) {
+        const QSize fitted = PictureLimits::heifFitted(size.width(), size.height());
+        EXPECT_LE(qint64(fitted.width()) * fitted.height(), PictureLimits::heifPixels);
+        EXPECT_GT(qint64(fitted.width()) * fitted.height(), PictureLimits::heifPixels * 9 / 10);
+        EXPECT_LE(std::max(fitted.width(), fitted.height()), PictureLimits::heifSide);
+        EXPECT_NEAR(double(fitted.width()) / fitted.height(), double(size.width()) / size.height(), 0.01);
+    }
 }
 
 // A tiny file that declares a huge picture is drawn within the budget of one
@@ -70,12 +85,12 @@ TEST(PictureLimits, HugePicturesAreScaledToFitWithAWarning)
              return width == height && qint64(width) * height * 4 <= PictureLimits::sampleBytesBudget && width > 5000;
          }},
         {wide, 3, QStringLiteral("heic"),
-         QStringLiteral("Warning: HEIC and AVIF are read up to 16384 pixels a side; the picture of 20000 × 40 pixels is "
-                        "made 16384 × 32 pixels."),
+         QStringLiteral("Warning: HEIC and AVIF are read up to 16384 pixels a side and made up to 25 megapixels; the "
+                        "picture of 20000 × 40 pixels is made 16384 × 32 pixels."),
          [](int width, int height) { return width == 16384 && height == 32; }},
         {wide, 0, QStringLiteral("avif"),
-         QStringLiteral("Warning: HEIC and AVIF are read up to 16384 pixels a side; the picture of 20000 × 40 pixels is "
-                        "made 16384 × 32 pixels."),
+         QStringLiteral("Warning: HEIC and AVIF are read up to 16384 pixels a side and made up to 25 megapixels; the "
+                        "picture of 20000 × 40 pixels is made 16384 × 32 pixels."),
          [](int width, int height) { return width == 16384 && height == 32; }},
     };
     for (const auto& entry : cases) {
