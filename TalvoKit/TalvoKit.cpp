@@ -4,6 +4,7 @@
 #include "TalvoKit/Arguments/EncoderRegistry.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
+#include "TalvoKit/Media/FrameFolder.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/Backup.h"
@@ -79,6 +80,9 @@ QCoro::Task<> TalvoKit::shutDown()
     HVLog("Ending the ExifTool workers.");
     auto ending = MetadataManager::shared().shutDown();
     co_await ending;
+    // Frames of animations still in the queue are of no use to a program
+    // that ends.
+    FrameFolder::removeAll();
 }
 
 bool TalvoKit::isReadOnly()

@@ -23,7 +23,8 @@ namespace TalvoKit {
 
 void initialize(bool readOnly);
 // The kit's shut-down, before the program ends: the kit's long-lived
-// children (the ExifTool workers) end. Main thread.
+// children (the ExifTool workers) end, and the frames extracted from
+// animations are removed. Main thread.
 QCoro::Task<> shutDown();
 // Whether the kit was opened read-only (as the conversion helper opens it).
 bool isReadOnly();

@@ -11,6 +11,7 @@
 #include "Talvo_4/Shell/TalvoApplicationStateProvider.h"
 #include "Talvo_4/Shell/UpdateManager.h"
 
+#include "TalvoKit/Media/FrameFolder.h"
 #include "TalvoKit/TalvoKit.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
@@ -111,6 +112,8 @@ void TalvoApp::startWindow()
 
 void TalvoApp::finish()
 {
+    // Also after a run that was stopped before the kit's shut-down.
+    FrameFolder::removeAll();
     cleanUp().reset();
 }
 

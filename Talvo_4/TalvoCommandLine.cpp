@@ -7,6 +7,7 @@
 #include "Talvo_4/UnattendedAnswers.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Media/ImageSequenceVideoFile.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
@@ -75,6 +76,7 @@ TalvoCommandLine::TalvoCommandLine(QObject* parent) : QObject(parent)
     m_progressTimer.setInterval(200);
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
         reportProgress();
+        releaseFramesOfEndedConversions();
         checkForStall();
     });
 }
@@ -195,6 +197,9 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
         if (!self)
             co_return failureStatus;
         removePartialOutputs();
+        // What was finished before the cancel stays, and is said as on
+        // success.
+        Console::writeOutput(finishedOutputs());
         co_return TerminationSignals::exitStatus(*m_signalNumber);
     }
     co_return reportOutcome(failure, recognitionFailure);
@@ -221,18 +226,12 @@ int TalvoCommandLine::reportOutcome(const std::optional<QString>& failure,
     }
     // Every output that was written, in input order (a stitched output once),
     // and each file that failed, with its reason.
-    QString outputs;
-    QSet<const Conversion*> printed;
     for (const std::shared_ptr<MediaFile>& file : files) {
         const std::shared_ptr<Conversion> conversion = file->conversion();
         std::optional<QString> reason = m_intent->failureReason(*file);
         if (!reason && conversion && conversion->state() == Conversion::State::finished) {
-            if (!conversion->error()) {
-                if (!printed.contains(conversion.get()))
-                    outputs += conversion->destinationURL().toLocalFile() + QLatin1Char('\n');
-                printed.insert(conversion.get());
+            if (!conversion->error())
                 continue;
-            }
             reason = conversion->userPresentableError() ? conversion->userPresentableError()->message
                                                         : conversion->error()->summary();
         }
@@ -242,8 +241,28 @@ int TalvoCommandLine::reportOutcome(const std::optional<QString>& failure,
                              HVBundle::main()));
         anyFailed = true;
     }
-    Console::writeOutput(outputs);
+    Console::writeOutput(finishedOutputs());
     return anyFailed ? failureStatus : 0;
+}
+
+QString TalvoCommandLine::finishedOutputs() const
+{
+    QString outputs;
+    if (!m_intent)
+        return outputs;
+    QSet<const Conversion*> printed;
+    for (const std::shared_ptr<MediaFile>& file : m_intent->mediaFiles()) {
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        if (m_intent->failureReason(*file) || !conversion || conversion->state() != Conversion::State::finished
+            || conversion->error() || printed.contains(conversion.get()))
+            continue;
+        printed.insert(conversion.get());
+        const QString path = conversion->destinationURL().toLocalFile();
+        // A file of a cancelled run that did not stay is not said to be.
+        if (!m_signalNumber || QFileInfo::exists(path))
+            outputs += path + QLatin1Char('\n');
+    }
+    return outputs;
 }
 
 void TalvoCommandLine::terminate(int signalNumber)
@@ -299,6 +318,22 @@ void TalvoCommandLine::reportProgress()
         files.append(progress);
     }
     m_reporter->update(files);
+}
+
+void TalvoCommandLine::releaseFramesOfEndedConversions()
+{
+    // A run converts each file once: the frames of an animation that its
+    // conversion has read are of no further use.
+    if (!m_intent)
+        return;
+    for (const std::shared_ptr<MediaFile>& file : m_intent->mediaFiles()) {
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        if (!conversion || conversion->state() != Conversion::State::finished)
+            continue;
+        if (const auto* sequence = qobject_cast<const ImageSequenceVideoFile*>(file.get());
+            sequence && sequence->frameFolder())
+            sequence->frameFolder()->remove();
+    }
 }
 
 void TalvoCommandLine::checkForStall()

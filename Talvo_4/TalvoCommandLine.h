@@ -57,6 +57,11 @@ private:
     // run's files (the kit logs why) and nothing of the run is running.
     void checkForStall();
     void removePartialOutputs();
+    // Removes the extracted frames of the files whose conversion has ended.
+    void releaseFramesOfEndedConversions();
+    // The outputs the run's conversions wrote and kept, one path a line in
+    // input order (a stitched output once).
+    QString finishedOutputs() const;
 
     QPointer<ConvertFilesIntent> m_intent;
     std::unique_ptr<UnattendedAnswers> m_answers;

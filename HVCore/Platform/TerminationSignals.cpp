@@ -13,6 +13,10 @@ namespace {
 
 int s_pipe[2] = {-1, -1};
 
+// An interrupt, a termination request, and the end of the terminal (a
+// closed window or a lost session): each ends the program in order.
+constexpr int s_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
 extern "C" void writeSignalNumber(int signalNumber)
 {
     const int savedErrno = errno;
@@ -35,8 +39,8 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     action.sa_handler = writeSignalNumber;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int signalNumber : s_signals)
+        ::sigaction(signalNumber, &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()
@@ -44,8 +48,8 @@ TerminationSignals::~TerminationSignals()
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int signalNumber : s_signals)
+        ::sigaction(signalNumber, &action, nullptr);
     m_notifier.reset();
     ::close(s_pipe[0]);
     ::close(s_pipe[1]);

@@ -6,7 +6,7 @@
 
 class QSocketNotifier;
 
-// Turns SIGINT and SIGTERM into a signal on the main thread. The handler
+// Turns SIGINT, SIGTERM and SIGHUP into a signal on the main thread. The handler
 // only writes the signal's number into a pipe; the main thread reads it.
 // One object per process.
 class TerminationSignals final : public QObject
@@ -21,7 +21,8 @@ public:
     static int exitStatus(int signalNumber) { return 128 + signalNumber; }
 
 Q_SIGNALS:
-    // Emitted on the main thread once for every SIGINT or SIGTERM received.
+    // Emitted on the main thread once for every SIGINT, SIGTERM or SIGHUP
+    // received.
     void received(int signalNumber);
 
 private:

@@ -27,6 +27,8 @@ public:
         if (AudioArguments::lowPowerMode())
             arguments << QStringLiteral("-threads") << QStringLiteral("1");
         arguments += this->inputArguments(file);
+        if (const std::optional<QString> hold = Base::lastFrameHoldFilter(file))
+            arguments << QStringLiteral("-vf") << *hold;
         arguments << QStringLiteral("-s") << QStringLiteral("%1x%2").arg(size->width()).arg(size->height())
                   << QStringLiteral("-aspect") << QStringLiteral("%1:%2").arg(size->width()).arg(size->height());
         if (const std::optional<TimeRange>& range = file.timeRange())

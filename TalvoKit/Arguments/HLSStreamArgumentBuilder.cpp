@@ -27,6 +27,9 @@ Package package(const Resolution& source, const QList<Rendition>& renditions, co
             << QStringLiteral("-vf") << QStringLiteral("scale=w=") + width + QStringLiteral(":h=") + height
             << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-ar") << QStringLiteral("48000")
             << QStringLiteral("-c:v") << QStringLiteral("h264") << QStringLiteral("-profile:v") << QStringLiteral("main")
+            // The main profile holds 8-bit 4:2:0 only: a 10-bit, 4:4:4 or RGB
+            // source is converted.
+            << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
             << QStringLiteral("-crf") << QStringLiteral("20") << QStringLiteral("-sc_threshold") << QStringLiteral("0")
             << QStringLiteral("-g") << QStringLiteral("48") << QStringLiteral("-keyint_min") << QStringLiteral("48")
             << QStringLiteral("-hls_time") << QStringLiteral("4") << QStringLiteral("-hls_playlist_type")

@@ -280,7 +280,15 @@ public:
             throw ArgumentBuilderError::codecUnavailable(codec);
         QStringList arguments{QStringLiteral("-c:v"), codec};
         const std::optional<VideoFormat::Framerate>& framerate = format.framerate();
-        if (framerate && framerate->ffmpegArgumentValue) {
+        // Frames of their own durations: the last one is held for its own,
+        // then a rate filter ("-r" would end the held frame at once).
+        const std::optional<QString> hold = lastFrameHoldFilter(*this->files().first());
+        if (hold)
+            arguments << QStringLiteral("-vf") << *hold;
+        if (hold && framerate && framerate->doubleValue) {
+            arguments << QStringLiteral("-vf")
+                      << QStringLiteral("fps=") + FFmpegText::number(*framerate->doubleValue, "%0.2f");
+        } else if (framerate && framerate->ffmpegArgumentValue) {
             arguments << QStringLiteral("-r") << *framerate->ffmpegArgumentValue;
         } else if (framerate && framerate->doubleValue) {
             arguments << QStringLiteral("-r") << FFmpegText::number(*framerate->doubleValue, "%0.2f");
@@ -317,14 +325,25 @@ protected:
     // Subtitle files of this build that could not be read: no input, no map.
     QSet<const SubtitleSideFile*> m_unreadableSubtitleFiles;
 
-    // "-i" and the file's path (an image sequence's numbered pattern).
+    // The filter that holds the last frame of an image sequence's concat
+    // list for its listed duration; none for other files.
+    static std::optional<QString> lastFrameHoldFilter(const VideoFile& file)
+    {
+        const auto* sequence = dynamic_cast<const ImageSequenceVideoFile*>(&file);
+        if (!sequence || sequence->timingListURL().isEmpty())
+            return std::nullopt;
+        return ImageSequenceVideoFile::lastFrameHoldFilter(sequence->timingListURL().toLocalFile());
+    }
+
+    // "-i" and the file's path (an image sequence's concat list, which
+    // keeps each frame's duration, or its numbered pattern).
     virtual QStringList inputArguments(const VideoFile& file)
     {
         QStringList arguments;
         if (const auto* sequence = dynamic_cast<const ImageSequenceVideoFile*>(&file)) {
-            if (!videoFormat().framerate())
+            if (sequence->timingListURL().isEmpty() && !videoFormat().framerate())
                 arguments << QStringLiteral("-r") << QStringLiteral("15");
-            arguments << QStringLiteral("-i") << sequence->baseURL().toLocalFile() + u'/' + sequence->nameFormat();
+            arguments << QStringLiteral("-i") << sequence->ffmpegInputPath();
             return arguments;
         }
         // A still WebP picture decodes with FFmpeg's own webp decoder (Debian's

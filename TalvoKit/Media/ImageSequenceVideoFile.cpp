@@ -3,9 +3,19 @@
 #include "HVCore/Logging/HVError.h"
 #include "TalvoKit/Values/BackgroundWork.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
+
+#include <numeric>
+
+namespace {
+
+// FFmpeg shows a still picture for one frame at 25 frames per second.
+constexpr double defaultFrameSeconds = 1.0 / 25.0;
+
+} // namespace
 
 // What the frames give the video part: the middle frame, its track and the
 // duration.
@@ -15,12 +25,14 @@ struct ImageSequenceVideoFile::Frames final
     QList<VideoTrack> tracks;
     double duration = 0;
 
-    static Frames read(const QList<QUrl>& imageURLs)
+    static Frames read(const QList<QUrl>& imageURLs, const QUrl& timingListURL)
     {
         Frames frames;
         if (const auto middle = middleFrame(imageURLs))
             frames.middle = QImage(middle->toLocalFile());
-        frames.duration = double(imageURLs.size()) / 5.0;
+        const std::optional<double> listed =
+            timingListURL.isEmpty() ? std::nullopt : listedDuration(timingListURL.toLocalFile());
+        frames.duration = listed.value_or(double(imageURLs.size()) / 5.0);
         const int width = frames.middle.isNull() ? 0 : frames.middle.width();
         const int height = frames.middle.isNull() ? 0 : frames.middle.height();
         if (auto track = VideoTrack::fromLine(streamLine(width, height), frames.duration))
@@ -32,17 +44,19 @@ struct ImageSequenceVideoFile::Frames final
 };
 
 ImageSequenceVideoFile::ImageSequenceVideoFile(QUrl url, std::shared_ptr<const FrameFolder> frameFolder,
-                                               QList<QUrl> imageURLs, QString nameFormat, QObject* parent)
-    : ImageSequenceVideoFile(url, std::move(frameFolder), imageURLs, std::move(nameFormat), Frames::read(imageURLs),
-                             parent)
+                                               QList<QUrl> imageURLs, QString nameFormat, QUrl timingListURL,
+                                               QObject* parent)
+    : ImageSequenceVideoFile(url, std::move(frameFolder), imageURLs, std::move(nameFormat), timingListURL,
+                             Frames::read(imageURLs, timingListURL), parent)
 {
 }
 
 ImageSequenceVideoFile::ImageSequenceVideoFile(QUrl url, std::shared_ptr<const FrameFolder> frameFolder,
-                                               QList<QUrl> imageURLs, QString nameFormat, const Frames& frames,
-                                               QObject* parent)
+                                               QList<QUrl> imageURLs, QString nameFormat, QUrl timingListURL,
+                                               const Frames& frames, QObject* parent)
     : VideoFile(std::move(url), frames.tracks, {}, {}, frames.duration, {}, std::nullopt, false, parent),
-      m_frameFolder(std::move(frameFolder)), m_imageURLs(std::move(imageURLs)), m_nameFormat(std::move(nameFormat))
+      m_frameFolder(std::move(frameFolder)), m_imageURLs(std::move(imageURLs)), m_nameFormat(std::move(nameFormat)),
+      m_timingListURL(std::move(timingListURL))
 {
     // The middle frame is the thumbnail, without a separate request.
     QMetaObject::invokeMethod(
@@ -51,7 +65,57 @@ ImageSequenceVideoFile::ImageSequenceVideoFile(QUrl url, std::shared_ptr<const F
 
 std::unique_ptr<MediaFile> ImageSequenceVideoFile::createCopy() const
 {
-    return std::make_unique<ImageSequenceVideoFile>(url(), m_frameFolder, m_imageURLs, m_nameFormat);
+    return std::make_unique<ImageSequenceVideoFile>(url(), m_frameFolder, m_imageURLs, m_nameFormat, m_timingListURL);
+}
+
+QString ImageSequenceVideoFile::ffmpegInputPath() const
+{
+    if (!m_timingListURL.isEmpty())
+        return m_timingListURL.toLocalFile();
+    return baseURL().toLocalFile() + u'/' + m_nameFormat;
+}
+
+std::optional<QList<double>> ImageSequenceVideoFile::listedFrameDurations(const QString& listPath)
+{
+    QFile list(listPath);
+    if (!list.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QList<double> durations;
+    // Whether the frame last named has had its own duration line.
+    bool timed = true;
+    while (!list.atEnd()) {
+        const QByteArray line = list.readLine().trimmed();
+        if (line.startsWith("file ")) {
+            durations.append(defaultFrameSeconds);
+            timed = false;
+        } else if (line.startsWith("duration ") && !timed) {
+            bool ok = false;
+            const double value = line.mid(9).trimmed().toDouble(&ok);
+            if (ok && value >= 0)
+                durations.last() = value;
+            timed = true;
+        }
+    }
+    return durations;
+}
+
+std::optional<double> ImageSequenceVideoFile::listedDuration(const QString& listPath)
+{
+    const std::optional<QList<double>> durations = listedFrameDurations(listPath);
+    if (!durations)
+        return std::nullopt;
+    return std::accumulate(durations->begin(), durations->end(), 0.0);
+}
+
+std::optional<QString> ImageSequenceVideoFile::lastFrameHoldFilter(const QString& listPath)
+{
+    const std::optional<QList<double>> durations = listedFrameDurations(listPath);
+    if (!durations || durations->isEmpty())
+        return std::nullopt;
+    const double held = durations->last() - defaultFrameSeconds;
+    if (held <= 0)
+        return std::nullopt;
+    return QStringLiteral("tpad=stop_mode=clone:stop_duration=") + QString::number(held, 'f', 3);
 }
 
 QCoro::Task<MediaFile::ThumbnailResult> ImageSequenceVideoFile::loadThumbnail()

@@ -46,6 +46,11 @@ QString MediaFile::ProcessingError::localizedDescription() const
         return Localized(QStringLiteral("'%@' is not a regular file (a pipe, socket or device) and cannot be "
                                         "converted."),
                          name, kit);
+    case ProcessingErrorType::notText:
+        return Localized(QStringLiteral("'%@' is not a text file: it holds bytes that no text has."), name, kit);
+    case ProcessingErrorType::passwordProtected:
+        return Localized(QStringLiteral("'%@' is protected by a password. Remove the password and try again."), name,
+                         kit);
     }
     return {};
 }

@@ -75,6 +75,11 @@ public:
         invalidFileName,
         // A pipe, socket or device, which cannot be read twice.
         notARegularFile,
+        // A file of a text extension whose bytes are no text (NUL bytes of
+        // no UTF-16 or UTF-32).
+        notText,
+        // A PDF document that opens only with its password.
+        passwordProtected,
     };
 
     // Why a URL did not become a media file; the text names the file.

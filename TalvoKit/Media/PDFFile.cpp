@@ -15,6 +15,12 @@ std::shared_ptr<QPdfDocument> PDFFile::openDocument(const QString& path)
     return document;
 }
 
+bool PDFFile::needsPassword(const QString& path)
+{
+    QPdfDocument document;
+    return document.load(path) == QPdfDocument::Error::IncorrectPassword;
+}
+
 PDFFile::PDFFile(QUrl url, std::shared_ptr<QPdfDocument> document, QObject* parent)
     : MediaFile(std::move(url), parent), m_document(std::move(document)),
       m_numberOfPages(m_document ? m_document->pageCount() : 0)

@@ -22,6 +22,8 @@ public:
 
     // The document of a file, or none when it does not open as a PDF.
     static std::shared_ptr<QPdfDocument> openDocument(const QString& path);
+    // Whether the file is a PDF that opens only with its password.
+    static bool needsPassword(const QString& path);
 
     PDFFile(QUrl url, std::shared_ptr<QPdfDocument> document, QObject* parent = nullptr);
     ~PDFFile() override;

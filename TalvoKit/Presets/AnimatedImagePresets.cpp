@@ -1,5 +1,7 @@
 #include "TalvoKit/Presets/AnimatedImagePresets.h"
 
+#include "TalvoKit/Media/VideoFile.h"
+
 AnimationFormat::AnimationFormat(QString loopCountKey, QString framerateKey, bool forcesHDR)
     : m_loopCountKey(std::move(loopCountKey)), m_framerateKey(std::move(framerateKey)), m_forcesHDR(forcesHDR)
 {
@@ -49,6 +51,31 @@ std::unique_ptr<AudioFormat> APNG::Preset::createAudioFormat()
 }
 
 // --- AVIF ---
+
+QString AVIFAnimation::Format::encoder(const Resolution& frame)
+{
+    const auto takenBySVT = [](qint64 side) { return side >= 64 && side % 2 == 0; };
+    return takenBySVT(frame.width()) && takenBySVT(frame.height()) ? QStringLiteral("libsvtav1")
+                                                                   : QStringLiteral("libaom-av1");
+}
+
+Resolution AVIFAnimation::Format::frameSize(const VideoArgumentsContext& context) const
+{
+    const VideoFile* main = context.inputFiles.isEmpty() ? nullptr : context.inputFiles.first();
+    if (main && main->crop())
+        return outputResolution(main->crop()->resolution(), context);
+    return outputResolution(context);
+}
+
+QStringList AVIFAnimation::Format::encoderArguments(const VideoArgumentsContext& context) const
+{
+    QStringList arguments = AlphaAnimationFormat::encoderArguments(context);
+    // libaom's default speed takes minutes for a few frames.
+    if (codec(context) == QLatin1String("libaom-av1"))
+        arguments << QStringLiteral("-cpu-used") << QStringLiteral("6") << QStringLiteral("-row-mt")
+                  << QStringLiteral("1");
+    return arguments;
+}
 
 QString AVIFAnimation::Preset::staticDefaultName()
 {

@@ -99,7 +99,14 @@ public:
     static QString identifier() { return QStringLiteral("com.halvard.avif.animation.format"); }
     QString formatIdentifier() const override { return identifier(); }
     QString name() const override { return QStringLiteral("AVIF"); }
-    QString codec(const VideoArgumentsContext&) const override { return QStringLiteral("libsvtav1"); }
+    // SVT-AV1, which takes frames of even sides of at least 64 pixels only;
+    // libaom (at a quick speed) for every other frame size.
+    QString codec(const VideoArgumentsContext& context) const override { return encoder(frameSize(context)); }
+    QStringList encoderArguments(const VideoArgumentsContext& context) const override;
+
+    static QString encoder(const Resolution& frame);
+    // The frame the output gets from the main input (its crop included).
+    Resolution frameSize(const VideoArgumentsContext& context) const;
 };
 
 class Preset final : public SelfBuildingVideoPreset<Preset>

@@ -229,15 +229,28 @@ QCoro::Task<std::optional<StringEncoding>> EncodingManager::encodingForFile(
     const StringEncoding standard = defaultEncoding.value_or(SideFileSettings::defaultSubtitlesEncoding());
     struct Test
     {
+        // What the bytes alone settle: an encoding, or that they are no text.
+        std::optional<StringEncoding> settled;
+        bool notText = false;
         bool defaultDecodes = false;
         QSet<StringEncoding> available;
         std::optional<QByteArray> reread;
     };
     auto testing = QtConcurrent::run([url, standard, data = *content] {
         Test result;
+        result.settled = nulPatternEncoding(data);
+        result.notText = !result.settled && isNotText(data);
+        if (result.settled || result.notText)
+            return result;
         result.defaultDecodes = decodes(data, standard);
         if (result.defaultDecodes)
             return result;
+        // A UTF-8 text with a stray byte is UTF-8, whatever a detector
+        // would make of its stray byte.
+        if (isMostlyUTF8(data)) {
+            result.settled = StringEncoding::utf8();
+            return result;
+        }
         // The choice is offered for the file as it is now.
         result.reread = readWholeFile(url);
         if (result.reread)
@@ -245,6 +258,10 @@ QCoro::Task<std::optional<StringEncoding>> EncodingManager::encodingForFile(
         return result;
     });
     const Test test = co_await testing;
+    if (test.settled)
+        co_return test.settled;
+    if (test.notText)
+        co_return std::nullopt;
     if (test.defaultDecodes)
         co_return standard;
     if (test.available.isEmpty())
@@ -328,6 +345,84 @@ std::optional<StringEncoding> EncodingManager::detectedEncoding(const QByteArray
     if (!charset || !*charset)
         return std::nullopt;
     return encodingNamed(QString::fromLatin1(charset));
+}
+
+std::optional<StringEncoding> EncodingManager::nulPatternEncoding(const QByteArray& data)
+{
+    if (!data.contains('\0'))
+        return std::nullopt;
+    // NUL bytes at each position of the code unit.
+    const auto nulsAt = [&](qsizetype unit) {
+        QList<qsizetype> counts(unit, 0);
+        for (qsizetype index = 0; index < data.size(); ++index) {
+            if (data.at(index) == '\0')
+                ++counts[index % unit];
+        }
+        return counts;
+    };
+    // The text's NUL bytes stand on one side of its code units: the high
+    // bytes of Latin characters. A low byte of 0 is rare (U+0100, U+4E00…).
+    // Strict decoding confirms.
+    if (data.size() % 4 == 0) {
+        const QList<qsizetype> counts = nulsAt(4);
+        if (counts[2] == data.size() / 4 && counts[3] == data.size() / 4 && counts[0] == 0
+            && decodes(data, StringEncoding::utf32LittleEndian()))
+            return StringEncoding::utf32LittleEndian();
+        if (counts[0] == data.size() / 4 && counts[1] == data.size() / 4 && counts[3] == 0
+            && decodes(data, StringEncoding::utf32BigEndian()))
+            return StringEncoding::utf32BigEndian();
+    }
+    if (data.size() % 2 != 0)
+        return std::nullopt;
+    const QList<qsizetype> counts = nulsAt(2);
+    const qsizetype even = counts[0];
+    const qsizetype odd = counts[1];
+    if (odd > 0 && even * 10 <= odd && decodes(data, StringEncoding::utf16LittleEndian()))
+        return StringEncoding::utf16LittleEndian();
+    if (even > 0 && odd * 10 <= even && decodes(data, StringEncoding::utf16BigEndian()))
+        return StringEncoding::utf16BigEndian();
+    return std::nullopt;
+}
+
+bool EncodingManager::isNotText(const QByteArray& data)
+{
+    return data.contains('\0') && !byteOrderMarkEncoding(data) && !nulPatternEncoding(data);
+}
+
+bool EncodingManager::fileIsNotText(const QUrl& url)
+{
+    const auto data = readWholeFile(url);
+    return data && isNotText(*data);
+}
+
+bool EncodingManager::isMostlyUTF8(const QByteArray& data)
+{
+    // Qt's decoder gives one U+FFFD for each byte that begins no valid
+    // sequence; the file's own U+FFFD characters are not stray bytes.
+    const QString text = QString::fromUtf8(data);
+    const qsizetype ownReplacements = data.count("\xEF\xBF\xBD");
+    qsizetype sequences = 0;
+    qsizetype replacements = 0;
+    for (const QChar character : text) {
+        if (character == QChar::ReplacementCharacter)
+            ++replacements;
+        else if (character.unicode() >= 0x80 && !character.isLowSurrogate())
+            ++sequences;
+    }
+    const qsizetype stray = replacements - ownReplacements;
+    return sequences + ownReplacements > stray;
+}
+
+std::optional<QString> EncodingManager::decodeForReading(const QByteArray& data, StringEncoding encoding)
+{
+    if (std::optional<QString> text = decode(data, encoding))
+        return text;
+    if (encoding != StringEncoding::utf8() || !isMostlyUTF8(data))
+        return std::nullopt;
+    QString text = QString::fromUtf8(data);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 QList<EncodingManager::SelectionRequest::AvailableEncoding> EncodingManager::questionList(

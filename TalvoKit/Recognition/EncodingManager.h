@@ -17,10 +17,13 @@
 // text input, a cue sheet) is read. It knows the catalogue of encodings the
 // system converts (ICU converters behind a fixed table of numeric codes),
 // names them for the user, tells which of them decode a file, and chooses
-// the encoding of a file: a byte-order mark first, then the default, and
-// only when the default fails the user, through the subtitle-encoding
-// question. Decoding is strict: a byte sequence that is not valid in an
-// encoding fails it, nothing is ever replaced. Nothing here logs or throws;
+// the encoding of a file: a byte-order mark first, then the NUL bytes of
+// UTF-16 or UTF-32 text (NUL bytes of no such pattern are no text at all),
+// then the default, then UTF-8 when most of the file is valid UTF-8, and
+// only then the user, through the subtitle-encoding question. Decoding is
+// strict: a byte sequence that is not valid in an encoding fails it, nothing
+// is ever replaced; only reading a mostly-UTF-8 file as UTF-8
+// (decodeForReading) marks its stray bytes. Nothing here logs or throws;
 // every failure ends in no encoding or an empty set.
 class EncodingManager final
 {
@@ -57,9 +60,11 @@ public:
     std::optional<StringEncoding> encoding(const QString& displayName) const;
 
     // The encoding to read the file with: its byte-order mark's, else the
-    // default (the given one, else the kit setting) when it decodes the file,
-    // else the user's choice among those that do. None when the file cannot
-    // be read, nothing decodes it or the user declined. Reads and decodes
+    // UTF-16 or UTF-32 of its NUL pattern, else the default (the given one,
+    // else the kit setting) when it decodes the file, else UTF-8 when most of
+    // it is valid UTF-8, else the user's choice among those that decode it.
+    // None when the file cannot be read, is no text (isNotText), nothing
+    // decodes it or the user declined. Reads and decodes
     // the file on a worker thread; asks on the main thread and waits for
     // the answer without a time limit. Call it on the main thread.
     QCoro::Task<std::optional<StringEncoding>> encodingForFile(QUrl url,
@@ -82,6 +87,24 @@ public:
     // The encoding that a detector proposes for the content, when it is one
     // of the catalogue.
     static std::optional<StringEncoding> detectedEncoding(const QByteArray& data);
+
+    // UTF-16 (or UTF-32) without a byte-order mark, told by where its NUL
+    // bytes stand (the high bytes of Latin characters) and checked by a
+    // strict decoding: little- or big-endian. None for content without NUL
+    // bytes or of another pattern.
+    static std::optional<StringEncoding> nulPatternEncoding(const QByteArray& data);
+    // Content that holds NUL bytes but is no UTF-16 or UTF-32: a program, a
+    // picture, anything but text.
+    static bool isNotText(const QByteArray& data);
+    // Whether the file reads and is no text.
+    static bool fileIsNotText(const QUrl& url);
+    // More valid UTF-8 sequences of two to four bytes than bytes that are
+    // not valid UTF-8: a UTF-8 text with a few stray bytes.
+    static bool isMostlyUTF8(const QByteArray& data);
+    // The text to read in the chosen encoding: the strict decoding, or for
+    // mostly-UTF-8 content read as UTF-8, the text with each stray byte
+    // replaced by U+FFFD.
+    static std::optional<QString> decodeForReading(const QByteArray& data, StringEncoding encoding);
 
 private:
     EncodingManager() = default;

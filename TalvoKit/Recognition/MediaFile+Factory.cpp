@@ -130,7 +130,8 @@ QCoro::Task<std::unique_ptr<MediaFile>> recognise(QUrl url, Options options)
     if (extension == QLatin1String("pdf")) {
         auto document = PDFFile::openDocument(path);
         if (!document)
-            throw ProcessingError(ErrorType::unreadable, url);
+            throw ProcessingError(PDFFile::needsPassword(path) ? ErrorType::passwordProtected : ErrorType::unreadable,
+                                  url);
         co_return std::make_unique<PDFFile>(url, std::move(document));
     }
 
@@ -139,7 +140,8 @@ QCoro::Task<std::unique_ptr<MediaFile>> recognise(QUrl url, Options options)
         const std::optional<StringEncoding> encoding = co_await settling;
         const auto name = encoding ? EncodingManager::converterName(*encoding) : std::nullopt;
         if (!name)
-            throw ProcessingError(ErrorType::unreadable, url);
+            throw ProcessingError(EncodingManager::fileIsNotText(url) ? ErrorType::notText : ErrorType::unreadable,
+                                  url);
         co_return std::make_unique<TextFile>(url, QString::fromLatin1(*name));
     }
 

@@ -59,7 +59,7 @@ std::optional<Language> languageFromText(const QUrl& url, StringEncoding encodin
         return standard;
     }
     const auto data = readWholeFile(url);
-    const auto text = data ? EncodingManager::decode(*data, encoding) : std::nullopt;
+    const auto text = data ? EncodingManager::decodeForReading(*data, encoding) : std::nullopt;
     if (!text || text->isEmpty())
         return std::nullopt;
     const auto tag = SubtitleFileDetector::recognizedLanguageTag(SubtitleFileDetector::preparedText(*text, url));

@@ -30,7 +30,8 @@ public:
 
 QStringList WebPFileProcessor::demuxerArguments(const QString& folder, const QString& webpPath)
 {
-    return {QStringLiteral("-folder"), folder, webpPath};
+    return {QStringLiteral("-folder"), folder, QStringLiteral("-timing"), QDir(folder).filePath(timingListName()),
+            webpPath};
 }
 
 QString WebPFileProcessor::nameFormat(qsizetype frameCount)
@@ -62,8 +63,12 @@ QCoro::Task<std::optional<WebPFileProcessor::Frames>> WebPFileProcessor::extract
                                    QDir::Unsorted);
     Frames frames;
     frames.folder = std::move(folder);
-    for (const auto& name : names)
-        frames.imageURLs.append(QUrl::fromLocalFile(QDir(folderPath).filePath(name)));
+    for (const auto& name : names) {
+        if (name == timingListName())
+            frames.timingListURL = QUrl::fromLocalFile(QDir(folderPath).filePath(name));
+        else
+            frames.imageURLs.append(QUrl::fromLocalFile(QDir(folderPath).filePath(name)));
+    }
     frames.nameFormat = nameFormat(frames.imageURLs.size());
     co_return frames;
 }
@@ -77,7 +82,7 @@ QCoro::Task<std::unique_ptr<ImageSequenceVideoFile>> WebPFileProcessor::process(
     if (!frames)
         throw MediaFile::ProcessingError(MediaFile::ProcessingErrorType::unrecognizedFileFormat, url);
     co_return std::make_unique<ImageSequenceVideoFile>(url, std::move(frames->folder), std::move(frames->imageURLs),
-                                                       std::move(frames->nameFormat));
+                                                       std::move(frames->nameFormat), std::move(frames->timingListURL));
 }
 
 #include "WebPFileProcessor.moc"

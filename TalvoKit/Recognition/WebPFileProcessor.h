@@ -24,13 +24,15 @@ public:
     const QUrl& url() const { return m_url; }
 
     // The frames of one extraction: the folder (owned, shared by every file
-    // that reads it), the frame files in listing order and their name
-    // pattern inside the folder.
+    // that reads it), the frame files in listing order, their name pattern
+    // inside the folder and the FFmpeg concat list that shows each frame for
+    // its own duration (in the folder, not among the frame files).
     struct Frames final
     {
         std::shared_ptr<const FrameFolder> folder;
         QList<QUrl> imageURLs;
         QString nameFormat;
+        QUrl timingListURL;
     };
 
     // Extracts the frames into a fresh folder of the temporary folder. None
@@ -47,6 +49,8 @@ public:
 
     // The dumper's command line after the program.
     static QStringList demuxerArguments(const QString& folder, const QString& webpPath);
+    // The name of the frames' concat list in the frame folder.
+    static QString timingListName() { return QStringLiteral("frames.ffconcat"); }
     // The frame names the dumper gives for a folder of that many entries.
     static QString nameFormat(qsizetype frameCount);
 

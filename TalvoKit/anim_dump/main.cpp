@@ -1,15 +1,20 @@
-// anim_dump -folder <folder> [-prefix <prefix>] <file.webp>...
+// anim_dump -folder <folder> [-prefix <prefix>] [-timing <list>] <file.webp>...
 //
 // Writes every frame of each animated WebP file, composed onto the full
 // canvas, as <folder>/<prefix><index>.png, the index counted from 0 and
-// written with at least four digits ("dump_0000.png"). Exits 0 when every
-// file was dumped, 1 on any failure (an unreadable or invalid file, a frame
-// that cannot be written), 2 on a wrong command line.
+// written with at least four digits ("dump_0000.png"). With -timing it also
+// writes a concat list for FFmpeg ("ffconcat version 1.0") that names each
+// frame file, relative to the folder, with the time the frame is shown
+// ("duration" in seconds; left out for a frame of no duration, which FFmpeg
+// then shows for one frame of its default rate). Exits 0 when every file was
+// dumped, 1 on any failure (an unreadable or invalid file, a frame or the
+// list that cannot be written), 2 on a wrong command line.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -27,11 +32,22 @@ struct DecoderDeleter
 
 int usage()
 {
-    std::fprintf(stderr, "Usage: anim_dump -folder <folder> [-prefix <prefix>] <file.webp>...\n");
+    std::fprintf(stderr, "Usage: anim_dump -folder <folder> [-prefix <prefix>] [-timing <list>] <file.webp>...\n");
     return 2;
 }
 
-bool dump(const QString& path, const QString& folder, const QString& prefix)
+// The concat list's line of a frame file shown for that many milliseconds.
+QByteArray timingLines(const QString& name, int milliseconds)
+{
+    // A quote ends the quoted name, an escaped one stands for itself.
+    QByteArray lines = "file '" + name.toUtf8().replace("'", "'\\''") + "'\n";
+    if (milliseconds > 0)
+        lines += "duration " + QByteArray::number(milliseconds / 1000.0, 'f', 3) + '\n';
+    return lines;
+}
+
+// Dumps the frames; their lines of the concat list are added to timing.
+bool dump(const QString& path, const QString& folder, const QString& prefix, QByteArray& timing)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -54,6 +70,7 @@ bool dump(const QString& path, const QString& folder, const QString& prefix)
     if (!WebPAnimDecoderGetInfo(decoder.get(), &info))
         return false;
     int index = 0;
+    int previousTimestamp = 0;
     while (WebPAnimDecoderHasMoreFrames(decoder.get())) {
         uint8_t* pixels = nullptr;
         int timestamp = 0;
@@ -70,6 +87,9 @@ bool dump(const QString& path, const QString& folder, const QString& prefix)
             return false;
         }
         std::printf("%s\n", qPrintable(target));
+        // The decoder gives each frame's end: its duration is the step.
+        timing += timingLines(name, timestamp - previousTimestamp);
+        previousTimestamp = timestamp;
         ++index;
     }
     return true;
@@ -81,13 +101,18 @@ int main(int argc, char** argv)
 {
     QString folder = QStringLiteral(".");
     QString prefix = QStringLiteral("dump_");
+    QString timingPath;
     QStringList files;
     for (int index = 1; index < argc; ++index) {
         const QString argument = QString::fromLocal8Bit(argv[index]);
-        if (argument == QLatin1String("-folder") || argument == QLatin1String("-prefix")) {
+        if (argument == QLatin1String("-folder") || argument == QLatin1String("-prefix")
+            || argument == QLatin1String("-timing")) {
             if (index + 1 >= argc)
                 return usage();
-            (argument == QLatin1String("-folder") ? folder : prefix) = QString::fromLocal8Bit(argv[++index]);
+            QString& value = argument == QLatin1String("-folder")   ? folder
+                             : argument == QLatin1String("-prefix") ? prefix
+                                                                    : timingPath;
+            value = QString::fromLocal8Bit(argv[++index]);
         } else if (argument == QLatin1String("--")) {
             for (++index; index < argc; ++index)
                 files.append(QString::fromLocal8Bit(argv[index]));
@@ -99,9 +124,17 @@ int main(int argc, char** argv)
     }
     if (files.isEmpty())
         return usage();
+    QByteArray timing = "ffconcat version 1.0\n";
     for (const auto& path : files) {
-        if (!dump(path, folder, prefix))
+        if (!dump(path, folder, prefix, timing))
             return 1;
+    }
+    if (!timingPath.isEmpty()) {
+        QSaveFile list(timingPath);
+        if (!list.open(QIODevice::WriteOnly) || list.write(timing) != timing.size() || !list.commit()) {
+            std::fprintf(stderr, "Cannot write %s\n", qPrintable(timingPath));
+            return 1;
+        }
     }
     return 0;
 }

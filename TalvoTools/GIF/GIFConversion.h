@@ -18,7 +18,7 @@ public:
     // bytes that are not the payload.
     explicit GIFConversion(const QStringList& arguments);
 
-    // Encodes through a GIFEncodingManager, which SIGINT and SIGTERM reach
+    // Encodes through a GIFEncodingManager, which the termination signals reach
     // while it runs.
     QCoro::Task<> run() override;
 

@@ -5,6 +5,7 @@
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/PrintedForms.h"
 
+#include "TalvoKit/Media/ImageSequenceVideoFile.h"
 #include "TalvoKit/Values/LowPowerSetting.h"
 
 #include "HVCore/Logging/HVLog.h"
@@ -157,6 +158,12 @@ QString GIFEncodingManager::filterChain() const
     QString chain;
     if (readsSourceDirectly())
         chain = QStringLiteral("[0:") + QString::number(m_arguments.trackIndex()) + QStringLiteral("] ");
+    // A frame list's last frame is held for the rest of its own duration:
+    // the rate filter would end the stream soon after it begins.
+    if (readsSourceDirectly() && QFileInfo(m_inputURL.toLocalFile()).suffix() == QLatin1String("ffconcat")) {
+        if (const auto hold = ImageSequenceVideoFile::lastFrameHoldFilter(m_inputURL.toLocalFile()))
+            chain += *hold + QLatin1Char(',');
+    }
     chain += QStringLiteral("fps=") + QString::number(m_arguments.fps()) + QStringLiteral(",scale=")
              + QString::number(m_arguments.width()) + QLatin1Char(':') + QString::number(m_arguments.height())
              + QStringLiteral(":flags=lanczos");

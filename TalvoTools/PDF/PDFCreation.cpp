@@ -169,9 +169,9 @@ QString PDFCreation::scalingDescription(const Scaling& scaling)
            + QLatin1Char(')');
 }
 
-std::optional<PDFCreation::Page> PDFCreation::page(const QUrl& source) const
+std::optional<PDFCreation::Page> PDFCreation::page(const QUrl& source, int pictureIndex) const
 {
-    const std::optional<PictureReader> picture = PictureReader::read(source.toLocalFile());
+    const std::optional<PictureReader> picture = PictureReader::read(source.toLocalFile(), pictureIndex);
     if (!picture)
         return std::nullopt;
     const QSizeF size = picture->pointSize();
@@ -199,13 +199,19 @@ QList<PDFCreation::Page> PDFCreation::pages() const
 {
     QList<Page> pages;
     for (const QUrl& source : m_sourceURLs) {
-        std::optional<Page> made = page(source);
-        if (!made || made->image.isNull()) {
-            HelperOutput::writeLine(QStringLiteral("Skipping ") + FileLocations::text(source)
-                                    + QStringLiteral(": no page can be made of it."));
-            continue;
+        // Every page of a scan of several pages becomes a page.
+        const int count = PictureReader::documentPageCount(source.toLocalFile());
+        for (int index = 0; index < count; ++index) {
+            std::optional<Page> made = page(source, index);
+            if (!made || made->image.isNull()) {
+                HelperOutput::writeLine(QStringLiteral("Skipping ") + FileLocations::text(source)
+                                        + (count > 1 ? QStringLiteral(", page ") + QString::number(index + 1)
+                                                     : QString())
+                                        + QStringLiteral(": no page can be made of it."));
+                continue;
+            }
+            pages.append(std::move(*made));
         }
-        pages.append(std::move(*made));
     }
     return pages;
 }

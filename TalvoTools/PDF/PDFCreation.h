@@ -79,7 +79,8 @@ public:
     bool hasOwnerPassword() const { return !m_ownerPassword.isEmpty(); }
 
 private:
-    std::optional<Page> page(const QUrl& source) const;
+    // The page of the picture's page (a multi-page TIFF has several).
+    std::optional<Page> page(const QUrl& source, int pictureIndex) const;
     QList<Page> pages() const;
 
     QUrl m_destinationURL;

@@ -82,14 +82,18 @@ QList<QUrl> PDFMerge::sortedUnreadable(const QList<QUrl>& urls)
 QCoro::Task<> PDFMerge::run()
 {
     PDFDocument::WriteOptions options;
+    options.keepsSourceEncryption = false;
     if (!m_password.isEmpty()) {
         const QByteArray password = m_password.toUtf8();
         options.encryption = PDFDocument::Encryption{password, password, false};
     }
     try {
-        PDFDocument result = PDFDocument::empty();
-        for (const PDFDocument& document : m_pdfs)
-            result.appendPages(document);
+        // The first document is the base: its form, outline and the rest of
+        // its catalogue stay; the pages of the others follow with their
+        // form fields.
+        PDFDocument result = m_pdfs.empty() ? PDFDocument::empty() : m_pdfs.front();
+        for (size_t index = 1; index < m_pdfs.size(); ++index)
+            result.appendPages(m_pdfs.at(index));
         result.write(m_destinationURL.toLocalFile(), options);
     } catch (const std::exception&) {
         HelperOutput::writeLine(QStringLiteral("Result PDF could not be written to ") + FileLocations::text(m_destinationURL)

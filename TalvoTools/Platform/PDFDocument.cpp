@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <qpdf/Pl_Function.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -81,8 +82,17 @@ void PDFDocument::appendPages(const PDFDocument& other)
 {
     try {
         QPDFPageDocumentHelper target(*m_qpdf);
-        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*other.m_qpdf).getAllPages())
+        QPDFAcroFormDocumentHelper sourceForm(*other.m_qpdf);
+        QPDFAcroFormDocumentHelper targetForm(*m_qpdf);
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*other.m_qpdf).getAllPages()) {
             target.addPage(page, false);
+            // A copied page shares its widgets with the source but no field
+            // names them: the fields are copied into this document's form.
+            if (sourceForm.hasAcroForm()) {
+                QPDFObjectHandle added = target.getAllPages().back().getObjectHandle();
+                targetForm.fixCopiedAnnotations(added, page.getObjectHandle(), sourceForm);
+            }
+        }
     } catch (const std::exception& error) {
         throw PDFDocumentError(QString::fromUtf8(error.what()));
     }
@@ -102,6 +112,8 @@ void PDFDocument::write(const QString& destinationPath, const WriteOptions& opti
         });
         QPDFWriter writer(*m_qpdf);
         writer.setOutputPipeline(&output);
+        if (!options.encryption && !options.keepsSourceEncryption)
+            writer.setPreserveEncryption(false);
         if (options.encryption) {
             const Encryption& encryption = *options.encryption;
             const bool allowed = !encryption.restrictsUse;

@@ -32,6 +32,9 @@ public:
     struct WriteOptions final
     {
         std::optional<Encryption> encryption;
+        // Without an encryption of its own, a document read from an
+        // encrypted file is written with the file's encryption; or without.
+        bool keepsSourceEncryption = true;
         // Every stream compressed anew and objects packed into object streams.
         bool compactsStreams = false;
     };
@@ -56,8 +59,9 @@ public:
     };
     // None when there is no page at the index.
     std::optional<PageGeometry> pageGeometry(int index) const;
-    // Appends every page of the other document, in its order; the other
-    // document's data stays with this one. Throws PDFDocumentError.
+    // Appends every page of the other document, in its order, with the form
+    // fields of its pages; the other document's data stays with this one.
+    // Throws PDFDocumentError.
     void appendPages(const PDFDocument& other);
 
     // Writes into a temporary file in the destination's folder, then moves

@@ -4,8 +4,10 @@
 
 #include "HVCore/Logging/HVLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string_view>
 
 using vips::VImage;
 
@@ -60,10 +62,38 @@ void logFailure(const QString& what, const std::exception& error)
 
 std::optional<PictureReader> PictureReader::read(const QString& path, QString* failureReason)
 {
+    return read(path, 0, failureReason);
+}
+
+int PictureReader::documentPageCount(const QString& path)
+{
+    if (!VipsImaging::start())
+        return 1;
+    try {
+        const VImage picture = VImage::new_from_file(path.toLocal8Bit().constData());
+        const char* loader = nullptr;
+        int pages = 1;
+        if (vips_image_get_string(picture.get_image(), "vips-loader", &loader) != 0 || !loader
+            || std::string_view(loader).rfind("tiffload", 0) != 0)
+            return 1;
+        if (vips_image_get_typeof(picture.get_image(), VIPS_META_N_PAGES) == 0
+            || vips_image_get_int(picture.get_image(), VIPS_META_N_PAGES, &pages) != 0)
+            return 1;
+        return std::max(1, pages);
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("Cannot read the pages of ") + path, error);
+        return 1;
+    }
+}
+
+std::optional<PictureReader> PictureReader::read(const QString& path, int page, QString* failureReason)
+{
     if (!VipsImaging::start())
         return std::nullopt;
     try {
-        VImage picture = VImage::new_from_file(path.toLocal8Bit().constData());
+        VImage picture = page == 0 ? VImage::new_from_file(path.toLocal8Bit().constData())
+                                   : VImage::new_from_file(path.toLocal8Bit().constData(),
+                                                           VImage::option()->set("page", page));
         const double horizontal = dotsPerInch(picture.xres());
         const double vertical = dotsPerInch(picture.yres());
         // Decoded here, so that a damaged file fails now and not later.

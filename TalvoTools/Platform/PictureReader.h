@@ -20,6 +20,12 @@ public:
     // opacity band when it has one (first page or frame); none when libvips
     // cannot read it, with libvips' reason in failureReason.
     static std::optional<PictureReader> read(const QString& path, QString* failureReason = nullptr);
+    // The page of a document of pages (counted from 0), read as above.
+    static std::optional<PictureReader> read(const QString& path, int page, QString* failureReason = nullptr);
+    // The pages of a file that is a document of pages, a multi-page TIFF
+    // (a scan); 1 for every other picture, whose further pages are the
+    // frames of an animation or the pictures of a collection.
+    static int documentPageCount(const QString& path);
 
     QSize pixelSize() const;
     // The resolution the file stores, in dots per inch; 72 when it stores

@@ -121,7 +121,7 @@ QCoro::Task<> SpeechToTextAction::perform()
     CleanupHandlers::append([audioURL] { QFile::remove(audioURL.toLocalFile()); });
     writeProgress(5);
 
-    // SIGINT and SIGTERM stop FFmpeg, or the recognition between two pieces.
+    // SIGINT, SIGTERM and SIGHUP stop FFmpeg, or the recognition between two pieces.
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     FFmpegTask extraction({QStringLiteral("-i"), m_inputURL.toLocalFile(), QStringLiteral("-vn"), QStringLiteral("-ac"),
                            QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("16000"), audioURL.toLocalFile()},

@@ -97,7 +97,7 @@ QString TextEncodingConversion::readText(const QUrl& url, StringEncoding encodin
     if (file.error() != QFileDevice::NoError)
         throw HVError(QStringLiteral("The file “") + displayedPath(url) + QStringLiteral("” couldn’t be read: ")
                       + file.errorString() + QLatin1Char('.'));
-    const std::optional<QString> text = EncodingManager::decode(data, encoding);
+    const std::optional<QString> text = EncodingManager::decodeForReading(data, encoding);
     if (!text)
         throw HVError(QStringLiteral("The file “") + displayedPath(url)
                       + QStringLiteral("” couldn’t be opened using text encoding ")

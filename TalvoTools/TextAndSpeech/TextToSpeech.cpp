@@ -142,7 +142,7 @@ QCoro::Task<> TextToSpeech::run()
     }
     const int wordsPerMinute = SpeechSynthesizer::wordsPerMinute(double(float(m_rate) / 100.0f));
 
-    // SIGINT and SIGTERM stop the speech between two buffers.
+    // SIGINT, SIGTERM and SIGHUP stop the speech between two buffers.
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     TerminationSignals signals;
     QObject::connect(&signals, &TerminationSignals::received, &signals, [cancelled] { *cancelled = true; });

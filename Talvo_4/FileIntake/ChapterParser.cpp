@@ -37,7 +37,7 @@ QByteArray ChapterParser::readContents(const QUrl& url)
 
 QString ChapterParser::decodedText(const QByteArray& contents, StringEncoding encoding, const QUrl& url)
 {
-    std::optional<QString> text = EncodingManager::decode(contents, encoding);
+    std::optional<QString> text = EncodingManager::decodeForReading(contents, encoding);
     if (!text)
         throw CodingError(CodingError::Kind::dataCorrupted, {},
                           QStringLiteral("The chapter file ") + url.toLocalFile()

@@ -327,7 +327,8 @@ TEST_F(TalvoEndToEnd, ATerminationSignalCancelsTheConversion)
         int signalNumber;
         int exitCode;
     };
-    for (const Case testCase : {Case{SIGINT, 130}, Case{SIGTERM, 143}}) {
+    // SIGHUP: the terminal was closed.
+    for (const Case testCase : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
         QProcess process;
         const std::optional<QString> notRunning = startConvertingUntilItRuns(process, input);
         ASSERT_FALSE(notRunning) << notRunning->toStdString();
@@ -368,7 +369,7 @@ TEST_F(TalvoEndToEnd, NoChildOfARunOutlivesIt)
     const QString first = makeVideo(path(QStringLiteral("a-short.avi")), 1, QStringLiteral("320x240"), QStringLiteral("mpeg4"));
     const QString second =
         makeVideo(path(QStringLiteral("b-long.avi")), 90, QStringLiteral("1280x720"), QStringLiteral("mpeg4"));
-    for (const int signalNumber : {SIGINT, SIGTERM}) {
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
         QCoreApplication::processEvents();
         QProcess process;
         process.setProcessEnvironment(environment);
@@ -392,6 +393,14 @@ TEST_F(TalvoEndToEnd, NoChildOfARunOutlivesIt)
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), 128 + signalNumber);
         EXPECT_EQ(processesCarrying(mark), QStringList()) << signalNumber;
+        // The short file's output was finished before the cancel: it stays
+        // and is said as on success; the long one's is gone.
+        const QStringList outputs =
+            QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(outputs.size(), 1) << signalNumber << outputs.join(u'\n').toStdString();
+        EXPECT_TRUE(QFileInfo(outputs.first()).fileName().startsWith(QStringLiteral("a-short"))) << signalNumber;
+        EXPECT_TRUE(QFileInfo(outputs.first()).size() > 0) << signalNumber;
+        EXPECT_FALSE(folderEntries(m_folder.path()).join(u' ').contains(QStringLiteral("b-long.mp4"))) << signalNumber;
     }
     TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(std::nullopt);
     QCoreApplication::processEvents();

@@ -17,7 +17,7 @@ QStringList arguments(const GIFEncoderArguments& payload)
 QUrl inputURL(const VideoFile& file)
 {
     if (const auto* sequence = dynamic_cast<const ImageSequenceVideoFile*>(&file))
-        return QUrl::fromLocalFile(sequence->baseURL().toLocalFile() + u'/' + sequence->nameFormat());
+        return QUrl::fromLocalFile(sequence->ffmpegInputPath());
     return file.url();
 }
 

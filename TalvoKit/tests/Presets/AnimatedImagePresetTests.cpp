@@ -57,6 +57,47 @@ TEST(AnimatedImagePresets, ClipBecomesAnimationsWithFramesAndNoAudio)
     }
 }
 
+// SVT-AV1 takes frames of even sides of at least 64 pixels only: odd and
+// tiny frames go to libaom, so that every size APNG, WebP and GIF take
+// becomes an animated AVIF of that size.
+TEST(AnimatedImagePresets, AVIFTakesOddAndTinyFrames)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        const char* size;
+        int width;
+        int height;
+        const char* encoder;
+    } cases[] = {
+        {"641x401", 641, 401, "libaom-av1"},
+        {"16x16", 16, 16, "libaom-av1"},
+        {"160x63", 160, 63, "libaom-av1"},
+        {"160x120", 160, 120, "libsvtav1"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.size);
+        // Lossless, which takes odd sizes.
+        const QString input = folder.filePath(QStringLiteral("clip-%1.mkv").arg(QLatin1String(testCase.size)));
+        makeMedia({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("testsrc=size=%1:rate=5:duration=1").arg(QLatin1String(testCase.size)),
+                   QStringLiteral("-c:v"), QStringLiteral("ffv1")},
+                  input);
+        auto clip = recogniseAs(input);
+        ASSERT_TRUE(clip);
+        auto preset = PresetClass::of<AVIFAnimation::Preset>().make();
+        const QString output = folder.filePath(QStringLiteral("out-%1.avif").arg(QLatin1String(testCase.size)));
+        const QStringList arguments = buildOrFail(*preset, {clip}, output);
+        EXPECT_EQ(valueAfter(arguments, QStringLiteral("-c:v")), QStringList{QString::fromLatin1(testCase.encoder)});
+        ASSERT_TRUE(runFFmpeg(arguments)) << arguments.join(u' ').toStdString();
+        const QJsonArray written = streams(output);
+        ASSERT_FALSE(written.isEmpty());
+        EXPECT_EQ(written.first()[QStringLiteral("codec_name")].toString(), QStringLiteral("av1"));
+        EXPECT_EQ(written.first()[QStringLiteral("width")].toInt(), testCase.width);
+        EXPECT_EQ(written.first()[QStringLiteral("height")].toInt(), testCase.height);
+    }
+}
+
 TEST(AnimatedImagePresets, LoopCountsGiveTheirLoopOption)
 {
     auto clip = fakeVideo(QStringLiteral("yuv420p"));

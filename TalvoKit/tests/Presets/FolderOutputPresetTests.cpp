@@ -164,10 +164,10 @@ TEST(HLSStreamPreset, PackageOfA720pClipWithTheDefaultRenditions)
     writeFile(output, QByteArray());
     const QStringList arguments = buildOrFail(*preset, {clip}, output);
     EXPECT_EQ(arguments.mid(0, 3), (QStringList{"-y", "-i", input}));
-    EXPECT_EQ(arguments.size(), 3 + 4 * 33);
-    EXPECT_EQ(arguments.mid(3, 33),
+    EXPECT_EQ(arguments.size(), 3 + 4 * 35);
+    EXPECT_EQ(arguments.mid(3, 35),
               (QStringList{"-vf", "scale=w=1280:h=720", "-c:a", "aac", "-ar", "48000", "-c:v", "h264", "-profile:v",
-                           "main", "-crf", "20", "-sc_threshold", "0", "-g", "48", "-keyint_min", "48", "-hls_time", "4",
+                           "main", "-pix_fmt", "yuv420p", "-crf", "20", "-sc_threshold", "0", "-g", "48", "-keyint_min", "48", "-hls_time", "4",
                            "-hls_playlist_type", "vod", "-b:v", "3000k", "-maxrate", "3300k", "-bufsize", "1200k",
                            "-b:a", "128k", "-hls_segment_filename", output + "/720p/720p_%03d.ts",
                            output + "/720p/720p.m3u8"}));

@@ -4,6 +4,7 @@
 
 #include "RecognitionTestSupport.h"
 
+#include <QFile>
 #include <QMetaObject>
 #include <QTemporaryDir>
 
@@ -199,4 +200,65 @@ TEST(EncodingManagerHugeText, OneLineOfFiftyMegabytes)
     QByteArray latin1 = line;
     latin1.replace("\xc3\xbc\xc3\x9f", "\xfc\xdf");
     EXPECT_FALSE(EncodingManager::decode(latin1, StringEncoding::utf8()));
+}
+
+// What the bytes alone tell is settled before the default and before any
+// detector: UTF-16 and UTF-32 by where their NUL bytes stand, a text that
+// is mostly UTF-8 despite a stray byte as UTF-8; NUL bytes of no such
+// pattern are no text at all. Nothing of these is asked; a Latin-1 text
+// still is.
+TEST_F(EncodingManagerTest, WhatTheBytesTellIsSettledBeforeAnyGuess)
+{
+    QuestionAnswerer answerer(StringEncoding::windowsCP1252());
+    const QString text = QStringLiteral("Grüße aus Köln, überall Schnee.\nZweite Zeile.\n");
+    const auto utf16 = [&](bool bigEndian) {
+        QByteArray bytes;
+        for (const QChar character : text) {
+            const char high = char(character.unicode() >> 8);
+            const char low = char(character.unicode() & 0xFF);
+            bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
+        }
+        return bytes;
+    };
+    QByteArray utf32;
+    for (const uint scalar : text.toUcs4()) {
+        const char unit[4] = {char(scalar & 0xFF), char((scalar >> 8) & 0xFF), char((scalar >> 16) & 0xFF), 0};
+        utf32 += QByteArray(unit, 4);
+    }
+    const QByteArray stray = text.left(10).toUtf8() + '\xE9' + text.mid(10).toUtf8();
+    QFile program(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        std::optional<StringEncoding> encoding;
+        std::optional<QString> read;
+    } cases[] = {
+        {"utf16le.txt", utf16(false), StringEncoding::utf16LittleEndian(), text},
+        {"utf16be.txt", utf16(true), StringEncoding::utf16BigEndian(), text},
+        {"utf32le.txt", utf32, StringEncoding::utf32LittleEndian(), text},
+        {"stray.txt", stray, StringEncoding::utf8(),
+         text.left(10) + QChar(QChar::ReplacementCharacter) + text.mid(10)},
+        {"program.txt", program.read(4096), std::nullopt, std::nullopt},
+        {"nuls.txt", QByteArray("abc\0\0\0def\0ghi\0\0", 15), std::nullopt, std::nullopt},
+    };
+    for (const auto& item : cases) {
+        const QUrl url = QUrl::fromLocalFile(file(QString::fromLatin1(item.name), item.bytes));
+        EXPECT_EQ(await(m_manager.encodingForFile(url, std::nullopt)), item.encoding) << item.name;
+        EXPECT_EQ(EncodingManager::isNotText(item.bytes), !item.encoding) << item.name;
+        EXPECT_EQ(EncodingManager::fileIsNotText(url), !item.encoding) << item.name;
+        if (item.encoding) {
+            EXPECT_EQ(EncodingManager::decodeForReading(item.bytes, *item.encoding), item.read) << item.name;
+        }
+    }
+    EXPECT_TRUE(answerer.requests.isEmpty());
+
+    // Without a pattern, and mostly not UTF-8, the question is asked.
+    const QUrl latin1 = QUrl::fromLocalFile(file(QStringLiteral("latin1.srt"), latin1Text));
+    EXPECT_EQ(await(m_manager.encodingForFile(latin1, std::nullopt)), StringEncoding::windowsCP1252());
+    EXPECT_EQ(answerer.requests.size(), 1);
+    EXPECT_FALSE(EncodingManager::isMostlyUTF8(latin1Text));
+    EXPECT_EQ(EncodingManager::decodeForReading(latin1Text, StringEncoding::utf8()), std::nullopt);
+    EXPECT_FALSE(EncodingManager::fileIsNotText(QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("missing.txt")))));
 }

@@ -215,7 +215,8 @@ TEST_F(MediaFileFactoryTest, WebPFilesStillAndAnimated)
     auto* sequence = qobject_cast<ImageSequenceVideoFile*>(file.get());
     ASSERT_NE(sequence, nullptr);
     EXPECT_EQ(sequence->imageURLs().size(), 12);
-    EXPECT_DOUBLE_EQ(sequence->duration(), 2.4);
+    // img2webp shows each frame for 100 ms.
+    EXPECT_NEAR(sequence->duration(), 1.2, 1e-9);
     EXPECT_EQ(sequence->nameFormat(), QStringLiteral("dump_%04d.png"));
     EXPECT_EQ(sequence->url(), url(QStringLiteral("animated.webp")));
     EXPECT_EQ(sequence->selectedVideoTrack().resolution(), (Resolution(40, 30)));
@@ -301,6 +302,50 @@ TEST_F(MediaFileFactoryTest, PathsThatCannotBeReadAreRefusedWithTheirCause)
         EXPECT_EQ(error->errorType(), testCase.type) << testCase.name.toStdString();
         EXPECT_EQ(error->localizedDescription(), testCase.text);
     }
+}
+
+// Files whose content is not what they claim, or that open only with a
+// password, are refused with their cause: a program named as a text, a PDF
+// behind a password; a damaged PDF stays unreadable.
+TEST_F(MediaFileFactoryTest, ContentThatCannotBeTakenIsRefusedWithItsCause)
+{
+    QFile program(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("program.txt")), program.read(4096)));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("plain.pdf")), "%PDF-1.4\n"));
+    // A PDF of one page (qpdf writes its cross-reference table), then the
+    // same behind a password.
+    const QString raw = path(QStringLiteral("raw.pdf"));
+    const QString source = path(QStringLiteral("source.pdf"));
+    ASSERT_TRUE(writeFile(raw, "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                               "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                               "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >> endobj\n"
+                               "trailer << /Size 4 /Root 1 0 R >>\n%%EOF\n"));
+    ASSERT_TRUE(run(QStringLiteral("qpdf"), {QStringLiteral("--warning-exit-0"), raw, source}));
+    ASSERT_TRUE(run(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("user"), QStringLiteral("owner"),
+                                             QStringLiteral("256"), QStringLiteral("--"), source,
+                                             path(QStringLiteral("locked.pdf"))}));
+    const struct
+    {
+        QString name;
+        ErrorType type;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("program.txt"), ErrorType::notText,
+         QStringLiteral("'program.txt' is not a text file: it holds bytes that no text has.")},
+        {QStringLiteral("locked.pdf"), ErrorType::passwordProtected,
+         QStringLiteral("'locked.pdf' is protected by a password. Remove the password and try again.")},
+        {QStringLiteral("plain.pdf"), ErrorType::unreadable,
+         QStringLiteral("'plain.pdf' cannot be read. Make sure that the file is in correct format.")},
+    };
+    for (const auto& testCase : cases) {
+        const auto error = failure(url(testCase.name));
+        ASSERT_TRUE(error) << testCase.name.toStdString();
+        EXPECT_EQ(error->errorType(), testCase.type) << testCase.name.toStdString();
+        EXPECT_EQ(error->localizedDescription(), testCase.text);
+    }
+    // The unlocked source opens: the password is the only difference.
+    EXPECT_FALSE(failure(url(QStringLiteral("source.pdf"))));
 }
 
 TEST_F(MediaFileFactoryTest, SymbolicLinksAndTheTypedFactory)

@@ -53,6 +53,50 @@ TEST(PDFCreationTests, MakesOnePagePerPictureInOrderWithThePicturesPointSizes)
     EXPECT_EQ(status, 2);
 }
 
+// A scan of several pages in one TIFF gives every page, in order, between
+// the pages of the pictures around it.
+TEST(PDFCreationTests, EveryPageOfAMultiPageTIFFBecomesAPage)
+{
+    QTemporaryDir folder;
+    QStringList strip;
+    const QList<QColor> colors{Qt::red, Qt::green, Qt::blue};
+    for (qsizetype index = 0; index < colors.size(); ++index)
+        strip << makePNG(folder.filePath(QStringLiteral("page%1.png").arg(index)), 160, 120, 72, colors.at(index));
+    const QString joined = folder.filePath(QStringLiteral("joined.v"));
+    const QString scan = folder.filePath(QStringLiteral("scan.tif"));
+    ASSERT_EQ(TalvoTestSupport::runProgram(QStringLiteral("vips"), {QStringLiteral("arrayjoin"), strip.join(u' '), joined,
+                                                                    QStringLiteral("--across"), QStringLiteral("1")})
+                  .exitCode,
+              0);
+    ASSERT_EQ(TalvoTestSupport::runProgram(QStringLiteral("vips"), {QStringLiteral("tiffsave"), joined, scan,
+                                                                    QStringLiteral("--page-height"), QStringLiteral("120")})
+                  .exitCode,
+              0);
+    const QString cover = makePNG(folder.filePath(QStringLiteral("cover.png")), 100, 50);
+    const QString destination = folder.filePath(QStringLiteral("out.pdf"));
+    TalvoTestSupport::RunResult result;
+    createPDF({QStringLiteral("72"), QStringLiteral("nil"), QString(), cover, scan, destination}, {}, &result);
+    ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+    EXPECT_EQ(pageSizes(destination),
+              (QList<QSizeF>{QSizeF(100, 50), QSizeF(160, 120), QSizeF(160, 120), QSizeF(160, 120)}));
+    // The scan's pages in their order: the middle of each page's colour.
+    for (int page = 2; page <= 4; ++page) {
+        const QString stem = folder.filePath(QStringLiteral("render%1").arg(page));
+        TalvoTestSupport::runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QString::number(page),
+                                                                  QStringLiteral("-l"), QString::number(page),
+                                                                  QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                                                                  destination, stem});
+        const QImage rendered(stem + QStringLiteral(".png"));
+        ASSERT_FALSE(rendered.isNull()) << page;
+        const QColor middle = rendered.pixelColor(rendered.width() / 2, rendered.height() / 2);
+        const QColor wanted = colors.at(page - 2);
+        EXPECT_LT(std::abs(middle.red() - wanted.red()) + std::abs(middle.green() - wanted.green())
+                      + std::abs(middle.blue() - wanted.blue()),
+                  60)
+            << page << " " << middle.name().toStdString();
+    }
+}
+
 TEST(PDFCreationTests, SizeRestrictionsGiveThePageSizes)
 {
     QTemporaryDir folder;

@@ -47,6 +47,38 @@ TEST(PDFMergeTests, JoinsThePagesInInputOrderBehindThePassword)
               (QList<QSizeF>{QSizeF(100, 100), QSizeF(300, 200), QSizeF(310, 210), QSizeF(100, 100)}));
 }
 
+// A document written anew keeps its form and its outline; the pages of the
+// documents after it bring their form fields.
+TEST(PDFMergeTests, TheFormAndTheOutlineStay)
+{
+    QTemporaryDir folder;
+    const QStringList chapters{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"),
+                               QStringLiteral("Four"), QStringLiteral("Five"), QStringLiteral("Six"),
+                               QStringLiteral("Seven")};
+    const QString form = makeFormPDF(folder.filePath(QStringLiteral("form.pdf")), "name", chapters);
+    const QString second = makeFormPDF(folder.filePath(QStringLiteral("second.pdf")), "city", {QStringLiteral("Other")});
+    const QString plain = makePDF(folder.filePath(QStringLiteral("plain.pdf")), {{100, 100}});
+    ASSERT_EQ(catalogue(form).outlineTitles, chapters);
+    const QString destination = folder.filePath(QStringLiteral("merged.pdf"));
+    const struct {
+        QStringList inputs;
+        int pages;
+        QStringList fields;
+    } cases[] = {
+        {{form}, 1, {QStringLiteral("name")}},
+        {{form, plain}, 2, {QStringLiteral("name")}},
+        {{form, second}, 2, {QStringLiteral("name"), QStringLiteral("city")}},
+    };
+    for (const auto& entry : cases) {
+        const TalvoTestSupport::RunResult result = mergePDF(QStringList{QString()} + entry.inputs + QStringList{destination});
+        ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+        EXPECT_EQ(pageCount(destination), entry.pages);
+        const Catalogue written = catalogue(destination);
+        EXPECT_EQ(written.fieldNames, entry.fields) << entry.inputs.join(u' ').toStdString();
+        EXPECT_EQ(written.outlineTitles, chapters) << entry.inputs.join(u' ').toStdString();
+    }
+}
+
 TEST(PDFMergeTests, UnreadableInputsAreListedOnceSortedAndNothingIsWritten)
 {
     QTemporaryDir folder;

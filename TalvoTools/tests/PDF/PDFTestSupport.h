@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -126,6 +128,76 @@ inline QString makePDF(const QString& path, const std::vector<PageContent>& page
     QPDFWriter writer(pdf, fileName.constData());
     writer.write();
     return path;
+}
+
+// A one-page PDF with a form of one text field (named fieldName) and an
+// outline of one entry for each title, each pointing at the page.
+inline QString makeFormPDF(const QString& path, const std::string& fieldName, const QStringList& outlineTitles)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Page /MediaBox [0 0 200 200] /Resources << >> >>"));
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0 1 rg 10 10 40 40 re f\n"));
+    QPDFObjectHandle field = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /Rect [20 150 180 180] /F 4 /V (filled) /DA (/Helv 12 Tf 0 g) >>"));
+    field.replaceKey("/T", QPDFObjectHandle::newString(fieldName));
+    field.replaceKey("/P", page);
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{field}));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+    QPDFObjectHandle added = QPDFPageDocumentHelper(pdf).getAllPages().front().getObjectHandle();
+    field.replaceKey("/P", added);
+
+    QPDFObjectHandle root = pdf.getRoot();
+    root.replaceKey("/AcroForm", pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                                     "<< /DR << /Font << /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"
+                                     " /DA (/Helv 12 Tf 0 g) >>")));
+    root.getKey("/AcroForm").replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{field}));
+    QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    std::vector<QPDFObjectHandle> entries;
+    for (const QString& title : outlineTitles) {
+        QPDFObjectHandle entry = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        entry.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title.toStdString()));
+        entry.replaceKey("/Parent", outlines);
+        entry.replaceKey("/Dest", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                      added, QPDFObjectHandle::newName("/Fit")}));
+        if (!entries.empty()) {
+            entry.replaceKey("/Prev", entries.back());
+            entries.back().replaceKey("/Next", entry);
+        }
+        entries.push_back(entry);
+    }
+    if (!entries.empty()) {
+        outlines.replaceKey("/First", entries.front());
+        outlines.replaceKey("/Last", entries.back());
+        outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(qint64(entries.size())));
+    }
+    root.replaceKey("/Outlines", outlines);
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(pdf, fileName.constData());
+    writer.write();
+    return path;
+}
+
+// What a document holds besides its pages: the names of its form's fields
+// and the titles of its outline's top entries, in order.
+struct Catalogue final
+{
+    QStringList fieldNames;
+    QStringList outlineTitles;
+};
+
+inline Catalogue catalogue(const QString& path)
+{
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(QFile::encodeName(path).constData());
+    Catalogue result;
+    for (QPDFFormFieldObjectHelper& field : QPDFAcroFormDocumentHelper(pdf).getFormFields())
+        result.fieldNames.append(QString::fromStdString(field.getFullyQualifiedName()));
+    for (QPDFOutlineObjectHelper& entry : QPDFOutlineDocumentHelper(pdf).getTopLevelOutlines())
+        result.outlineTitles.append(QString::fromStdString(entry.getTitle()));
+    return result;
 }
 
 // A program's standard output (its exit status through the pointer).

@@ -101,8 +101,9 @@ TEST(GIFAnimationArgumentBuilder, PayloadHoldsTheConversionAndTheHelperRunsIt)
 }
 
 // An animated WebP is an image sequence: the GIF payload and the APNG line
-// read its numbered frames, never the folder alone.
-TEST(GIFAnimationArgumentBuilder, ImageSequenceInputGivesItsFramePattern)
+// read its frames through their concat list, which keeps each frame's
+// duration, never the folder alone.
+TEST(GIFAnimationArgumentBuilder, ImageSequenceInputGivesItsFrameList)
 {
     QTemporaryDir folder;
     const QString webp = folder.filePath(QStringLiteral("moving.webp"));
@@ -112,7 +113,9 @@ TEST(GIFAnimationArgumentBuilder, ImageSequenceInputGivesItsFramePattern)
               webp);
     auto sequence = std::dynamic_pointer_cast<ImageSequenceVideoFile>(ConversionTestSupport::recognise(webp));
     ASSERT_TRUE(sequence);
-    const QString pattern = sequence->baseURL().toLocalFile() + u'/' + sequence->nameFormat();
+    const QString pattern = sequence->timingListURL().toLocalFile();
+    EXPECT_EQ(QFileInfo(pattern).dir(), QDir(sequence->baseURL().toLocalFile()));
+    EXPECT_TRUE(QFileInfo(pattern).isFile());
 
     auto gif = PresetClass::of<GIFAnimation::Preset>().make();
     const QStringList gifArguments = buildOrFail(*gif, {sequence}, folder.filePath(QStringLiteral("moving.gif")));
