@@ -1,5 +1,6 @@
 #include "HVCoreUI/Application/HVCoreUIOpenDialogs.h"
 
+#include "HVCoreUI/Application/MakerPages.h"
 #include "HVCoreUI/Application/Runtime+Idiom.h"
 #include "HVCoreUI/Application/SettingsManager+HVCoreUI.h"
 #include "HVCoreUI/Bundle+HVCoreUI.h"
@@ -29,17 +30,6 @@ QString text(const char* key, const QVariantList& arguments)
 
 // A page of the maker's web site named by the build: an absolute http or
 // https address, else none.
-std::optional<QUrl> buildPage(const char* key)
-{
-    const QVariant value = ApplicationSetup::mainInformationDictionary().value(QString::fromLatin1(key));
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    const QUrl url(value.toString(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return std::nullopt;
-    return url;
-}
-
 QString buildApplicationName()
 {
     // The executable's name is lower case here; the application's own name
@@ -89,8 +79,8 @@ HVCoreUIOpenDialogs::Configuration HVCoreUIOpenDialogs::Configuration::system()
     Configuration configuration;
     configuration.settings = &SettingsManager::shared();
     configuration.applicationName = buildApplicationName();
-    configuration.olderSystemsPage = buildPage("HVOlderSystemsPage");
-    configuration.prereleaseSystemsPage = buildPage("HVPrereleaseSystemsPage");
+    configuration.olderSystemsPage = MakerPages::informationPage(QStringLiteral("HVOlderSystemsPage"));
+    configuration.prereleaseSystemsPage = MakerPages::informationPage(QStringLiteral("HVPrereleaseSystemsPage"));
     configuration.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return configuration;
 }

@@ -25,6 +25,18 @@ QIcon generalSettings()
     return icon;
 }
 
+QIcon privacySettings()
+{
+    static const QIcon icon(QStringLiteral(":/HVCoreUI/Images/PrivacySettings.svg"));
+    return icon;
+}
+
+QIcon logoRounded()
+{
+    static const QIcon icon(QStringLiteral(":/HVCoreUI/Images/HVLogoRounded.svg"));
+    return icon;
+}
+
 QColor green()
 {
     return QColor(52, 199, 89);

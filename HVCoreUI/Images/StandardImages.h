@@ -13,6 +13,9 @@ QIcon applicationIcon();
 // The two settings-pane pictures of the library's resources.
 QIcon advancedSettings();
 QIcon generalSettings();
+// The privacy pane's picture and the maker's rounded logo.
+QIcon privacySettings();
+QIcon logoRounded();
 // Status symbols in their fixed colours.
 QIcon greenCheck();      // "checkmark.circle.fill", green
 QIcon redCross();        // "multiply.circle.fill", red

@@ -2,7 +2,19 @@
 
 #include "HVCore/Logging/HVLog.h"
 
+#include <typeinfo>
 #include <utility>
+
+namespace {
+
+void present(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
 
 WindowRegistry& WindowRegistry::shared()
 {
@@ -26,9 +38,7 @@ bool WindowRegistry::hasWindow(const QString& identifier) const
 QWidget* WindowRegistry::open(const QString& identifier)
 {
     if (QWidget* existing = window(identifier)) {
-        existing->show();
-        existing->raise();
-        existing->activateWindow();
+        present(existing);
         return existing;
     }
     const auto factory = m_factories.constFind(identifier);
@@ -42,9 +52,7 @@ QWidget* WindowRegistry::open(const QString& identifier)
     made->setAttribute(Qt::WA_DeleteOnClose);
     made->setProperty("hvWindowIdentifier", identifier);
     m_windows.insert(identifier, made);
-    made->show();
-    made->raise();
-    made->activateWindow();
+    present(made);
     return made;
 }
 
@@ -58,4 +66,65 @@ void WindowRegistry::close(const QString& identifier)
 {
     if (QWidget* open = window(identifier))
         open->close();
+}
+
+bool WindowRegistry::registerGroup(const QString& identifier, Group group)
+{
+    const bool existed = m_groups.contains(identifier) && m_groups.value(identifier).make;
+    if (!group.make) {
+        if (m_groups.contains(identifier))
+            m_groups[identifier].make = {};
+        return existed;
+    }
+    // Windows already open stay in the group.
+    group.windows = m_groups.value(identifier).windows;
+    m_groups.insert(identifier, std::move(group));
+    return existed;
+}
+
+bool WindowRegistry::hasWindowGroup(const QString& identifier) const
+{
+    const auto group = m_groups.constFind(identifier);
+    return group != m_groups.constEnd() && group->make;
+}
+
+QWidget* WindowRegistry::openGroupWindow(const QString& identifier, const std::any& value)
+{
+    const auto found = m_groups.find(identifier);
+    if (found == m_groups.end() || !found->make) {
+        HVLog([&] { return QStringLiteral("No window group is made for the identifier ") + identifier + QStringLiteral(" yet."); });
+        return nullptr;
+    }
+    Group& group = *found;
+    group.windows.removeIf([](const auto& entry) { return entry.first.isNull(); });
+    for (const auto& [window, windowValue] : std::as_const(group.windows)) {
+        if (windowValue.type() == value.type() && group.equal(windowValue, value)) {
+            present(window);
+            return window;
+        }
+    }
+    QWidget* made = nullptr;
+    try {
+        made = group.make(value);
+    } catch (const std::bad_any_cast&) {
+        HVLog([&] { return QStringLiteral("The window group ") + identifier + QStringLiteral(" takes values of another type."); });
+        return nullptr;
+    }
+    if (made == nullptr)
+        return nullptr;
+    made->setAttribute(Qt::WA_DeleteOnClose);
+    made->setProperty("hvWindowIdentifier", identifier);
+    group.windows.append({QPointer<QWidget>(made), value});
+    present(made);
+    return made;
+}
+
+QList<QWidget*> WindowRegistry::groupWindows(const QString& identifier) const
+{
+    QList<QWidget*> windows;
+    for (const auto& entry : m_groups.value(identifier).windows) {
+        if (entry.first)
+            windows.append(entry.first.data());
+    }
+    return windows;
 }

@@ -3,7 +3,7 @@
 #include "Talvo_4/QueueViews/GroupView+DestinationSection.h"
 #include "Talvo_4/SettingsPanes/FixedImageSizeButton.h"
 #include "Talvo_4/Shell/ScheduledStartView.h"
-#include "Talvo_4/Shell/SettingsWindow.h"
+#include "Talvo_4/Shell/Scenes.h"
 
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/CustomGroup.h"
@@ -115,7 +115,7 @@ void GroupViewCustomizationsView::manageCustomGroups()
     // window was open.
     WindowRegistry::shared().open(SettingsWindow::windowID);
     HV::Environment::value(this, SettingsWindow::settingsPaneSelectionKey)
-        .set(SettingsWindow::customGroupsPaneIdentifier);
+        .set(Scenes::customGroupsSettingsPaneIdentifier);
 }
 
 void GroupViewCustomizationsView::showScheduledStart()

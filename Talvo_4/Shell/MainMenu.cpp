@@ -2,6 +2,7 @@
 
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/Shell/AppDelegate.h"
+#include "Talvo_4/Shell/HelpBook+Talvo.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/OpenFilesButton.h"
 #include "Talvo_4/Shell/SaveBackupButton.h"
@@ -19,8 +20,11 @@
 
 #include "HVCoreUI/Debugging/DebugLogMenu.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/HelpBook/HelpBookWindow.h"
 #include "HVCoreUI/Notifications/SystemNotification.h"
 #include "HVCoreUI/Notifications/SystemNotificationCenter.h"
+#include "HVCoreUI/Settings/SettingsButton.h"
+#include "HVCoreUI/Settings/SettingsWindow.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
@@ -143,6 +147,8 @@ void installApplicationMenu(QMainWindow* window, QMenuBar* bar)
             HV::symbolIcon(QStringLiteral("info.circle")), {},
             [] { WindowRegistry::shared().open(Scenes::aboutWindowIdentifier); });
     menu->addSeparator();
+    HV::installSettings(menu);
+    menu->addSeparator();
     addItem(menu, text("Check for Updates..."), HV::symbolIcon(QStringLiteral("arrow.trianglehead.2.clockwise.rotate.90")),
             {}, [window] {
                 QCoro::Task<> checking = UpdateManager::shared().checkForUpdates(window);
@@ -175,7 +181,7 @@ void installHelpMenu(QMenuBar* bar)
     menu->addSeparator();
     addItem(menu, isAppStoreBuild() ? text("Talvo 4 Help") : text("Talvo Help"),
             HV::symbolIcon(QStringLiteral("lightbulb")), {},
-            [] { WindowRegistry::shared().open(Scenes::helpBookWindowIdentifier); });
+            [] { HelpBookWindow::open(HelpBookAnchor(TalvoHelpBook::shared(), std::nullopt)); });
 }
 
 void installDebugMenu(QMainWindow* window, QMenuBar* bar)
@@ -234,7 +240,9 @@ void showDropZones()
 {
     if (DropZonesRegistry::shared().dropZones().isEmpty()) {
         Scenes::setSettingsSelection(Scenes::dropZonesSettingsPaneIdentifier);
-        WindowRegistry::shared().open(Scenes::settingsWindowIdentifier);
+        // A window already open moves to the pane too.
+        if (auto* settings = qobject_cast<SettingsWindow*>(WindowRegistry::shared().open(Scenes::settingsWindowIdentifier)))
+            settings->view()->refreshSelection();
         return;
     }
     DropZonesWindow::show();

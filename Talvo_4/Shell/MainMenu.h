@@ -9,7 +9,7 @@ class QMainWindow;
 class QWidget;
 
 // The main window's menus: File (open, start, pause, clear, schedule,
-// quit), Talvo (About, update check, backup export), Window (main window,
+// quit), Talvo (About, settings, update check, backup export), Window (main window,
 // drop zones), Help (support, the maker's pages, the help book) and the UI
 // library's Debug menu with "Debug Information for File...". Shortcuts use
 // Ctrl. An item whose web page the build sets no address for is left out.

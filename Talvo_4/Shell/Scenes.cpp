@@ -1,6 +1,15 @@
 #include "Talvo_4/Shell/Scenes.h"
 
+#include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
+
+#include "HVCoreUI/Settings/PrivacySettingsPane.h"
+
+#include <QHash>
+#include <QTextDocument>
+
+#include <functional>
+#include <memory>
 
 namespace Scenes {
 
@@ -23,9 +32,9 @@ QStringList windowIdentifiers()
 QStringList settingsPaneIdentifiers()
 {
     return {QStringLiteral("com.halvard.talvo.general"),      QStringLiteral("com.halvard.talvo.destination"),
-            QStringLiteral("com.halvard.talvo.subtitles"),    QStringLiteral("com.halvard.talvo.presets"),
-            QStringLiteral("com.halvard.talvo.custom.groups"), dropZonesSettingsPaneIdentifier,
-            QStringLiteral("com.halvard.talvo.privacy"),      QStringLiteral("com.halvard.talvo.binaries")};
+            QStringLiteral("com.halvard.talvo.subtitle"),     QStringLiteral("com.halvard.talvo.presets"),
+            customGroupsSettingsPaneIdentifier,               dropZonesSettingsPaneIdentifier,
+            PrivacySettingsPane::paneIdentifier,              QStringLiteral("com.halvard.talvo.binaries")};
 }
 
 const std::optional<QString>& settingsSelection()
@@ -38,9 +47,26 @@ void setSettingsSelection(std::optional<QString> identifier)
     selection() = std::move(identifier);
 }
 
+SettingsView::Panes settingsPanes()
+{
+    // The pane of each identifier that has one so far.
+    const QHash<QString, std::function<SettingsView::Pane()>> makers{
+        {PrivacySettingsPane::paneIdentifier, [] { return std::make_shared<PrivacySettingsPane>(); }},
+    };
+    SettingsView::Panes panes;
+    for (const QString& identifier : settingsPaneIdentifiers()) {
+        if (const auto maker = makers.constFind(identifier); maker != makers.constEnd())
+            panes.append((*maker)());
+    }
+    return panes;
+}
+
 void declare()
 {
     MainWindow::registerScene();
+    SettingsWindow::declare(settingsPanes(), SettingsView::Selection(&settingsSelection, &setSettingsSelection));
+    AboutWindow::declare(std::nullopt, std::shared_ptr<const QTextDocument>(Acknowledgements::document()));
+    HelpBookWindow::declare();
     CrashReporterWindow::registerScene();
 }
 

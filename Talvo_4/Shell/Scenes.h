@@ -1,6 +1,10 @@
 #pragma once
 
+#include "HVCoreUI/About/AboutWindow.h"
+#include "HVCoreUI/HelpBook/HelpBookWindow.h"
+#include "HVCoreUI/Settings/SettingsWindow.h"
 #include "HVCoreUI/Support/CrashReporterWindow.h"
+#include "HVCoreUI/Support/SupportButton.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,22 +12,23 @@
 #include <optional>
 
 // The application's windows, in the order it declares them: the main
-// window, the settings window with its eight panes, the support window, the
-// About window, the crash reporter and the help book. Each is a window of
-// the registry under its identifier; the views that build the others
-// register their factories, and until then opening one logs and shows
-// nothing. The settings selection is the pane the settings window shows
-// first. Main thread.
+// window, the settings window with its panes, the support window, the About
+// window, the crash reporter and the help book's window group. Each is a
+// window of the registry under its identifier (the UI library's windows
+// under theirs); a window not built yet has no factory, and opening it logs
+// and shows nothing. The settings selection is the pane the settings window
+// shows. Main thread.
 namespace Scenes {
 
-inline const QString settingsWindowIdentifier = QStringLiteral("com.halvard.Talvo.settings");
-inline const QString supportWindowIdentifier = QStringLiteral("com.halvard.Talvo.support");
-inline const QString aboutWindowIdentifier = QStringLiteral("com.halvard.Talvo.about");
-inline const QString crashReporterWindowIdentifier = CrashReporterWindow::windowGroupID;
-inline const QString helpBookWindowIdentifier = QStringLiteral("com.halvard.Talvo.helpBook");
+inline const QString& settingsWindowIdentifier = SettingsWindow::windowID;
+inline const QString& supportWindowIdentifier = SupportButton::supportWindowID;
+inline const QString& aboutWindowIdentifier = AboutWindow::windowIdentifier;
+inline const QString& crashReporterWindowIdentifier = CrashReporterWindow::windowGroupID;
+inline const QString& helpBookWindowIdentifier = HelpBookWindow::windowGroupID;
 
-// The pane of the drop zones.
+// The panes of the drop zones and of the custom groups.
 inline const QString dropZonesSettingsPaneIdentifier = QStringLiteral("com.halvard.talvo.drop.zones");
+inline const QString customGroupsSettingsPaneIdentifier = QStringLiteral("com.halvard.talvo.custom.groups");
 
 // The window identifiers, in their order.
 QStringList windowIdentifiers();
@@ -34,7 +39,12 @@ QStringList settingsPaneIdentifiers();
 const std::optional<QString>& settingsSelection();
 void setSettingsSelection(std::optional<QString> identifier);
 
-// Registers the factories of the main window and the crash report window.
+// The settings panes that exist, in the order of their identifiers.
+SettingsView::Panes settingsPanes();
+
+// Registers the main window, the settings window (with the application's
+// selection as its binding), the About window (with the acknowledgements)
+// the help book's window group and the crash report window.
 void declare();
 
 } // namespace Scenes

@@ -4,10 +4,13 @@
 #include "Talvo_4/QueueViews/GroupView+DestinationSection.h"
 #include "Talvo_4/QueueViews/GroupView+Header.h"
 #include "Talvo_4/SettingsPanes/FixedImageSizeButton.h"
-#include "Talvo_4/Shell/SettingsWindow.h"
+#include "Talvo_4/Shell/Scenes.h"
 
 #include "TalvoKit/Queue/CustomGroup.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
+
+#include "HVCoreUI/Settings/PrivacySettingsPane.h"
+#include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -155,10 +158,18 @@ TEST_F(GroupCustomizationsViewTest, LoadFromSortAndManage)
     EXPECT_EQ(clips->files()[0]->url().fileName(), QStringLiteral("a.mov"));
     EXPECT_EQ(clips->files()[1]->url().fileName(), QStringLiteral("b.mov"));
 
+    // The settings window opens at the custom groups' pane, through the
+    // selection the window was declared with.
+    std::optional<QString> selection;
+    SettingsWindow::declare({std::make_shared<PrivacySettingsPane>()}, SettingsView::Selection::variable(&selection));
     view->manageCustomGroups();
-    EXPECT_EQ(HV::Environment::value(view, SettingsWindow::settingsPaneSelectionKey).get(),
-              QStringLiteral("com.halvard.talvo.custom.groups"));
-    HV::Environment::value(view, SettingsWindow::settingsPaneSelectionKey).set(QString());
+    EXPECT_EQ(selection, std::optional<QString>(QStringLiteral("com.halvard.talvo.custom.groups")));
+    EXPECT_EQ(HV::Environment::value(view, SettingsWindow::settingsPaneSelectionKey).get(), selection);
+    auto* settings = qobject_cast<SettingsWindow*>(WindowRegistry::shared().window(SettingsWindow::windowID));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->view()->selectedPaneIdentifier(), Scenes::customGroupsSettingsPaneIdentifier);
+    WindowRegistry::shared().close(SettingsWindow::windowID);
+    SettingsWindow::declare({}, SettingsView::Selection::variable(&selection));
     popover->close();
     registry.removeGroup(*custom);
 }

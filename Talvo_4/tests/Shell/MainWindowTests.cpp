@@ -1,4 +1,7 @@
+#include "Talvo_4/QueueViews/GroupView+CustomizationsView.h"
+#include "Talvo_4/QueueViews/GroupView+Header.h"
 #include "Talvo_4/Shell/AppDelegate.h"
+#include "Talvo_4/Shell/HelpBook+Talvo.h"
 #include "Talvo_4/Shell/MainMenu.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView+Banners.h"
@@ -21,12 +24,18 @@
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
 #include "HVCoreUI/Controls/FocusRing.h"
+#include "HVCoreUI/About/AboutView.h"
+#include "HVCoreUI/Application/HVPrivacyPolicyRule+Analytics.h"
+#include "HVCoreUI/Support/SupportConfiguration.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
+#include "HVCoreUI/HelpBook/HelpBookViewer.h"
+#include "HVCoreUI/Settings/PrivacySettingsPane.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include "HVCore/Application/AlertError.h"
+#include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Application/CompoundError.h"
 #include "HVCore/Application/WebService.h"
 #include "HVCore/Settings/SettingsManager.h"
@@ -39,7 +48,9 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QListWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -81,6 +92,37 @@ const SettingsManager::TypedKey<std::optional<QString>>& savedFrameKey()
     static const SettingsManager::TypedKey<std::optional<QString>> key(MainWindow::frameAutosaveName, std::nullopt);
     return key;
 }
+
+QAction* item(QMenuBar* bar, const QString& menuTitle, const QString& title)
+{
+    for (QAction* action : menu(bar, menuTitle)->actions()) {
+        if (action->text() == title)
+            return action;
+    }
+    return nullptr;
+}
+
+// The application's windows declared for a test scope; the factories go
+// again after, the windows close and the settings selection is absent.
+class ScopedScenes final
+{
+public:
+    ScopedScenes() { Scenes::declare(); }
+    ~ScopedScenes()
+    {
+        WindowRegistry& registry = WindowRegistry::shared();
+        for (QWidget* window : registry.groupWindows(Scenes::helpBookWindowIdentifier))
+            window->close();
+        registry.close(Scenes::settingsWindowIdentifier);
+        registry.close(Scenes::aboutWindowIdentifier);
+        registry.registerWindowGroup<HelpBookAnchor>(Scenes::helpBookWindowIdentifier, nullptr);
+        registry.registerWindow(Scenes::aboutWindowIdentifier, nullptr);
+        registry.registerWindow(MainWindow::windowIdentifier, nullptr);
+        SettingsWindow::declare({}, SettingsView::Selection(&Scenes::settingsSelection, &Scenes::setSettingsSelection));
+        Scenes::setSettingsSelection(std::nullopt);
+        QApplication::processEvents();
+    }
+};
 
 class MainWindowTest : public ::testing::Test
 {
@@ -147,8 +189,9 @@ TEST_F(MainWindowTest, TheWindowAndItsMenus)
                            QStringLiteral("-"), QStringLiteral("Schedule Start..."), QStringLiteral("-"),
                            QStringLiteral("Quit Talvo")}));
     EXPECT_EQ(itemTitles(menu(bar, QStringLiteral("Talvo"))),
-              (QStringList{QStringLiteral("About Talvo"), QStringLiteral("-"), QStringLiteral("Check for Updates..."),
-                           QStringLiteral("-"), QStringLiteral("Export Settings Backup...")}));
+              (QStringList{QStringLiteral("About Talvo"), QStringLiteral("-"), QStringLiteral("Settings..."),
+                           QStringLiteral("-"), QStringLiteral("Check for Updates..."), QStringLiteral("-"),
+                           QStringLiteral("Export Settings Backup...")}));
     EXPECT_EQ(itemTitles(menu(bar, QStringLiteral("Window"))),
               (QStringList{QStringLiteral("Show Main Window"), QStringLiteral("Show Drop Zones")}));
     // No page of the maker is set in this build: those items are left out.
@@ -415,4 +458,78 @@ TEST_F(MainWindowTest, TheInterfaceIsNamedAndShowsWhereTheFocusIs)
         stops.append(QString::fromLatin1(focused->metaObject()->className()));
     }
     EXPECT_GE(stops.size(), 3) << stops.join(QLatin1Char(' ')).toStdString();
+// The menus and the group header reach the UI library's windows that the
+// application declares.
+TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
+{
+    ScopedScenes scenes;
+    // As the start-up makes them: the library's privacy rule and the book.
+    const QList<HVPrivacyPolicyRule> rules = std::exchange(HVPrivacyPoliciesProvider::privacyPolicies(), {HV::analyticsRule()});
+    const HelpBook* book = SupportConfiguration::helpBook();
+    SupportConfiguration::setHelpBook(&TalvoHelpBook::shared());
+    ASSERT_TRUE(HV::Testing::showActivated(m_window));
+    QMenuBar* bar = m_window->menuBar();
+    WindowRegistry& registry = WindowRegistry::shared();
+
+    item(bar, QStringLiteral("Talvo"), QStringLiteral("Settings..."))->trigger();
+    auto* settings = qobject_cast<SettingsWindow*>(registry.window(SettingsWindow::windowID));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->windowTitle(), ApplicationSetup::processName() + QStringLiteral(" Settings"));
+    ASSERT_EQ(settings->view()->sidebar()->count(), 1);
+    EXPECT_EQ(settings->view()->sidebar()->item(0)->text(), QStringLiteral("Privacy"));
+    EXPECT_EQ(settings->view()->shownPane()->id(), PrivacySettingsPane::paneIdentifier);
+    EXPECT_FALSE(Scenes::settingsSelection());
+    HV::Testing::saveScreenshot(settings, QStringLiteral("MainWindow-SettingsWindow"));
+    ASSERT_TRUE(HV::Testing::showActivated(m_window));
+    QTest::keyClick(m_window, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(registry.window(SettingsWindow::windowID), settings);
+    int settingsWindows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        settingsWindows += qobject_cast<SettingsWindow*>(widget) && widget->isVisible() ? 1 : 0;
+    EXPECT_EQ(settingsWindows, 1);
+
+    item(bar, QStringLiteral("Talvo"), QStringLiteral("About Talvo"))->trigger();
+    auto* about = qobject_cast<AboutWindow*>(registry.window(AboutWindow::windowIdentifier));
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    ASSERT_NE(about->view()->acknowledgementsButton(), nullptr);
+    EXPECT_FALSE(about->view()->acknowledgementPopoverText().isEmpty());
+    HV::Testing::saveScreenshot(about, QStringLiteral("MainWindow-AboutWindow"));
+
+    item(bar, QStringLiteral("Help"), QStringLiteral("Talvo Help"))->trigger();
+    const QList<QWidget*> help = registry.groupWindows(HelpBookWindow::windowGroupID);
+    ASSERT_EQ(help.size(), 1);
+    HelpBookViewer* viewer = qobject_cast<HelpBookWindow*>(help.first())->viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->helpBook() == TalvoHelpBook::shared());
+    EXPECT_EQ(viewer->selectedArticle()->identifier, QStringLiteral("welcome"));
+    HV::Testing::saveScreenshot(help.first(), QStringLiteral("MainWindow-HelpBookWindow"));
+    // The privacy pane's help article is in the book.
+    EXPECT_TRUE(HelpBookViewer::initialArticle(TalvoHelpBook::shared(), QStringLiteral("privacy"))->identifier
+                == QStringLiteral("privacy"));
+
+    // The group header's "Manage Custom Groups..." shows the settings window
+    // at that pane (not built yet: the detail is empty).
+    addGroup(QStringLiteral("Clips"), nullptr, {makeAudio(m_folder.filePath(QStringLiteral("tone.wav")), 1)});
+    GroupViewHeader* header = nullptr;
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return (header = m_window->findChild<GroupViewHeader*>()) != nullptr; }));
+    header->showCustomizations();
+    ASSERT_NE(header->customizationsPopover(), nullptr);
+    auto* customizations = header->customizationsPopover()->findChild<GroupViewCustomizationsView*>();
+    ASSERT_NE(customizations, nullptr);
+    Q_EMIT customizations->loadFromButton()->menu()->aboutToShow();
+    QAction* manage = nullptr;
+    for (QAction* action : customizations->loadFromButton()->menu()->actions()) {
+        if (action->text() == QStringLiteral("Manage Custom Groups..."))
+            manage = action;
+    }
+    ASSERT_NE(manage, nullptr);
+    manage->trigger();
+    EXPECT_EQ(Scenes::settingsSelection(), std::optional<QString>(Scenes::customGroupsSettingsPaneIdentifier));
+    EXPECT_EQ(registry.window(SettingsWindow::windowID), settings);
+    EXPECT_EQ(settings->view()->selectedPaneIdentifier(), Scenes::customGroupsSettingsPaneIdentifier);
+    EXPECT_EQ(settings->view()->shownPane(), nullptr);
+    header->customizationsPopover()->close();
+    SupportConfiguration::setHelpBook(book);
+    HVPrivacyPoliciesProvider::privacyPolicies() = rules;
 }

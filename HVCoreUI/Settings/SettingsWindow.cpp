@@ -1,0 +1,76 @@
+#include "HVCoreUI/Settings/SettingsWindow.h"
+
+#include "HVCoreUI/Bundle+HVCoreUI.h"
+#include "HVCoreUI/Windows/WindowRegistry.h"
+
+#include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Localization/Localized.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+struct Declaration final
+{
+    SettingsView::Panes panes;
+    std::optional<SettingsView::Selection> selection;
+};
+
+Declaration& declaration()
+{
+    static Declaration declared;
+    return declared;
+}
+
+// The declared binding; a write moves the open window along.
+SettingsView::Selection declaredSelection()
+{
+    return SettingsView::Selection(
+        [] {
+            const Declaration& declared = declaration();
+            return declared.selection ? declared.selection->get() : std::nullopt;
+        },
+        [](const std::optional<QString>& identifier) {
+            const Declaration& declared = declaration();
+            if (!declared.selection)
+                return;
+            declared.selection->set(identifier);
+            if (auto* window = qobject_cast<SettingsWindow*>(WindowRegistry::shared().window(SettingsWindow::windowID)))
+                window->view()->refreshSelection();
+        });
+}
+
+} // namespace
+
+const QString SettingsWindow::windowID = QStringLiteral("HVCore.SettingsWindow");
+
+const HV::Environment::Key<SettingsView::Selection> SettingsWindow::settingsPaneSelectionKey{
+    "settingsPaneSelection", [](const QWidget*) { return declaredSelection(); }};
+
+SettingsWindow::SettingsWindow(SettingsView::Panes panes, SettingsView::Selection selectionBinding, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(windowID);
+    setWindowTitle(Localized(QStringLiteral("%@ Settings"), {ApplicationSetup::processName()}, HV::Bundle::coreUI()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new SettingsView(std::move(panes), std::move(selectionBinding), this);
+    layout->addWidget(m_view);
+    setFixedSize(windowWidth, windowHeight);
+}
+
+void SettingsWindow::declare(SettingsView::Panes panes, SettingsView::Selection selectionBinding)
+{
+    Declaration& declared = declaration();
+    if (panes.isEmpty()) {
+        declared = {};
+        WindowRegistry::shared().registerWindow(windowID, nullptr);
+        return;
+    }
+    declared.panes = std::move(panes);
+    declared.selection = std::move(selectionBinding);
+    WindowRegistry::shared().registerWindow(windowID, [] {
+        const Declaration& current = declaration();
+        return new SettingsWindow(current.panes, declaredSelection());
+    });
+}
