@@ -243,7 +243,9 @@ CrashReportView::CrashReportView(CrashReport crashReport, QWidget* parent)
     submitLayout->addWidget(m_spinner);
     submitLayout->addWidget(m_submitLabel);
     submitLayout->addStretch();
-    m_submitButton->setMinimumWidth(m_submitButton->fontMetrics().horizontalAdvance(localized(QStringLiteral("Sending..."))) + 60);
+    // Wide enough for the spinner and "Sending...", so it keeps its size.
+    m_submitButton->setFixedWidth(m_submitButton->fontMetrics().horizontalAdvance(localized(QStringLiteral("Sending...")))
+                                  + CircularProgressView::side(CircularProgressView::ControlSize::small) + 6 + 24 + 16);
     connect(m_submitButton, &QPushButton::clicked, this, &CrashReportView::submit);
     bar->addWidget(m_submitButton);
     form->addLayout(bar);
@@ -299,6 +301,7 @@ void CrashReportView::setSending(bool sending)
     m_spinner->setVisible(sending);
     m_submitLabel->setText(sending ? localized(QStringLiteral("Sending...")) : localized(QStringLiteral("Submit")));
     m_submitLabel->setForegroundRole(sending ? QPalette::PlaceholderText : QPalette::ButtonText);
+    m_submitButton->layout()->activate();
 }
 
 void CrashReportView::toggleDetails()

@@ -268,6 +268,8 @@ TEST_F(CrashReportViewTest, TheReportIsPosted)
         EXPECT_TRUE(view->isSending());
         EXPECT_FALSE(view->submitButton()->isEnabled());
         EXPECT_FALSE(view->emailField()->isEnabled());
+        if (before == 0)
+            HV::Testing::saveScreenshot(view, QStringLiteral("CrashReportView-sending"));
         ASSERT_TRUE(HV::Testing::waitUntil([&] { return !view->isSending(); }, 30000));
         ASSERT_EQ(server.requests().size(), before + 1);
         if (failure.shown.isEmpty()) {
