@@ -11,6 +11,7 @@
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Platform/FileManager.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
 
 #include "HVCore/Application/ConcreteLocalizedError.h"
 #include "HVCore/Localization/HVBundle.h"
@@ -148,6 +149,7 @@ void FileViewStartButton::refresh()
     layout->setCurrentWidget(m_button);
     m_button->setIcon(HV::symbolIcon(m_appearance->symbolName, QColor(Qt::white)));
     m_button->setAccessibleName(m_appearance->accessibilityLabel);
+    HV::tooltip(m_button, m_appearance->accessibilityLabel);
     m_button->setEnabled(!(m_starting && m_appearance->action == Action::start));
 }
 

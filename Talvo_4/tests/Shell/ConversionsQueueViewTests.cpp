@@ -175,7 +175,7 @@ TEST_F(ConversionsQueueViewTest, NewFilesOutOfSightAreScrolledTo)
     QScrollBar* scroll = list.scrollArea()->verticalScrollBar();
     const auto endInSight = [&](const ConversionGroup& group) {
         const QRect frame = list.groupFrame(group);
-        return frame.bottom() <= scroll->value() + list.scrollArea()->viewport()->height();
+        return !frame.isEmpty() && frame.bottom() <= scroll->value() + list.scrollArea()->viewport()->height();
     };
 
     first->addFiles(copies(*source, 2), ConversionGroup::FileAddingMode::regular);
@@ -183,8 +183,8 @@ TEST_F(ConversionsQueueViewTest, NewFilesOutOfSightAreScrolledTo)
 
     scrollTo(list, 0);
     const auto second = group(QStringLiteral("second"), copies(*source, 2));
-    ASSERT_TRUE(HV::Testing::waitUntil([&] { return endInSight(*second); }));
-    EXPECT_GT(scroll->value(), 0);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return scroll->value() > 0 && endInSight(*second); }));
+    QTest::qWait(50);
     HV::Testing::saveScreenshot(&list, QStringLiteral("ConversionsQueueView-new-files"));
 
     // Removing files moves nothing.

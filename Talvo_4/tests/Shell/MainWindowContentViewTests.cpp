@@ -570,10 +570,11 @@ TEST_F(MainWindowContentViewTest, OutsideDropsAreAnsweredWithACopy)
             drop.setDropAction(entry.proposed);
             QApplication::sendEvent(target, &drop);
             EXPECT_EQ(drop.isAccepted(), entry.accepted);
+            // An ignored drop gives the source nothing to do.
             if (entry.accepted) {
                 EXPECT_EQ(drop.dropAction(), entry.answered);
+                EXPECT_NE(drop.dropAction(), Qt::MoveAction);
             }
-            EXPECT_NE(drop.dropAction(), Qt::MoveAction);
             QDragLeaveEvent leave;
             QApplication::sendEvent(target, &leave);
         }

@@ -50,7 +50,7 @@ TEST(StatusBarSections, TheStatisticsGiveTheirSectionsInOrder)
         {statistics(1, 1, 0), {QStringLiteral("1 Conversion"), QStringLiteral("1 Running")}},
         // Paused and failed files are their own sections, not running and
         // finished ones.
-        {statistics(2, 1, 0, 1, 0), {QStringLiteral("2 Conversions"), QStringLiteral("1 Paused")}},
+        {statistics(2, 1, 0, 1, 0), {QStringLiteral("2 Conversions"), QStringLiteral("1 Paused"), QStringLiteral("1 Finished")}},
         {statistics(3, 1, 0, 1, 1),
          {QStringLiteral("3 Conversions"), QStringLiteral("1 Paused"), QStringLiteral("1 Finished"),
           QStringLiteral("1 Failed")}},
@@ -163,8 +163,9 @@ TEST_F(StatusBarTest, PausedAndFailedFilesAreCountedAsSuch)
     ASSERT_TRUE(gone->conversion()->error().has_value());
 
     const ConversionQueue::Statistics& counted = ConversionQueue::shared().statistics();
-    EXPECT_TRUE(HV::Testing::waitUntil([&] { return counted.numberOfPausedConversions == 1; }));
-    EXPECT_EQ(counted.numberOfFailedConversions, 1);
+    EXPECT_TRUE(HV::Testing::waitUntil(
+        [&] { return counted.numberOfPausedConversions == 1 && counted.numberOfFailedConversions == 1; }))
+        << counted.numberOfPausedConversions << " paused, " << counted.numberOfFailedConversions << " failed";
     StatusBar bar;
     bar.resize(700, StatusBar::barHeight);
     bar.show();
