@@ -21,6 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = FuzzSupport::bytes(data + 1, size - 1);
     EncodingManager::byteOrderMarkEncoding(bytes);
     EncodingManager::detectedEncoding(bytes);
+    // What the NUL bytes tell is a strict decoding in that encoding.
+    if (const std::optional<StringEncoding> patterned = EncodingManager::nulPatternEncoding(bytes)) {
+        if (!EncodingManager::decode(bytes, *patterned))
+            std::abort();
+    }
+    // Reading as UTF-8 never fails for what is mostly UTF-8.
+    if (EncodingManager::isMostlyUTF8(bytes) && !EncodingManager::decodeForReading(bytes, StringEncoding::utf8()))
+        std::abort();
     const std::optional<QString> utf8 = EncodingManager::decode(bytes, StringEncoding::utf8());
     // Strict UTF-8 accepts exactly what Qt's decoder reads without
     // replacing anything.

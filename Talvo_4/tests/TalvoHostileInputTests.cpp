@@ -104,12 +104,13 @@ TEST_F(TalvoHostileInput, QuestionsNobodyCanAnswerGetTheCommandLinesAnswer)
     }
 
     // Bytes that no subtitle reader takes: the kit's question whether to drop
-    // the file has no safe answer, so the video fails with its text.
+    // the file has no safe answer, so the video fails with its text. (No NUL
+    // byte among them: with NUL bytes the file is no text and no subtitle.)
     const QString noisy = makeVideo(path(QStringLiteral("noisy.mp4")), 1);
     QFile noise(path(QStringLiteral("noisy.srt")));
     ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
     for (int index = 0; index < 3000; ++index)
-        noise.putChar(char((index * 7919 + 13) % 251));
+        noise.putChar(char((index * 7919 + 13) % 251 + 1));
     noise.close();
     const QStringList before = folderEntries(m_folder.path());
     const RunResult failed = convert(QStringLiteral("MP4"), {noisy});
