@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The font of the block's first character.
@@ -59,7 +61,10 @@ TEST(TalvoHelpBook, TheBookBesideTheExecutableReads)
     const HelpBook& book = TalvoHelpBook::shared();
     EXPECT_EQ(book.configuration().groupNames,
               (QStringList{QStringLiteral("Getting Started"), QStringLiteral("Converting")}));
-    EXPECT_EQ(book.articles().size(), 2);
+    EXPECT_EQ(book.articles().size(), 3);
+    // The privacy pane's help button names this one.
+    EXPECT_TRUE(std::any_of(book.articles().begin(), book.articles().end(),
+                            [](const HelpBookArticle& article) { return article.identifier == QStringLiteral("privacy"); }));
 }
 
 } // namespace
