@@ -35,22 +35,10 @@ public:
         static Entry separator() { return Entry{QString(), T{}, true}; }
     };
 
-    QComboBox* comboBox() const { return m_comboBox; }
-
-    // Reads the rows and the bound value again.
-    void refresh();
-    template<typename Sender, typename Signal>
-    OptionPickerRow* refreshOn(const Sender* sender, Signal signal)
-    {
-        QObject::connect(sender, signal, this, [this] { refresh(); });
-        return this;
-    }
-
-protected:
     // The rows of the entries `entries()` makes, over the bound value.
     template<typename T>
     OptionPickerRow(const QString& title, std::function<QList<Entry<T>>()> entries, HV::Binding<T> value,
-                    QWidget* parent)
+                    QWidget* parent = nullptr)
         : OptionPickerRow(
               title,
               [entries] {
@@ -75,6 +63,17 @@ protected:
               },
               parent)
     {
+    }
+
+    QComboBox* comboBox() const { return m_comboBox; }
+
+    // Reads the rows and the bound value again.
+    void refresh();
+    template<typename Sender, typename Signal>
+    OptionPickerRow* refreshOn(const Sender* sender, Signal signal)
+    {
+        QObject::connect(sender, signal, this, [this] { refresh(); });
+        return this;
     }
 
 private:
