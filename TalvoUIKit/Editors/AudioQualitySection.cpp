@@ -19,16 +19,6 @@ QString localized(const char* key)
     return Localized(QString::fromUtf8(key), HV::Bundle::talvoUIKit());
 }
 
-// Every case of a kit enumeration as picker entries, with the kit's labels.
-template<typename E>
-QList<OptionPickerRow::Entry<E>> entriesOf(const QList<E>& cases)
-{
-    QList<OptionPickerRow::Entry<E>> entries;
-    for (const E& value : cases)
-        entries.append({KitEnums::label(value), value});
-    return entries;
-}
-
 } // namespace
 
 AudioQualitySection::AudioQualitySection(LossyAudioFormat& format, QWidget* parent)
@@ -38,7 +28,7 @@ AudioQualitySection::AudioQualitySection(LossyAudioFormat& format, QWidget* pare
     using BitrateType = LossyAudioFormat::BitrateType;
     m_quality = new OptionPickerRow(
         localized("Audio Quality"),
-        std::function<QList<OptionPickerRow::Entry<Quality>>()>([] { return entriesOf(KitEnums::allCases<Quality>()); }),
+        std::function<QList<OptionPickerRow::Entry<Quality>>()>([] { return OptionPickerRow::entriesOf(KitEnums::allCases<Quality>()); }),
         HV::Binding<Quality>::property(&format, &AudioFormat::quality, &AudioFormat::setQuality, Quality::medium), this);
     m_quality->addTo(form());
 
@@ -51,7 +41,7 @@ AudioQualitySection::AudioQualitySection(LossyAudioFormat& format, QWidget* pare
     if (types.size() >= 2) {
         m_bitrateType = new OptionPickerRow(
             localized("Bitrate Type"),
-            std::function<QList<OptionPickerRow::Entry<BitrateType>>()>([types] { return entriesOf(types); }),
+            std::function<QList<OptionPickerRow::Entry<BitrateType>>()>([types] { return OptionPickerRow::entriesOf(types); }),
             HV::Binding<BitrateType>::property(&format, &LossyAudioFormat::bitrateType, &LossyAudioFormat::setBitrateType),
             this);
         m_bitrateType->addTo(form());

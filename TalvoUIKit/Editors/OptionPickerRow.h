@@ -2,6 +2,8 @@
 
 #include "TalvoUIKit/Editors/LabeledRow.h"
 
+#include "TalvoKit/Values/KitEnum.h"
+
 #include "HVCoreUI/Bindings/Binding.h"
 
 #include <QList>
@@ -63,6 +65,16 @@ public:
               },
               parent)
     {
+    }
+
+    // The entries of a kit enumeration's cases, with the kit's labels.
+    template<KitEnum E>
+    static QList<Entry<E>> entriesOf(const QList<E>& cases)
+    {
+        QList<Entry<E>> entries;
+        for (const E& value : cases)
+            entries.append({KitEnums::label(value), value});
+        return entries;
     }
 
     QComboBox* comboBox() const { return m_comboBox; }
