@@ -19,6 +19,8 @@ LabeledRow::LabelBuilder LabeledRow::titleLabel(const QString& title, const QStr
 
 LabeledRow::LabeledRow(const LabelBuilder& label, QWidget* parent) : QWidget(parent)
 {
+    // A row is as tall as its controls, never stretched by its form.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_labelBox = new QWidget(this);

@@ -8,7 +8,7 @@ class QLabel;
 // The notice under a setting: the coloured warning triangle and "Warning"
 // in bold, and under them the text as given (callers localize it). Shows
 // the heading also for an empty text.
-class WarningView final : public QWidget
+class WarningView : public QWidget
 {
     Q_OBJECT
 

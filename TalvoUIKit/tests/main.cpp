@@ -1,3 +1,5 @@
+#include "TalvoUIKit/TalvoUIKit.h"
+
 #include "HVCoreUI/tests/support/UITestMain.h"
 
 #include "HVCore/Localization/HVLocalizationCenter.h"
@@ -9,12 +11,17 @@
 
 namespace {
 
-// The views' texts are English in every run (tests of the German texts
-// switch the language themselves); only the numbers follow the run's locale.
-class EnglishInterface final : public ::testing::Environment
+// The kit starts as in the application. Its views' texts are English in
+// every run (tests of the German texts switch the language themselves);
+// only the numbers follow the run's locale.
+class KitStart final : public ::testing::Environment
 {
 public:
-    void SetUp() override { HVLocalizationCenter::shared().setCurrentLocalizationIdentifier(QStringLiteral("en")); }
+    void SetUp() override
+    {
+        TalvoUIKit::initialize();
+        HVLocalizationCenter::shared().setCurrentLocalizationIdentifier(QStringLiteral("en"));
+    }
 };
 
 } // namespace
@@ -31,6 +38,6 @@ int main(int argc, char** argv)
             QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         else
             QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ::testing::AddGlobalTestEnvironment(new EnglishInterface);
+        ::testing::AddGlobalTestEnvironment(new KitStart);
     });
 }
