@@ -1,5 +1,6 @@
 #include "Talvo_4/Shell/Scenes.h"
 
+#include "Talvo_4/FileTools/FileToolOpeners.h"
 #include "Talvo_4/Shell/MainWindow.h"
 
 namespace Scenes {
@@ -41,6 +42,7 @@ void setSettingsSelection(std::optional<QString> identifier)
 void declare()
 {
     MainWindow::registerScene();
+    FileToolOpeners::install();
 }
 
 } // namespace Scenes
