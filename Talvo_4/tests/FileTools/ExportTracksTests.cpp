@@ -1,4 +1,3 @@
-#include "FileManagerStub.h"
 #include "QueueViews/TrackSheetTestSupport.h"
 
 #include "Talvo_4/FileTools/ExportTracksView.h"
@@ -9,6 +8,7 @@
 
 #include "HVCoreUI/Controls/CircularProgressView.h"
 #include "HVCoreUI/Controls/ToolbarItems.h"
+#include "HVCoreUI/tests/FakeFileManager.h"
 #include "HVCoreUI/tests/ScopedSessionBus.h"
 
 #include "HVCore/Application/CompoundError.h"
@@ -415,27 +415,20 @@ TEST_F(ExportTracksTest, RevealAsksTheFileManager)
 {
     PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "no private bus";
-    const QString connectionName = QStringLiteral("export file manager stub");
-    QDBusConnection service = QDBusConnection::connectToBus(bus.address(), connectionName);
-    FileManagerStub stub;
-    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &stub));
-    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
-    {
-        const ScopedSessionBus sessionBus(bus.address());
-        const std::shared_ptr<MediaFile> file = threeAudioTracks();
-        ASSERT_NE(file, nullptr);
-        ExportTracksView sheet(*qobject_cast<AudioFile*>(file.get()), nullptr);
-        sheet.show();
-        ExportTracksTrackCell* row = sheet.cell(only(sheet, ExportTrackType::audio)->id());
-        QTest::mouseClick(row->exportButton(), Qt::LeftButton);
-        waitForRows(sheet);
-        ASSERT_TRUE(row->revealButton()->isVisible());
-        QTest::mouseClick(row->revealButton(), Qt::LeftButton);
-        ASSERT_TRUE(HV::Testing::waitUntil([&] { return !stub.shown.isEmpty(); }));
-        EXPECT_EQ(stub.shown,
-                  QList<QStringList>{{QString::fromUtf8(row->track()->exportedFileURL()->toEncoded())}});
-    }
-    service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-    service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
-    QDBusConnection::disconnectFromBus(connectionName);
+    FakeFileManager fileManager;
+    const PrivateBusService service(bus.address(), QStringLiteral("org.freedesktop.FileManager1"),
+                                    QStringLiteral("/org/freedesktop/FileManager1"), &fileManager);
+    ASSERT_TRUE(service.isRegistered());
+    const ScopedSessionBus sessionBus(bus.address());
+    const std::shared_ptr<MediaFile> file = threeAudioTracks();
+    ASSERT_NE(file, nullptr);
+    ExportTracksView sheet(*qobject_cast<AudioFile*>(file.get()), nullptr);
+    sheet.show();
+    ExportTracksTrackCell* row = sheet.cell(only(sheet, ExportTrackType::audio)->id());
+    QTest::mouseClick(row->exportButton(), Qt::LeftButton);
+    waitForRows(sheet);
+    ASSERT_TRUE(row->revealButton()->isVisible());
+    QTest::mouseClick(row->revealButton(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !fileManager.calls().isEmpty(); }));
+    EXPECT_EQ(fileManager.calls(), QList<QStringList>{{QString::fromUtf8(row->track()->exportedFileURL()->toEncoded())}});
 }

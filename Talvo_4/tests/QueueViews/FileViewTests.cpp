@@ -1,11 +1,11 @@
 #include "QueueViewTestSupport.h"
-#include "FileManagerStub.h"
 
 #include "Talvo_4/QueueViews/FileView.h"
 
 #include "HVCoreUI/Controls/CircularProgressView.h"
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
+#include "HVCoreUI/tests/FakeFileManager.h"
 #include "HVCoreUI/tests/ScopedSessionBus.h"
 
 #include "HVCore/tests/PrivateBus.h"
@@ -230,7 +230,7 @@ TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
     ASSERT_FALSE(bus.address().isEmpty()) << "no private bus";
     const QString connectionName = QStringLiteral("file manager stub");
     QDBusConnection service = QDBusConnection::connectToBus(bus.address(), connectionName);
-    FileManagerStub stub;
+    FakeFileManager stub;
     ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &stub));
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     const ScopedSessionBus sessionBus(bus.address());
@@ -246,8 +246,8 @@ TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.startLabel() == QStringLiteral("Show in File Manager"); }, 60000));
     const QUrl output = file->conversion()->destinationURL();
     QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
-    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !stub.shown.isEmpty(); }));
-    EXPECT_EQ(stub.shown, QList<QStringList>{{QString::fromUtf8(output.toEncoded())}});
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !stub.calls().isEmpty(); }));
+    EXPECT_EQ(stub.calls(), QList<QStringList>{{QString::fromUtf8(output.toEncoded())}});
     EXPECT_TRUE(opened.isEmpty());
 
     // Nobody on the bus: the folder opens instead.
@@ -255,7 +255,7 @@ TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
     QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return !opened.isEmpty(); }, 10000));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(m_output)});
-    EXPECT_EQ(stub.shown.size(), 1);
+    EXPECT_EQ(stub.calls().size(), 1);
     service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     QDBusConnection::disconnectFromBus(connectionName);
 }

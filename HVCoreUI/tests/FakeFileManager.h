@@ -6,9 +6,11 @@
 #include <QList>
 #include <QStringList>
 
-// The file manager's interface on a private bus, recording what it was
-// asked to show.
-class FileManagerStub final : public QDBusVirtualObject
+#include <mutex>
+
+// A stand-in file manager on a private bus: keeps the arguments of every
+// ShowItems call. It may answer on the service's thread (PrivateBusService).
+class FakeFileManager final : public QDBusVirtualObject
 {
 public:
     QString introspect(const QString&) const override
@@ -16,15 +18,25 @@ public:
         return QStringLiteral("<interface name=\"org.freedesktop.FileManager1\"><method name=\"ShowItems\">"
                               "<arg type=\"as\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/></method></interface>");
     }
-
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         if (message.member() != QLatin1String("ShowItems"))
             return false;
-        shown.append(message.arguments().value(0).toStringList());
+        {
+            const std::lock_guard guard(m_lock);
+            m_calls.append(message.arguments().value(0).toStringList());
+        }
         connection.send(message.createReply());
         return true;
     }
 
-    QList<QStringList> shown;
+    QList<QStringList> calls() const
+    {
+        const std::lock_guard guard(m_lock);
+        return m_calls;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    QList<QStringList> m_calls;
 };
