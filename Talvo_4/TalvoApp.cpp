@@ -11,6 +11,8 @@
 #include "Talvo_4/Shell/TalvoApplicationStateProvider.h"
 #include "Talvo_4/Shell/UpdateManager.h"
 
+#include "TalvoUIKit/TalvoUIKit.h"
+
 #include "TalvoKit/TalvoKit.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
@@ -79,7 +81,8 @@ void TalvoApp::startWindow()
     HVLog("Start-up: the application's texts are registered.");
     TalvoKit::initialize(false);
     HVLog("Start-up: the media kit has started.");
-    // The media UI kit has no start-up of its own yet.
+    TalvoUIKit::initialize();
+    HVLog("Start-up: the media UI kit has started.");
     cleanTemporaryFolderIfAlone();
     HVLog("Start-up: the temporary folder's clean-up has begun.");
 

@@ -8,6 +8,7 @@
 
 #include <concepts>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -62,6 +63,21 @@ private:
 // for NaN and the type's bound beyond its range.
 namespace Bindings {
 
+namespace Internal {
+
+// The value in the target type, or the target's nearest bound.
+template<std::integral Target, std::integral Source>
+constexpr Target saturated(Source value)
+{
+    if (std::cmp_less(value, std::numeric_limits<Target>::min()))
+        return std::numeric_limits<Target>::min();
+    if (std::cmp_greater(value, std::numeric_limits<Target>::max()))
+        return std::numeric_limits<Target>::max();
+    return static_cast<Target>(value);
+}
+
+} // namespace Internal
+
 // A whole-number value shown as a real number; a written real number is
 // stored rounded toward zero.
 template<std::floating_point Real, std::integral Integer>
@@ -81,6 +97,31 @@ Binding<Integer> convert(const Binding<Real>& source, Real multiplier)
     return Binding<Integer>(
         [source, multiplier] { return truncatedToInteger<Integer>(source.get() * multiplier); },
         [source, multiplier](const Integer& value) { source.set(static_cast<Real>(value) / multiplier); });
+}
+
+// A whole number of one width shown as one of another (a format's int as
+// a control's 64-bit value): reads convert exactly when the value fits; a
+// written value beyond the source type's range is stored as its nearest
+// bound.
+template<std::integral Target, std::integral Source>
+Binding<Target> convert(const Binding<Source>& source)
+{
+    return Binding<Target>([source] { return Internal::saturated<Target>(source.get()); },
+                           [source](const Target& value) { source.set(Internal::saturated<Source>(value)); });
+}
+
+// The same for an optional whole number; nothing stays nothing.
+template<std::integral Target, std::integral Source>
+Binding<std::optional<Target>> convert(const Binding<std::optional<Source>>& source)
+{
+    return Binding<std::optional<Target>>(
+        [source]() -> std::optional<Target> {
+            const std::optional<Source> value = source.get();
+            return value ? std::optional<Target>(Internal::saturated<Target>(*value)) : std::nullopt;
+        },
+        [source](const std::optional<Target>& value) {
+            source.set(value ? std::optional<Source>(Internal::saturated<Source>(*value)) : std::nullopt);
+        });
 }
 
 // An optional value read as the value or the default; a write stores the

@@ -1,31 +1,22 @@
 #include "TalvoUIKit/Editors/ColorReplacementEditorView.h"
 
 #include "TalvoUIKit/Bundle+TalvoUIKit.h"
+#include "TalvoUIKit/Editors/ColorWell.h"
+#include "TalvoUIKit/Editors/ContinuousSlider.h"
+#include "TalvoUIKit/Editors/IntegralSlider.h"
 
 #include "HVCore/Localization/Localized.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QSlider>
+#include <QVBoxLayout>
 
 namespace {
 
 QString localized(const QString& key)
 {
     return Localized(key, HV::Bundle::talvoUIKit());
-}
-
-// A colour well: a flat button filled with the colour.
-void paintWell(QPushButton* well, const QColor& color)
-{
-    well->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid palette(mid);"
-                                       " border-radius: 4px; min-width: 44px; min-height: 20px; }")
-                            .arg(color.name(QColor::HexArgb)));
-    well->setAccessibleDescription(color.name(QColor::HexRgb));
 }
 
 } // namespace
@@ -37,39 +28,55 @@ QColor ColorReplacementEditorView::standardGreen()
 
 ColorReplacementEditorView::ColorReplacementEditorView(HV::Binding<ImageColorReplacement> colorReplacement,
                                                        QWidget* parent)
+    : ColorReplacementEditorView(std::move(colorReplacement), FooterBuilder(), parent)
+{
+}
+
+ColorReplacementEditorView::ColorReplacementEditorView(HV::Binding<ImageColorReplacement> colorReplacement,
+                                                       const FooterBuilder& footer, QWidget* parent)
     : QWidget(parent), m_colorReplacement(std::move(colorReplacement))
 {
-    auto* form = new QFormLayout(this);
-    form->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* form = new QFormLayout;
+    column->addLayout(form);
 
     auto* sourceRow = new QHBoxLayout;
     m_sourcePicker = new QComboBox(this);
     m_sourcePicker->addItem(localized(QStringLiteral("Green")));
     m_sourcePicker->addItem(localized(QStringLiteral("Custom")));
     m_sourcePicker->setAccessibleName(localized(QStringLiteral("Source Color")));
-    m_sourceWell = new QPushButton(this);
+    m_sourceWell = new ColorWell(this);
     m_sourceWell->setAccessibleName(localized(QStringLiteral("Source Color")));
     sourceRow->addWidget(m_sourcePicker);
     sourceRow->addWidget(m_sourceWell);
     sourceRow->addStretch(1);
     form->addRow(localized(QStringLiteral("Source Color")), sourceRow);
 
-    auto* toleranceRow = new QHBoxLayout;
-    m_tolerance = new QSlider(Qt::Horizontal, this);
-    m_tolerance->setRange(0, 255);
-    m_tolerance->setAccessibleName(localized(QStringLiteral("Tolerance")));
-    m_toleranceValue = new QLabel(this);
-    m_toleranceValue->setMinimumWidth(m_toleranceValue->fontMetrics().horizontalAdvance(QStringLiteral("255")) + 4);
-    toleranceRow->addWidget(m_tolerance, 1);
-    toleranceRow->addWidget(m_toleranceValue);
-    form->addRow(localized(QStringLiteral("Tolerance")), toleranceRow);
+    const HV::Binding<ImageColorReplacement> replacement = m_colorReplacement;
+    const HV::Binding<qint64> tolerance(
+        [replacement] { return qint64(replacement.get().tolerance); },
+        [replacement](const qint64& value) {
+            ImageColorReplacement changed = replacement.get();
+            changed.tolerance = int(value);
+            replacement.set(changed);
+        });
+    m_tolerance = new IntegralSlider(localized(QStringLiteral("Tolerance")), tolerance, 1, {0, 255}, this);
+    m_tolerance->addTo(form);
 
-    m_targetWell = new QPushButton(this);
+    m_targetWell = new ColorWell(this);
     m_targetWell->setAccessibleName(localized(QStringLiteral("Target Color")));
     auto* targetRow = new QHBoxLayout;
     targetRow->addWidget(m_targetWell);
     targetRow->addStretch(1);
     form->addRow(localized(QStringLiteral("Target Color")), targetRow);
+
+    if (footer)
+        m_footer = footer();
+    if (m_footer != nullptr) {
+        m_footer->setParent(this);
+        column->addWidget(m_footer);
+    }
 
     connect(m_sourcePicker, &QComboBox::activated, this, [this](int index) {
         edit([index](ImageColorReplacement& value) {
@@ -80,13 +87,24 @@ ColorReplacementEditorView::ColorReplacementEditorView(HV::Binding<ImageColorRep
                 value.sourceColor = QColor(Qt::black);
         });
     });
-    connect(m_tolerance, &QSlider::valueChanged, this, [this](int tolerance) {
-        if (!m_refreshing)
-            edit([tolerance](ImageColorReplacement& value) { value.tolerance = tolerance; });
-    });
-    connect(m_sourceWell, &QPushButton::clicked, this, [this] { pickColor(true); });
-    connect(m_targetWell, &QPushButton::clicked, this, [this] { pickColor(false); });
+    connect(m_sourceWell, &ColorWell::colorPicked, this, &ColorReplacementEditorView::setSourceColor);
+    connect(m_targetWell, &ColorWell::colorPicked, this, &ColorReplacementEditorView::setTargetColor);
     refresh();
+}
+
+QPushButton* ColorReplacementEditorView::sourceWell() const
+{
+    return m_sourceWell;
+}
+
+QSlider* ColorReplacementEditorView::toleranceSlider() const
+{
+    return m_tolerance->slider();
+}
+
+QPushButton* ColorReplacementEditorView::targetWell() const
+{
+    return m_targetWell;
 }
 
 void ColorReplacementEditorView::edit(const std::function<void(ImageColorReplacement&)>& change)
@@ -107,33 +125,17 @@ void ColorReplacementEditorView::setTargetColor(const QColor& color)
     edit([color](ImageColorReplacement& value) { value.targetColor = color; });
 }
 
-void ColorReplacementEditorView::pickColor(bool source)
-{
-    const ImageColorReplacement value = m_colorReplacement.get();
-    auto* dialog = new QColorDialog(source ? value.sourceColor : value.targetColor, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QColorDialog::ShowAlphaChannel);
-    dialog->setOption(QColorDialog::DontUseNativeDialog);
-    dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &QColorDialog::colorSelected, this, [this, source](const QColor& color) {
-        if (source)
-            setSourceColor(color);
-        else
-            setTargetColor(color);
-    });
-    dialog->open();
-}
-
 void ColorReplacementEditorView::refresh()
 {
+    if (m_refreshing)
+        return;
     m_refreshing = true;
     const ImageColorReplacement value = m_colorReplacement.get();
     const bool green = value.sourceColor == standardGreen();
     m_sourcePicker->setCurrentIndex(green ? 0 : 1);
     m_sourceWell->setVisible(!green);
-    paintWell(m_sourceWell, value.sourceColor);
-    m_tolerance->setValue(value.tolerance);
-    m_toleranceValue->setText(QString::number(m_tolerance->value()));
-    paintWell(m_targetWell, value.targetColor);
+    m_sourceWell->setColor(value.sourceColor);
+    m_tolerance->refresh();
+    m_targetWell->setColor(value.targetColor);
     m_refreshing = false;
 }

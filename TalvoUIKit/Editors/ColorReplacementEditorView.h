@@ -6,21 +6,31 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class ColorWell;
+class IntegralSlider;
 class QComboBox;
-class QLabel;
 class QPushButton;
 class QSlider;
 
 // The form section of a colour replacement: the source colour (the
 // standard green, or a custom colour picked in a colour well), the
-// tolerance (0 to 255) and the target colour. Every edit is written through
-// the binding at once; refresh() reads it again.
+// tolerance (a whole-number slider, 0 to 255) and the target colour, with
+// an optional footer under them. Every edit is written through the binding
+// at once and changes only its own part of the value; refresh() reads it
+// again.
 class ColorReplacementEditorView final : public QWidget
 {
     Q_OBJECT
 
 public:
+    // Makes the footer (a note under the section).
+    using FooterBuilder = std::function<QWidget*()>;
+
     explicit ColorReplacementEditorView(HV::Binding<ImageColorReplacement> colorReplacement, QWidget* parent = nullptr);
+    ColorReplacementEditorView(HV::Binding<ImageColorReplacement> colorReplacement, const FooterBuilder& footer,
+                               QWidget* parent = nullptr);
 
     void refresh();
 
@@ -28,9 +38,13 @@ public:
     static QColor standardGreen();
 
     QComboBox* sourcePicker() const { return m_sourcePicker; }
-    QPushButton* sourceWell() const { return m_sourceWell; }
-    QSlider* toleranceSlider() const { return m_tolerance; }
-    QPushButton* targetWell() const { return m_targetWell; }
+    QPushButton* sourceWell() const;
+    IntegralSlider* tolerance() const { return m_tolerance; }
+    // The tolerance's slider.
+    QSlider* toleranceSlider() const;
+    QPushButton* targetWell() const;
+    // The footer; null without one.
+    QWidget* footer() const { return m_footer; }
 
     // What picking a colour in a well stores (the colour dialogs call them).
     void setSourceColor(const QColor& color);
@@ -38,13 +52,12 @@ public:
 
 private:
     void edit(const std::function<void(ImageColorReplacement&)>& change);
-    void pickColor(bool source);
 
     HV::Binding<ImageColorReplacement> m_colorReplacement;
     QComboBox* m_sourcePicker = nullptr;
-    QPushButton* m_sourceWell = nullptr;
-    QSlider* m_tolerance = nullptr;
-    QLabel* m_toleranceValue = nullptr;
-    QPushButton* m_targetWell = nullptr;
+    ColorWell* m_sourceWell = nullptr;
+    IntegralSlider* m_tolerance = nullptr;
+    ColorWell* m_targetWell = nullptr;
+    QWidget* m_footer = nullptr;
     bool m_refreshing = false;
 };

@@ -57,6 +57,36 @@ TEST(Binding, NumericConversionsRoundTowardZero)
     EXPECT_EQ(fraction.value, 0.0);
 }
 
+// Whole numbers of another width read exactly and are written back held to
+// the source type's bounds; an optional stays absent.
+TEST(Binding, WholeNumbersOfAnotherWidth)
+{
+    Source<int> narrow;
+    const HV::Binding<qint64> wide = HV::Bindings::convert<qint64>(narrow.binding());
+    const struct
+    {
+        qint64 written;
+        int stored;
+    } writes[] = {{128000, 128000},
+                  {-5, -5},
+                  {qint64(std::numeric_limits<int>::max()) + 1, std::numeric_limits<int>::max()},
+                  {std::numeric_limits<qint64>::min(), std::numeric_limits<int>::min()}};
+    for (const auto& write : writes) {
+        wide.set(write.written);
+        EXPECT_EQ(narrow.value, write.stored) << write.written;
+        EXPECT_EQ(wide.get(), qint64(write.stored));
+    }
+
+    Source<std::optional<int>> optional;
+    const HV::Binding<std::optional<qint64>> wideOptional = HV::Bindings::convert<qint64>(optional.binding());
+    EXPECT_EQ(wideOptional.get(), std::nullopt);
+    wideOptional.set(qint64(1) << 40);
+    EXPECT_EQ(optional.value, std::optional<int>(std::numeric_limits<int>::max()));
+    wideOptional.set(std::nullopt);
+    EXPECT_EQ(optional.value, std::nullopt);
+    EXPECT_EQ(optional.writes, 2);
+}
+
 TEST(Binding, OptionalDerivations)
 {
     Source<std::optional<int>> optional;

@@ -2,8 +2,12 @@
 
 #include "Talvo_4/QueueViews/FileView+ColorReplacement.h"
 #include "Talvo_4/QueueViews/FileView+ToolButton.h"
+#include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/MainWindowContentView.h"
 
 #include "TalvoUIKit/Editors/ColorReplacementEditorView.h"
+#include "TalvoUIKit/Editors/IntegralSlider.h"
+#include "TalvoUIKit/Editors/NumberField.h"
 
 #include "TalvoKit/Media/PictureFile.h"
 
@@ -19,6 +23,10 @@ using namespace RowToolsTesting;
 namespace {
 
 class FileViewColorReplacementTest : public RowToolsTest
+{
+};
+
+class FileViewColorReplacementOnDisplay : public RowToolsTest
 {
 };
 
@@ -84,4 +92,43 @@ TEST_F(FileViewColorReplacementTest, TheSheetSwitchesAndEditsTheReplacement)
     ASSERT_TRUE(QTest::qWaitFor([&] { return usageEvents(server).size() >= 2; }, 10000));
     EXPECT_EQ(usageEvents(server), (QStringList{event, event}));
     button->sheet()->close();
+}
+
+// In the application's window: a picture row's eyedropper opens the sheet
+// with the completed editor, whose tolerance is the whole-number slider.
+TEST_F(FileViewColorReplacementOnDisplay, APictureRowOpensTheCompletedEditor)
+{
+    const std::shared_ptr<MediaFile> file = picture();
+    auto* picture = qobject_cast<PictureFile*>(file.get());
+    ASSERT_TRUE(picture);
+    group(QStringLiteral("Pictures"), {file});
+    MainWindow window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(900, 600);
+    // The queue, past the first launch's introduction.
+    window.content()->setPresentationState(PresentationState::content());
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+    FileViewColorReplacementButton* button = nullptr;
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        button = window.findChild<FileViewColorReplacementButton*>();
+        return button != nullptr && button->isVisible();
+    }));
+    QTest::mouseClick(button->button(), Qt::LeftButton);
+    FileViewColorReplacementView* sheet = button->sheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return sheet->isVisible(); }));
+    clickToggle(sheet);
+    ASSERT_TRUE(sheet->editor());
+    IntegralSlider* tolerance = sheet->editor()->tolerance();
+    EXPECT_EQ(tolerance->range(), (IntegralSlider::Range{0, 255}));
+    EXPECT_EQ(tolerance->field()->text(), QStringLiteral("20"));
+    tolerance->field()->setFocus();
+    tolerance->field()->selectAll();
+    QTest::keyClicks(tolerance->field(), QStringLiteral("48"));
+    QTest::keyClick(tolerance->field(), Qt::Key_Return);
+    EXPECT_EQ(picture->colorReplacement()->tolerance, 48);
+    QCoreApplication::processEvents();
+    HV::Testing::saveScreenshot(sheet, QStringLiteral("MainWindow-ColorReplacementSheet"));
+    HV::Testing::saveScreenshot(&window, QStringLiteral("MainWindow-PictureRow"));
+    sheet->close();
 }

@@ -109,6 +109,7 @@ TEST(TalvoWindowOnDisplay, StartsInOrderClearsLeftoversAndReopensTheDropZones)
                                QStringLiteral("Start-up: the UI library has started."),
                                QStringLiteral("Start-up: the application's texts are registered."),
                                QStringLiteral("Start-up: the media kit has started."),
+                               QStringLiteral("Start-up: the media UI kit has started."),
                                QStringLiteral("Start-up: the temporary folder's clean-up has begun."),
                                QStringLiteral("Showing the drop-zones panel."),
                                QStringLiteral("Start-up: the drop-zones panel is as it was."),

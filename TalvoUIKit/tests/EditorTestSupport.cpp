@@ -1,0 +1,65 @@
+#include "EditorTestSupport.h"
+
+#include "TalvoUIKit/Editors/ContinuousSlider.h"
+#include "TalvoUIKit/Editors/NumberField.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cstdlib>
+#include <string>
+
+namespace EditorTesting {
+
+bool isGermanRun()
+{
+    const char* requested = std::getenv("LC_ALL");
+    return requested != nullptr && std::string(requested) == "de_DE.UTF-8";
+}
+
+QString localeText(const char* english, const char* german)
+{
+    return QString::fromUtf8(isGermanRun() ? german : english);
+}
+
+namespace {
+
+void retype(NumberField* field, const QString& text)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+void send(ContinuousSlider* slider, QEvent::Type type, double value, Qt::MouseButtons buttons)
+{
+    const QPointF point = slider->pointOf(value);
+    QMouseEvent event(type, point, slider->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &event);
+}
+
+} // namespace
+
+void typeAndReturn(NumberField* field, const QString& text)
+{
+    retype(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void typeAndLeave(NumberField* field, const QString& text, QWidget* elsewhere)
+{
+    retype(field, text);
+    elsewhere->setFocus(Qt::TabFocusReason);
+}
+
+void drag(ContinuousSlider* slider, double from, double to)
+{
+    send(slider, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(slider, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(slider, QEvent::MouseMove, to, Qt::LeftButton);
+    send(slider, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+} // namespace EditorTesting

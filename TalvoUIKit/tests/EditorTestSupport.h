@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class ContinuousSlider;
+class NumberField;
+class QWidget;
+
+// What the editors' control tests share: the locale of the run, typing into
+// number fields and dragging sliders as a user does.
+namespace EditorTesting {
+
+// Whether this is the run under LC_ALL=de_DE.UTF-8 (numbers in German).
+bool isGermanRun();
+// The text for the run's locale: the English or the German one.
+QString localeText(const char* english, const char* german);
+
+// Replaces the field's text by typing, then commits it with Return.
+void typeAndReturn(NumberField* field, const QString& text);
+// Replaces the field's text by typing, then moves the focus to `elsewhere`.
+// The field's window must be active (HV::Testing::showActivated).
+void typeAndLeave(NumberField* field, const QString& text, QWidget* elsewhere);
+
+// Presses the slider at the place of `from`, drags to the place of `to` and
+// releases there, with the pointer's exact (fractional) positions.
+void drag(ContinuousSlider* slider, double from, double to);
+
+} // namespace EditorTesting

@@ -1,0 +1,208 @@
+#include "TalvoUIKit/Editors/ScalingView.h"
+
+#include "EditorTestSupport.h"
+
+#include "TalvoUIKit/Editors/ColorWell.h"
+#include "TalvoUIKit/Editors/FixedImageWidthComponents.h"
+#include "TalvoUIKit/Editors/NumberField.h"
+#include "TalvoUIKit/Editors/ScaleOptions+Icon.h"
+
+#include "TalvoKit/Formats/Image/PNGFormat.h"
+#include "TalvoKit/Queue/ConversionGroup.h"
+
+#include "HVCoreUI/Pickers/EnumPicker.h"
+#include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/tests/support/Screenshots.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using EditorTesting::localeText;
+using Options = ResolutionScaling::ScaleOptions;
+
+namespace {
+
+HV::Binding<std::optional<Scaling>> scalingOf(BitmapImageFormat* format)
+{
+    return HV::Binding<std::optional<Scaling>>::property(format, &BitmapImageFormat::scaling,
+                                                         &BitmapImageFormat::setScaling);
+}
+
+struct ScalingWindow
+{
+    explicit ScalingWindow(bool showLabelIcon = false, std::optional<Scaling> initial = std::nullopt)
+    {
+        format.setScaling(initial);
+        auto* layout = new QVBoxLayout(&window);
+        view = new ScalingView(scalingOf(&format), showLabelIcon);
+        view->refreshOn(&format, &Format::changed);
+        layout->addWidget(view);
+        layout->addStretch(1);
+        window.resize(460, 200);
+    }
+
+    // Opens a picker's pop-up and clicks the row with the text.
+    static void pick(EnumPicker* picker, const QString& text)
+    {
+        QComboBox* box = picker->comboBox();
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        ASSERT_TRUE(HV::Testing::waitUntil([list] { return list->isVisible(); }));
+        const QModelIndex index = list->model()->index(box->findText(text), 0);
+        ASSERT_TRUE(index.isValid()) << text.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        ASSERT_TRUE(HV::Testing::waitUntil([list] { return !list->isVisible(); }));
+    }
+
+    PNGFormat format;
+    QWidget window;
+    ScalingView* view = nullptr;
+};
+
+ResolutionScaling resolution(qint64 width, qint64 height, Options options = Options::scaleDownToFit,
+                             ResolutionScaling::Color color = ResolutionScaling::Color::black())
+{
+    return ResolutionScaling(width, height, options, color);
+}
+
+} // namespace
+
+// Resize on stores the default resolution scaling; a new type stores its
+// default, whatever was entered; the option picker's letter-box adds the
+// colour row; off stores nothing.
+TEST(ScalingView, ResizeTypeAndOptionsStoreWholeValues)
+{
+    ScalingWindow window;
+    window.window.show();
+    EXPECT_FALSE(window.view->resizeToggle()->isChecked());
+    EXPECT_FALSE(window.view->typePicker()->isVisible());
+    EXPECT_FALSE(window.view->letterBoxRow()->isVisible());
+    HV::Testing::saveScreenshot(&window.window, QStringLiteral("ScalingView-off"));
+
+    window.view->resizeToggle()->click();
+    EXPECT_EQ(window.format.scaling(), Scaling::resolution(resolution(1024, 768)));
+    EXPECT_EQ(window.view->typePicker()->comboBox()->currentText(), QStringLiteral("Resolution"));
+    EXPECT_EQ(window.view->widthField()->text(), localeText("1,024", "1.024"));
+    EXPECT_EQ(window.view->heightField()->text(), QStringLiteral("768"));
+    EXPECT_TRUE(window.view->widthField()->isVisible());
+    EXPECT_EQ(window.view->scaleOptionsPicker()->comboBox()->currentText(), QStringLiteral("Scale Down"));
+    EXPECT_FALSE(window.view->scaleOptionsPicker()->comboBox()->itemIcon(0).isNull());
+
+    ASSERT_TRUE(HV::Testing::showActivated(&window.window));
+    EditorTesting::typeAndReturn(window.view->widthField(), QStringLiteral("0"));
+    EditorTesting::typeAndReturn(window.view->heightField(), QStringLiteral("480"));
+    EXPECT_EQ(window.format.scaling(), Scaling::resolution(resolution(0, 480)));
+    EditorTesting::typeAndReturn(window.view->heightField(), QStringLiteral("tall"));
+    EXPECT_EQ(window.format.scaling(), Scaling::resolution(resolution(0, 480)));
+    EXPECT_EQ(window.view->heightField()->text(), QStringLiteral("480"));
+
+    ScalingWindow::pick(window.view->typePicker(), QStringLiteral("Percentual"));
+    EXPECT_EQ(window.format.scaling(), Scaling::percentual(100));
+    EXPECT_TRUE(window.view->percentageField()->isVisible());
+    EXPECT_FALSE(window.view->widthField()->isVisible());
+    EditorTesting::typeAndReturn(window.view->percentageField(), QStringLiteral("250"));
+    EXPECT_EQ(window.format.scaling(), Scaling::percentual(250));
+    HV::Testing::saveScreenshot(&window.window, QStringLiteral("ScalingView-percentual"));
+    ScalingWindow::pick(window.view->typePicker(), QStringLiteral("Resolution"));
+    EXPECT_EQ(window.format.scaling(), Scaling::resolution(resolution(1024, 768)));
+
+    ScalingWindow::pick(window.view->scaleOptionsPicker(), QStringLiteral("Fixed with Letterbox"));
+    EXPECT_EQ(window.format.scaling(), Scaling::resolution(resolution(1024, 768, Options::fixedWithLetterBox)));
+    EXPECT_TRUE(window.view->letterBoxRow()->isVisible());
+    EXPECT_EQ(window.view->letterBoxWell()->color(), QColor(Qt::black));
+    HV::Testing::saveScreenshot(&window.window, QStringLiteral("ScalingView-letterbox"));
+    ScalingWindow::pick(window.view->scaleOptionsPicker(), QStringLiteral("Fixed"));
+    EXPECT_FALSE(window.view->letterBoxRow()->isVisible());
+
+    window.view->resizeToggle()->click();
+    EXPECT_EQ(window.format.scaling(), std::nullopt);
+    EXPECT_FALSE(window.view->typePicker()->isVisible());
+}
+
+// The colour dialog's choice is stored as opaque sRGB, keeping the size and
+// option; later size edits keep the colour.
+TEST(ScalingView, TheLetterBoxColourIsStoredAsOpaqueRGB)
+{
+    ScalingWindow window(false, Scaling::resolution(resolution(640, 360, Options::fixedWithLetterBox)));
+    ASSERT_TRUE(HV::Testing::showActivated(&window.window));
+    QTest::mouseClick(window.view->letterBoxWell(), Qt::LeftButton);
+    QColorDialog* dialog = window.view->letterBoxWell()->dialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(HV::Testing::waitUntil([dialog] { return dialog->isVisible(); }));
+    dialog->setCurrentColor(QColor(255, 0, 0, 128));
+    dialog->accept();
+    const std::optional<ResolutionScaling> stored = window.format.scaling()->resolutionScaling();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->letterBoxColor(), ResolutionScaling::Color(1, 0, 0));
+    EXPECT_EQ(stored->resolution(), Resolution(640, 360));
+    EXPECT_EQ(stored->scaleOptions(), Options::fixedWithLetterBox);
+    EXPECT_EQ(window.view->letterBoxWell()->color(), QColor(255, 0, 0));
+    EditorTesting::typeAndReturn(window.view->widthField(), QStringLiteral("720"));
+    EXPECT_EQ(window.format.scaling(),
+              Scaling::resolution(resolution(720, 360, Options::fixedWithLetterBox, ResolutionScaling::Color(1, 0, 0))));
+    HV::Testing::saveScreenshot(&window.window, QStringLiteral("ScalingView-red-letterbox"));
+}
+
+// A percentage at first display picks "Percentual"; the icon form shows the
+// symbol beside "Resize"; the group's customizations take part too.
+TEST(ScalingView, FollowsAGroupsCustomizations)
+{
+    ConversionGroup group(QStringLiteral("Pictures"), QStringLiteral("scaling-group"));
+    group.modifyCustomizations([](GroupCustomizations& customizations) { customizations.scaling = Scaling::percentual(50); });
+    const HV::Binding<std::optional<Scaling>> scaling(
+        [&group] { return group.customizations().scaling; },
+        [&group](const std::optional<Scaling>& value) {
+            group.modifyCustomizations([&value](GroupCustomizations& customizations) { customizations.scaling = value; });
+        });
+    ScalingView view(scaling, true);
+    view.refreshOn(&group, &ConversionGroup::customizationsChanged);
+    view.resize(460, view.sizeHint().height());
+    view.show();
+    EXPECT_EQ(view.scalingType(), ScalingView::ScalingType::percentual);
+    EXPECT_EQ(view.typePicker()->comboBox()->currentText(), QStringLiteral("Percentual"));
+    EXPECT_EQ(view.percentageField()->text(), QStringLiteral("50"));
+    auto* toggle = view.findChild<TalvoUIKit::FixedImageSizeToggle*>();
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->label()->systemImage(), QStringLiteral("arrow.down.left.and.arrow.up.right"));
+    EXPECT_EQ(toggle->label()->title(), QStringLiteral("Resize"));
+    HV::Testing::saveScreenshot(&view, QStringLiteral("ScalingView-icon-percentual"));
+
+    group.modifyCustomizations([](GroupCustomizations& customizations) {
+        customizations.scaling = Scaling::resolution(ResolutionScaling(800, 600, Options::fixed));
+    });
+    EXPECT_EQ(view.widthField()->text(), QStringLiteral("800"));
+    EXPECT_EQ(view.typePicker()->comboBox()->currentText(), QStringLiteral("Resolution"));
+    view.resizeToggle()->click();
+    EXPECT_EQ(group.customizations().scaling, std::nullopt);
+}
+
+// Each scale option's label comes from the kit and its symbol from the
+// editors; the names are in the symbol table.
+TEST(ScalingView, ScaleOptionsHaveTheirSymbols)
+{
+    const struct
+    {
+        Options options;
+        const char* label;
+        const char* symbol;
+    } cases[] = {
+        {Options::scaleDownToFit, "Scale Down", "arrow.up.right.and.arrow.down.left.rectangle"},
+        {Options::scaleUpOrDownToFit, "Scale Up or Down", "arrow.down.left.and.arrow.up.right.rectangle"},
+        {Options::fixed, "Fixed", "rectangle"},
+        {Options::fixedWithLetterBox, "Fixed with Letterbox", "distribute.vertical"},
+    };
+    for (const auto& entry : cases) {
+        const QString symbol = QString::fromLatin1(entry.symbol);
+        EXPECT_EQ(PickerOption<Options>(entry.options).label(), QString::fromLatin1(entry.label));
+        EXPECT_TRUE(HV::isKnownSymbol(symbol)) << entry.symbol;
+        EXPECT_EQ(TalvoUIKit::icon(entry.options).pixmap(16).toImage(), HV::symbolIcon(symbol).pixmap(16).toImage())
+            << entry.symbol;
+    }
+}
