@@ -1,7 +1,6 @@
 #include "Talvo_4/FileTools/CombineAudioAndImageView.h"
 
 #include "Talvo_4/FileIntake/ContentTypes.h"
-#include "Talvo_4/FileTools/FileToolSlider.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 
 #include "TalvoKit/Media/AudioFile.h"
@@ -13,6 +12,8 @@
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
 #include "HVCoreUI/Controls/CenteredProgressView.h"
+#include "TalvoUIKit/Editors/IntegralSlider.h"
+
 #include "HVCoreUI/Controls/ToolbarItems.h"
 #include "HVCoreUI/Images/StandardImages.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -296,8 +298,11 @@ QWidget* CombineAudioAndImageView::makeConfirmationPage()
     check->setPixmap(HV::StandardImages::greenCheck().pixmap(16, 16));
     baseLine->addWidget(check);
     firstLayout->addLayout(baseLine);
-    firstLayout->addWidget(
-        FileToolSlider::make(text("Audio bitrate"), HV::Binding<qint64>::variable(&m_bitrate), 32, 512, first));
+    auto* fields = new QFormLayout;
+    fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    (new IntegralSlider(text("Audio bitrate"), HV::Binding<qint64>::variable(&m_bitrate), 1, {32, 512}, first))
+        ->addTo(fields);
+    firstLayout->addLayout(fields);
     layout->addWidget(first);
     auto* footer = new QLabel(text("Bitrate is only used when re-encoding audio. AAC streams get copied without re-encoding."),
                               page);
@@ -329,6 +334,8 @@ QWidget* CombineAudioAndImageView::makeConfirmationPage()
         }
         m_otherFiles->setMinimumHeight(std::min<int>(int(m_listed.size()), 6) * 24 + 8);
         layout->addWidget(m_otherFiles, 1);
+    } else {
+        layout->addStretch(1);
     }
 
     auto* toolbar = new SheetToolbar(page);
@@ -338,7 +345,7 @@ QWidget* CombineAudioAndImageView::makeConfirmationPage()
     m_combineButton->setText(text("Combine"));
     toolbar->setConfirmationItem(confirm);
     layout->addWidget(toolbar);
-    page->setMinimumWidth(460);
+    page->setMinimumWidth(480);
     return page;
 }
 

@@ -1,6 +1,5 @@
 #include "Talvo_4/FileTools/ExportPDFPagesView.h"
 
-#include "Talvo_4/FileTools/FileToolSlider.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 
@@ -11,6 +10,8 @@
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Values/ImagePayloadKeys.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+
+#include "TalvoUIKit/Editors/IntegralSlider.h"
 
 #include "HVCoreUI/Controls/ToolbarItems.h"
 
@@ -249,8 +250,8 @@ ExportPDFPagesView::ExportPDFPagesView(PDFFile& file, QWidget* parent) : QDialog
     fields->addRow(text("Preset"), picker);
     formLayout->addLayout(fields);
     auto* magnification = new QHBoxLayout;
-    magnification->addWidget(FileToolSlider::make(text("Magnification"), HV::Binding<qint64>::variable(&m_magnification),
-                                                  10, 500, form),
+    magnification->addWidget(new IntegralSlider(text("Magnification"), HV::Binding<qint64>::variable(&m_magnification), 1,
+                                                {10, 500}, form),
                              1);
     magnification->addWidget(new QLabel(QStringLiteral("%"), form));
     formLayout->addLayout(magnification);

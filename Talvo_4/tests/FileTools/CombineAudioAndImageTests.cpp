@@ -8,11 +8,13 @@
 #include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Presets/AudioToVideoPreset.h"
 
+#include "TalvoUIKit/Editors/IntegralSlider.h"
+#include "TalvoUIKit/Editors/NumberField.h"
+
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 
 using namespace TrackSheetTesting;
 using namespace FileToolsTesting;
@@ -24,6 +26,15 @@ QStringList combineKeys()
     return {TalvoSettings::defaultAudioBitrateForCombineAudioAndImageKey().persistenceKey.rawValue,
             TalvoSettings::combineAudioFolderKey().persistenceKey.rawValue,
             TalvoSettings::combineImageFolderKey().persistenceKey.rawValue};
+}
+
+// Types the number into the slider's field and commits it with Return.
+void type(IntegralSlider* slider, const QString& number)
+{
+    ASSERT_NE(slider, nullptr);
+    slider->field()->selectAll();
+    QTest::keyClicks(slider->field(), number);
+    QTest::keyClick(slider->field(), Qt::Key_Return);
 }
 
 class CombineAudioAndImageTest : public TrackSheetTest
@@ -94,12 +105,14 @@ TEST_F(CombineAudioAndImageTest, CombiningAudioFilesWithAPicture)
     EXPECT_EQ(dialog->otherFilesList()->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(dialog->bitrate(), 256);
     dialog->selectAll();
-    QSpinBox* field = dialog->findChild<QSpinBox*>();
-    ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->value(), 256);
-    field->setValue(1000);
+    auto* slider = dialog->findChild<IntegralSlider*>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->range(), (IntegralSlider::Range{32, 512}));
+    EXPECT_EQ(slider->field()->text(), QStringLiteral("256"));
+    type(slider, QStringLiteral("1000"));
     EXPECT_EQ(dialog->bitrate(), 512);
-    field->setValue(128);
+    type(slider, QStringLiteral("128"));
+    HV::Testing::saveScreenshot(dialog, QStringLiteral("combine-with-other-files"));
 
     const qsizetype groupsBefore = ConversionQueue::shared().groups().size();
     const ConversionGroup::MediaFiles before = m_source->files();
@@ -142,7 +155,8 @@ TEST_F(CombineAudioAndImageTest, CancelChangesNothing)
     CombineAudioAndImageView* dialog = confirming(*base);
     const QPointer<CombineAudioAndImageView> alive(dialog);
     EXPECT_EQ(dialog->bitrate(), 192);
-    dialog->findChild<QSpinBox*>()->setValue(64);
+    type(dialog->findChild<IntegralSlider*>(), QStringLiteral("64"));
+    EXPECT_EQ(dialog->bitrate(), 64);
     const qsizetype groupsBefore = ConversionQueue::shared().groups().size();
     ASSERT_TRUE(HV::Testing::pressButton(dialog, QStringLiteral("Cancel")));
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return !alive; }));

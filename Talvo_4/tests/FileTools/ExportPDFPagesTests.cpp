@@ -8,6 +8,8 @@
 #include "TalvoKit/Presets/ImagePreset.h"
 #include "TalvoKit/Values/ImagePayloadKeys.h"
 
+#include "TalvoUIKit/Editors/IntegralSlider.h"
+
 #include "HVCoreUI/Controls/ToolbarItems.h"
 
 #include <QCheckBox>
@@ -73,6 +75,10 @@ TEST_F(ExportPDFPagesTest, ChoosingPages)
     ASSERT_NE(sheet.preset(), nullptr);
     EXPECT_EQ(sheet.selectionLabel()->text(), QStringLiteral("Selected 12/12 pages"));
     EXPECT_TRUE(sheet.doneItem()->button()->isEnabled());
+    const auto* magnification = sheet.findChild<IntegralSlider*>();
+    ASSERT_NE(magnification, nullptr);
+    EXPECT_EQ(magnification->range(), (IntegralSlider::Range{10, 500}));
+    EXPECT_EQ(sheet.magnification(), 100);
     EXPECT_EQ(labels(sheet).first(), QStringLiteral("01"));
     EXPECT_EQ(labels(sheet).last(), QStringLiteral("12"));
 
