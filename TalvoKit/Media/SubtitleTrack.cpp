@@ -22,10 +22,12 @@ struct FormatFacts final
 };
 
 // The known codecs; every other name is picture-based, not exportable,
-// "data" and "copy".
+// "data" and "copy". An exported track is written with its extension's
+// muxer: closed captions become SubRip, since no muxer writes them as they
+// are.
 constexpr FormatFacts formatTable[] = {
     {"ass", true, true, "ass", "copy", true},
-    {"eia_608", true, true, "txt", "copy", false},
+    {"eia_608", true, true, "srt", "srt", false},
     {"mov_text", true, true, "srt", "srt", false},
     {"srt", true, true, "srt", "copy", false},
     {"subrip", true, true, "srt", "copy", false},

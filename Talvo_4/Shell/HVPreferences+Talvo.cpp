@@ -33,6 +33,43 @@ TalvoSettings::Option removeActionOption(QString name, std::function<RemoveActio
 
 } // namespace
 
+TALVO_BOOL_KEY(pdfPageExportCreateFolderKey, "PDFPageExport.CreateFolder", false)
+
+const SettingsManager::TypedKey<qint64>& TalvoSettings::defaultAudioBitrateForCombineAudioAndImageKey()
+{
+    static const SettingsManager::TypedKey<qint64> key(
+        SettingsPersistenceKey(QStringLiteral("DefaultAudioBitrateForCombineAudioAndImage")), 256);
+    return key;
+}
+
+const SettingsManager::TypedKey<qint64>& TalvoSettings::pdfPageExportMagnificationKey()
+{
+    static const SettingsManager::TypedKey<qint64> key(SettingsPersistenceKey(QStringLiteral("PDFPageExport.Magnification")),
+                                                       100);
+    return key;
+}
+
+const SettingsManager::TypedKey<std::optional<QString>>& TalvoSettings::combineAudioFolderKey()
+{
+    static const SettingsManager::TypedKey<std::optional<QString>> key(
+        SettingsPersistenceKey(QStringLiteral("com.halvard.talvo.av.combine.audio")));
+    return key;
+}
+
+const SettingsManager::TypedKey<std::optional<QString>>& TalvoSettings::combineImageFolderKey()
+{
+    static const SettingsManager::TypedKey<std::optional<QString>> key(
+        SettingsPersistenceKey(QStringLiteral("com.halvard.talvo.av.combine.image")));
+    return key;
+}
+
+const SettingsManager::TypedKey<std::optional<QString>>& TalvoSettings::pdfPageExportPresetIdentifierKey()
+{
+    static const SettingsManager::TypedKey<std::optional<QString>> key(
+        SettingsPersistenceKey(QStringLiteral("PDFPageExport.PresetIdentifier")));
+    return key;
+}
+
 TALVO_BOOL_KEY(bounceDockIconWhenDoneKey, "ZQBouncesDockIconWhenDone", false)
 TALVO_BOOL_KEY(playSoundWhenDoneKey, "ZQPlaysSoundsWhenDone", true)
 TALVO_BOOL_KEY(putComputerToSleepWhenDoneKey, "ZQPutsComputerToSleepWhenDone", false)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The application's own settings, a view over a settings store (normally
 // the application's, SettingsManager::shared()), cheap to make. Each value
@@ -32,6 +33,16 @@ public:
     // the user set it).
     static const SettingsManager::TypedKey<bool>& automaticallyChecksForUpdatesKey();
     static const SettingsManager::TypedKey<bool>& automaticallyDownloadsUpdatesKey();
+
+    // The file tools: the audio bitrate of a combined video (kbit/s), the
+    // last folder of each of the combine's two choosers, and what the export
+    // of PDF pages chose last.
+    static const SettingsManager::TypedKey<qint64>& defaultAudioBitrateForCombineAudioAndImageKey(); // 256
+    static const SettingsManager::TypedKey<std::optional<QString>>& combineAudioFolderKey(); // "com.halvard.talvo.av.combine.audio"
+    static const SettingsManager::TypedKey<std::optional<QString>>& combineImageFolderKey(); // "com.halvard.talvo.av.combine.image"
+    static const SettingsManager::TypedKey<bool>& pdfPageExportCreateFolderKey();     // "PDFPageExport.CreateFolder"
+    static const SettingsManager::TypedKey<qint64>& pdfPageExportMagnificationKey();  // "PDFPageExport.Magnification", 100
+    static const SettingsManager::TypedKey<std::optional<QString>>& pdfPageExportPresetIdentifierKey(); // "PDFPageExport.PresetIdentifier"
 
     bool bounceDockIconWhenDone() const { return m_store->value(bounceDockIconWhenDoneKey()); }
     void setBounceDockIconWhenDone(bool value) { m_store->setValue(bounceDockIconWhenDoneKey(), value); }

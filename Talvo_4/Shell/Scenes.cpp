@@ -1,5 +1,6 @@
 #include "Talvo_4/Shell/Scenes.h"
 
+#include "Talvo_4/FileTools/FileToolOpeners.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
 
@@ -68,6 +69,7 @@ void declare()
     AboutWindow::declare(std::nullopt, std::shared_ptr<const QTextDocument>(Acknowledgements::document()));
     HelpBookWindow::declare();
     CrashReporterWindow::registerScene();
+    FileToolOpeners::install();
 }
 
 } // namespace Scenes

@@ -2,6 +2,7 @@
 
 #include "HVCoreUI/Debugging/HVDebugLog+UI.h"
 #include "HVCoreUI/Notifications/SystemNotificationCenter.h"
+#include "HVCoreUI/tests/FakeFileManager.h"
 #include "HVCoreUI/tests/ScopedSessionBus.h"
 #include "HVCoreUI/tests/UITestProgram.h"
 #include "HVCoreUI/tests/support/Interaction.h"
@@ -66,39 +67,6 @@ void click(QMenu* menu, QAction* action)
 {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
 }
-
-// A stand-in file manager on a private bus: keeps the arguments of every
-// ShowItems call. It answers on the service's thread.
-class FakeFileManager final : public QDBusVirtualObject
-{
-public:
-    QString introspect(const QString&) const override
-    {
-        return QStringLiteral("<interface name=\"org.freedesktop.FileManager1\"><method name=\"ShowItems\">"
-                              "<arg type=\"as\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/></method></interface>");
-    }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.member() != QLatin1String("ShowItems"))
-            return false;
-        {
-            const std::lock_guard guard(m_lock);
-            m_calls.append(message.arguments().value(0).toStringList());
-        }
-        connection.send(message.createReply());
-        return true;
-    }
-
-    QList<QStringList> calls() const
-    {
-        const std::lock_guard guard(m_lock);
-        return m_calls;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    QList<QStringList> m_calls;
-};
 
 // Receives what the desktop would open.
 class OpenedURLs final : public QObject

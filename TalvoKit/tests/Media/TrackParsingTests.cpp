@@ -356,6 +356,33 @@ TEST(SubtitleTrackTests, capturedLines)
     }
 }
 
+// What an exported track is written as: every exportable format names an
+// extension whose muxer takes the encoder's output.
+TEST(SubtitleTrackTests, exportExtensionsAndEncoders)
+{
+    struct Case
+    {
+        const char* format;
+        bool exportable;
+        const char* extension;
+        const char* encoder;
+    };
+    const Case cases[] = {
+        {"ass", true, "ass", "copy"},          {"eia_608", true, "srt", "srt"},
+        {"mov_text", true, "srt", "srt"},      {"srt", true, "srt", "copy"},
+        {"subrip", true, "srt", "copy"},       {"hdmv_pgs_subtitle", true, "sup", "copy"},
+        {"dvd_subtitle", false, "idx", "copy"}, {"ttml", false, "data", "copy"},
+        {"webvtt", false, "data", "copy"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.format);
+        const SubtitleTrack::Format format(QString::fromLatin1(testCase.format));
+        EXPECT_EQ(format.canBeExported(), testCase.exportable);
+        EXPECT_EQ(format.pathExtension(), QString::fromLatin1(testCase.extension));
+        EXPECT_EQ(format.exportEncoder(), QString::fromLatin1(testCase.encoder));
+    }
+}
+
 TEST(SubtitleTrackTests, patternFormatsAndDescription)
 {
     EXPECT_FALSE(SubtitleTrack::fromLine(QStringLiteral("Stream #1:0: Subtitle: ass")).has_value());

@@ -5,6 +5,7 @@
 #include "HVCoreUI/Controls/CircularProgressView.h"
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
+#include "HVCoreUI/tests/FakeFileManager.h"
 #include "HVCoreUI/tests/ScopedSessionBus.h"
 
 #include "HVCore/tests/PrivateBus.h"
@@ -84,8 +85,6 @@ Shift meanShift(const QImage& picture, const QImage& baseline, const QRect& area
     return {now.red() - before.red(), now.green() - before.green(), now.blue() - before.blue()};
 }
 
-// The file manager's interface on a private bus, recording what it was
-// asked to show.
 // Takes the folders the desktop is asked to open (QDesktopServices' handler
 // of "file" URLs) while it lives.
 class FolderOpener final : public QObject
@@ -100,27 +99,6 @@ public:
 
 public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
-};
-
-class FileManagerStub final : public QDBusVirtualObject
-{
-public:
-    QString introspect(const QString&) const override
-    {
-        return QStringLiteral("<interface name=\"org.freedesktop.FileManager1\"><method name=\"ShowItems\">"
-                              "<arg type=\"as\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/></method></interface>");
-    }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.member() != QLatin1String("ShowItems"))
-            return false;
-        shown.append(message.arguments().value(0).toStringList());
-        connection.send(message.createReply());
-        return true;
-    }
-
-    QList<QStringList> shown;
 };
 
 class FileViewTest : public QueueViewTest
@@ -269,7 +247,7 @@ TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
     ASSERT_FALSE(bus.address().isEmpty()) << "no private bus";
     const QString connectionName = QStringLiteral("file manager stub");
     QDBusConnection service = QDBusConnection::connectToBus(bus.address(), connectionName);
-    FileManagerStub stub;
+    FakeFileManager stub;
     ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &stub));
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     const ScopedSessionBus sessionBus(bus.address());
@@ -284,8 +262,8 @@ TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.startLabel() == QStringLiteral("Show in File Manager"); }, 60000));
     const QUrl output = file->conversion()->destinationURL();
     QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
-    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !stub.shown.isEmpty(); }));
-    EXPECT_EQ(stub.shown, QList<QStringList>{{QString::fromUtf8(output.toEncoded())}});
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !stub.calls().isEmpty(); }));
+    EXPECT_EQ(stub.calls(), QList<QStringList>{{QString::fromUtf8(output.toEncoded())}});
     EXPECT_TRUE(opened.isEmpty());
 
     // Nobody on the bus: the folder opens instead.
@@ -293,7 +271,7 @@ TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
     QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return !opened.isEmpty(); }, 10000));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(m_output)});
-    EXPECT_EQ(stub.shown.size(), 1);
+    EXPECT_EQ(stub.calls().size(), 1);
 
     // Nothing opens the folder either: the row says so.
     opener.reset();

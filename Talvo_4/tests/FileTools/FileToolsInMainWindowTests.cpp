@@ -1,0 +1,154 @@
+#include "FileTools/FileToolsTestSupport.h"
+#include "QueueViews/TrackSheetTestSupport.h"
+
+#include "Talvo_4/FileTools/CombineAudioAndImageView.h"
+#include "Talvo_4/FileTools/ExportPDFPagesView.h"
+#include "Talvo_4/FileTools/ExportTracksView.h"
+#include "Talvo_4/QueueViews/FileView+ActionsButton.h"
+#include "Talvo_4/QueueViews/FileView+ToolSheets.h"
+#include "Talvo_4/QueueViews/FileView.h"
+#include "Talvo_4/Shell/ConversionsQueueView.h"
+#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/Scenes.h"
+
+#include "TalvoKit/Media/PDFFile.h"
+
+#include "HVCoreUI/Windows/WindowRegistry.h"
+
+#include "HVCore/tests/ScopedHook.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QListView>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace TrackSheetTesting;
+using namespace FileToolsTesting;
+
+namespace {
+
+// The declared scenes for a test: the openers and the main window's factory
+// as Scenes::declare() sets them, put back afterwards.
+class DeclaredScenes final
+{
+public:
+    DeclaredScenes() : m_window(WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, {}))
+    {
+        Scenes::declare();
+    }
+    ~DeclaredScenes() { WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window); }
+
+private:
+    ScopedHook<FileViewToolSheets::TrackExport> m_tracks{&FileViewToolSheets::setTrackExport, {}};
+    ScopedHook<FileViewToolSheets::CombineAudioAndImage> m_combine{&FileViewToolSheets::setCombineAudioAndImage, {}};
+    ScopedHook<FileViewToolSheets::PDFPagesExport> m_pages{&FileViewToolSheets::setPDFPagesExport, {}};
+    WindowRegistry::Factory m_window;
+};
+
+class FileToolsInMainWindowTest : public TrackSheetTest
+{
+protected:
+    // The row's actions menu item of that title, from the row of the file,
+    // its group scrolled into view.
+    QAction* item(MainWindow& window, const MediaFile& file, const QString& title)
+    {
+        auto* list = window.findChild<ConversionsQueueView*>();
+        auto* group = qobject_cast<ConversionGroup*>(file.group());
+        if (!list || !group)
+            return nullptr;
+        list->scrollArea()->verticalScrollBar()->setValue(list->groupFrame(*group).top());
+        QCoreApplication::processEvents();
+        for (FileView* row : window.findChildren<FileView*>()) {
+            if (row->file() != &file)
+                continue;
+            auto* button = row->findChild<FileViewActionsButton*>();
+            if (!button)
+                return nullptr;
+            button->rebuildMenu();
+            for (QAction* action : button->menu()->actions()) {
+                if (action->text() == title)
+                    return action;
+            }
+        }
+        return nullptr;
+    }
+
+    const KeptSettings m_kept{SettingsManager::shared(),
+                              {TalvoSettings::combineImageFolderKey().persistenceKey.rawValue,
+                               TalvoSettings::didShowIntroKey().persistenceKey.rawValue}};
+};
+
+} // namespace
+
+// A real main window with a video, an audio file and a PDF queued: each
+// row's actions menu opens its sheet over the window.
+TEST_F(FileToolsInMainWindowTest, TheRowsOpenTheirSheetsOverTheWindow)
+{
+    const DeclaredScenes scenes;
+    // The queue, not the introduction.
+    TalvoSettings::application().setDidShowIntro(true);
+    const std::shared_ptr<VideoFile> movie = twoAudioTracks();
+    const std::shared_ptr<MediaFile> sound = recognise(audioFile(QStringLiteral("Song.m4a")));
+    const std::shared_ptr<MediaFile> document =
+        recognise(writePDF(path(QStringLiteral("Report.pdf")), 12));
+    ASSERT_TRUE(movie && sound && document);
+    group(QStringLiteral("movies"), {movie});
+    group(QStringLiteral("songs"), {sound});
+    group(QStringLiteral("documents"), {document});
+    const QString poster = TalvoTestSupport::makePicture(path(QStringLiteral("Poster.png")));
+
+    MainWindow window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1100, 800);
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return item(window, *movie, QStringLiteral("Export Tracks...")); }));
+    HV::Testing::saveScreenshot(&window, QStringLiteral("file-tools-window"));
+
+    QAction* tracks = item(window, *movie, QStringLiteral("Export Tracks..."));
+    ASSERT_NE(tracks, nullptr);
+    tracks->trigger();
+    auto* exportSheet = window.findChild<ExportTracksView*>();
+    ASSERT_NE(exportSheet, nullptr);
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return exportSheet->isVisible(); }));
+    EXPECT_EQ(exportSheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(exportSheet->tracks().value(ExportTrackType::audio).size(), 2);
+    QTest::mouseClick(exportSheet->cell(exportSheet->tracks().value(ExportTrackType::audio).first()->id())->exportButton(),
+                      Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return exportSheet->exportCounter() == 0; }, 60000));
+    const QImage exportPicture = HV::Testing::saveScreenshot(exportSheet, QStringLiteral("export-tracks"));
+    EXPECT_GE(exportPicture.width(), 600);
+    EXPECT_GE(exportPicture.height(), 400);
+    exportSheet->close();
+
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return item(window, *sound, QStringLiteral("Combine with Image Into Video...")); }));
+    QAction* combine = item(window, *sound, QStringLiteral("Combine with Image Into Video..."));
+    ASSERT_NE(combine, nullptr);
+    combine->trigger();
+    auto* combineDialog = window.findChild<CombineAudioAndImageView*>();
+    ASSERT_NE(combineDialog, nullptr);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return combineDialog->chooser() && combineDialog->chooser()->isVisible(); }));
+    HV::Testing::saveScreenshot(combineDialog->chooser(), QStringLiteral("combine-chooser"));
+    chooseFile(combineDialog->chooser(), poster);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return combineDialog->isConfirming(); }, 30000));
+    HV::Testing::saveScreenshot(combineDialog, QStringLiteral("combine-confirmation"));
+    combineDialog->close();
+
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return item(window, *document, QStringLiteral("Export Pages as Images...")); }));
+    QAction* pages = item(window, *document, QStringLiteral("Export Pages as Images..."));
+    ASSERT_NE(pages, nullptr);
+    pages->trigger();
+    auto* pageSheet = window.findChild<ExportPDFPagesView*>();
+    ASSERT_NE(pageSheet, nullptr);
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return pageSheet->isVisible(); }));
+    ExportPDFPagesPageModel& model = *pageSheet->pages();
+    // The previews of the rows in view come in.
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        return model.data(model.index(0), Qt::DecorationRole).value<QImage>().pixelColor(50, 50).alpha() == 255;
+    }));
+    QTest::qWait(100);
+    HV::Testing::saveScreenshot(pageSheet, QStringLiteral("export-pdf-pages"));
+    pageSheet->close();
+}
