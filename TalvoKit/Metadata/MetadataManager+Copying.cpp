@@ -185,6 +185,11 @@ QCoro::Task<> MetadataManager::copyMetadata(MetadataCopySource source, QUrl outp
     QStringList additionalArguments;
     if (preset.producesPicture)
         additionalArguments = {QStringLiteral("-Orientation=1"), QStringLiteral("-n")};
+    // ExifTool checks the CRC of every chunk of a PNG it rewrites, in Perl:
+    // seconds for a photo's pixels, which the helper has only just written.
+    // Its fast mode leaves that check out (and nothing else when writing).
+    if (outputExtension.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+        additionalArguments.append(QStringLiteral("-fast"));
 
     if (outputExtension == QLatin1String("m4a")) {
         const auto trackTotal = metadata.value(MetadataTagKey::trackTotal());
