@@ -1,6 +1,10 @@
 #include "Talvo_4/Shell/Scenes.h"
 
+#include "Talvo_4/QueueViews/PresetManagementEditor.h"
+#include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/Shell/MainWindow.h"
+
+#include <QDialog>
 
 namespace Scenes {
 
@@ -41,6 +45,9 @@ void setSettingsSelection(std::optional<QString> identifier)
 void declare()
 {
     MainWindow::registerScene();
+    // The preset menu's "Manage Presets..." shows the selected preset's
+    // editor until the presets pane exists.
+    PresetPicker::setManagementViewFactory(&PresetManagementEditor::make);
 }
 
 } // namespace Scenes

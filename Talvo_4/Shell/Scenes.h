@@ -32,7 +32,8 @@ QStringList settingsPaneIdentifiers();
 const std::optional<QString>& settingsSelection();
 void setSettingsSelection(std::optional<QString> identifier);
 
-// Registers the main window's factory.
+// Registers the main window's factory and what the preset menu's "Manage
+// Presets..." sheet shows.
 void declare();
 
 } // namespace Scenes
