@@ -3,9 +3,15 @@
 #include "TalvoUIKit/Editors/ContinuousSlider.h"
 #include "TalvoUIKit/Editors/NumberField.h"
 
+#include "HVCoreUI/tests/support/Interaction.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
@@ -52,6 +58,25 @@ void typeAndLeave(NumberField* field, const QString& text, QWidget* elsewhere)
 {
     retype(field, text);
     elsewhere->setFocus(Qt::TabFocusReason);
+}
+
+void pickInPopUp(QComboBox* box, int row)
+{
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(HV::Testing::waitUntil([list] { return list->isVisible(); }));
+    const QModelIndex index = list->model()->index(row, 0);
+    ASSERT_TRUE(index.isValid()) << row;
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    ASSERT_TRUE(HV::Testing::waitUntil([list] { return !list->isVisible(); }));
+}
+
+void pickInPopUp(QComboBox* box, const QString& text)
+{
+    const int row = box->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    pickInPopUp(box, row);
 }
 
 void drag(ContinuousSlider* slider, double from, double to)

@@ -4,6 +4,7 @@
 
 class ContinuousSlider;
 class NumberField;
+class QComboBox;
 class QWidget;
 
 // What the editors' control tests share: the locale of the run, typing into
@@ -20,6 +21,11 @@ void typeAndReturn(NumberField* field, const QString& text);
 // Replaces the field's text by typing, then moves the focus to `elsewhere`.
 // The field's window must be active (HV::Testing::showActivated).
 void typeAndLeave(NumberField* field, const QString& text, QWidget* elsewhere);
+
+// Opens the pop-up, clicks its row (by number, or the first with the text)
+// and waits until the pop-up has closed.
+void pickInPopUp(QComboBox* box, int row);
+void pickInPopUp(QComboBox* box, const QString& text);
 
 // Presses the slider at the place of `from`, drags to the place of `to` and
 // releases there, with the pointer's exact (fractional) positions.

@@ -1,11 +1,14 @@
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "Talvo_4/FileTools/FileToolOpeners.h"
+#include "Talvo_4/QueueViews/PresetManagementEditor.h"
+#include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
 
 #include "HVCoreUI/Settings/PrivacySettingsPane.h"
 
+#include <QDialog>
 #include <QHash>
 #include <QTextDocument>
 
@@ -70,6 +73,9 @@ void declare()
     HelpBookWindow::declare();
     CrashReporterWindow::registerScene();
     FileToolOpeners::install();
+    // The preset menu's "Manage Presets..." shows the selected preset's
+    // editor until the presets pane exists.
+    PresetPicker::setManagementViewFactory(&PresetManagementEditor::make);
 }
 
 } // namespace Scenes

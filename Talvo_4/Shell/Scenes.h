@@ -43,8 +43,9 @@ void setSettingsSelection(std::optional<QString> identifier);
 SettingsView::Panes settingsPanes();
 
 // Registers the main window, the settings window (with the application's
-// selection as its binding), the About window (with the acknowledgements)
-// the help book's window group and the crash report window.
+// selection as its binding), the About window (with the acknowledgements),
+// the help book's window group, the crash report window, the file tools'
+// sheets and what the preset menu's "Manage Presets..." sheet shows.
 void declare();
 
 } // namespace Scenes

@@ -1,5 +1,7 @@
 #include "TalvoUIKit/Editors/AnimationView.h"
 
+#include "EditorTestSupport.h"
+
 #include "TalvoUIKit/Editors/IntegralSlider.h"
 #include "TalvoUIKit/Editors/NumberField.h"
 #include "TalvoUIKit/Editors/OptionPickerRow.h"
@@ -10,28 +12,10 @@
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void pick(OptionPickerRow& row, const QString& text)
-{
-    QComboBox* box = row.comboBox();
-    box->showPopup();
-    QAbstractItemView* list = box->view();
-    ASSERT_TRUE(HV::Testing::waitUntil([list] { return list->isVisible(); }));
-    const QModelIndex index = list->model()->index(box->findText(text), 0);
-    ASSERT_TRUE(index.isValid()) << text.toStdString();
-    list->scrollTo(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    ASSERT_TRUE(HV::Testing::waitUntil([list] { return !list->isVisible(); }));
-}
-
-} // namespace
 
 // The loop choices store -1, 0 and 1 to 19; the frame rate stays within 10
 // to 50; each of the three formats keeps its own values; a loop count
@@ -66,7 +50,7 @@ TEST(AnimationView, EditsEachAnimatedFormat)
         EXPECT_EQ(box->itemText(3), QStringLiteral("1 loop"));
         EXPECT_EQ(box->itemText(21), QStringLiteral("19 loops"));
         EXPECT_EQ(box->currentText(), QStringLiteral("Loop forever"));
-        pick(*view.loop(), QString::fromLatin1(entry.loop));
+        EditorTesting::pickInPopUp(view.loop()->comboBox(), QString::fromLatin1(entry.loop));
         EXPECT_EQ(entry.format->loopCount(), entry.loopCount);
         EXPECT_EQ(view.framerate()->range(), (IntegralSlider::Range{10, 50}));
         view.framerate()->field()->setText(QString::fromLatin1(entry.framerate));

@@ -1,3 +1,5 @@
+#include "EditorTestSupport.h"
+
 #include "TalvoUIKit/Editors/AudioEncodingSelectionView.h"
 #include "TalvoUIKit/Editors/AudioQualitySection.h"
 #include "TalvoUIKit/Editors/CollapsibleSection.h"
@@ -18,7 +20,6 @@
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -26,22 +27,6 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void pick(QComboBox* box, const QString& text)
-{
-    box->showPopup();
-    QAbstractItemView* list = box->view();
-    ASSERT_TRUE(HV::Testing::waitUntil([list] { return list->isVisible(); }));
-    const QModelIndex index = list->model()->index(box->findText(text), 0);
-    ASSERT_TRUE(index.isValid()) << text.toStdString();
-    list->scrollTo(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    ASSERT_TRUE(HV::Testing::waitUntil([list] { return !list->isVisible(); }));
-}
-
-} // namespace
 
 // The switch sets level 5 and shows the 13 levels; a pick stores it; off
 // stores none and hides the picker.
@@ -66,7 +51,7 @@ TEST(AudioFormatEditors, FLACCompressionLevel)
     EXPECT_EQ(rows.size(), 13);
     EXPECT_EQ(rows.first(), QStringLiteral("0"));
     EXPECT_EQ(rows.last(), QStringLiteral("12"));
-    pick(level->picker()->comboBox(), QStringLiteral("12"));
+    EditorTesting::pickInPopUp(level->picker()->comboBox(), QStringLiteral("12"));
     EXPECT_EQ(format.compressionLevel(), std::optional<int>(12));
     section.resize(420, section.sizeHint().height());
     HV::Testing::saveScreenshot(&section, QStringLiteral("AudioFormatEditors-FLAC"));
@@ -106,13 +91,13 @@ TEST(AudioFormatEditors, WAVSampleFormats)
     view.resize(420, view.sizeHint().height());
     view.show();
     EXPECT_EQ(view.sampleFormat()->comboBox()->currentText(), QStringLiteral("16-bit"));
-    pick(view.sampleFormat()->comboBox(), QStringLiteral("32-bit Floating Point"));
+    EditorTesting::pickInPopUp(view.sampleFormat()->comboBox(), QStringLiteral("32-bit Floating Point"));
     EXPECT_EQ(format.sampleBits(), 32);
     EXPECT_TRUE(format.usesFloatingPoint());
     EXPECT_TRUE(format.usesUnsignedIntegers());
     EXPECT_FALSE(format.usesBigEndian());
     EXPECT_EQ(view.sampleFormat()->comboBox()->currentText(), QStringLiteral("32-bit Floating Point"));
-    pick(view.sampleFormat()->comboBox(), QStringLiteral("8-bit"));
+    EditorTesting::pickInPopUp(view.sampleFormat()->comboBox(), QStringLiteral("8-bit"));
     EXPECT_TRUE(format.usesUnsignedIntegers());
     EXPECT_FALSE(format.usesFloatingPoint());
     EXPECT_EQ(format.sampleBits(), 8);

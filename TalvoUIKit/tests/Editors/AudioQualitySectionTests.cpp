@@ -1,5 +1,7 @@
 #include "TalvoUIKit/Editors/AudioQualitySection.h"
 
+#include "EditorTestSupport.h"
+
 #include "TalvoUIKit/Editors/IntegralSlider.h"
 #include "TalvoUIKit/Editors/NumberField.h"
 #include "TalvoUIKit/Editors/OptionPickerRow.h"
@@ -11,30 +13,12 @@
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void pick(OptionPickerRow& row, const QString& text)
-{
-    QComboBox* box = row.comboBox();
-    box->showPopup();
-    QAbstractItemView* list = box->view();
-    ASSERT_TRUE(HV::Testing::waitUntil([list] { return list->isVisible(); }));
-    const QModelIndex index = list->model()->index(box->findText(text), 0);
-    ASSERT_TRUE(index.isValid()) << text.toStdString();
-    list->scrollTo(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    ASSERT_TRUE(HV::Testing::waitUntil([list] { return !list->isVisible(); }));
-}
-
-} // namespace
 
 // "High" to "Custom" switches copying off, sets the default bitrate and
 // shows the warning, the type and the bitrate; "Copy" shows its warning
@@ -58,7 +42,7 @@ TEST(AudioQualitySection, TheCustomLevelStartsFromTheDefaultBitrate)
     EXPECT_FALSE(section.bitrate()->isVisible());
     EXPECT_TRUE(section.copyCompatibleTrack()->isChecked());
 
-    pick(*section.quality(), QStringLiteral("Custom"));
+    EditorTesting::pickInPopUp(section.quality()->comboBox(), QStringLiteral("Custom"));
     EXPECT_EQ(format.quality(), Format::Quality::custom);
     EXPECT_FALSE(format.allowCopyingOfCompatibleTrack());
     EXPECT_FALSE(section.copyCompatibleTrack()->isChecked());
@@ -70,7 +54,7 @@ TEST(AudioQualitySection, TheCustomLevelStartsFromTheDefaultBitrate)
     EXPECT_EQ(section.bitrate()->range(), (IntegralSlider::Range{32, format.maxBitrate()}));
     section.resize(480, section.sizeHint().height());
     HV::Testing::saveScreenshot(&section, QStringLiteral("AudioQualitySection-custom"));
-    pick(*section.bitrateType(), QStringLiteral("Variable"));
+    EditorTesting::pickInPopUp(section.bitrateType()->comboBox(), QStringLiteral("Variable"));
     EXPECT_EQ(format.bitrateType(), LossyAudioFormat::BitrateType::variable);
     section.bitrate()->field()->setText(QStringLiteral("96"));
     Q_EMIT section.bitrate()->field()->committed(QStringLiteral("96"));
@@ -78,7 +62,7 @@ TEST(AudioQualitySection, TheCustomLevelStartsFromTheDefaultBitrate)
     section.copyCompatibleTrack()->click();
     EXPECT_TRUE(format.allowCopyingOfCompatibleTrack());
 
-    pick(*section.quality(), QStringLiteral("Copy"));
+    EditorTesting::pickInPopUp(section.quality()->comboBox(), QStringLiteral("Copy"));
     EXPECT_TRUE(section.copyWarning()->isVisible());
     EXPECT_FALSE(section.customWarning()->isVisible());
     EXPECT_FALSE(section.bitrate()->isVisible());

@@ -3,6 +3,8 @@
 #include "TalvoUIKit/Editors/AudioFrequencySelectionView.h"
 #include "TalvoUIKit/Editors/AudioSampleBitsSelectionView.h"
 
+#include "EditorTestSupport.h"
+
 #include "TalvoKit/Formats/Audio/FLACFormat.h"
 #include "TalvoKit/Formats/Audio/MP3Format.h"
 #include "TalvoKit/Formats/Audio/PCMFormat.h"
@@ -11,7 +13,6 @@
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QTest>
@@ -52,19 +53,6 @@ QStringList rows(const OptionPickerRow& row)
     return texts;
 }
 
-// Opens the row's pop-up and clicks the entry with the text.
-void pick(OptionPickerRow& row, const QString& text)
-{
-    QComboBox* box = row.comboBox();
-    box->showPopup();
-    QAbstractItemView* list = box->view();
-    ASSERT_TRUE(HV::Testing::waitUntil([list] { return list->isVisible(); }));
-    const QModelIndex index = list->model()->index(box->findText(text), 0);
-    ASSERT_TRUE(index.isValid()) << text.toStdString();
-    list->scrollTo(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    ASSERT_TRUE(HV::Testing::waitUntil([list] { return !list->isVisible(); }));
-}
 
 } // namespace
 
@@ -88,12 +76,12 @@ TEST(AudioSelectionViews, ChannelsAndRatesFollowTheFormat)
     format.change(true, {44100, 48000});
     EXPECT_EQ(rows(*channels), (QStringList{"As Source", "Mono", "Stereo", "Surround"}));
     EXPECT_EQ(rows(*rates), (QStringList{"Same as Source", "-", "44100 Hz", "48000 Hz"}));
-    pick(*channels, QStringLiteral("Surround"));
+    EditorTesting::pickInPopUp(channels->comboBox(), QStringLiteral("Surround"));
     EXPECT_EQ(format.channels(), AudioFormat::Channels::surround);
-    pick(*rates, QStringLiteral("48000 Hz"));
+    EditorTesting::pickInPopUp(rates->comboBox(), QStringLiteral("48000 Hz"));
     EXPECT_EQ(format.frequency(), std::optional<int>(48000));
     HV::Testing::saveScreenshot(&window, QStringLiteral("AudioSelectionViews-channels-rates"));
-    pick(*rates, QStringLiteral("Same as Source"));
+    EditorTesting::pickInPopUp(rates->comboBox(), QStringLiteral("Same as Source"));
     EXPECT_EQ(format.frequency(), std::nullopt);
 
     // Surround no longer offered: no choice shows, the value stays.
@@ -129,14 +117,14 @@ TEST(AudioSelectionViews, SampleBitsAndByteOrder)
     window.show();
     EXPECT_EQ(rows(*bits), (QStringList{"16-bit", "24-bit", "32-bit"}));
     EXPECT_EQ(bits->comboBox()->currentText(), QStringLiteral("24-bit"));
-    pick(*bits, QStringLiteral("32-bit"));
+    EditorTesting::pickInPopUp(bits->comboBox(), QStringLiteral("32-bit"));
     EXPECT_EQ(flac.sampleBits(), 32);
 
     EXPECT_EQ(rows(*pcmOrder), (QStringList{"Big Endian", "Little Endian"}));
     EXPECT_EQ(pcmOrder->comboBox()->currentText(), QStringLiteral("Big Endian"));
-    pick(*pcmOrder, QStringLiteral("Little Endian"));
+    EditorTesting::pickInPopUp(pcmOrder->comboBox(), QStringLiteral("Little Endian"));
     EXPECT_FALSE(pcm.usesBigEndian());
-    pick(*wavOrder, QStringLiteral("Little Endian"));
+    EditorTesting::pickInPopUp(wavOrder->comboBox(), QStringLiteral("Little Endian"));
     EXPECT_FALSE(wav.usesBigEndian());
     wav.setUsesBigEndian(true);
     EXPECT_EQ(wavOrder->comboBox()->currentText(), QStringLiteral("Big Endian"));

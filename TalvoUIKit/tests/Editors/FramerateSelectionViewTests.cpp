@@ -41,17 +41,7 @@ struct FramerateWindow
     }
 
     // Opens the pop-up and clicks the row.
-    void pick(int row)
-    {
-        QComboBox* picker = view->picker();
-        picker->showPopup();
-        QAbstractItemView* list = picker->view();
-        ASSERT_TRUE(HV::Testing::waitUntil([list] { return list->isVisible(); }));
-        const QModelIndex index = list->model()->index(row, 0);
-        list->scrollTo(index);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-        ASSERT_TRUE(HV::Testing::waitUntil([list] { return !list->isVisible(); }));
-    }
+    void pick(int row) { EditorTesting::pickInPopUp(view->picker(), row); }
     int rowOf(const QString& text) const { return view->picker()->findText(text); }
 
     H264Format format;

@@ -1,5 +1,7 @@
 #include "TalvoUIKit/Editors/ImageFormatEditorView.h"
 
+#include "EditorTestSupport.h"
+
 #include "TalvoUIKit/Editors/BitsPerSamplePicker.h"
 #include "TalvoUIKit/Editors/CompressionView.h"
 #include "TalvoUIKit/Editors/EditorSection.h"
@@ -17,7 +19,6 @@
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -99,12 +100,7 @@ TEST(ImageFormatEditorView, BitsPerSample)
     EXPECT_EQ(box->currentText(), QStringLiteral("As Source"));
     for (const auto& [text, stored] : {std::pair{"16 bits", std::optional<int>(16)}, std::pair{"As Source", std::optional<int>()},
                                        std::pair{"8 bits", std::optional<int>(8)}}) {
-        box->showPopup();
-        QAbstractItemView* list = box->view();
-        ASSERT_TRUE(HV::Testing::waitUntil([list] { return list->isVisible(); }));
-        const QModelIndex index = list->model()->index(box->findText(QString::fromLatin1(text)), 0);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-        ASSERT_TRUE(HV::Testing::waitUntil([list] { return !list->isVisible(); }));
+        EditorTesting::pickInPopUp(box, QString::fromLatin1(text));
         EXPECT_EQ(format.bitsPerSample(), stored) << text;
     }
     HV::Testing::saveScreenshot(view.get(), QStringLiteral("ImageFormatEditorView-HEIC"));

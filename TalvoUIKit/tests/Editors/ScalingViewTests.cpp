@@ -16,7 +16,6 @@
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QTest>
@@ -48,18 +47,6 @@ struct ScalingWindow
         window.resize(460, 200);
     }
 
-    // Opens a picker's pop-up and clicks the row with the text.
-    static void pick(EnumPicker* picker, const QString& text)
-    {
-        QComboBox* box = picker->comboBox();
-        box->showPopup();
-        QAbstractItemView* list = box->view();
-        ASSERT_TRUE(HV::Testing::waitUntil([list] { return list->isVisible(); }));
-        const QModelIndex index = list->model()->index(box->findText(text), 0);
-        ASSERT_TRUE(index.isValid()) << text.toStdString();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-        ASSERT_TRUE(HV::Testing::waitUntil([list] { return !list->isVisible(); }));
-    }
 
     PNGFormat format;
     QWidget window;
@@ -103,22 +90,22 @@ TEST(ScalingView, ResizeTypeAndOptionsStoreWholeValues)
     EXPECT_EQ(window.format.scaling(), Scaling::resolution(resolution(0, 480)));
     EXPECT_EQ(window.view->heightField()->text(), QStringLiteral("480"));
 
-    ScalingWindow::pick(window.view->typePicker(), QStringLiteral("Percentual"));
+    EditorTesting::pickInPopUp(window.view->typePicker()->comboBox(), QStringLiteral("Percentual"));
     EXPECT_EQ(window.format.scaling(), Scaling::percentual(100));
     EXPECT_TRUE(window.view->percentageField()->isVisible());
     EXPECT_FALSE(window.view->widthField()->isVisible());
     EditorTesting::typeAndReturn(window.view->percentageField(), QStringLiteral("250"));
     EXPECT_EQ(window.format.scaling(), Scaling::percentual(250));
     HV::Testing::saveScreenshot(&window.window, QStringLiteral("ScalingView-percentual"));
-    ScalingWindow::pick(window.view->typePicker(), QStringLiteral("Resolution"));
+    EditorTesting::pickInPopUp(window.view->typePicker()->comboBox(), QStringLiteral("Resolution"));
     EXPECT_EQ(window.format.scaling(), Scaling::resolution(resolution(1024, 768)));
 
-    ScalingWindow::pick(window.view->scaleOptionsPicker(), QStringLiteral("Fixed with Letterbox"));
+    EditorTesting::pickInPopUp(window.view->scaleOptionsPicker()->comboBox(), QStringLiteral("Fixed with Letterbox"));
     EXPECT_EQ(window.format.scaling(), Scaling::resolution(resolution(1024, 768, Options::fixedWithLetterBox)));
     EXPECT_TRUE(window.view->letterBoxRow()->isVisible());
     EXPECT_EQ(window.view->letterBoxWell()->color(), QColor(Qt::black));
     HV::Testing::saveScreenshot(&window.window, QStringLiteral("ScalingView-letterbox"));
-    ScalingWindow::pick(window.view->scaleOptionsPicker(), QStringLiteral("Fixed"));
+    EditorTesting::pickInPopUp(window.view->scaleOptionsPicker()->comboBox(), QStringLiteral("Fixed"));
     EXPECT_FALSE(window.view->letterBoxRow()->isVisible());
 
     window.view->resizeToggle()->click();

@@ -1,0 +1,104 @@
+#include "RowToolsTestSupport.h"
+
+#include "Talvo_4/QueueViews/PresetPicker.h"
+#include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/MainWindowContentView.h"
+#include "Talvo_4/Shell/Scenes.h"
+
+#include "TalvoUIKit/Editors/AudioQualitySection.h"
+#include "TalvoUIKit/Editors/ImageFormatEditorView.h"
+#include "TalvoUIKit/Editors/OptionPickerRow.h"
+
+#include "TalvoKit/Presets/AudioPresets.h"
+#include "TalvoKit/Presets/ImagePresets.h"
+
+#include "HVCore/Settings/SettingsManager.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
+
+using namespace RowToolsTesting;
+
+namespace {
+
+class PresetManagementEditorTest : public RowToolsTest
+{
+protected:
+    void SetUp() override
+    {
+        RowToolsTest::SetUp();
+        m_previous = PresetPicker::setManagementViewFactory({});
+        Scenes::declare();
+    }
+    void TearDown() override
+    {
+        PresetPicker::setManagementViewFactory(m_previous);
+        RowToolsTest::TearDown();
+    }
+
+    // The sheet of the group header's preset menu in a real main window.
+    QDialog* openSheet(MainWindow& window)
+    {
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.resize(900, 600);
+        window.content()->setPresentationState(PresentationState::content());
+        EXPECT_TRUE(HV::Testing::showActivated(&window));
+        PresetPicker* picker = nullptr;
+        EXPECT_TRUE(HV::Testing::waitUntil([&] { return (picker = window.findChild<PresetPicker*>()) != nullptr; }));
+        if (!picker)
+            return nullptr;
+        picker->showPresetManagement();
+        QDialog* sheet = picker->presetManagementSheet();
+        EXPECT_TRUE(sheet && HV::Testing::waitUntil([sheet] { return sheet->isVisible(); }));
+        return sheet;
+    }
+
+private:
+    PresetPicker::ManagementViewFactory m_previous;
+};
+
+} // namespace
+
+// "Manage Presets..." shows the group's preset's editor; choosing "Custom"
+// there writes the preset at once and nothing to the store.
+TEST_F(PresetManagementEditorTest, TheSheetShowsTheGroupsPresetsEditor)
+{
+    AACPreset aac(QStringLiteral("com.halvard.test.sheet.aac"), QStringLiteral("AAC"));
+    const std::shared_ptr<ConversionGroup> songs = group(QStringLiteral("Songs"), {audio()});
+    songs->setPreset(&aac);
+    MainWindow window;
+    QDialog* sheet = openSheet(window);
+    ASSERT_TRUE(sheet);
+    auto* quality = sheet->findChild<AudioQualitySection*>();
+    ASSERT_TRUE(quality);
+    const qint64 storeChanges = SettingsManager::shared().changeCounter();
+    QComboBox* box = quality->quality()->comboBox();
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(HV::Testing::waitUntil([list] { return list->isVisible(); }));
+    const QModelIndex custom = list->model()->index(box->findText(QStringLiteral("Custom")), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(custom).center());
+    ASSERT_TRUE(HV::Testing::waitUntil([list] { return !list->isVisible(); }));
+    EXPECT_EQ(aac.audioFormat().quality(), Format::Quality::custom);
+    EXPECT_EQ(SettingsManager::shared().changeCounter(), storeChanges);
+    QCoreApplication::processEvents();
+    HV::Testing::saveScreenshot(sheet, QStringLiteral("PresetManagementEditor-AAC"));
+    sheet->close();
+    songs->removeAllFiles();
+}
+
+TEST_F(PresetManagementEditorTest, AStillImagePresetShowsItsFormatsEditor)
+{
+    JPEGPreset jpeg(QStringLiteral("com.halvard.test.sheet.jpeg"), QStringLiteral("JPEG"));
+    const std::shared_ptr<ConversionGroup> pictures = group(QStringLiteral("Pictures"), {picture()});
+    pictures->setPreset(&jpeg);
+    MainWindow window;
+    QDialog* sheet = openSheet(window);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->findChild<ImageFormatEditorView*>());
+    QCoreApplication::processEvents();
+    HV::Testing::saveScreenshot(sheet, QStringLiteral("PresetManagementEditor-JPEG"));
+    sheet->close();
+    pictures->removeAllFiles();
+}
