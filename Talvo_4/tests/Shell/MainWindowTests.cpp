@@ -458,6 +458,8 @@ TEST_F(MainWindowTest, TheInterfaceIsNamedAndShowsWhereTheFocusIs)
         stops.append(QString::fromLatin1(focused->metaObject()->className()));
     }
     EXPECT_GE(stops.size(), 3) << stops.join(QLatin1Char(' ')).toStdString();
+}
+
 // The menus and the group header reach the UI library's windows that the
 // application declares.
 TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
