@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Fuzzes one reader of outside input, or each in turn:
+# Fuzzes one reader of outside input, or all of them at once:
 #   fuzz/run.sh TARGET SECONDS      e.g. fuzz/run.sh probe-output 600
-#   fuzz/run.sh all SECONDS
+#   fuzz/run.sh all SECONDS         one process per harness, side by side
 #   fuzz/run.sh list
 # Builds the fuzzing tree first when needed (clang-16, TALVO_FUZZ=ON, in
 # $TALVO_FUZZ_BUILD_DIR, by default build-fuzz/, with $TALVO_FUZZ_JOBS jobs,
-# by default 4; TALVO_FUZZ_SKIP_BUILD=1 runs what is built). The seeds and regression inputs in fuzz/corpus/TARGET are
-# read, never written: what the fuzzer finds goes to
-# $TALVO_FUZZ_BUILD_DIR/corpus/TARGET, crashes to .../artifacts/TARGET/,
-# where each is minimised. Once a crash is fixed, its minimised input goes
-# into fuzz/corpus/TARGET/ as a "regression-..." file (and into a test).
+# by default 4; TALVO_FUZZ_SKIP_BUILD=1 runs what is built). Each process may
+# take $TALVO_FUZZ_RSS_MB megabytes (by default 2048) and each input
+# $TALVO_FUZZ_TIMEOUT seconds (by default 10). The seeds and regression
+# inputs in fuzz/corpus/TARGET are read, never written: what the fuzzer finds
+# goes to $TALVO_FUZZ_BUILD_DIR/corpus/TARGET, crashes to
+# .../artifacts/TARGET/, where each is minimised; with "all", each harness
+# writes its output to .../logs/TARGET.log. Once a crash is fixed, its
+# minimised input goes into fuzz/corpus/TARGET/ as a "regression-..." file
+# (and into a test). A finding (crash, leak, timeout, out of memory) fails
+# the run, and the path of its input is printed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 build="${TALVO_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${TALVO_FUZZ_JOBS:-4}"
+rss="${TALVO_FUZZ_RSS_MB:-2048}"
+timeout="${TALVO_FUZZ_TIMEOUT:-10}"
 
 targets() {
   sed -n 's/^talvo_add_fuzzer(\([a-z0-9-]*\) .*/\1/p' "$here/CMakeLists.txt"
@@ -71,7 +78,7 @@ run_one() {
   local before
   before="$(ls "$artifacts")"
   local status=0
-  "$program" "${dictionary[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=32768 \
+  "$program" "${dictionary[@]}" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss" -max_len=32768 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$here/corpus/$name" || status=$?
   echo "== $name: CPU time of this run (user, system):"
   times
@@ -83,12 +90,16 @@ run_one() {
     found=1
     [ -f "$crash.minimised" ] && continue
     echo "== $name: minimising $crash"
-    "$program" -minimize_crash=1 -runs=20000 -timeout=10 -exact_artifact_path="$crash.minimised" "$crash" \
+    "$program" -minimize_crash=1 -runs=20000 -timeout="$timeout" -rss_limit_mb="$rss" \
+      -exact_artifact_path="$crash.minimised" "$crash" \
       >/dev/null 2>&1 || true
     [ -f "$crash.minimised" ] || cp "$crash" "$crash.minimised"
   done
   if [ "$found" -eq 1 ] || [ "$status" -ne 0 ]; then
-    echo "== $name: findings in $artifacts (the .minimised files are the inputs to keep)" >&2
+    echo "== $name: findings in $artifacts (the .minimised files are the inputs to keep):" >&2
+    for crash in "$artifacts"/*.minimised; do
+      [ -f "$crash" ] && ! grep -qxF "$(basename "$crash")" <<<"$before" && echo "   $crash" >&2
+    done
     return 1
   fi
 }
@@ -96,9 +107,24 @@ run_one() {
 if [ "$target" = all ]; then
   mapfile -t names < <(targets)
   build_tree fuzzers
-  failed=()
+  logs="$build/logs"
+  mkdir -p "$logs"
+  pids=()
   for name in "${names[@]}"; do
-    run_one "$name" || failed+=("$name")
+    run_one "$name" >"$logs/$name.log" 2>&1 &
+    pids+=($!)
+  done
+  failed=()
+  for index in "${!names[@]}"; do
+    name="${names[$index]}"
+    if wait "${pids[$index]}"; then
+      echo "== $name: $(grep -o 'cov: [0-9]* ft: [0-9]*' "$logs/$name.log" | tail -1)," \
+        "$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$name.log") runs"
+    else
+      failed+=("$name")
+      echo "== $name failed; the end of $logs/$name.log:" >&2
+      tail -n 40 "$logs/$name.log" >&2
+    fi
   done
   if [ ${#failed[@]} -gt 0 ]; then
     echo "Findings in: ${failed[*]}" >&2

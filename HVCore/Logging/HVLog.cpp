@@ -87,7 +87,10 @@ QString demangledFrame(const char* symbol)
 
 QString HVLogLocation::methodName(const char* functionName)
 {
-    const QString name = QString::fromUtf8(functionName);
+    // clang spells the anonymous namespace "(anonymous namespace)"; it reads
+    // as gcc's "{anonymous}", so that no "(" of it starts the arguments.
+    const QString name = QString::fromUtf8(functionName).replace(QLatin1String("(anonymous namespace)"),
+                                                                 QLatin1String("{anonymous}"));
     // The argument list starts at the first "(" outside template arguments,
     // unless it belongs to "operator()".
     int angleDepth = 0;

@@ -241,7 +241,10 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorker::perform(QStringList arguments,
 
 QCoro::Task<ExifToolWorker::Outcome> ExifToolWorker::send(QStringList arguments, std::chrono::milliseconds timeout)
 {
-    Command& command = m_command.emplace();
+    // Made here and moved in: clang judges the command's default constructor
+    // where the optional member is declared, inside the worker's still
+    // incomplete class, and keeps that answer.
+    Command& command = m_command.emplace(Command{});
     command.number = m_nextNumber++;
     HV::Completion<Outcome> outcome = command.outcome;
     clearCollectedOutput();

@@ -172,6 +172,18 @@ const PresetClass& PresetClass::of()
     return descriptor;
 }
 
+template<typename T>
+const PresetClass& PresetClass::transientOf()
+{
+    static const PresetClass descriptor(
+        T::staticPresetTypeIdentifier(), T::staticClassName(), &T::staticDefaultName,
+        []() -> std::unique_ptr<Preset> { return nullptr; },
+        [](const QString&, const QString&) -> std::unique_ptr<Preset> { return nullptr; },
+        [](const PersistedDictionary&) -> std::unique_ptr<Preset> { return nullptr; },
+        [](const Preset& preset) { return typeid(preset) == typeid(T); });
+    return descriptor;
+}
+
 // The keys of the base dictionary.
 namespace PresetKeys {
 inline const PersistenceKey<QString> typeIdentifier{QStringLiteral("TypeIdentifier")};

@@ -24,21 +24,13 @@ public:
     using IsClassOfFunction = bool (*)(const Preset& preset);
 
     // The descriptor of a concrete preset class T (see TALVO_PRESET_CLASS).
+    // Both are defined in Preset.h, where the preset base is complete.
     template<typename T>
     static const PresetClass& of();
     // The descriptor of a transient class T (made for one group, never
     // stored): its initializers make nothing.
     template<typename T>
-    static const PresetClass& transientOf()
-    {
-        static const PresetClass descriptor(
-            T::staticPresetTypeIdentifier(), T::staticClassName(), &T::staticDefaultName,
-            []() -> std::unique_ptr<Preset> { return nullptr; },
-            [](const QString&, const QString&) -> std::unique_ptr<Preset> { return nullptr; },
-            [](const PersistedDictionary&) -> std::unique_ptr<Preset> { return nullptr; },
-            [](const Preset& preset) { return typeid(preset) == typeid(T); });
-        return descriptor;
-    }
+    static const PresetClass& transientOf();
 
     // The reverse-DNS identity stored under "TypeIdentifier".
     const QString& presetTypeIdentifier() const { return m_presetTypeIdentifier; }

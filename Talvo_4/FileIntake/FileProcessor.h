@@ -51,7 +51,12 @@ public:
         QString errorDescription() const override;
         std::optional<QString> failureReason() const override;
 
-        bool operator==(const ProcessingError&) const = default;
+        // By value (the error base has no comparison of its own).
+        bool operator==(const ProcessingError& other) const
+        {
+            return m_kind == other.m_kind && m_chaptersFileURL == other.m_chaptersFileURL
+                   && m_mediaFile == other.m_mediaFile;
+        }
 
     private:
         ProcessingError(Kind kind, QUrl chaptersFileURL, std::optional<QUrl> mediaFile);

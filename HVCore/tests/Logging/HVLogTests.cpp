@@ -68,6 +68,7 @@ TEST(HVLogFormat, MethodNamesAreShortAndReadable)
         {"bool Filter::operator()(int) const", "Filter::operator()"},
         {"bool Version::operator<(const Version&) const", "Version::operator<"},
         {"const QString* {anonymous}::find(const QString&)", "{anonymous}::find"},
+        {"virtual void (anonymous namespace)::Run::go()", "{anonymous}::Run::go"},
     };
     for (const auto& [functionName, expected] : cases)
         EXPECT_EQ(HVLogLocation::methodName(functionName), QString::fromLatin1(expected)) << functionName;

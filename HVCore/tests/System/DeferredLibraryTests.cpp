@@ -8,13 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <gnu/libc-version.h>
 
 namespace {
 
-// An address inside the C library, whose folder holds the maths library.
+// An address inside the C library, whose folder holds the maths library: a
+// function no sanitizer intercepts (clang's put dlopen into the executable).
 const void* inTheCLibrary()
 {
-    return reinterpret_cast<const void*>(&dlopen);
+    return reinterpret_cast<const void*>(&gnu_get_libc_version);
 }
 
 } // namespace
