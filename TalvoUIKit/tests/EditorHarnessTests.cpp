@@ -18,7 +18,7 @@
 
 // The harness opens the editor of a registry preset by its identifier: one
 // preset of each audio and image class, on the display, each written as a
-// screenshot; a document preset shows that it has none; an unknown
+// screenshot, and the built-in animation preset's; a document preset shows that it has none; an unknown
 // identifier opens nothing.
 TEST(EditorHarnessOnDisplay, OpensTheEditorOfEachPresetClass)
 {
@@ -41,6 +41,17 @@ TEST(EditorHarnessOnDisplay, OpensTheEditorOfEachPresetClass)
         const QImage shot = HV::Testing::saveScreenshot(window.get(), QStringLiteral("EditorHarness-") + name);
         EXPECT_TRUE(HV::Testing::hasInk(shot));
     }
+
+    // The built-in animation preset is a video preset: the empty editor
+    // until the video editors exist.
+    Preset* animation = registry.presetNamed(QStringLiteral("GIF Animation"));
+    ASSERT_TRUE(animation);
+    std::unique_ptr<EditorHarness> animated(EditorHarness::open(registry, animation->id()));
+    ASSERT_TRUE(animated);
+    EXPECT_TRUE(animated->editor());
+    animated->resize(480, animated->sizeHint().height());
+    ASSERT_TRUE(HV::Testing::showActivated(animated.get()));
+    EXPECT_TRUE(HV::Testing::hasInk(HV::Testing::saveScreenshot(animated.get(), QStringLiteral("EditorHarness-GIFAnimation"))));
 
     Preset* pdf = registry.presetNamed(QStringLiteral("PDF"));
     ASSERT_TRUE(pdf);
