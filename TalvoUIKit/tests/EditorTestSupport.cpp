@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QUuid>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -88,3 +90,25 @@ void drag(ContinuousSlider* slider, double from, double to)
 }
 
 } // namespace EditorTesting
+
+ScopedPresetStore::ScopedPresetStore()
+    : m_suite(QStringLiteral("test.editors.") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    reload();
+}
+
+ScopedPresetStore::~ScopedPresetStore()
+{
+    QCoreApplication::processEvents();
+    m_registry.reset();
+    m_store.reset();
+    QFile::remove(SettingsManager::suiteFilePath(m_suite));
+}
+
+void ScopedPresetStore::reload()
+{
+    QCoreApplication::processEvents();
+    m_registry.reset();
+    m_store = std::make_unique<SettingsManager>(m_suite);
+    m_registry = std::make_unique<PresetRegistry>(*m_store, PresetRegistry::Configuration{});
+}

@@ -32,3 +32,31 @@ void pickInPopUp(QComboBox* box, const QString& text);
 void drag(ContinuousSlider* slider, double from, double to);
 
 } // namespace EditorTesting
+
+#include "TalvoKit/Presets/PresetRegistry.h"
+
+#include "HVCore/Settings/SettingsManager.h"
+
+#include <memory>
+
+// A settings store of its own for a test, with a registry over it (the
+// built-in presets); the store's file is removed at the end.
+class ScopedPresetStore final
+{
+public:
+    ScopedPresetStore();
+    ~ScopedPresetStore();
+    ScopedPresetStore(const ScopedPresetStore&) = delete;
+    ScopedPresetStore& operator=(const ScopedPresetStore&) = delete;
+
+    SettingsManager& store() const { return *m_store; }
+    PresetRegistry& registry() const { return *m_registry; }
+    // Drops the registry and the store object and loads both again from
+    // the file, as a new start does.
+    void reload();
+
+private:
+    QString m_suite;
+    std::unique_ptr<SettingsManager> m_store;
+    std::unique_ptr<PresetRegistry> m_registry;
+};
