@@ -170,8 +170,10 @@ void installWindowMenu(QMenuBar* bar)
 void installHelpMenu(QMenuBar* bar)
 {
     QMenu* menu = bar->addMenu(text("Help"));
-    addItem(menu, text("Contact Support"), HV::symbolIcon(QStringLiteral("lifepreserver")), {},
-            [] { WindowRegistry::shared().open(Scenes::supportWindowIdentifier); });
+    QAction* support = addItem(menu, text("Contact Support"), HV::symbolIcon(QStringLiteral("lifepreserver")), {},
+                               [] { WindowRegistry::shared().open(Scenes::supportWindowIdentifier); });
+    // Hidden while no support window is declared, so that it never opens nothing.
+    support->setVisible(WindowRegistry::shared().hasWindow(Scenes::supportWindowIdentifier));
     menu->addSeparator();
     addWebPage(menu, text("Open Release Notes"), HV::symbolIcon(QStringLiteral("text.document")), releaseNotesURL());
     addWebPage(menu, text("Open Talvo's Webpage"), HV::symbolIcon(QStringLiteral("arrow.up.right.square")), webpageURL());

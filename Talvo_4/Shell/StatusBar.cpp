@@ -88,6 +88,8 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent), m_errorManager(new Erro
     m_supportButton = symbolButton(text("Contact Support"), HV::symbolIcon(QStringLiteral("lifepreserver"), ink), this);
     connect(m_supportButton, &QToolButton::clicked, this,
             [] { WindowRegistry::shared().open(Scenes::supportWindowIdentifier); });
+    // Hidden while no support window is declared, so that it never opens nothing.
+    m_supportButton->setHidden(!WindowRegistry::shared().hasWindow(Scenes::supportWindowIdentifier));
     layout->addWidget(m_supportButton);
     HV::errorAlert(this, m_errorManager);
 

@@ -197,6 +197,8 @@ TEST_F(MainWindowTest, TheWindowAndItsMenus)
     // No page of the maker is set in this build: those items are left out.
     const QStringList help = itemTitles(menu(bar, QStringLiteral("Help")));
     EXPECT_EQ(help.first(), QStringLiteral("Contact Support"));
+    // No support window is declared yet: the item is hidden rather than open nothing.
+    EXPECT_FALSE(menu(bar, QStringLiteral("Help"))->actions().first()->isVisible());
     EXPECT_EQ(help.last(), QStringLiteral("Talvo Help"));
     EXPECT_FALSE(help.contains(QStringLiteral("Open EULA")));
     EXPECT_TRUE(itemTitles(menu(bar, QStringLiteral("Debug"))).contains(QStringLiteral("Debug Information for File...")));

@@ -117,6 +117,8 @@ TEST_F(StatusBarTest, TheBarFollowsTheQueueAndStartsEveryGroupByItself)
     EXPECT_TRUE(bar.openFilesButton()->isVisible());
     EXPECT_TRUE(bar.openFilesButton()->accessibleName().isEmpty());
     EXPECT_EQ(bar.supportButton()->accessibleName(), QStringLiteral("Contact Support"));
+    // No support window is declared: its button does not stand there opening nothing.
+    EXPECT_FALSE(bar.supportButton()->isVisible());
 
     const std::shared_ptr<MediaFile> source = clip(QStringLiteral("clip.mp4"));
     ASSERT_TRUE(source);
