@@ -1,14 +1,18 @@
 #include "Talvo_4/Shell/StatusBar.h"
 
 #include "Talvo_4/Shell/OpenFilesButton.h"
+#include "Talvo_4/Shell/Scenes.h"
 #include "Talvo_4/tests/QueueViews/QueueViewTestSupport.h"
 #include "Talvo_4/tests/Shell/OverlayTestSupport.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include <QLabel>
 #include <QMessageBox>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace OverlayTesting;
 using namespace QueueViewTesting;
@@ -65,7 +69,15 @@ TEST(StatusBarSections, TheStatisticsGiveTheirSectionsInOrder)
 
 TEST(StatusBarSections, ANarrowBarDropsSectionsFromTheEndDownToTheFirst)
 {
+    // With a support window declared, so that its button takes its place in the bar.
+    WindowRegistry& registry = WindowRegistry::shared();
+    const WindowRegistry::Factory support
+        = registry.registerWindow(Scenes::supportWindowIdentifier, [] { return new QWidget(); });
+    const std::shared_ptr<void> restored(nullptr, [support](void*) {
+        WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, support);
+    });
     StatusBar bar;
+    ASSERT_FALSE(bar.supportButton()->isHidden());
     bar.showStatistics(statistics(5, 2, 1));
     const QString full = QStringLiteral("5 Conversions • 2 Running • 1 Waiting to Start • 2 Finished");
     const QFontMetrics metrics(bar.statusLabel()->font());
