@@ -29,8 +29,12 @@ using namespace CrashReportTesting;
 
 namespace {
 
-const QDateTime reportDate = QDateTime::currentDateTime().addSecs(-3600).addMSecs(
-    -QDateTime::currentDateTime().time().msec());
+// An hour ago, to the second as a report's name holds it (one reading of
+// the clock: two could fall on either side of a second).
+const QDateTime reportDate = [] {
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    return hourAgo.addMSecs(-hourAgo.time().msec());
+}();
 
 QString reportName()
 {
