@@ -136,8 +136,9 @@ SupportView::VacationWarningView::VacationWarningView(SupportConfiguration::Date
     : QDialog(parent), m_range(std::move(range))
 {
     setWindowModality(Qt::WindowModal);
-    setMaximumWidth(580);
     auto* column = new QVBoxLayout(this);
+    // At most 580 wide, as tall as the wrapped text needs.
+    column->setSizeConstraint(QLayout::SetFixedSize);
     auto* row = new QHBoxLayout;
     row->setAlignment(Qt::AlignTop);
     auto* umbrella = new QLabel(Localized(QStringLiteral("⛱"), HVBundle::main()), this);
@@ -157,6 +158,7 @@ SupportView::VacationWarningView::VacationWarningView(SupportConfiguration::Date
     m_text = new QLabel(vacationText(m_range), this);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
+    m_text->setFixedWidth(440);
     texts->addWidget(m_text);
     row->addLayout(texts, 1);
     column->addLayout(row);

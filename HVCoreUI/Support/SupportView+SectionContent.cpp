@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString localized(const QString& key, const QVariantList& arguments = {})
@@ -122,6 +124,11 @@ SupportView::SupportSectionContentView::SupportSectionContentView(SupportSection
         updateMessageValidationWarning(text);
         warningIcon->setVisible(m_messageValidationWarning.has_value());
     });
+
+    // The fields start at one edge.
+    const int labelWidth = std::max(emailLabel->sizeHint().width(), messageLabel->sizeHint().width());
+    emailLabel->setFixedWidth(labelWidth);
+    messageLabel->setFixedWidth(labelWidth);
 
     auto* attachmentGroup = group(this);
     auto* attachmentRow = new QHBoxLayout(attachmentGroup);

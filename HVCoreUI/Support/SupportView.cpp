@@ -67,9 +67,9 @@ SupportView::SupportView(QWidget* parent) : QWidget(parent)
     auto* list = new QVBoxLayout(m_listFace);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
-    auto* header = new HeaderView(m_listFace);
-    header->setContentsMargins(20, 0, 20, 0);
-    list->addWidget(header);
+    m_headerView = new HeaderView(m_listFace);
+    m_headerView->setContentsMargins(20, 0, 20, 0);
+    list->addWidget(m_headerView);
     list->addSpacing(16);
     m_holidayWarningView = new HolidayWarningView(m_listFace);
     m_holidayWarningView->setContentsMargins(20, 0, 20, 0);
@@ -122,7 +122,7 @@ void SupportView::rebuildFace()
         // greeting and the notices.
         m_holidayWarningView->refresh();
         const bool greeting = !m_selectedSectionIdentifier.has_value();
-        m_listFace->layout()->itemAt(0)->widget()->setVisible(greeting);
+        m_headerView->setVisible(greeting);
         if (!greeting)
             m_holidayWarningView->setVisible(false);
         m_faces->setCurrentWidget(m_listFace);

@@ -51,6 +51,7 @@ public:
 
     ErrorManager& errorManager() { return m_errorManager; }
     // For tests: the faces, the bar and the open alerts.
+    HeaderView* headerView() const { return m_headerView; }
     SupportSectionsView* sectionsView() const { return m_sectionsView; }
     SupportSectionContentView* contentView() const { return m_contentView; }
     HolidayWarningView* holidayWarningView() const { return m_holidayWarningView; }
@@ -82,6 +83,7 @@ private:
     QWidget* m_listFace = nullptr;
     QWidget* m_formFace = nullptr;
     QStackedLayout* m_faces = nullptr;
+    HeaderView* m_headerView = nullptr;
     HolidayWarningView* m_holidayWarningView = nullptr;
     SupportSectionsView* m_sectionsView = nullptr;
     SupportSectionContentView* m_contentView = nullptr;
