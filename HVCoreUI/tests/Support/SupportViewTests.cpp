@@ -18,6 +18,7 @@
 #include "HVCore/Settings/SettingsManager.h"
 
 #include "HVCore/tests/QtPrinters.h"
+#include "HVCore/tests/ScopedWebService.h"
 #include "HVCore/tests/TestHTTPServer.h"
 
 #include "HVCoreUI/tests/support/Interaction.h"
@@ -33,30 +34,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The web service at the server, or none, for the test's scope.
-class ScopedWebService final
-{
-public:
-    explicit ScopedWebService(const TestHTTPServer* server)
-    {
-        SettingsManager::shared().storeObject(server ? QVariant(server->url(QString()).toString()) : QVariant(),
-                                              WebService::baseURLSettingKey());
-    }
-    ~ScopedWebService() { SettingsManager::shared().storeObject(QVariant(), WebService::baseURLSettingKey()); }
-};
-
-QMap<QString, QString> formFields(const QByteArray& body)
-{
-    QMap<QString, QString> fields;
-    for (const QByteArray& pair : body.split('&')) {
-        const qsizetype equals = pair.indexOf('=');
-        QByteArray value = pair.mid(equals + 1);
-        value.replace('+', ' ');
-        fields.insert(QString::fromUtf8(pair.left(equals)), QUrl::fromPercentEncoding(value));
-    }
-    return fields;
-}
 
 class SupportViewTest : public ::testing::Test
 {
