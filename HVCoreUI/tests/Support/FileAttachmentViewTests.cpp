@@ -176,6 +176,16 @@ TEST_F(FileAttachmentViewTest, FilesAreAttachedReplacedOrArchivedTogether)
     EXPECT_EQ(archivedNames(extended),
               (QStringList{QStringLiteral("second.log"), QStringLiteral("third.txt"), QStringLiteral("fourth.txt")}));
     HV::Testing::saveScreenshot(&view, QStringLiteral("FileAttachmentView-archive"));
+
+    // An "archive" zip cannot read: the failure shows, the attachment stays.
+    const QString broken = write(QStringLiteral("broken.ZIP"), "not an archive at all");
+    view.handleImportResult(QUrl::fromLocalFile(broken));
+    view.replaceAttachment();
+    view.handleImportResult(QUrl::fromLocalFile(write(QStringLiteral("fifth.txt"), "fifth")));
+    auto failing = view.addToAttachment();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return failing.isReady(); }, 30000));
+    EXPECT_TRUE(errorText(view).startsWith(QStringLiteral("The files could not be put in one archive"))) << errorText(view).toStdString();
+    EXPECT_EQ(m_report.attachment()->url, QUrl::fromLocalFile(broken));
 }
 
 // The debug log attaches while it holds something and is under the limit.

@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -235,6 +236,8 @@ TEST_F(SupportViewTest, TheReportIsCheckedThenPosted)
     server.setResponse("/support/report/generic/", TestHTTPServer::answer(200, "ok"));
     const qsizetype before = server.requests().size();
     QTest::mouseClick(view->bottomBar()->sendButton(), Qt::LeftButton);
+    // What is typed while the report travels is not what was sent.
+    QTest::keyClicks(view->contentView()->emailField(), QStringLiteral("x"));
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return view->successAlert() && view->successAlert()->isVisible(); }, 30000));
     EXPECT_EQ(view->successAlert()->text(), QStringLiteral("Thank you for the report!"));
     ASSERT_EQ(server.requests().size(), before + 1);
@@ -256,6 +259,26 @@ TEST_F(SupportViewTest, TheReportIsCheckedThenPosted)
     EXPECT_EQ(GenericSupportSection::shared().report().emailAddress(), QStringLiteral("someone+tag@mail.org"));
 }
 
+// A send that ends after its window closed touches nothing of it.
+TEST_F(SupportViewTest, AnAnswerAfterTheWindowClosed)
+{
+    TestHTTPServer server;
+    server.setResponse("/support/report/generic/", TestHTTPServer::answer(200, "ok"));
+    const ScopedWebService service(&server);
+    SupportView* view = openWindow();
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->sectionsView()->cells().constFirst(), Qt::LeftButton);
+    fill(view, QStringLiteral("someone@mail.org"), QStringLiteral("Gone before the answer."));
+    QTest::mouseClick(view->bottomBar()->sendButton(), Qt::LeftButton);
+    WindowRegistry::shared().close(SupportWindow::windowID);
+    ASSERT_TRUE(HV::Testing::waitUntil([] { return WindowRegistry::shared().window(SupportWindow::windowID) == nullptr; }));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return server.requests().size() == 1; }, 30000));
+    EXPECT_TRUE(HV::Testing::waitUntil([] { return HVCoreUISettings::application().lastReportSentDate().has_value(); }, 30000));
+    // The report was taken, so the address is the last used; the message
+    // stays, as no one confirmed the thanks.
+    EXPECT_EQ(GenericSupportSection::shared().report().message(), QStringLiteral("Gone before the answer."));
+}
+
 // With an attachment the form has seven fields; without a service nothing
 // leaves the machine and the report stays.
 TEST_F(SupportViewTest, AttachmentsTravelAndNothingGoesWithoutTheService)
@@ -268,6 +291,20 @@ TEST_F(SupportViewTest, AttachmentsTravelAndNothingGoesWithoutTheService)
     fill(view, QStringLiteral("someone@mail.org"), QStringLiteral("See the file."));
     GenericSupportSection::shared().report().setAttachment(
         SupportReport::Attachment{QUrl::fromLocalFile(QStringLiteral("/tmp/Screen shot.png")), QByteArray("\x89PNG\r\n", 6)});
+    EXPECT_EQ(view->contentView()->attachmentView()->nameLabel()->text(), QStringLiteral("Screen shot.png"));
+
+    // A dropped file keeps to the one limit; something that is no file does nothing.
+    QTemporaryDir folder;
+    const QString large = folder.filePath(QStringLiteral("large.bin"));
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(FileAttachmentView::maximumFileSize, 'x'));
+    file.close();
+    EXPECT_TRUE(view->contentView()->dropURLs({QUrl::fromLocalFile(large)}));
+    EXPECT_EQ(view->contentView()->attachmentView()->errorManager().error()->errorDescription(),
+              QStringLiteral("The selected file is too large."));
+    view->contentView()->attachmentView()->errorManager().setError(std::nullopt);
+    EXPECT_FALSE(view->contentView()->dropURLs({QUrl(QStringLiteral("https://example.org/file"))}));
     EXPECT_EQ(view->contentView()->attachmentView()->nameLabel()->text(), QStringLiteral("Screen shot.png"));
 
     {
