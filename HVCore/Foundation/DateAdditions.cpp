@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <unicode/udat.h>
+
 #include <cmath>
 #include <mutex>
 
@@ -172,6 +174,43 @@ QString shortEuropeanDescription(const QDateTime& date)
 {
     const QDate local = localDate(date);
     return QString::asprintf("%02i.%02i.%04i", local.day(), local.month(), local.year());
+}
+
+namespace {
+
+UDateFormatStyle icuStyle(Style style)
+{
+    switch (style) {
+    case Style::none:
+        return UDAT_NONE;
+    case Style::short_:
+        return UDAT_SHORT;
+    case Style::medium:
+        return UDAT_MEDIUM;
+    case Style::long_:
+        return UDAT_LONG;
+    case Style::full:
+        return UDAT_FULL;
+    }
+    return UDAT_NONE;
+}
+
+} // namespace
+
+QString localizedString(const QDateTime& date, Style dateStyle, Style timeStyle)
+{
+    const QLocale locale;
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray name = locale.name().toLatin1();
+    UDateFormat* format = udat_open(icuStyle(timeStyle), icuStyle(dateStyle), name.constData(), nullptr, 0, nullptr, 0, &status);
+    if (U_FAILURE(status))
+        return locale.toString(date.toLocalTime(), QLocale::ShortFormat);
+    UChar text[256];
+    const int32_t length = udat_format(format, UDate(date.toMSecsSinceEpoch()), text, 256, nullptr, &status);
+    udat_close(format);
+    if (U_FAILURE(status))
+        return locale.toString(date.toLocalTime(), QLocale::ShortFormat);
+    return QString(reinterpret_cast<const QChar*>(text), qsizetype(length));
 }
 
 } // namespace HV::Date

@@ -55,6 +55,12 @@ QString shortDescription(const QDateTime& date);
 // "dd.MM.yyyy" with zero-padded day and month.
 QString shortEuropeanDescription(const QDateTime& date);
 
+// The date and the time in the styles of the user's locale (QLocale()),
+// in local time; none leaves that part out ("Aug 6, 2026" is the medium
+// date of US English without time).
+enum class Style { none, short_, medium, long_, full };
+QString localizedString(const QDateTime& date, Style dateStyle, Style timeStyle);
+
 } // namespace HV::Date
 
 namespace HV::TimeZone {

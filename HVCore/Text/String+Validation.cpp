@@ -42,9 +42,22 @@ constexpr std::array<const char*, 4> throwAwayPatterns{
 
 } // namespace
 
+QString HV::EmailRules::shapePattern()
+{
+    return QStringLiteral(R"(^[\w\.\-_+]{1,}@[\w\.-]{2,}\.\w{2,}$)");
+}
+
+QStringList HV::EmailRules::throwAwayTexts()
+{
+    QStringList texts;
+    for (const char* text : ::throwAwayTexts)
+        texts << QString::fromLatin1(text);
+    return texts;
+}
+
 EmailValidator::Result EmailValidator::validate(QStringView address) const
 {
-    const QRegularExpression shape = compiled(QStringLiteral(R"(^[\w\.\-_+]{1,}@[\w\.-]{2,}\.\w{2,}$)"));
+    const QRegularExpression shape = compiled(HV::EmailRules::shapePattern());
     if (!shape.match(address).hasMatch())
         return Result::wrong;
     for (const char* text : throwAwayTexts) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <concepts>
@@ -22,6 +23,18 @@ public:
 
     Result validate(QStringView address) const;
 };
+
+namespace HV::EmailRules {
+
+// The shape every usable address has: a local part of word characters,
+// ".", "-", "_" or "+", "@", a domain of at least two characters, a dot and
+// an ending of at least two word characters.
+QString shapePattern();
+// The texts that mark a well-shaped address as invented or unattended,
+// found anywhere in it regardless of letter case.
+QStringList throwAwayTexts();
+
+} // namespace HV::EmailRules
 
 namespace HV::StringValidator {
 

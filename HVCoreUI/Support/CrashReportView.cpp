@@ -12,6 +12,7 @@
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Foundation/DateAdditions.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Text/String+Validation.h"
@@ -31,7 +32,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <unicode/udat.h>
 
 namespace {
 
@@ -58,24 +58,6 @@ QPixmap headerIcon()
     painter.drawImage(QRect(32, 32, 32, 32),
                       HV::symbolImage(QStringLiteral("exclamationmark.triangle.fill"), QColor(255, 190, 0), 32, ratio));
     return pixmap;
-}
-
-// The date in the medium style and the time in the short style of the
-// user's locale, in local time.
-QString mediumDateShortTime(const QDateTime& date)
-{
-    const QLocale locale;
-    UErrorCode status = U_ZERO_ERROR;
-    const QByteArray name = locale.name().toLatin1();
-    UDateFormat* format = udat_open(UDAT_SHORT, UDAT_MEDIUM, name.constData(), nullptr, 0, nullptr, 0, &status);
-    if (U_FAILURE(status))
-        return locale.toString(date, QLocale::ShortFormat);
-    UChar text[256];
-    const int32_t length = udat_format(format, UDate(date.toMSecsSinceEpoch()), text, 256, nullptr, &status);
-    udat_close(format);
-    if (U_FAILURE(status))
-        return locale.toString(date, QLocale::ShortFormat);
-    return QString(reinterpret_cast<const QChar*>(text), qsizetype(length));
 }
 
 QFont scaledFont(const QFont& base, qreal factor, bool bold = false)
@@ -148,7 +130,7 @@ CrashReportView::CrashReportView(CrashReport crashReport, QWidget* parent)
     icon->setFixedSize(64, 64);
     header->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
-    const QString when = mediumDateShortTime(m_crashReport.date);
+    const QString when = HV::Date::localizedString(m_crashReport.date, HV::Date::Style::medium, HV::Date::Style::short_);
     auto* title = new QLabel(localized(QStringLiteral("It seems that there was a crash! %@ found a crash report from %@."),
                                        {ApplicationSetup::processName(), when}),
                              content);

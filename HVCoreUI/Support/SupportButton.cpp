@@ -1,8 +1,9 @@
 #include "HVCoreUI/Support/SupportButton.h"
 
+#include "HVCoreUI/Support/SupportWindow.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
-const QString SupportButton::supportWindowID = QStringLiteral("HVCore.SupportWindow");
+const QString& SupportButton::supportWindowID = SupportWindow::windowID;
 
 SupportButton::SupportButton(const QString& title, const QIcon& icon, QWidget* parent) : QPushButton(icon, title, parent)
 {

@@ -13,7 +13,7 @@ class SupportButton final : public QPushButton
     Q_OBJECT
 
 public:
-    static const QString supportWindowID;
+    static const QString& supportWindowID;
 
     SupportButton(const QString& title, const QIcon& icon = {}, QWidget* parent = nullptr);
 };

@@ -10,6 +10,7 @@
 #include "HVCoreUI/Controls/Buttons.h"
 #include "HVCoreUI/Controls/CircularProgressView.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
+#include "HVCoreUI/Support/SupportViewButtonStyle.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -129,6 +130,7 @@ FileViewErrorOverlay::FileViewErrorOverlay(MediaFile& file, ConversionError erro
                                      localized(QStringLiteral("Report Issue...")), actions);
     m_reportButton->setDefault(true);
     m_reportButton->setAutoDefault(true);
+    SupportViewButtonStyle::apply(m_reportButton);
     m_retryButton = new QPushButton(HV::symbolIcon(QStringLiteral("arrow.trianglehead.counterclockwise"), QColor(Qt::white)),
                                     localized(QStringLiteral("Retry")), actions);
     row->addWidget(m_reportButton);

@@ -72,6 +72,7 @@ void declare()
     AboutWindow::declare(std::nullopt, std::shared_ptr<const QTextDocument>(Acknowledgements::document()));
     HelpBookWindow::declare();
     CrashReporterWindow::registerScene();
+    SupportWindow::registerScene();
     FileToolOpeners::install();
     // The preset menu's "Manage Presets..." shows the selected preset's
     // editor until the presets pane exists.

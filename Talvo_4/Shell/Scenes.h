@@ -4,7 +4,7 @@
 #include "HVCoreUI/HelpBook/HelpBookWindow.h"
 #include "HVCoreUI/Settings/SettingsWindow.h"
 #include "HVCoreUI/Support/CrashReporterWindow.h"
-#include "HVCoreUI/Support/SupportButton.h"
+#include "HVCoreUI/Support/SupportWindow.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +21,7 @@
 namespace Scenes {
 
 inline const QString& settingsWindowIdentifier = SettingsWindow::windowID;
-inline const QString& supportWindowIdentifier = SupportButton::supportWindowID;
+inline const QString& supportWindowIdentifier = SupportWindow::windowID;
 inline const QString& aboutWindowIdentifier = AboutWindow::windowIdentifier;
 inline const QString& crashReporterWindowIdentifier = CrashReporterWindow::windowGroupID;
 inline const QString& helpBookWindowIdentifier = HelpBookWindow::windowGroupID;

@@ -12,6 +12,7 @@
 
 #include "HVCore/tests/LogCapture.h"
 #include "HVCore/tests/QtPrinters.h"
+#include "HVCore/tests/ScopedWebService.h"
 #include "HVCore/tests/TestHTTPServer.h"
 
 #include "HVCoreUI/tests/support/Interaction.h"
@@ -41,18 +42,6 @@ QString reportName()
     return QStringLiteral("talvo-") + reportDate.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + QStringLiteral(".ips");
 }
 
-// The web service at the server, or none, for the test's scope.
-class ScopedWebService final
-{
-public:
-    explicit ScopedWebService(const TestHTTPServer* server)
-    {
-        SettingsManager::shared().storeObject(server ? QVariant(server->url(QString()).toString()) : QVariant(),
-                                              WebService::baseURLSettingKey());
-    }
-    ~ScopedWebService() { SettingsManager::shared().storeObject(QVariant(), WebService::baseURLSettingKey()); }
-};
-
 // Keeps the report settings the form writes and puts them back.
 class ScopedReportSettings final
 {
@@ -74,16 +63,6 @@ private:
     std::optional<QDateTime> m_sent;
     ScopedLastReportedCrash m_crash;
 };
-
-QMap<QString, QString> formFields(const QByteArray& body)
-{
-    QMap<QString, QString> fields;
-    for (const QByteArray& pair : body.split('&')) {
-        const qsizetype equals = pair.indexOf('=');
-        fields.insert(QString::fromUtf8(pair.left(equals)), QUrl::fromPercentEncoding(pair.mid(equals + 1)));
-    }
-    return fields;
-}
 
 QStringList buttonTexts(const QMessageBox* alert)
 {

@@ -27,6 +27,10 @@
 #include "HVCoreUI/About/AboutView.h"
 #include "HVCoreUI/Application/HVPrivacyPolicyRule+Analytics.h"
 #include "HVCoreUI/Support/SupportConfiguration.h"
+#include "HVCoreUI/Controls/AnimatedLabel.h"
+#include "HVCoreUI/Support/SupportView+Header.h"
+#include "HVCoreUI/Support/SupportView.h"
+#include "Talvo_4/Shell/StatusBar.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/HelpBook/HelpBookViewer.h"
 #include "HVCoreUI/Settings/PrivacySettingsPane.h"
@@ -115,6 +119,8 @@ public:
             window->close();
         registry.close(Scenes::settingsWindowIdentifier);
         registry.close(Scenes::aboutWindowIdentifier);
+        registry.close(Scenes::supportWindowIdentifier);
+        registry.registerWindow(Scenes::supportWindowIdentifier, nullptr);
         registry.registerWindowGroup<HelpBookAnchor>(Scenes::helpBookWindowIdentifier, nullptr);
         registry.registerWindow(Scenes::aboutWindowIdentifier, nullptr);
         registry.registerWindow(MainWindow::windowIdentifier, nullptr);
@@ -197,7 +203,7 @@ TEST_F(MainWindowTest, TheWindowAndItsMenus)
     // No page of the maker is set in this build: those items are left out.
     const QStringList help = itemTitles(menu(bar, QStringLiteral("Help")));
     EXPECT_EQ(help.first(), QStringLiteral("Contact Support"));
-    // No support window is declared yet: the item is hidden rather than open nothing.
+    // This test declares no support window: the item is hidden rather than open nothing.
     EXPECT_FALSE(menu(bar, QStringLiteral("Help"))->actions().first()->isVisible());
     EXPECT_EQ(help.last(), QStringLiteral("Talvo Help"));
     EXPECT_FALSE(help.contains(QStringLiteral("Open EULA")));
@@ -536,4 +542,38 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     header->customizationsPopover()->close();
     SupportConfiguration::setHelpBook(book);
     HVPrivacyPoliciesProvider::privacyPolicies() = rules;
+}
+
+// Help > "Contact Support" and the status bar's button open the one
+// support window; a second press raises it.
+TEST_F(MainWindowTest, ContactSupportOpensTheOneSupportWindow)
+{
+    ScopedScenes scenes;
+    auto* window = new MainWindow();
+    const std::unique_ptr<MainWindow> owned(window);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(HV::Testing::showActivated(window));
+    QAction* contact = item(window->menuBar(), QStringLiteral("Help"), QStringLiteral("Contact Support"));
+    ASSERT_NE(contact, nullptr);
+    EXPECT_TRUE(contact->isVisible());
+    contact->trigger();
+    WindowRegistry& registry = WindowRegistry::shared();
+    auto* support = qobject_cast<SupportView*>(registry.window(Scenes::supportWindowIdentifier));
+    ASSERT_NE(support, nullptr);
+    EXPECT_TRUE(support->isVisible());
+    EXPECT_EQ(support->size(), QSize(790, 560));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return !support->headerView()->title()->isAnimating(); }));
+    HV::Testing::saveScreenshot(support, QStringLiteral("MainWindow-SupportWindow"));
+
+    auto* bar = window->findChild<StatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(HV::Testing::showActivated(window));
+    EXPECT_FALSE(bar->supportButton()->isHidden());
+    QTest::mouseClick(bar->supportButton(), Qt::LeftButton);
+    contact->trigger();
+    EXPECT_EQ(registry.window(Scenes::supportWindowIdentifier), support);
+    int supportWindows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        supportWindows += qobject_cast<SupportView*>(widget) && widget->isVisible() ? 1 : 0;
+    EXPECT_EQ(supportWindows, 1);
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// A wish to open the support window on one section with a prefilled
+// message: stored in current(), then the window opened; the support view
+// takes it over (and clears it) when it comes on screen. Main thread.
+struct SupportRequest final
+{
+    // A request with a new random id.
+    explicit SupportRequest(QString supportSectionID, std::optional<QString> message = std::nullopt);
+
+    QUuid id;
+    QString supportSectionID;
+    std::optional<QString> message;
+
+    bool operator==(const SupportRequest&) const = default;
+
+    // "id", "supportSectionID" and, only when there is one, "message".
+    QJsonObject encoded() const;
+    // Needs "id" and "supportSectionID"; a missing or null "message" is none.
+    static std::optional<SupportRequest> decoded(const QJsonObject& object);
+
+    // The one pending request of the process.
+    static std::optional<SupportRequest>& current();
+
+private:
+    SupportRequest(QUuid id, QString supportSectionID, std::optional<QString> message);
+};
+
+size_t qHash(const SupportRequest& request, size_t seed = 0);
