@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <qcorosignal.h>
+
 #include <algorithm>
 
 namespace {
@@ -253,6 +255,16 @@ QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList argu
     useProgram(program);
     ExifToolWorker* worker = startWorker(program);
     HVLog([&] { return QStringLiteral("Warming up ExifTool worker [") + worker->idText() + QStringLiteral("]."); });
+    // However the warm-up ends, a command waiting for its worker hears of it,
+    // once the worker is back and no longer held (the guard goes last).
+    ++m_warming;
+    const std::shared_ptr<void> ending(nullptr, [self](void*) {
+        if (!self)
+            return;
+        --self->m_warming;
+        // Told from the event loop, not from within this coroutine's end.
+        QMetaObject::invokeMethod(self.data(), [self] { Q_EMIT self->warmingEnded(); }, Qt::QueuedConnection);
+    });
     const HeldWorker held = hold(worker);
     try {
         auto launching = worker->launch(timeout);
@@ -309,6 +321,16 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
     }
 
     ExifToolWorker* worker = takeIdleWorker(program);
+    // A worker in its warm-up has ExifTool loaded, or nearly: waiting for it
+    // beats starting one cold (half a second and more for a first write).
+    while (!worker && m_warming > m_awaitingWarmed) {
+        ++m_awaitingWarmed;
+        co_await qCoro(this, &ExifToolWorkerPool::warmingEnded);
+        if (!self)
+            throw Spawnery::CancellationError();
+        --m_awaitingWarmed;
+        worker = takeIdleWorker(program);
+    }
     const bool fresh = !worker;
     if (fresh)
         worker = startWorker(program);

@@ -106,6 +106,10 @@ public:
     // The workers whose child may still run.
     qsizetype workerCount() const { return qsizetype(m_workers.size()); }
 
+Q_SIGNALS:
+    // A warm-up ended, its worker given back or gone.
+    void warmingEnded();
+
 private:
     // Gives the answer of a command run ahead once, and nothing when it is
     // dropped unanswered.
@@ -142,4 +146,8 @@ private:
     QSet<QString> m_programsThatDoNotStayOpen;
     std::optional<ExifToolProgram> m_program;
     std::vector<std::weak_ptr<void>> m_reservations;
+    // Workers in their warm-up, and the commands that wait for them rather
+    // than start a cold worker.
+    int m_warming = 0;
+    int m_awaitingWarmed = 0;
 };

@@ -492,6 +492,34 @@ TEST_F(ExifToolWorkerTests, APreparedCopyRunsOnAWarmedWorkerWithinTheLimit)
     EXPECT_LE(childrenMentioning("-stay_open").size(), 2);
 }
 
+// A copy that comes while its worker still warms up waits for that worker
+// rather than start a cold one, even with slots to spare.
+TEST_F(ExifToolWorkerTests, ACopyDuringTheWarmUpTakesTheWarmingWorker)
+{
+    const ScopedHook<MetadataManager::QueueLimitChooser> limit(&MetadataManager::setQueueLimitChooser, [] { return 4; });
+    const QString source = makeJPEG(QStringLiteral("source.jpg"));
+    waitBounded(MetadataManager::shared().shutDown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return childrenMentioning("-stay_open").isEmpty(); }, 10000));
+    const QUrl sourceURL = QUrl::fromLocalFile(source);
+    const MetadataCopyPreset copying;
+    const std::shared_ptr<void> reservation =
+        MetadataManager::shared().prepareCopy(sourceURL, QUrl::fromLocalFile(path("one.jpg")), copying);
+    ASSERT_TRUE(reservation);
+    MetadataCopySource copySource;
+    copySource.url = sourceURL;
+    const QString output = makeJPEG(QStringLiteral("one.jpg"));
+    auto copy = MetadataManager::shared().copyMetadata(copySource, QUrl::fromLocalFile(output), copying);
+    int mostWorkers = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            mostWorkers = std::max(mostWorkers, int(childrenMentioning("-stay_open").size()));
+            return copy.isReady();
+        },
+        30000));
+    EXPECT_EQ(mostWorkers, 1);
+    EXPECT_EQ(MetadataManager::shared().idleWorkerProcessIdentifiers().size(), 1);
+}
+
 // A prepared copy reads its source meanwhile: a read of that source takes
 // the answer while the file is as it was then and the copy is prepared, and
 // reads the file again once it changed or the copy was let go.
