@@ -1,5 +1,6 @@
 #include "FileTools/FileToolsTestSupport.h"
 #include "QueueViews/TrackSheetTestSupport.h"
+#include "Shell/DeclaredPagesTestSupport.h"
 
 #include "Talvo_4/FileTools/CombineAudioAndImageView.h"
 #include "Talvo_4/FileTools/ExportPDFPagesView.h"
@@ -42,6 +43,7 @@ public:
     ~DeclaredScenes() { WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window); }
 
 private:
+    KeptDeclaredPages m_pagesKept;
     ScopedHook<FileViewToolSheets::TrackExport> m_tracks{&FileViewToolSheets::setTrackExport, {}};
     ScopedHook<FileViewToolSheets::CombineAudioAndImage> m_combine{&FileViewToolSheets::setCombineAudioAndImage, {}};
     ScopedHook<FileViewToolSheets::PDFPagesExport> m_pages{&FileViewToolSheets::setPDFPagesExport, {}};
