@@ -1,4 +1,5 @@
 #include "FileTools/TrimTestSupport.h"
+#include "FileTools/FileToolsTestSupport.h"
 
 #include "Talvo_4/FileTools/SplitFileView+ChapterView.h"
 #include "Talvo_4/FileTools/SplitFileView.h"
@@ -7,6 +8,10 @@
 #include "HVCoreUI/Controls/ToolbarItems.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 #include "HVCoreUI/Windows/ConfirmationDialog.h"
+
+#include "HVCore/Application/HVAnalytics.h"
+#include "HVCore/Application/WebService.h"
+#include "HVCore/tests/TestHTTPServer.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -96,6 +101,11 @@ protected:
 // group named after the file, which convert to 30, 40 and 30 seconds.
 TEST_F(SplitFileViewTest, DoneQueuesOneFilePerSegment)
 {
+    TestHTTPServer server;
+    server.setResponse("/analytics/event/", TestHTTPServer::answer(200, {}));
+    SettingsManager& settings = SettingsManager::shared();
+    const FileToolsTesting::KeptSettings kept(settings, {WebService::baseURLSettingKey()});
+    settings.storeObject(server.url(QString()).toString(), WebService::baseURLSettingKey());
     auto audio = tone(m_folder.filePath(QStringLiteral("Concert.wav")), 100);
     ASSERT_TRUE(audio);
     auto old = group(QStringLiteral("concert"), {audio});
@@ -120,6 +130,10 @@ TEST_F(SplitFileViewTest, DoneQueuesOneFilePerSegment)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !guarded || !guarded->isVisible(); }, 5000));
 
     EXPECT_FALSE(old->files().contains(audio));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server.requests().isEmpty(); }, 10000));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().body,
+              "event=" + (HVAnalytics::appName() + QStringLiteral(".usage.split.file")).toUtf8());
     std::shared_ptr<ConversionGroup> made;
     int named = 0;
     for (const std::shared_ptr<ConversionGroup>& queued : ConversionQueue::shared().groups()) {

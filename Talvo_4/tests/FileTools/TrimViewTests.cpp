@@ -1,4 +1,5 @@
 #include "FileTools/TrimTestSupport.h"
+#include "FileTools/FileToolsTestSupport.h"
 
 #include "Talvo_4/FileTools/PreviewGenerator.h"
 #include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
@@ -172,6 +173,7 @@ TEST_F(TrimViewTest, AnAudioFileShowsItsWaveformAndReportsItsUse)
     TestHTTPServer server;
     server.setResponse("/analytics/event/", TestHTTPServer::answer(200, {}));
     SettingsManager& settings = SettingsManager::shared();
+    const FileToolsTesting::KeptSettings kept(settings, {WebService::baseURLSettingKey()});
     settings.storeObject(server.url(QString()).toString(), WebService::baseURLSettingKey());
 
     auto audio = tone(m_folder.filePath(QStringLiteral("hundred.wav")), 100);
@@ -195,7 +197,6 @@ TEST_F(TrimViewTest, AnAudioFileShowsItsWaveformAndReportsItsUse)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !server.requests().isEmpty(); }, 10000));
     ASSERT_FALSE(server.requests().isEmpty());
     EXPECT_EQ(server.requests().first().body, event);
-    settings.storeObject(QVariant(), WebService::baseURLSettingKey());
 }
 
 // The group's files get the range, each cut to its own length; a file
