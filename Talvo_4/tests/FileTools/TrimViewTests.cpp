@@ -314,3 +314,48 @@ TEST_F(TrimViewTest, TheConvertedClipLastsTheRange)
 }
 
 } // namespace
+
+namespace {
+
+// A file of the editor's kind: a video counts for the audio editor, an
+// audio file does not for the video editor.
+TEST_F(TrimViewTest, TheGroupCountsOnlyFilesOfTheEditorsKind)
+{
+    auto audio = tone(m_folder.filePath(QStringLiteral("tone.wav")), 10);
+    auto video = std::dynamic_pointer_cast<VideoFile>(
+        recognise(TalvoTestSupport::makeVideo(m_folder.filePath(QStringLiteral("clip.mp4")), 10)));
+    ASSERT_TRUE(audio && video);
+    auto mixed = group(QStringLiteral("mixed"), {audio, video});
+    struct Case
+    {
+        const char* name;
+        AudioFile* file;
+        TrimView::FileKind kind;
+        bool offered;
+    };
+    const QList<Case> cases{{"audio editor", audio.get(), TrimView::FileKind::audio, true},
+                            {"video editor", video.get(), TrimView::FileKind::video, false}};
+    for (const Case& row : cases) {
+        TrimView view(*row.file, row.kind, std::nullopt, false);
+        EXPECT_EQ(view.canApplyToAllFilesInGroup(), row.offered) << row.name;
+    }
+    mixed->removeAllFiles();
+}
+
+// A video with a frame rate is previewed to the hundredth.
+TEST_F(TrimViewTest, AVideoIsPreviewedToTheHundredth)
+{
+    auto clip = std::dynamic_pointer_cast<VideoFile>(
+        recognise(TalvoTestSupport::makeVideo(m_folder.filePath(QStringLiteral("clip.mp4")), 14)));
+    ASSERT_TRUE(clip);
+    ASSERT_GT(clip->selectedVideoTrack().framesPerSecond(), 0);
+    clip->setTimeRange(TimeRange(12.25, 1));
+    TrimView* view = open(*clip);
+    EXPECT_EQ(view->time(), 12.25);
+    ASSERT_TRUE(waitForPreview(*view));
+    EXPECT_EQ(view->currentImage().kind(), ImageDisplayState::Kind::loaded);
+    EXPECT_TRUE(QFileInfo::exists(
+        QDir(view->generator()->folderURL().toLocalFile()).filePath(QStringLiteral("preview_00012.25.png"))));
+}
+
+} // namespace
