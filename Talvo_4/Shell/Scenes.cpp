@@ -1,10 +1,12 @@
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "Talvo_4/FileTools/FileToolOpeners.h"
+#include "Talvo_4/FileTools/TrimView.h"
 #include "Talvo_4/QueueViews/PresetManagementEditor.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/PresentationState.h"
 
 #include "HVCoreUI/Settings/PrivacySettingsPane.h"
 
@@ -77,6 +79,7 @@ void declare()
     // The preset menu's "Manage Presets..." shows the selected preset's
     // editor until the presets pane exists.
     PresetPicker::setManagementViewFactory(&PresetManagementEditor::make);
+    PresentationPages::setFactory(PresentationState::Kind::trim, &TrimView::makePage);
 }
 
 } // namespace Scenes

@@ -1,9 +1,16 @@
 #include "FileTools/FileToolsTestSupport.h"
 #include "QueueViews/TrackSheetTestSupport.h"
+#include "Shell/DeclaredPagesTestSupport.h"
 
 #include "Talvo_4/FileTools/CombineAudioAndImageView.h"
 #include "Talvo_4/FileTools/ExportPDFPagesView.h"
 #include "Talvo_4/FileTools/ExportTracksView.h"
+#include "Talvo_4/FileTools/SplitFileView.h"
+#include "Talvo_4/FileTools/TrimView.h"
+#include "Talvo_4/QueueViews/FileView+Buttons.h"
+#include "Talvo_4/QueueViews/FileView+ToolButton.h"
+
+#include "HVCoreUI/Controls/Buttons.h"
 #include "Talvo_4/QueueViews/FileView+ActionsButton.h"
 #include "Talvo_4/QueueViews/FileView+ToolSheets.h"
 #include "Talvo_4/QueueViews/FileView.h"
@@ -42,6 +49,7 @@ public:
     ~DeclaredScenes() { WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window); }
 
 private:
+    KeptDeclaredPages m_pagesKept;
     ScopedHook<FileViewToolSheets::TrackExport> m_tracks{&FileViewToolSheets::setTrackExport, {}};
     ScopedHook<FileViewToolSheets::CombineAudioAndImage> m_combine{&FileViewToolSheets::setCombineAudioAndImage, {}};
     ScopedHook<FileViewToolSheets::PDFPagesExport> m_pages{&FileViewToolSheets::setPDFPagesExport, {}};
@@ -151,4 +159,65 @@ TEST_F(FileToolsInMainWindowTest, TheRowsOpenTheirSheetsOverTheWindow)
     QTest::qWait(100);
     HV::Testing::saveScreenshot(pageSheet, QStringLiteral("export-pdf-pages"));
     pageSheet->close();
+}
+
+// The row's Trim button shows the trim editor in place of the list, and its
+// Done brings the list back with the range set; "Split..." opens the split
+// sheet over the window.
+TEST_F(FileToolsInMainWindowTest, TheRowsTrimAndSplitTheirFiles)
+{
+    const DeclaredScenes scenes;
+    TalvoSettings::application().setDidShowIntro(true);
+    const std::shared_ptr<MediaFile> movie = clip(QStringLiteral("Holiday.mp4"), 10);
+    ASSERT_TRUE(movie);
+    auto* video = qobject_cast<VideoFile*>(movie.get());
+    ASSERT_NE(video, nullptr);
+    group(QStringLiteral("holiday"), {movie});
+
+    MainWindow window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1100, 800);
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+    auto* list = window.findChild<ConversionsQueueView*>();
+    ASSERT_NE(list, nullptr);
+    FileViewToolButton* trim = nullptr;
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        for (FileView* row : window.findChildren<FileView*>()) {
+            if (row->file() == movie.get())
+                if (auto* buttons = row->findChild<FileViewButtons*>())
+                    trim = buttons->trimButton();
+        }
+        return trim && trim->isVisible();
+    }));
+    QTest::mouseClick(trim, Qt::LeftButton);
+    TrimView* editor = nullptr;
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        editor = window.findChild<TrimView*>();
+        return editor && editor->isVisible();
+    }));
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_TRUE(HV::Testing::waitUntil(
+        [&] { return editor->currentImage().kind() == ImageDisplayState::Kind::loaded; }, 60000));
+    HV::Testing::saveScreenshot(&window, QStringLiteral("trim-in-window"));
+    QTest::mouseClick(editor->skipButton(TrimView::Bound::lower, TrimView::SkipValue::oneForward), Qt::LeftButton);
+    QTest::mouseClick(editor->skipButton(TrimView::Bound::lower, TrimView::SkipValue::oneForward), Qt::LeftButton);
+    QTest::mouseClick(editor->doneButton(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return list->isVisible() && !window.findChild<TrimView*>(); }));
+    EXPECT_EQ(video->timeRange(), TimeRange(2, 8));
+    HV::Testing::saveScreenshot(&window, QStringLiteral("trim-done-list"));
+
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return item(window, *movie, QStringLiteral("Split...")); }));
+    item(window, *movie, QStringLiteral("Split..."))->trigger();
+    SplitFileView* sheet = nullptr;
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        sheet = window.findChild<SplitFileView*>();
+        return sheet && sheet->isVisible();
+    }));
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    ASSERT_EQ(sheet->chapterFile().chapters.size(), 1);
+    EXPECT_EQ(sheet->chapterFile().chapters[0].title, QStringLiteral("New Segment"));
+    QTest::qWait(100);
+    HV::Testing::saveScreenshot(sheet, QStringLiteral("split-sheet"));
+    HV::Testing::saveScreenshot(&window, QStringLiteral("split-sheet-window"));
+    sheet->close();
 }

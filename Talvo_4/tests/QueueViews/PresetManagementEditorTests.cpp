@@ -1,4 +1,5 @@
 #include "RowToolsTestSupport.h"
+#include "Shell/DeclaredPagesTestSupport.h"
 
 #include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/Shell/MainWindow.h"
@@ -56,6 +57,7 @@ protected:
 
 private:
     PresetPicker::ManagementViewFactory m_previous;
+    const KeptDeclaredPages m_pagesKept;
 };
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "Shell/DeclaredPagesTestSupport.h"
+
 #include "Talvo_4/QueueViews/GroupView+CustomizationsView.h"
 #include "Talvo_4/QueueViews/GroupView+Header.h"
 #include "Talvo_4/Shell/AppDelegate.h"
@@ -112,6 +114,7 @@ class ScopedScenes final
 {
 public:
     ScopedScenes() { Scenes::declare(); }
+    const KeptDeclaredPages m_pagesKept;
     ~ScopedScenes()
     {
         WindowRegistry& registry = WindowRegistry::shared();
