@@ -1,5 +1,8 @@
 #include "Talvo_4/FileIntake/DropZonesResizeHandleView.h"
 
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
+
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,7 +13,7 @@ DropZonesResizeHandleView::DropZonesResizeHandleView(QWidget* parent) : QWidget(
     setFixedSize(handleSize, handleSize);
     setCursor(Qt::SizeFDiagCursor);
     setAttribute(Qt::WA_Hover);
-    setAccessibleName(tr("Resize"));
+    setAccessibleName(Localized(QStringLiteral("Resize"), HVBundle::main()));
 }
 
 void DropZonesResizeHandleView::paintEvent(QPaintEvent*)
