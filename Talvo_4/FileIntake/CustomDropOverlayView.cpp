@@ -111,6 +111,7 @@ CustomDropOverlayView::CustomDropOverlayView(QList<QUrl> urls, QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* form = new QWidget(scroll);
     auto* formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(20, 16, 20, 16);
@@ -147,9 +148,10 @@ CustomDropOverlayView::CustomDropOverlayView(QList<QUrl> urls, QWidget* parent)
     bottom->addWidget(m_processButton);
     root->addLayout(bottom);
 
-    auto* header = new WindowHeaderView(38, this);
-    header->fitToParent();
-    header->raise();
+    // The window's header backdrop lies over the top edge.
+    m_header = new WindowHeaderView(38, this);
+    m_header->fitToParent();
+    m_header->raise();
 
     connect(&ConversionQueue::shared(), &ConversionQueue::groupsChanged, this, [this] {
         buildSortingPicker();
@@ -163,11 +165,18 @@ CustomDropOverlayView::CustomDropOverlayView(QList<QUrl> urls, QWidget* parent)
     buildOptions();
     refreshProcessButton();
 
-    QCoro::Task<> proposing = proposeGroupName(this, m_urls);
+    QCoro::Task<> proposing = proposeName(this, m_urls, false);
     Q_UNUSED(proposing);
 }
 
 CustomDropOverlayView::~CustomDropOverlayView() = default;
+
+void CustomDropOverlayView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_header->fitToParent();
+    m_header->raise();
+}
 
 Preset* CustomDropOverlayView::preset() const
 {
@@ -184,28 +193,22 @@ std::shared_ptr<ConversionGroup> CustomDropOverlayView::targetGroup() const
     return m_targetGroup.lock();
 }
 
-QCoro::Task<> CustomDropOverlayView::proposeGroupName(QPointer<CustomDropOverlayView> overlay, QList<QUrl> urls)
+QCoro::Task<> CustomDropOverlayView::proposeName(QPointer<CustomDropOverlayView> overlay, QList<QUrl> urls,
+                                                 bool forStitchedFile)
 {
     auto asking = GroupCustomizations::commonName(urls);
     const std::optional<QString> name = co_await asking;
     // An overlay gone meanwhile is not touched.
-    if (!overlay || !name)
-        co_return;
-    overlay->m_newGroupName = *name;
-    if (overlay->m_groupNameField)
-        overlay->m_groupNameField->setText(*name);
-    overlay->refreshProcessButton();
+    if (overlay && name)
+        overlay->takeProposedName(*name, forStitchedFile);
 }
 
-QCoro::Task<> CustomDropOverlayView::proposeStitchFileName(QPointer<CustomDropOverlayView> overlay, QList<QUrl> urls)
+void CustomDropOverlayView::takeProposedName(const QString& name, bool forStitchedFile)
 {
-    auto asking = GroupCustomizations::commonName(urls);
-    const std::optional<QString> name = co_await asking;
-    if (!overlay || !name)
-        co_return;
-    overlay->m_stitchFileName = *name;
-    if (overlay->m_stitchFileNameField)
-        overlay->m_stitchFileNameField->setText(*name);
+    (forStitchedFile ? m_stitchFileName : m_newGroupName) = name;
+    if (QLineEdit* field = forStitchedFile ? m_stitchFileNameField : m_groupNameField)
+        field->setText(name);
+    refreshProcessButton();
 }
 
 void CustomDropOverlayView::buildFileRows()
@@ -405,7 +408,7 @@ void CustomDropOverlayView::setStitching(bool stitch)
         return;
     m_stitch = stitch;
     if (stitch && m_stitchFileName.isEmpty()) {
-        QCoro::Task<> proposing = proposeStitchFileName(this, m_urls);
+        QCoro::Task<> proposing = proposeName(this, m_urls, true);
         Q_UNUSED(proposing);
     }
     buildOptions();

@@ -22,6 +22,7 @@ class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class WindowHeaderView;
 
 // The main window's page for files dropped on "Drop here to customize": it
 // lists the files (each can be taken out), asks how they are grouped (the
@@ -90,6 +91,9 @@ public:
     QComboBox* groupPicker() const { return m_groupPicker; }
     QComboBox* customGroupPicker() const { return m_customGroupPicker; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildFileRows();
     void buildSortingPicker();
@@ -97,8 +101,9 @@ private:
     void refreshProcessButton();
     void setStitching(bool stitch);
     void close();
-    static QCoro::Task<> proposeGroupName(QPointer<CustomDropOverlayView> overlay, QList<QUrl> urls);
-    static QCoro::Task<> proposeStitchFileName(QPointer<CustomDropOverlayView> overlay, QList<QUrl> urls);
+    // The files' common name, for the group or the stitched file.
+    static QCoro::Task<> proposeName(QPointer<CustomDropOverlayView> overlay, QList<QUrl> urls, bool forStitchedFile);
+    void takeProposedName(const QString& name, bool forStitchedFile);
 
     QList<QUrl> m_urls;
     Sorting::Case m_sorting = Sorting::Case::newGroup;
@@ -109,6 +114,7 @@ private:
     QString m_stitchFileName;
     std::weak_ptr<ConversionGroup> m_targetGroup;
 
+    WindowHeaderView* m_header = nullptr;
     QVBoxLayout* m_filesLayout = nullptr;
     QVBoxLayout* m_optionsBoxLayout = nullptr;
     QFormLayout* m_optionsLayout = nullptr;

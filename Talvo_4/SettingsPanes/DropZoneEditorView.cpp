@@ -26,9 +26,21 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace {
+
+// The list when it holds members of that kind (the other kind gives none).
+template<typename Member, typename Other>
+QList<Member*> memberList(const QList<Other*>& list)
+{
+    if constexpr (std::is_same_v<Member, Other>)
+        return list;
+    else
+        return {};
+}
 
 QString text(const char* key)
 {
@@ -232,47 +244,40 @@ void DropZoneEditorView::buildChoices()
     m_choices.clear();
     while (QLayoutItem* item = m_choicesLayout->takeAt(0))
         delete item;
-    QWidget* list = m_choicesLayout->parentWidget();
-    if (m_dropZone.type == DropZonesRegistry::DropZoneType::customGroups) {
-        const QList<CustomGroup*> chosen = m_dropZone.customGroups();
-        for (CustomGroup* group : CustomGroupRegistry::shared().sortedGroups()) {
-            auto* toggle = new QCheckBox(group->name(), list);
-            toggle->setChecked(chosen.contains(group));
-            const QPointer<CustomGroup> guarded(group);
-            connect(toggle, &QCheckBox::clicked, this, [this, guarded](bool on) {
-                if (!guarded)
-                    return;
-                QList<CustomGroup*> groups = m_dropZone.customGroups();
-                groups.removeAll(guarded.data());
-                if (on)
-                    groups.append(guarded.data());
-                m_dropZone.setCustomGroups(groups);
-                revalidateSelection(false);
-            });
-            m_choicesLayout->addWidget(toggle);
-            m_choices.append(toggle);
-        }
-    } else {
-        const QList<Preset*> chosen = m_dropZone.presets();
-        for (Preset* preset : PresetRegistry::shared().sortedPresets()) {
-            auto* toggle = new QCheckBox(preset->name(), list);
-            toggle->setChecked(chosen.contains(preset));
-            const QPointer<Preset> guarded(preset);
-            connect(toggle, &QCheckBox::clicked, this, [this, guarded](bool on) {
-                if (!guarded)
-                    return;
-                QList<Preset*> presets = m_dropZone.presets();
-                presets.removeAll(guarded.data());
-                if (on)
-                    presets.append(guarded.data());
-                m_dropZone.setPresets(presets);
-                revalidateSelection(false);
-            });
-            m_choicesLayout->addWidget(toggle);
-            m_choices.append(toggle);
-        }
-    }
+    if (m_dropZone.type == DropZonesRegistry::DropZoneType::customGroups)
+        addChoices(CustomGroupRegistry::shared().sortedGroups(), m_dropZone.customGroups(),
+                   [this](const QList<CustomGroup*>& groups) { m_dropZone.setCustomGroups(groups); });
+    else
+        addChoices(PresetRegistry::shared().sortedPresets(), m_dropZone.presets(),
+                   [this](const QList<Preset*>& presets) { m_dropZone.setPresets(presets); });
     m_choicesLayout->addStretch(1);
+}
+
+template<typename Member>
+void DropZoneEditorView::addChoices(const QList<Member*>& members, const QList<Member*>& chosen,
+                                    std::type_identity_t<std::function<void(const QList<Member*>&)>> store)
+{
+    QWidget* list = m_choicesLayout->parentWidget();
+    for (Member* member : members) {
+        auto* toggle = new QCheckBox(member->name(), list);
+        toggle->setChecked(chosen.contains(member));
+        const QPointer<Member> guarded(member);
+        connect(toggle, &QCheckBox::clicked, this, [this, guarded, store](bool on) {
+            if (!guarded)
+                return;
+            // Read again: the chosen members that still exist, in order.
+            QList<Member*> current = m_dropZone.type == DropZonesRegistry::DropZoneType::customGroups
+                                         ? memberList<Member>(m_dropZone.customGroups())
+                                         : memberList<Member>(m_dropZone.presets());
+            current.removeAll(guarded.data());
+            if (on)
+                current.append(guarded.data());
+            store(current);
+            revalidateSelection(false);
+        });
+        m_choicesLayout->addWidget(toggle);
+        m_choices.append(toggle);
+    }
 }
 
 void DropZoneEditorView::save()

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
+#include <type_traits>
 
 class EnumPicker;
 class QCheckBox;
@@ -58,6 +60,11 @@ private:
     void setCustomColor(bool on);
     void chooseColor();
     void buildChoices();
+    // One toggle per member, on for the chosen ones; a toggle stores the
+    // chosen members again.
+    template<typename Member>
+    void addChoices(const QList<Member*>& members, const QList<Member*>& chosen,
+                    std::type_identity_t<std::function<void(const QList<Member*>&)>> store);
     void refreshColor();
 
     bool m_isEditing = false;

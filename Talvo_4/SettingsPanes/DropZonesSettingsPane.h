@@ -13,6 +13,8 @@ public:
     // darkened by 0.4, shared by the explanation header.
     static const SettingsPaneIconConfiguration& iconConfiguration();
 
+    // The tile itself, as the sidebar's row picture.
+    QIcon icon() const override;
     QString id() const override;
     QString name() const override;
     QWidget* makeBody() const override;

@@ -72,17 +72,21 @@ TEST_F(CustomDropInMainWindow, FilesOnTheCustomizeTargetOpenTheOverlay)
     QApplication::sendEvent(content, &move);
     CustomDropTarget* target = content->customDropTarget();
     ASSERT_TRUE(target->isVisible());
-    HV::Testing::saveScreenshot(m_window, QStringLiteral("MainWindow-CustomizeTarget"));
-    EXPECT_TRUE(HV::Testing::dropOn(target, fileDrag(urls), target->rect().center()));
+    settledScreenshot(m_window, QStringLiteral("MainWindow-CustomizeTarget"));
+    // Onto the capsule: the window's content is left, as the window system
+    // tells it, and the capsule takes the drop.
     QDragLeaveEvent leave;
     QApplication::sendEvent(content, &leave);
+    EXPECT_TRUE(HV::Testing::dropOn(target, fileDrag(urls), target->rect().center()));
+    // The drag is over: the capsule goes.
+    EXPECT_FALSE(target->isVisible());
 
     ASSERT_EQ(content->presentationState(), PresentationState::customDrop(urls));
     auto* overlay = qobject_cast<CustomDropOverlayView*>(content->overlayPage());
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->urls(), urls);
     QApplication::processEvents();
-    HV::Testing::saveScreenshot(m_window, QStringLiteral("MainWindow-CustomDropOverlay"));
+    settledScreenshot(m_window, QStringLiteral("MainWindow-CustomDropOverlay"));
 
     // Cancel with an empty queue leaves the empty view.
     ASSERT_TRUE(ConversionQueue::shared().groups().isEmpty());
@@ -100,7 +104,7 @@ TEST_F(CustomDropInMainWindow, ShowDropZonesOpensThePanelOrThePane)
     ASSERT_TRUE(settings);
     ASSERT_TRUE(settings->view()->shownPane());
     EXPECT_EQ(settings->view()->shownPane()->id(), Scenes::dropZonesSettingsPaneIdentifier);
-    HV::Testing::saveScreenshot(settings, QStringLiteral("SettingsWindow-DropZonesPane"));
+    settledScreenshot(settings, QStringLiteral("SettingsWindow-DropZonesPane"));
     WindowRegistry::shared().close(Scenes::settingsWindowIdentifier);
     QApplication::processEvents();
 
@@ -112,7 +116,7 @@ TEST_F(CustomDropInMainWindow, ShowDropZonesOpensThePanelOrThePane)
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(TalvoSettings::application().isDropZonesWindowVisible());
-    HV::Testing::saveScreenshot(panel, QStringLiteral("MainWindow-ShowDropZonesPanel"));
+    settledScreenshot(panel, QStringLiteral("MainWindow-ShowDropZonesPanel"));
 }
 
 } // namespace

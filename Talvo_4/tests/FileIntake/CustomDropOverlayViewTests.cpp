@@ -45,6 +45,14 @@ protected:
         return overlay;
     }
 
+    // The content as drawn once its layouts have settled.
+    void snapshot(const QString& name)
+    {
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        HV::Testing::saveScreenshot(&m_content, name);
+    }
+
     static QStringList offered(const EnumPicker* picker)
     {
         QStringList labels;
@@ -83,13 +91,13 @@ TEST_F(CustomDropOverlayViewTest, OpensWithANewGroupWithoutPresetAndOffersWhatEx
     EXPECT_FALSE(overlay->processButton()->isEnabled());
     EXPECT_EQ(offered(overlay->sortingPicker()), (QStringList{QStringLiteral("Automatic"), QStringLiteral("Create New Group")}));
     EXPECT_EQ(overlay->findChildren<QToolButton*>(QStringLiteral("RemoveFileButton")).size(), 2);
-    HV::Testing::saveScreenshot(&m_content, QStringLiteral("CustomDropOverlay-NewGroup"));
+    snapshot(QStringLiteral("CustomDropOverlay-NewGroup"));
 
     // Away and back: the first sorted preset is taken; a blank name counts,
     // an empty one does not.
     overlay->setSorting(CustomDropOverlayView::Sorting::Case::automatic);
     EXPECT_TRUE(overlay->processButton()->isEnabled());
-    HV::Testing::saveScreenshot(&m_content, QStringLiteral("CustomDropOverlay-Automatic"));
+    snapshot(QStringLiteral("CustomDropOverlay-Automatic"));
     overlay->setSorting(CustomDropOverlayView::Sorting::Case::newGroup);
     EXPECT_EQ(overlay->preset(), PresetRegistry::shared().sortedPresets().first());
     EXPECT_TRUE(overlay->processButton()->isEnabled());
@@ -110,11 +118,11 @@ TEST_F(CustomDropOverlayViewTest, OpensWithANewGroupWithoutPresetAndOffersWhatEx
     overlay->setSorting(CustomDropOverlayView::Sorting::Case::group);
     EXPECT_EQ(overlay->targetGroup(), queued);
     EXPECT_EQ(overlay->groupPicker()->currentText(), QStringLiteral("Queued"));
-    HV::Testing::saveScreenshot(&m_content, QStringLiteral("CustomDropOverlay-AddToGroup"));
+    snapshot(QStringLiteral("CustomDropOverlay-AddToGroup"));
     overlay->setSorting(CustomDropOverlayView::Sorting::Case::customGroup);
     EXPECT_EQ(overlay->customGroup(), custom);
     EXPECT_EQ(overlay->customGroupPicker()->currentText(), QStringLiteral("Podcast"));
-    HV::Testing::saveScreenshot(&m_content, QStringLiteral("CustomDropOverlay-AddToCustomGroup"));
+    snapshot(QStringLiteral("CustomDropOverlay-AddToCustomGroup"));
 
     // Processing into the custom group hands its own group over.
     QTest::mouseClick(overlay->processButton(), Qt::LeftButton);
@@ -156,7 +164,7 @@ TEST_F(CustomDropOverlayViewTest, AStitchingNewGroupTakesTheTypedNamesAndTheUseI
     QLineEdit* stitched = overlay->stitchFileNameField();
     stitched->selectAll();
     QTest::keyClicks(stitched, QStringLiteral("summer-reel"));
-    HV::Testing::saveScreenshot(&m_content, QStringLiteral("CustomDropOverlay-Stitching"));
+    snapshot(QStringLiteral("CustomDropOverlay-Stitching"));
     // Off and on again keeps the typed name.
     overlay->stitchToggle()->checkBox()->click();
     overlay->stitchToggle()->checkBox()->click();

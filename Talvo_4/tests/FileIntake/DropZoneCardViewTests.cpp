@@ -103,7 +103,7 @@ TEST_F(DropZoneCardViewTest, WhatCannotBeSortedIsNamedInOneAlertAndTheRestIsSort
         << alertText(card).toStdString();
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return card.alert()->alert() != nullptr; }));
     EXPECT_TRUE(card.alert()->alert()->text().contains(QStringLiteral("still.png")));
-    HV::Testing::saveScreenshot(card.alert()->alert(), QStringLiteral("DropZoneCard-SkippedFileAlert"));
+    settledScreenshot(card.alert()->alert(), QStringLiteral("DropZoneCard-SkippedFileAlert"));
     card.errorManager().setError(std::nullopt);
 
     // An unreadable file: one alert, while the other file is sorted.
@@ -187,13 +187,13 @@ TEST_F(DropZoneCardViewTest, HoveredAndBusyCardsAsDrawn)
     QWidget* description = card->findChild<QWidget*>(QStringLiteral("DropZoneDescription"));
     ASSERT_TRUE(description);
     EXPECT_FALSE(description->isVisible());
-    const QImage idle = HV::Testing::saveScreenshot(&backdrop, QStringLiteral("DropZoneCard-Idle"));
+    const QImage idle = settledScreenshot(&backdrop, QStringLiteral("DropZoneCard-Idle"));
     {
         const DragHover hover(card, {clip(QStringLiteral("clip.mp4"))});
         EXPECT_TRUE(hover.accepted);
         EXPECT_TRUE(card->isDropInside());
         EXPECT_TRUE(description->isVisible());
-        const QImage hovered = HV::Testing::saveScreenshot(&backdrop, QStringLiteral("DropZoneCard-Hovered"));
+        const QImage hovered = settledScreenshot(&backdrop, QStringLiteral("DropZoneCard-Hovered"));
         // The tint adds the zone's colour.
         const QPoint inside(40, 30);
         EXPECT_GT(hovered.pixelColor(inside).red(), hovered.pixelColor(inside).green());
@@ -207,7 +207,7 @@ TEST_F(DropZoneCardViewTest, HoveredAndBusyCardsAsDrawn)
     EXPECT_GT(card->processingCount(), 0);
     QWidget* name = card->findChild<QWidget*>(QStringLiteral("DropZoneName"));
     EXPECT_FALSE(name->isVisible());
-    HV::Testing::saveScreenshot(&backdrop, QStringLiteral("DropZoneCard-Busy"));
+    settledScreenshot(&backdrop, QStringLiteral("DropZoneCard-Busy"));
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return card->processingCount() == 0; }, 60000));
     EXPECT_TRUE(name->isVisible());
 }

@@ -58,7 +58,7 @@ TEST_F(DropZonesPanelOnDisplay, StandsWhereStoredWithoutTakingTheFocus)
 {
     EXPECT_NE(QApplication::activeWindow(), m_panel.data());
     EXPECT_EQ(m_panel->geometry(), QRect(200, 150, 480, 320));
-    HV::Testing::saveScreenshot(m_panel, QStringLiteral("DropZonesPanelOnDisplay-ThreeZones"));
+    settledScreenshot(m_panel, QStringLiteral("DropZonesPanelOnDisplay-ThreeZones"));
 }
 
 TEST_F(DropZonesPanelOnDisplay, TheBackgroundMovesThePanelAndItsFrameIsStored)
@@ -82,7 +82,7 @@ TEST_F(DropZonesPanelOnDisplay, TheCornerResizesWithTheTopLeftFixedAndStopsAtThe
     ASSERT_TRUE(handle);
     HV::Testing::hoverEnter(handle);
     EXPECT_TRUE(handle->isInside());
-    HV::Testing::saveScreenshot(m_panel, QStringLiteral("DropZonesPanelOnDisplay-HoveredHandle"));
+    settledScreenshot(m_panel, QStringLiteral("DropZonesPanelOnDisplay-HoveredHandle"));
 
     const QPoint grip(5, 5);
     QTest::mousePress(handle, Qt::LeftButton, {}, grip);
@@ -102,7 +102,7 @@ TEST_F(DropZonesPanelOnDisplay, TheCornerResizesWithTheTopLeftFixedAndStopsAtThe
         << m_panel->width() << "x" << m_panel->height();
     EXPECT_EQ(m_panel->pos(), QPoint(200, 150));
     EXPECT_EQ(m_panel->minSize(), QSize(234, 332));
-    HV::Testing::saveScreenshot(m_panel, QStringLiteral("DropZonesPanelOnDisplay-Minimum"));
+    settledScreenshot(m_panel, QStringLiteral("DropZonesPanelOnDisplay-Minimum"));
 }
 
 TEST_F(DropZonesPanelOnDisplay, ACardLightsUnderADragOfFiles)
@@ -111,7 +111,7 @@ TEST_F(DropZonesPanelOnDisplay, ACardLightsUnderADragOfFiles)
     const DragHover hover(card, {clip(QStringLiteral("clip.mp4"))});
     EXPECT_TRUE(card->isDropInside());
     QApplication::processEvents();
-    HV::Testing::saveScreenshot(m_panel, QStringLiteral("DropZonesPanelOnDisplay-HoveredCard"));
+    settledScreenshot(m_panel, QStringLiteral("DropZonesPanelOnDisplay-HoveredCard"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QueueViews/RowToolsTestSupport.h"
 #include "TalvoTestSupport.h"
 
 #include "TalvoKit/Media/MediaFile.h"
@@ -12,6 +13,8 @@
 #include "TalvoKit/Queue/DropZonesRegistry.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
+#include "HVCoreUI/tests/support/Screenshots.h"
+
 #include "HVCore/tests/TestHTTPServer.h"
 #include "HVCore/Application/WebService.h"
 #include "HVCore/Settings/SettingsManager.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +42,14 @@ inline QMimeData* fileDrag(const QList<QUrl>& urls)
     auto* data = new QMimeData();
     data->setUrls(urls);
     return data;
+}
+
+// The widget as drawn once its layouts have settled.
+inline QImage settledScreenshot(QWidget* widget, const QString& name)
+{
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    return HV::Testing::saveScreenshot(widget, name);
 }
 
 // A drag of files held over a widget (entered and moved) until it goes.
@@ -69,16 +81,7 @@ private:
     QMimeData m_data;
 };
 
-// The usage events the server received, by name.
-inline QStringList usageEvents(const TestHTTPServer& server)
-{
-    QStringList events;
-    for (const TestHTTPServer::Request& request : server.requests()) {
-        if (request.path == "/analytics/event/")
-            events << QUrl::fromPercentEncoding(request.body.mid(request.body.indexOf('=') + 1));
-    }
-    return events;
-}
+using RowToolsTesting::usageEvents;
 
 // The registry's presets that convert the kind, by name.
 inline QList<Preset*> presetsFor(MediaFile::FileType type, int count)

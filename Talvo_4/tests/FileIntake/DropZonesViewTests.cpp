@@ -151,7 +151,7 @@ TEST_F(DropZonesViewTest, ThePanelOpensCentredOnceAndRemembersItsFrame)
     panel->resize(480, 360);
     EXPECT_EQ(panel->dropZonesView()->cards().size(), 5);
     EXPECT_EQ(panel->minSize(), QSize(234, 332));
-    HV::Testing::saveScreenshot(panel, QStringLiteral("DropZonesPanel-FiveZones"));
+    settledScreenshot(panel, QStringLiteral("DropZonesPanel-FiveZones"));
 
     // Moves and resizes are stored at once; the close button stores false.
     panel->setGeometry(100, 80, 500, 380);

@@ -77,7 +77,7 @@ TEST_F(DropZonesSettingsPaneTest, EmptyPaneAddsAZoneThroughTheEditor)
     ASSERT_TRUE(view.showsEmptyState());
     EXPECT_EQ(view.emptyState()->textLabel()->text(), QStringLiteral("No Drop Zones"));
     EXPECT_TRUE(HV::Testing::findButton(view.emptyState(), QStringLiteral("Add")));
-    HV::Testing::saveScreenshot(&view, QStringLiteral("DropZonesPane-Empty"));
+    settledScreenshot(&view, QStringLiteral("DropZonesPane-Empty"));
 
     ASSERT_TRUE(HV::Testing::pressButton(view.emptyState(), QStringLiteral("Add")));
     DropZoneEditorView* editor = view.editor();
@@ -94,7 +94,7 @@ TEST_F(DropZonesSettingsPaneTest, EmptyPaneAddsAZoneThroughTheEditor)
     EXPECT_EQ(editor->messageLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_FALSE(editor->saveButton()->isEnabled());
     EXPECT_TRUE(DropZonesRegistry::shared().dropZones().isEmpty());
-    HV::Testing::saveScreenshot(editor, QStringLiteral("DropZoneEditor-PresetMessage"));
+    settledScreenshot(editor, QStringLiteral("DropZoneEditor-PresetMessage"));
 
     Preset* mp3 = PresetRegistry::shared().presetNamed(QStringLiteral("MP3"));
     QCheckBox* mp3Toggle = toggle(*editor, mp3->name());
@@ -103,7 +103,7 @@ TEST_F(DropZonesSettingsPaneTest, EmptyPaneAddsAZoneThroughTheEditor)
     EXPECT_FALSE(editor->validationError());
     typeName(editor->nameField(), QString());
     EXPECT_EQ(editor->validationError(), QStringLiteral("Name cannot be empty."));
-    HV::Testing::saveScreenshot(editor, QStringLiteral("DropZoneEditor-NameMessage"));
+    settledScreenshot(editor, QStringLiteral("DropZoneEditor-NameMessage"));
     typeName(editor->nameField(), QStringLiteral("new drop zone"));
     EXPECT_FALSE(editor->validationError());
 
@@ -125,7 +125,7 @@ TEST_F(DropZonesSettingsPaneTest, EmptyPaneAddsAZoneThroughTheEditor)
     ASSERT_TRUE(editor);
     typeName(editor->nameField(), QStringLiteral("new drop zone"));
     EXPECT_EQ(editor->validationError(), QStringLiteral("Drop zone with this name already exists."));
-    HV::Testing::saveScreenshot(editor, QStringLiteral("DropZoneEditor-DuplicateMessage"));
+    settledScreenshot(editor, QStringLiteral("DropZoneEditor-DuplicateMessage"));
     // Cancel stores nothing.
     ASSERT_TRUE(HV::Testing::pressButton(editor, QStringLiteral("Cancel")));
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return view.editor() == nullptr; }));
@@ -142,7 +142,7 @@ TEST_F(DropZonesSettingsPaneTest, RowsEditReorderAndDeleteAtOnce)
     view.resize(640, 630);
     view.show();
     ASSERT_EQ(view.list()->count(), 3);
-    HV::Testing::saveScreenshot(&view, QStringLiteral("DropZonesPane-ThreeZones"));
+    settledScreenshot(&view, QStringLiteral("DropZonesPane-ThreeZones"));
     const auto names = [] {
         QStringList result;
         for (const DropZonesRegistry::DropZone& zone : storedZones())
@@ -189,7 +189,7 @@ TEST_F(DropZonesSettingsPaneTest, RowsEditReorderAndDeleteAtOnce)
     ASSERT_TRUE(editor->dropZone().color);
     EXPECT_NEAR(editor->dropZone().color->opacity, 0.5, 0.01);
     EXPECT_NEAR(editor->dropZone().color->blue, 0.8, 0.01);
-    HV::Testing::saveScreenshot(editor, QStringLiteral("DropZoneEditor-CustomColor"));
+    settledScreenshot(editor, QStringLiteral("DropZoneEditor-CustomColor"));
     // Off and on again: black again.
     editor->customColorToggle()->click();
     EXPECT_FALSE(editor->dropZone().color);
