@@ -122,7 +122,8 @@ DropZoneEditorView::DropZoneEditorView(std::optional<DropZonesRegistry::DropZone
     red.setColor(QPalette::WindowText, Qt::red);
     m_message->setPalette(red);
     m_message->hide();
-    toolbar->addWidget(m_message, 1);
+    toolbar->addWidget(m_message);
+    toolbar->addStretch(1);
     auto* cancel = new CancelToolbarItem({}, this);
     toolbar->addWidget(cancel);
     m_saveButton = new QPushButton(text("Save"), this);

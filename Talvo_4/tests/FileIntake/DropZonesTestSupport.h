@@ -49,6 +49,10 @@ inline QImage settledScreenshot(QWidget* widget, const QString& name)
 {
     for (int turn = 0; turn < 3; ++turn)
         QCoreApplication::processEvents();
+    // Under a display, what the window system shows is read back: the
+    // window is drawn anew and flushed first.
+    widget->window()->repaint();
+    QCoreApplication::processEvents();
     return HV::Testing::saveScreenshot(widget, name);
 }
 
