@@ -11,7 +11,10 @@ void present(QWidget* window)
 {
     window->show();
     window->raise();
-    window->activateWindow();
+    // A panel that never takes the focus (a floating palette) stays out of
+    // the activation, and so does the application.
+    if (!window->testAttribute(Qt::WA_ShowWithoutActivating))
+        window->activateWindow();
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include <optional>
 
 // Opens windows by identifier ("com.halvard.Talvo.settings"): one window
-// for each identifier, raised and activated when it is already open. A
+// for each identifier, raised and activated when it is already open (a
+// window shown without activating, Qt::WA_ShowWithoutActivating, is only
+// raised). A
 // window is made by the factory registered for its identifier; the issue
 // that builds a window registers its factory, and until one is registered
 // an opening logs that the window does not exist yet and shows nothing.

@@ -1,19 +1,33 @@
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
 
+#include "Talvo_4/FileIntake/DropZonesPanel.h"
+#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include "HVCore/Logging/HVLog.h"
 
 #include <QWidget>
 
+void DropZonesWindow::registerScene()
+{
+    WindowRegistry::shared().registerWindow(windowIdentifier, [] { return new DropZonesPanel(); });
+}
+
 void DropZonesWindow::show()
 {
     HVLog("Showing the drop-zones panel.");
-    WindowRegistry::shared().open(windowIdentifier);
+    if (WindowRegistry::shared().open(windowIdentifier))
+        TalvoSettings::application().setDropZonesWindowVisible(true);
 }
 
 bool DropZonesWindow::isVisible()
 {
     const QWidget* window = WindowRegistry::shared().window(windowIdentifier);
     return window && window->isVisible();
+}
+
+DropZonesPanel* DropZonesWindow::panel()
+{
+    return qobject_cast<DropZonesPanel*>(WindowRegistry::shared().window(windowIdentifier));
 }

@@ -2,9 +2,11 @@
 
 #include <QString>
 
-// The floating drop-zones panel, a window of the registry under its
-// identifier: the drop-zones views register its factory; until then showing
-// it logs and shows nothing. Main thread.
+class DropZonesPanel;
+
+// The floating drop-zones panel (DropZonesPanel), a window of the registry
+// under its identifier; registerScene() registers its factory (the
+// application's scenes do). Main thread.
 class DropZonesWindow final
 {
 public:
@@ -12,8 +14,14 @@ public:
 
     DropZonesWindow() = delete;
 
-    // Shows the panel (raises it when it is open).
+    // Registers the panel's factory under the identifier.
+    static void registerScene();
+
+    // Shows the panel (raises the one open; one panel at most), without
+    // taking the focus, and stores "HVIsDropZonesWindowVisible" true.
     static void show();
     // Whether the panel is on screen.
     static bool isVisible();
+    // The open panel, if any.
+    static DropZonesPanel* panel();
 };

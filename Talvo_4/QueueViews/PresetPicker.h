@@ -4,6 +4,7 @@
 
 #include "HVCoreUI/Bindings/Binding.h"
 
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QToolButton>
@@ -13,7 +14,6 @@
 
 class Preset;
 class PresetRegistry;
-class QDialog;
 
 // A bordered menu button for choosing an output preset: its title is the
 // chosen preset's name, its menu lists the registry's enabled presets in one

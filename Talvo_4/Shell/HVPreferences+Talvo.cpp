@@ -70,6 +70,13 @@ const SettingsManager::TypedKey<std::optional<QString>>& TalvoSettings::pdfPageE
     return key;
 }
 
+const SettingsManager::TypedKey<std::optional<QString>>& TalvoSettings::dropZonesWindowFrameStringKey()
+{
+    static const SettingsManager::TypedKey<std::optional<QString>> key(
+        SettingsPersistenceKey(QStringLiteral("HVDropZonesWindowFrameString")));
+    return key;
+}
+
 TALVO_BOOL_KEY(bounceDockIconWhenDoneKey, "ZQBouncesDockIconWhenDone", false)
 TALVO_BOOL_KEY(playSoundWhenDoneKey, "ZQPlaysSoundsWhenDone", true)
 TALVO_BOOL_KEY(putComputerToSleepWhenDoneKey, "ZQPutsComputerToSleepWhenDone", false)

@@ -29,6 +29,9 @@ public:
     static const SettingsManager::TypedKey<bool>& didShowIntroKey();            // "Talvo4.didShowIntro.beta"
     // The drop-zones panel was open when the application last quit.
     static const SettingsManager::TypedKey<bool>& isDropZonesWindowVisibleKey(); // "HVIsDropZonesWindowVisible"
+    // The drop-zones panel's last frame, "{{x, y}, {w, h}}" in Qt's screen
+    // coordinates (origin at the top left, y growing downwards).
+    static const SettingsManager::TypedKey<std::optional<QString>>& dropZonesWindowFrameStringKey(); // "HVDropZonesWindowFrameString"
     // The update checks (no download ever happens; the second is kept as
     // the user set it).
     static const SettingsManager::TypedKey<bool>& automaticallyChecksForUpdatesKey();
@@ -56,6 +59,11 @@ public:
     void setDidShowIntro(bool value) { m_store->setValue(didShowIntroKey(), value); }
     bool isDropZonesWindowVisible() const { return m_store->value(isDropZonesWindowVisibleKey()); }
     void setDropZonesWindowVisible(bool value) { m_store->setValue(isDropZonesWindowVisibleKey(), value); }
+    std::optional<QString> dropZonesWindowFrameString() const { return m_store->value(dropZonesWindowFrameStringKey()); }
+    void setDropZonesWindowFrameString(std::optional<QString> value)
+    {
+        m_store->setValue(dropZonesWindowFrameStringKey(), std::move(value));
+    }
     bool automaticallyChecksForUpdates() const { return m_store->value(automaticallyChecksForUpdatesKey()); }
     void setAutomaticallyChecksForUpdates(bool value) { m_store->setValue(automaticallyChecksForUpdatesKey(), value); }
     bool automaticallyDownloadsUpdates() const { return m_store->value(automaticallyDownloadsUpdatesKey()); }

@@ -1,9 +1,12 @@
 #include "Talvo_4/Shell/Scenes.h"
 
+#include "Talvo_4/FileIntake/CustomDropOverlayView.h"
+#include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/FileTools/FileToolOpeners.h"
 #include "Talvo_4/FileTools/TrimView.h"
 #include "Talvo_4/QueueViews/PresetManagementEditor.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
+#include "Talvo_4/SettingsPanes/DropZonesSettingsPane.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/PresentationState.h"
@@ -58,6 +61,7 @@ SettingsView::Panes settingsPanes()
     // The pane of each identifier that has one so far.
     const QHash<QString, std::function<SettingsView::Pane()>> makers{
         {PrivacySettingsPane::paneIdentifier, [] { return std::make_shared<PrivacySettingsPane>(); }},
+        {dropZonesSettingsPaneIdentifier, [] { return std::make_shared<DropZonesSettingsPane>(); }},
     };
     SettingsView::Panes panes;
     for (const QString& identifier : settingsPaneIdentifiers()) {
@@ -80,6 +84,10 @@ void declare()
     // editor until the presets pane exists.
     PresetPicker::setManagementViewFactory(&PresetManagementEditor::make);
     PresentationPages::setFactory(PresentationState::Kind::trim, &TrimView::makePage);
+    // The page of files dropped on "Drop here to customize", and the
+    // floating drop-zones panel.
+    CustomDropOverlayView::registerPage();
+    DropZonesWindow::registerScene();
 }
 
 } // namespace Scenes

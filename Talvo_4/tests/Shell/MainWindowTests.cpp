@@ -1,5 +1,6 @@
 #include "Shell/DeclaredPagesTestSupport.h"
 
+#include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/QueueViews/GroupView+CustomizationsView.h"
 #include "Talvo_4/QueueViews/GroupView+Header.h"
 #include "Talvo_4/Shell/AppDelegate.h"
@@ -7,6 +8,7 @@
 #include "Talvo_4/Shell/MainMenu.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView+Banners.h"
+#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/SaveBackupButton.h"
 #include "Talvo_4/Shell/Scenes.h"
 #include "Talvo_4/Shell/ScheduledStartView.h"
@@ -127,6 +129,9 @@ public:
         registry.registerWindowGroup<HelpBookAnchor>(Scenes::helpBookWindowIdentifier, nullptr);
         registry.registerWindow(Scenes::aboutWindowIdentifier, nullptr);
         registry.registerWindow(MainWindow::windowIdentifier, nullptr);
+        registry.close(DropZonesWindow::windowIdentifier);
+        registry.registerWindow(DropZonesWindow::windowIdentifier, nullptr);
+        PresentationPages::setFactory(PresentationState::Kind::customDrop, nullptr);
         SettingsWindow::declare({}, SettingsView::Selection(&Scenes::settingsSelection, &Scenes::setSettingsSelection));
         Scenes::setSettingsSelection(std::nullopt);
         QApplication::processEvents();
@@ -488,9 +493,11 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     auto* settings = qobject_cast<SettingsWindow*>(registry.window(SettingsWindow::windowID));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->windowTitle(), ApplicationSetup::processName() + QStringLiteral(" Settings"));
-    ASSERT_EQ(settings->view()->sidebar()->count(), 1);
-    EXPECT_EQ(settings->view()->sidebar()->item(0)->text(), QStringLiteral("Privacy"));
-    EXPECT_EQ(settings->view()->shownPane()->id(), PrivacySettingsPane::paneIdentifier);
+    // The panes so far, in their order: the drop zones, then privacy.
+    ASSERT_EQ(settings->view()->sidebar()->count(), 2);
+    EXPECT_EQ(settings->view()->sidebar()->item(0)->text(), QStringLiteral("Drop Zones"));
+    EXPECT_EQ(settings->view()->sidebar()->item(1)->text(), QStringLiteral("Privacy"));
+    EXPECT_EQ(settings->view()->shownPane()->id(), Scenes::dropZonesSettingsPaneIdentifier);
     EXPECT_FALSE(Scenes::settingsSelection());
     HV::Testing::saveScreenshot(settings, QStringLiteral("MainWindow-SettingsWindow"));
     ASSERT_TRUE(HV::Testing::showActivated(m_window));

@@ -1,0 +1,43 @@
+#include "Talvo_4/SettingsPanes/DropZonesSettingsPane.h"
+
+#include "Talvo_4/SettingsPanes/DropZonesSettingsView.h"
+#include "Talvo_4/Shell/Scenes.h"
+
+#include "HVCoreUI/Images/Color+Adjustment.h"
+
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
+
+#include <QWidget>
+
+#include <memory>
+
+const SettingsPaneIconConfiguration& DropZonesSettingsPane::iconConfiguration()
+{
+    // The desktop's system purple.
+    static const SettingsPaneIconConfiguration configuration(QStringLiteral("dot.circle.and.pointer.arrow"),
+                                                             HV::Color::darker(QColor(175, 82, 222), 0.4));
+    return configuration;
+}
+
+QIcon DropZonesSettingsPane::icon() const
+{
+    const std::unique_ptr<QWidget> tile(iconConfiguration().createView());
+    tile->resize(tile->sizeHint().expandedTo(QSize(32, 32)));
+    return QIcon(tile->grab());
+}
+
+QString DropZonesSettingsPane::id() const
+{
+    return Scenes::dropZonesSettingsPaneIdentifier;
+}
+
+QString DropZonesSettingsPane::name() const
+{
+    return Localized(QStringLiteral("Drop Zones"), HVBundle::main());
+}
+
+QWidget* DropZonesSettingsPane::makeBody() const
+{
+    return new DropZonesSettingsView();
+}

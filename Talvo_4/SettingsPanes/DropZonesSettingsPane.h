@@ -1,0 +1,22 @@
+#pragma once
+
+#include "HVCoreUI/Settings/SettingsPane.h"
+
+// The settings pane of the drop zones ("com.halvard.talvo.drop.zones"): the
+// list of the user's zones, reordered by drag, each edited or deleted from
+// its row, and "Add"; every change is saved at once (DropZonesSettingsView).
+// Main thread.
+class DropZonesSettingsPane final : public EnhancedIconSettingsPane
+{
+public:
+    // The pane's tile: "dot.circle.and.pointer.arrow" on the system purple
+    // darkened by 0.4, shared by the explanation header.
+    static const SettingsPaneIconConfiguration& iconConfiguration();
+
+    // The tile itself, as the sidebar's row picture.
+    QIcon icon() const override;
+    QString id() const override;
+    QString name() const override;
+    QWidget* makeBody() const override;
+    SettingsPaneIconConfiguration enhancedIcon() const override { return iconConfiguration(); }
+};

@@ -1,0 +1,216 @@
+#include "FileIntake/DropZonesTestSupport.h"
+
+#include "Talvo_4/FileIntake/CustomDropOverlayView.h"
+#include "Talvo_4/FileIntake/FileProcessor.h"
+#include "Talvo_4/QueueViews/PresetPicker.h"
+#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
+
+#include "TalvoKit/Queue/Batch.h"
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
+
+#include "HVCoreUI/Environment/Environment.h"
+#include "HVCoreUI/Pickers/EnumPicker.h"
+#include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/tests/support/Screenshots.h"
+
+#include "HVCore/Application/HVAnalytics.h"
+#include "HVCore/tests/ScopedHook.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUuid>
+
+using namespace DropZonesTesting;
+
+namespace {
+
+// The overlay inside a stand-in for the main window's content, which keeps
+// the presentation state the overlay writes.
+class CustomDropOverlayViewTest : public DropZonesTest
+{
+protected:
+    CustomDropOverlayView* makeOverlay(const QList<QUrl>& urls)
+    {
+        m_state = PresentationState::customDrop(urls);
+        HV::Environment::set(&m_content, mainWindowPresentationStateKey,
+                             HV::Binding<PresentationState>([this] { return m_state; },
+                                                            [this](const PresentationState& state) { m_state = state; }));
+        m_content.resize(560, 640);
+        auto* overlay = new CustomDropOverlayView(urls, &m_content);
+        overlay->resize(m_content.size());
+        m_content.show();
+        return overlay;
+    }
+
+    // The content as drawn once its layouts have settled.
+    void snapshot(const QString& name)
+    {
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        HV::Testing::saveScreenshot(&m_content, name);
+    }
+
+    static QStringList offered(const EnumPicker* picker)
+    {
+        QStringList labels;
+        for (int row = 0; row < picker->count(); ++row)
+            labels.append(picker->text(row));
+        return labels;
+    }
+
+    std::shared_ptr<ConversionGroup> queueGroup(const QString& name)
+    {
+        auto group = std::make_shared<ConversionGroup>(name, QUuid::createUuid().toString());
+        auto recognising = MediaFileFactory::mediaFile(clip(name + QStringLiteral(".mp4")));
+        group->addFiles({std::shared_ptr<MediaFile>(QCoro::waitFor(std::move(recognising)))},
+                        ConversionGroup::FileAddingMode::regular);
+        ConversionQueue::shared().addGroup(group);
+        return group;
+    }
+
+    QWidget m_content;
+    PresentationState m_state;
+    QList<Batch> m_batches;
+    ScopedHook<FileProcessor::BatchHandler> m_batchHandler{&FileProcessor::setBatchHandler,
+                                                           [this](Batch batch) { m_batches.append(std::move(batch)); }};
+};
+
+TEST_F(CustomDropOverlayViewTest, OpensWithANewGroupWithoutPresetAndOffersWhatExists)
+{
+    ASSERT_TRUE(ConversionQueue::shared().groups().isEmpty());
+    ASSERT_TRUE(CustomGroupRegistry::shared().customGroups().isEmpty());
+    const QList<QUrl> urls{QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("beach.mov"))),
+                           QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("city.mov")))};
+    CustomDropOverlayView* overlay = makeOverlay(urls);
+    EXPECT_EQ(overlay->sorting(), CustomDropOverlayView::Sorting::Case::newGroup);
+    EXPECT_EQ(overlay->groupNameField()->text(), QStringLiteral("New Group"));
+    EXPECT_EQ(overlay->preset(), nullptr);
+    EXPECT_FALSE(overlay->processButton()->isEnabled());
+    EXPECT_EQ(offered(overlay->sortingPicker()), (QStringList{QStringLiteral("Automatic"), QStringLiteral("Create New Group")}));
+    EXPECT_EQ(overlay->findChildren<QToolButton*>(QStringLiteral("RemoveFileButton")).size(), 2);
+    snapshot(QStringLiteral("CustomDropOverlay-NewGroup"));
+
+    // Away and back: the first sorted preset is taken; a blank name counts,
+    // an empty one does not.
+    overlay->setSorting(CustomDropOverlayView::Sorting::Case::automatic);
+    EXPECT_TRUE(overlay->processButton()->isEnabled());
+    snapshot(QStringLiteral("CustomDropOverlay-Automatic"));
+    overlay->setSorting(CustomDropOverlayView::Sorting::Case::newGroup);
+    EXPECT_EQ(overlay->preset(), PresetRegistry::shared().sortedPresets().first());
+    EXPECT_TRUE(overlay->processButton()->isEnabled());
+    QLineEdit* name = overlay->groupNameField();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_FALSE(overlay->processButton()->isEnabled());
+    QTest::keyClick(name, Qt::Key_Space);
+    EXPECT_TRUE(overlay->processButton()->isEnabled());
+
+    // With a queued group and a custom group, all four are offered.
+    const std::shared_ptr<ConversionGroup> queued = queueGroup(QStringLiteral("Queued"));
+    Preset* mp3 = PresetRegistry::shared().presetNamed(QStringLiteral("MP3"));
+    CustomGroup* custom = addCustomGroup(QStringLiteral("Podcast"), *mp3);
+    EXPECT_EQ(offered(overlay->sortingPicker()),
+              (QStringList{QStringLiteral("Automatic"), QStringLiteral("Add to Group"),
+                           QStringLiteral("Add to Custom Group"), QStringLiteral("Create New Group")}));
+    overlay->setSorting(CustomDropOverlayView::Sorting::Case::group);
+    EXPECT_EQ(overlay->targetGroup(), queued);
+    EXPECT_EQ(overlay->groupPicker()->currentText(), QStringLiteral("Queued"));
+    snapshot(QStringLiteral("CustomDropOverlay-AddToGroup"));
+    overlay->setSorting(CustomDropOverlayView::Sorting::Case::customGroup);
+    EXPECT_EQ(overlay->customGroup(), custom);
+    EXPECT_EQ(overlay->customGroupPicker()->currentText(), QStringLiteral("Podcast"));
+    snapshot(QStringLiteral("CustomDropOverlay-AddToCustomGroup"));
+
+    // Processing into the custom group hands its own group over.
+    QTest::mouseClick(overlay->processButton(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return m_batches.size() == 1; }));
+    EXPECT_EQ(m_batches.first().urls, urls);
+    EXPECT_EQ(m_batches.first().targetGroup, custom->group());
+    EXPECT_EQ(m_state, PresentationState::content());
+}
+
+TEST_F(CustomDropOverlayViewTest, AStitchingNewGroupTakesTheTypedNamesAndTheUseIsReported)
+{
+    const QList<QUrl> urls{clip(QStringLiteral("holiday-1.mp4")), clip(QStringLiteral("holiday-2.mp4"))};
+    CustomDropOverlayView* overlay = makeOverlay(urls);
+    // The files' common name is proposed for the group.
+    EXPECT_EQ(overlay->groupNameField()->text(), QStringLiteral("holiday"));
+    Preset* mp4 = PresetRegistry::shared().presetNamed(QStringLiteral("MP4"));
+    ASSERT_TRUE(mp4);
+    // Choosing through the picker's menu.
+    Q_EMIT overlay->presetPicker()->presetMenu()->aboutToShow();
+    QAction* choice = nullptr;
+    for (QAction* action : overlay->presetPicker()->presetMenu()->actions()) {
+        if (action->text() == mp4->name())
+            choice = action;
+    }
+    ASSERT_TRUE(choice);
+    choice->trigger();
+    EXPECT_EQ(overlay->preset(), mp4);
+    QLineEdit* name = overlay->groupNameField();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Summer"));
+    EXPECT_EQ(overlay->newGroupName(), QStringLiteral("Summer"));
+
+    // Stitching on proposes the common name for the stitched file.
+    overlay->stitchToggle()->checkBox()->click();
+    EXPECT_TRUE(overlay->isStitching());
+    ASSERT_TRUE(overlay->stitchFileNameField());
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return overlay->stitchFileName() == QStringLiteral("holiday"); }));
+    EXPECT_EQ(overlay->stitchFileNameField()->text(), QStringLiteral("holiday"));
+    QLineEdit* stitched = overlay->stitchFileNameField();
+    stitched->selectAll();
+    QTest::keyClicks(stitched, QStringLiteral("summer-reel"));
+    snapshot(QStringLiteral("CustomDropOverlay-Stitching"));
+    // Off and on again keeps the typed name.
+    overlay->stitchToggle()->checkBox()->click();
+    overlay->stitchToggle()->checkBox()->click();
+    EXPECT_EQ(overlay->stitchFileName(), QStringLiteral("summer-reel"));
+
+    QTest::mouseClick(overlay->processButton(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return m_batches.size() == 1; }));
+    const std::shared_ptr<ConversionGroup>& group = m_batches.first().targetGroup;
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->name(), QStringLiteral("Summer"));
+    EXPECT_EQ(group->preset(), mp4);
+    EXPECT_TRUE(group->customizations().isStitching);
+    EXPECT_EQ(group->customizations().stitchedFileName, QStringLiteral("summer-reel"));
+    EXPECT_FALSE(QUuid::fromString(group->id()).isNull());
+    EXPECT_EQ(m_batches.first().urls, urls);
+    const QString event = HVAnalytics::appName() + QStringLiteral(".usage.custom.drop");
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !usageEvents(m_server).isEmpty(); }, 10000));
+    EXPECT_EQ(usageEvents(m_server), QStringList{event});
+}
+
+TEST_F(CustomDropOverlayViewTest, RemovingTheLastFileClosesWithoutProcessing)
+{
+    const QList<QUrl> urls{QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("a.mov"))),
+                           QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("b.mov")))};
+    CustomDropOverlayView* overlay = makeOverlay(urls);
+    QList<QToolButton*> trash = overlay->findChildren<QToolButton*>(QStringLiteral("RemoveFileButton"));
+    ASSERT_EQ(trash.size(), 2);
+    QTest::mouseClick(trash.last(), Qt::LeftButton);
+    EXPECT_EQ(overlay->urls(), QList<QUrl>{urls.first()});
+    EXPECT_EQ(m_state.kind(), PresentationState::Kind::customDrop);
+    QCoreApplication::processEvents();
+    trash = overlay->findChildren<QToolButton*>(QStringLiteral("RemoveFileButton"));
+    trash.removeIf([](QToolButton* button) { return !button->isVisible(); });
+    ASSERT_EQ(trash.size(), 1);
+    QTest::mouseClick(trash.first(), Qt::LeftButton);
+    EXPECT_TRUE(overlay->urls().isEmpty());
+    EXPECT_EQ(m_state, PresentationState::noContent());
+    QTest::qWait(20);
+    EXPECT_TRUE(m_batches.isEmpty());
+
+    // Cancel closes the same way, processing nothing.
+    CustomDropOverlayView* second = makeOverlay(urls);
+    ASSERT_TRUE(HV::Testing::pressButton(second, QStringLiteral("Cancel")));
+    EXPECT_EQ(m_state, PresentationState::noContent());
+    QTest::qWait(20);
+    EXPECT_TRUE(m_batches.isEmpty());
+}
+
+} // namespace
