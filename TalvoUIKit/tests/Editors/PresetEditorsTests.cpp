@@ -94,9 +94,12 @@ TEST(PresetEditors, TheEditorFollowsThePresetAndItsFormat)
 }
 
 // The footer sums the chain up and follows the preset; "Edit..." shows only
-// once a filter-chain editor is installed.
+// while a filter-chain editor is installed (the kit's start-up installs its
+// own).
 TEST(PresetEditors, TheFiltersFooterFollowsThePreset)
 {
+    EditFiltersSection::FilterEditorFactory installed = EditFiltersSection::setFilterEditorFactory({});
+    ASSERT_TRUE(installed);
     JPEGPreset preset(QStringLiteral("t.filters"), QStringLiteral("JPEG"));
     EditFiltersSection section(preset);
     EXPECT_EQ(section.footer()->text(), QStringLiteral("No Filters Applied"));
@@ -104,8 +107,9 @@ TEST(PresetEditors, TheFiltersFooterFollowsThePreset)
     preset.setFilters({std::make_shared<GaussianBlurImageFilter>(), std::make_shared<SepiaToneImageFilter>()});
     EXPECT_EQ(section.footer()->text(), QStringLiteral("Gaussian Blur \u279C Sepia"));
 
-    EditFiltersSection::setFilterEditorFactory([](ImagePreset&, QWidget* parent) { return new QLabel(QStringLiteral("Chain"), parent); });
+    EditFiltersSection::setFilterEditorFactory(
+        [](ImagePreset&, QWidget* parent) { return new QLabel(QStringLiteral("Chain"), parent); });
     EditFiltersSection withEditor(preset);
     EXPECT_FALSE(withEditor.editButton()->isHidden());
-    EditFiltersSection::setFilterEditorFactory({});
+    EditFiltersSection::setFilterEditorFactory(std::move(installed));
 }
