@@ -79,9 +79,12 @@ TEST(PresetEditors, TheEditorFollowsThePresetAndItsFormat)
 
     PDFPreset pdf(QStringLiteral("t.pdf"), QStringLiteral("PDF"));
     TextPreset text(QStringLiteral("t.text"), QStringLiteral("Text"));
-    EXPECT_EQ(TalvoUIKit::makeEditor(pdf), nullptr);
-    EXPECT_EQ(TalvoUIKit::makeEditor(text), nullptr);
-    EXPECT_FALSE(TalvoUIKit::hasEditor(pdf));
+    // Document presets get their document editor.
+    std::unique_ptr<QWidget> pdfEditor(TalvoUIKit::makeEditor(pdf));
+    std::unique_ptr<QWidget> textEditor(TalvoUIKit::makeEditor(text));
+    EXPECT_EQ(parts(pdfEditor.get()), QStringList({"PDFPresetView"}));
+    EXPECT_EQ(parts(textEditor.get()), QStringList({"TextPresetView"}));
+    EXPECT_TRUE(TalvoUIKit::hasEditor(pdf));
 
     JPEGPreset jpeg(QStringLiteral("t.jpeg2"), QStringLiteral("JPEG"));
     std::unique_ptr<QWidget> jpegEditor(TalvoUIKit::makeEditor(jpeg));
