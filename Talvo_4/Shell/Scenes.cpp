@@ -5,6 +5,9 @@
 #include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/QueueViews/FileView+ToolSheets.h"
+
+#include "TalvoUIKit/DocumentEditors/MetadataEditor.h"
 
 #include "HVCoreUI/Settings/PrivacySettingsPane.h"
 
@@ -76,6 +79,10 @@ void declare()
     // The preset menu's "Manage Presets..." shows the selected preset's
     // editor until the presets pane exists.
     PresetPicker::setManagementViewFactory(&PresetManagementEditor::make);
+    // A file row's "Edit Metadata..." opens the metadata editor over it.
+    FileViewToolSheets::setMetadataEditor([](QWidget* presenter, MediaFile& file, Metadata metadata) {
+        MetadataEditor::open(presenter, file, std::move(metadata));
+    });
 }
 
 } // namespace Scenes
