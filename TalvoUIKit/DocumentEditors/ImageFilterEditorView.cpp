@@ -103,7 +103,8 @@ ImageFilterEditorView::ImageFilterEditorView(ImagePreset& preset, QWidget* paren
     m_addFilter->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_addFilter);
     for (const ImageFilterClass* filterClass : menuClasses()) {
-        QAction* action = menu->addAction(filterClass->filterName());
+        // "&" stands for itself, not for a mnemonic ("Highlights & Shadows").
+        QAction* action = menu->addAction(QString(filterClass->filterName()).replace(u'&', QStringLiteral("&&")));
         action->setObjectName(filterClass->filterTypeID());
         connect(action, &QAction::triggered, this, [this, filterClass] { addFilter(*filterClass); });
     }

@@ -10,18 +10,28 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// A sine tone of the length written by ffmpeg into the folder.
+QString tone(const QTemporaryDir& folder, const QString& name, const QString& duration)
+{
+    const QString wav = folder.filePath(name);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                 QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=") + duration, wav}),
+              0);
+    return wav;
+}
+
+} // namespace
+
 // The first sound loads the playing library beside HVCoreUI and plays on
 // whatever output there is (none here: the back end logs and plays nothing).
 TEST(SoundEffect, TheFirstSoundLoadsThePlayingLibrary)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString wav = folder.filePath(QStringLiteral("tone.wav"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
-                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                 QStringLiteral("sine=frequency=440:duration=0.2"), wav}),
-              0);
+    const QString wav = tone(folder, QStringLiteral("tone.wav"), QStringLiteral("0.2"));
     LogCapture log;
     EXPECT_TRUE(HV::SoundEffect::play(QUrl::fromLocalFile(wav)));
     EXPECT_TRUE(HV::SoundEffect::play(QUrl::fromLocalFile(wav)));
@@ -35,12 +45,7 @@ TEST(SoundEffect, APlayOnceReportsItsEndOnce)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString wav = folder.filePath(QStringLiteral("short.wav"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
-                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                 QStringLiteral("sine=frequency=440:duration=0.1"), wav}),
-              0);
+    const QString wav = tone(folder, QStringLiteral("short.wav"), QStringLiteral("0.1"));
     int first = 0;
     int second = 0;
     ASSERT_TRUE(HV::SoundEffect::playOnce(QUrl::fromLocalFile(wav), [&] { ++first; }));

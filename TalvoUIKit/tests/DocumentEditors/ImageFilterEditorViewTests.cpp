@@ -119,8 +119,9 @@ TEST(ImageFilterEditorView, AddsRemovesAndMovesFilters)
     ImageFilterEditorView editor(preset);
     QStringList menu;
     for (QAction* action : editor.addFilterButton()->menu()->actions())
-        menu.append(action->text());
+        menu.append(QString(action->text()).replace(QStringLiteral("&&"), QStringLiteral("&")));
     EXPECT_EQ(menu.size(), 24);
+    EXPECT_TRUE(menu.contains(QStringLiteral("Highlights & Shadows")));
     QStringList sorted = menu;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(menu, sorted);

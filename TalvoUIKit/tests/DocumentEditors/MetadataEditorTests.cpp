@@ -61,12 +61,6 @@ QByteArray digest(const QString& path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-QCoro::Task<bool> finished(QCoro::Task<> task)
-{
-    co_await std::move(task);
-    co_return true;
-}
-
 class MetadataEditorTest : public ::testing::Test
 {
 protected:
@@ -281,4 +275,27 @@ TEST_F(MetadataEditorTest, WorksWithTheFilesOfItsGroup)
     EXPECT_FALSE(conversion->error());
     EXPECT_EQ(exifTag(output, QStringLiteral("Title")), QStringLiteral("Orig Shared"));
     group->removeFiles({first.get(), second.get(), third.get()});
+}
+
+// A two-line comment reaches the file whole and reads back unchanged, by
+// ExifTool (m4a) and by FFmpeg's remux (mkv).
+TEST_F(MetadataEditorTest, MultiLineValuesRoundTripOnBothRoutes)
+{
+    for (const char* name : {"lines.m4a", "lines.mkv"}) {
+        SCOPED_TRACE(name);
+        const std::shared_ptr<MediaFile> file = audioFile(QString::fromLatin1(name));
+        ASSERT_TRUE(file);
+        MetadataEditor editor(*file, read(file->url().toLocalFile()));
+        MetadataValueField* comment = editor.form()->field(MetadataTagKey::comment());
+        ASSERT_TRUE(comment);
+        auto* text = qobject_cast<QPlainTextEdit*>(comment->editor());
+        ASSERT_TRUE(text);
+        text->setPlainText(QStringLiteral("First line\nSecond line"));
+        editor.saveToFile();
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return !editor.isWriting(); }, 60000));
+        ASSERT_FALSE(editor.errorManager()->error()) << editor.errorManager()->error()->errorDescription().toStdString();
+        const std::optional<MetadataValue> readBack = read(file->url().toLocalFile()).value(MetadataTagKey::comment());
+        ASSERT_TRUE(readBack);
+        EXPECT_EQ(readBack->stringValue(), QStringLiteral("First line\nSecond line"));
+    }
 }
