@@ -1,6 +1,7 @@
 #include "TalvoUIKit/DocumentEditors/MetadataEditor.h"
 
 #include "TalvoUIKit/Bundle+TalvoUIKit.h"
+#include "TalvoUIKit/DocumentEditors/LabeledOption.h"
 #include "TalvoUIKit/DocumentEditors/MetadataAddTagMenu.h"
 #include "TalvoUIKit/DocumentEditors/MetadataForm.h"
 
@@ -12,11 +13,11 @@
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/Pickers/LabeledValuesPicker.h"
 
 #include "HVCore/Application/HVAnalytics.h"
 #include "HVCore/Localization/Localized.h"
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -83,12 +84,21 @@ MetadataEditor::MetadataEditor(MediaFile& file, Metadata metadata, QWidget* pare
     headerRow->addWidget(m_title);
     if (file.group() != nullptr) {
         m_title->setText(localized("Edit Metadata"));
-        m_picker = new QComboBox(header);
+        using Option = LabeledOption<MediaFile*>;
+        QList<Option> options;
+        for (const QPointer<MediaFile>& member : groupFiles()) {
+            if (member)
+                options.append(Option(member.data(), fileName(*member), member->url().toString()));
+        }
+        m_picker = new LabeledValuesPicker(
+            options, Option::binding(options, HV::Binding<MediaFile*>([this] { return m_selectedFile.data(); },
+                                                                      [this, options](MediaFile* const& file) {
+                                                                          for (qsizetype row = 0; row < options.size(); ++row) {
+                                                                              if (options.at(row).value() == file)
+                                                                                  selectFile(int(row));
+                                                                          }
+                                                                      })));
         m_picker->setObjectName(QStringLiteral("FilePicker"));
-        for (const QPointer<MediaFile>& member : groupFiles())
-            m_picker->addItem(member ? fileName(*member) : QString());
-        m_picker->setCurrentIndex(int(groupFiles().indexOf(m_file)));
-        connect(m_picker, &QComboBox::activated, this, &MetadataEditor::selectFile);
         headerRow->addWidget(m_picker, 1);
     } else {
         m_title->setText(Localized(QStringLiteral("Edit metadata for %@"), {fileName(file)}, HV::Bundle::talvoUIKit()));
@@ -228,6 +238,8 @@ void MetadataEditor::selectFile(int row)
     if (row < 0 || row >= files.size() || !files.at(row) || files.at(row) == m_file)
         return;
     m_selectedFile = files.at(row);
+    if (m_picker)
+        m_picker->refresh();
     refreshBusy();
     auto task = read(QPointer<MetadataEditor>(this), m_selectedFile);
     Q_UNUSED(task);
@@ -252,7 +264,7 @@ QCoro::Task<> MetadataEditor::read(QPointer<MetadataEditor> editor, QPointer<Med
             co_return;
         editor->m_selectedFile = editor->m_file;
         if (editor->m_picker)
-            editor->m_picker->setCurrentIndex(int(editor->groupFiles().indexOf(editor->m_file)));
+            editor->m_picker->refresh();
         editor->refreshBusy();
         editor->m_errorManager->registerError(std::current_exception());
     }

@@ -12,7 +12,7 @@ class ErrorManager;
 class MediaFile;
 class MetadataAddTagMenu;
 class MetadataForm;
-class QComboBox;
+class LabeledValuesPicker;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -47,7 +47,7 @@ public:
     ErrorManager* errorManager() const { return m_errorManager; }
     QLabel* titleLabel() const { return m_title; }
     // The group's files; null for a file without a group.
-    QComboBox* filePicker() const { return m_picker; }
+    LabeledValuesPicker* filePicker() const { return m_picker; }
     MetadataForm* form() const { return m_form; }
     MetadataAddTagMenu* addTagMenu() const { return m_addTag; }
     QWidget* overlay() const { return m_overlay; }
@@ -77,7 +77,7 @@ private:
     bool m_isWriting = false;
     ErrorManager* m_errorManager = nullptr;
     QLabel* m_title = nullptr;
-    QComboBox* m_picker = nullptr;
+    LabeledValuesPicker* m_picker = nullptr;
     QWidget* m_content = nullptr;
     MetadataForm* m_form = nullptr;
     MetadataAddTagMenu* m_addTag = nullptr;

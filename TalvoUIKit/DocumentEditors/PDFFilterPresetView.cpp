@@ -2,11 +2,12 @@
 
 #include "TalvoUIKit/Bundle+TalvoUIKit.h"
 
-#include "HVCoreUI/Bindings/ControlBindings.h"
+#include "TalvoUIKit/DocumentEditors/LabeledOption.h"
+
+#include "HVCoreUI/Pickers/LabeledValuesPicker.h"
 
 #include "HVCore/Localization/Localized.h"
 
-#include <QComboBox>
 #include <QFormLayout>
 
 QString PDFFilterPresetView::label(const QuartzFilter& filter)
@@ -20,22 +21,20 @@ PDFFilterPresetView::PDFFilterPresetView(PDFFilterPreset& preset, QWidget* paren
     setObjectName(QStringLiteral("PDFFilterPresetView"));
     auto* form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
-    m_picker = new QComboBox(this);
-    m_picker->setObjectName(QStringLiteral("Filter"));
-    const QList<QuartzFilter>& filters = QuartzFilterManager::availableFilters();
-    QList<std::optional<QuartzFilter>> values;
-    for (const QuartzFilter& filter : filters) {
-        m_picker->addItem(label(filter));
-        values.append(filter);
-    }
+    using Option = LabeledOption<std::optional<QuartzFilter>>;
+    QList<Option> options;
+    for (const QuartzFilter& filter : QuartzFilterManager::availableFilters())
+        options.append(Option(filter, label(filter), filter.path()));
     QPointer<PDFFilterPreset> guarded(&preset);
-    HV::bind(m_picker, values,
-             HV::Binding<std::optional<QuartzFilter>>(
-                 [guarded]() -> std::optional<QuartzFilter> { return guarded ? guarded->filter() : std::nullopt; },
-                 [guarded](const std::optional<QuartzFilter>& filter) {
-                     if (guarded && filter)
-                         guarded->setFilter(*filter);
-                 }))
-        ->refreshOn(&preset, &PDFFilterPreset::filterChanged);
-    form->addRow(Localized(QStringLiteral("Filter"), HV::Bundle::talvoUIKit()), m_picker);
+    const HV::Binding<std::optional<QuartzFilter>> selection(
+        [guarded]() -> std::optional<QuartzFilter> { return guarded ? guarded->filter() : std::nullopt; },
+        [guarded](const std::optional<QuartzFilter>& filter) {
+            if (guarded && filter)
+                guarded->setFilter(*filter);
+        });
+    m_picker = new LabeledValuesPicker(Localized(QStringLiteral("Filter"), HV::Bundle::talvoUIKit()), options,
+                                       Option::binding(options, selection));
+    m_picker->setObjectName(QStringLiteral("Filter"));
+    m_picker->refreshOn(&preset, &PDFFilterPreset::filterChanged);
+    form->addRow(m_picker);
 }

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QComboBox;
+class LabeledValuesPicker;
 
 // The settings of a PDF filter preset: the "Filter" picker over every
 // available PDF filter (QuartzFilterManager::availableFilters(), in its
@@ -21,9 +21,9 @@ public:
     // The label of a filter in the picker.
     static QString label(const QuartzFilter& filter);
 
-    QComboBox* filterPicker() const { return m_picker; }
+    LabeledValuesPicker* filterPicker() const { return m_picker; }
 
 private:
     QPointer<PDFFilterPreset> m_preset;
-    QComboBox* m_picker = nullptr;
+    LabeledValuesPicker* m_picker = nullptr;
 };

@@ -2,11 +2,11 @@
 
 #include "TalvoUIKit/Bundle+TalvoUIKit.h"
 #include "TalvoUIKit/DocumentEditors/LocaleDisplayName.h"
+#include "TalvoUIKit/DocumentEditors/LabeledOption.h"
 #include "TalvoUIKit/Editors/PickerOption.h"
 
 #include "TalvoKit/Values/SpeechRecognitionLanguage.h"
 
-#include "HVCoreUI/Bindings/ControlBindings.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/Pickers/EnumPicker.h"
@@ -14,7 +14,6 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVError.h"
 
-#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,15 +63,17 @@ SpeechToTextPresetView::SpeechToTextPresetView(SpeechToTextPreset& preset, QWidg
         m_supportedLocales.append(QLocale(name));
     for (const QString& name : SpeechRecognitionLanguage::installedLocales())
         m_installedLocales.append(QLocale(name));
-    m_language = new QComboBox(this);
-    m_language->setObjectName(QStringLiteral("Language"));
+    using Option = LabeledOption<QLocale>;
+    QList<Option> options;
     for (const QLocale& locale : m_supportedLocales)
-        m_language->addItem(LocaleDisplayName::displayName(locale.name()));
-    HV::bind(m_language, m_supportedLocales,
-             HV::Binding<QLocale>::property(&preset, &SpeechToTextPreset::language, &SpeechToTextPreset::setLanguage,
-                                            QLocale::c()))
-        ->refreshOn(&preset, &SpeechToTextPreset::languageChanged);
-    form->addRow(localized("Language"), m_language);
+        options.append(Option(locale, LocaleDisplayName::displayName(locale.name()), locale.name()));
+    m_language = new LabeledValuesPicker(
+        localized("Language"), options,
+        Option::binding(options, HV::Binding<QLocale>::property(&preset, &SpeechToTextPreset::language,
+                                                                &SpeechToTextPreset::setLanguage, QLocale::c())));
+    m_language->setObjectName(QStringLiteral("Language"));
+    m_language->refreshOn(&preset, &SpeechToTextPreset::languageChanged);
+    form->addRow(m_language);
 
     m_footer = new QWidget(this);
     m_footer->setObjectName(QStringLiteral("NotInstalledFooter"));

@@ -9,7 +9,6 @@
 
 class ErrorManager;
 class LabeledValuesPicker;
-class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -29,7 +28,7 @@ public:
     explicit SpeechToTextPresetView(SpeechToTextPreset& preset, QWidget* parent = nullptr);
 
     LabeledValuesPicker* outputTypePicker() const { return m_outputType; }
-    QComboBox* languagePicker() const { return m_language; }
+    LabeledValuesPicker* languagePicker() const { return m_language; }
     QWidget* footer() const { return m_footer; }
     QPushButton* installButton() const { return m_install; }
     ErrorManager* errorManager() const { return m_errorManager; }
@@ -45,7 +44,7 @@ private:
     QList<QLocale> m_supportedLocales;
     QList<QLocale> m_installedLocales;
     LabeledValuesPicker* m_outputType = nullptr;
-    QComboBox* m_language = nullptr;
+    LabeledValuesPicker* m_language = nullptr;
     QWidget* m_footer = nullptr;
     QPushButton* m_install = nullptr;
 };

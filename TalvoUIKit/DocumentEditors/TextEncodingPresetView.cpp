@@ -4,12 +4,14 @@
 
 #include "TalvoKit/Recognition/EncodingManager.h"
 
+#include "TalvoUIKit/DocumentEditors/LabeledOption.h"
+
 #include "HVCoreUI/Bindings/ControlBindings.h"
+#include "HVCoreUI/Pickers/LabeledValuesPicker.h"
 
 #include "HVCore/Localization/Localized.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFormLayout>
 
 TextEncodingPresetView::TextEncodingPresetView(TextEncodingPreset& preset, QWidget* parent) : QWidget(parent)
@@ -17,16 +19,17 @@ TextEncodingPresetView::TextEncodingPresetView(TextEncodingPreset& preset, QWidg
     setObjectName(QStringLiteral("TextEncodingPresetView"));
     auto* form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
-    m_encoding = new QComboBox(this);
+    using Option = LabeledOption<StringEncoding>;
+    QList<Option> options;
+    for (const StringEncoding& encoding : EncodingManager::shared().sortedEncodings())
+        options.append(Option(encoding, EncodingManager::localizedName(encoding), EncodingManager::localizedName(encoding)));
+    m_encoding = new LabeledValuesPicker(
+        Localized(QStringLiteral("Encoding"), HV::Bundle::talvoUIKit()), options,
+        Option::binding(options, HV::Binding<StringEncoding>::property(&preset, &TextEncodingPreset::encoding,
+                                                                       &TextEncodingPreset::setEncoding, StringEncoding::utf8())));
     m_encoding->setObjectName(QStringLiteral("Encoding"));
-    const QList<StringEncoding> encodings = EncodingManager::shared().sortedEncodings();
-    for (const StringEncoding& encoding : encodings)
-        m_encoding->addItem(EncodingManager::localizedName(encoding));
-    HV::bind(m_encoding, encodings,
-             HV::Binding<StringEncoding>::property(&preset, &TextEncodingPreset::encoding, &TextEncodingPreset::setEncoding,
-                                                   StringEncoding::utf8()))
-        ->refreshOn(&preset, &TextEncodingPreset::encodingChanged);
-    form->addRow(Localized(QStringLiteral("Encoding"), HV::Bundle::talvoUIKit()), m_encoding);
+    m_encoding->refreshOn(&preset, &TextEncodingPreset::encodingChanged);
+    form->addRow(m_encoding);
     m_overwrite = new QCheckBox(Localized(QStringLiteral("Overwrite Input"), HV::Bundle::talvoUIKit()), this);
     HV::bind(m_overwrite, HV::Binding<bool>::property(&preset, &TextEncodingPreset::overwriteInput,
                                                       &TextEncodingPreset::setOverwriteInput))

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QCheckBox;
-class QComboBox;
+class LabeledValuesPicker;
 
 // The settings of a text-encoding preset: the "Encoding" picker over every
 // known encoding (EncodingManager::shared().sortedEncodings(), in that order,
@@ -18,10 +18,10 @@ class TextEncodingPresetView final : public QWidget
 public:
     explicit TextEncodingPresetView(TextEncodingPreset& preset, QWidget* parent = nullptr);
 
-    QComboBox* encodingPicker() const { return m_encoding; }
+    LabeledValuesPicker* encodingPicker() const { return m_encoding; }
     QCheckBox* overwriteToggle() const { return m_overwrite; }
 
 private:
-    QComboBox* m_encoding = nullptr;
+    LabeledValuesPicker* m_encoding = nullptr;
     QCheckBox* m_overwrite = nullptr;
 };

@@ -5,13 +5,15 @@
 #include "TalvoUIKit/Editors/EditorSection.h"
 #include "TalvoUIKit/Editors/IntegralSlider.h"
 
+#include "TalvoUIKit/DocumentEditors/LabeledOption.h"
+
 #include "HVCoreUI/Bindings/ControlBindings.h"
+#include "HVCoreUI/Pickers/LabeledValuesPicker.h"
 #include "HVCoreUI/Controls/CircularProgressView.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Localization/Localized.h"
 
-#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -55,14 +57,16 @@ TextToSpeechPresetView::TextToSpeechPresetView(TextToSpeechPreset& preset, QWidg
     column->setContentsMargins(0, 0, 0, 0);
 
     auto* voiceSection = new EditorSection(QString(), this);
-    m_voice = new QComboBox(voiceSection);
-    m_voice->setObjectName(QStringLiteral("Voice"));
+    using Option = LabeledOption<SpeechVoice>;
+    QList<Option> options;
     for (const SpeechVoice& voice : voices())
-        m_voice->addItem(label(voice));
-    HV::bind(m_voice, voices(),
-             HV::Binding<SpeechVoice>::property(&preset, &TextToSpeechPreset::voice, &TextToSpeechPreset::setVoice))
-        ->refreshOn(&preset, &TextToSpeechPreset::voiceChanged);
-    voiceSection->form()->addRow(localized("Voice"), m_voice);
+        options.append(Option(voice, label(voice), voice.identifier()));
+    m_voice = new LabeledValuesPicker(
+        localized("Voice"), options,
+        Option::binding(options, HV::Binding<SpeechVoice>::property(&preset, &TextToSpeechPreset::voice, &TextToSpeechPreset::setVoice)));
+    m_voice->setObjectName(QStringLiteral("Voice"));
+    m_voice->refreshOn(&preset, &TextToSpeechPreset::voiceChanged);
+    voiceSection->form()->addRow(m_voice);
     const HV::Binding<float> rate = HV::Binding<float>::property(&preset, &TextToSpeechPreset::rate, &TextToSpeechPreset::setRate);
     m_rate = new IntegralSlider(localized("Rate"), HV::Bindings::convert<qint64>(rate, 200.0f), 1,
                                 IntegralSlider::Range(0, 200), voiceSection);

@@ -8,7 +8,7 @@
 
 class CircularProgressView;
 class IntegralSlider;
-class QComboBox;
+class LabeledValuesPicker;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -32,7 +32,7 @@ public:
     static QString label(const SpeechVoice& voice);
 
     bool isPlaying() const { return m_isPlaying; }
-    QComboBox* voicePicker() const { return m_voice; }
+    LabeledValuesPicker* voicePicker() const { return m_voice; }
     IntegralSlider* rateSlider() const { return m_rate; }
     QPlainTextEdit* textEditor() const { return m_text; }
     QPushButton* previewButton() const { return m_preview; }
@@ -46,7 +46,7 @@ private:
 
     QPointer<TextToSpeechPreset> m_preset;
     bool m_isPlaying = false;
-    QComboBox* m_voice = nullptr;
+    LabeledValuesPicker* m_voice = nullptr;
     IntegralSlider* m_rate = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QPushButton* m_preview = nullptr;

@@ -54,11 +54,11 @@ QStringList menuTexts(QMenu* menu)
     return texts;
 }
 
-QStringList comboTexts(QComboBox* box)
+QStringList pickerTexts(LabeledValuesPicker* picker)
 {
     QStringList texts;
-    for (int row = 0; row < box->count(); ++row)
-        texts.append(box->itemText(row));
+    for (int row = 0; row < picker->count(); ++row)
+        texts.append(picker->text(row));
     return texts;
 }
 
@@ -105,8 +105,8 @@ TEST(DocumentPresetEditors, PDFFilterPickerListsTheAvailableFilters)
     QStringList expected;
     for (const QuartzFilter& filter : filters)
         expected.append(filter.localizedName().isEmpty() ? QStringLiteral("???") : filter.localizedName());
-    EXPECT_EQ(comboTexts(view.filterPicker()), expected);
-    EditorTesting::pickInPopUp(view.filterPicker(), 1);
+    EXPECT_EQ(pickerTexts(view.filterPicker()), expected);
+    EditorTesting::pickInPopUp(view.filterPicker()->comboBox(), 1);
     ASSERT_TRUE(preset.filter());
     EXPECT_EQ(preset.filter()->path(), filters.at(1).path());
 }
@@ -210,9 +210,9 @@ TEST(DocumentPresetEditors, TextEncodingPickerFollowsTheManager)
     const QList<StringEncoding> encodings = EncodingManager::shared().sortedEncodings();
     for (const StringEncoding& encoding : encodings)
         expected.append(EncodingManager::localizedName(encoding));
-    EXPECT_EQ(comboTexts(view.encodingPicker()), expected);
+    EXPECT_EQ(pickerTexts(view.encodingPicker()), expected);
     EXPECT_EQ(view.encodingPicker()->currentIndex(), encodings.indexOf(StringEncoding::utf8()));
-    EditorTesting::pickInPopUp(view.encodingPicker(), 0);
+    EditorTesting::pickInPopUp(view.encodingPicker()->comboBox(), 0);
     EXPECT_EQ(preset.encoding(), encodings.first());
     view.overwriteToggle()->click();
     EXPECT_TRUE(preset.overwriteInput());
@@ -229,7 +229,7 @@ TEST(DocumentPresetEditors, SpeechToTextLanguagesAndTheirModels)
     for (int row = 0; row < view.outputTypePicker()->count(); ++row)
         types.append(view.outputTypePicker()->text(row));
     EXPECT_EQ(types, QStringList({"Text", "Subtitles (SRT)"}));
-    EXPECT_EQ(comboTexts(view.languagePicker()), QStringList({"English (United States)"}));
+    EXPECT_EQ(pickerTexts(view.languagePicker()), QStringList({"English (United States)"}));
     EXPECT_TRUE(view.footer()->isHidden());
 
     preset.setLanguage(QLocale(QStringLiteral("de-DE")));
@@ -266,7 +266,7 @@ TEST(DocumentPresetEditors, TextToSpeechRateVoicesAndSample)
     for (qsizetype index = 1; index < voices.size(); ++index)
         EXPECT_LE(voices.at(index - 1).name().compare(voices.at(index).name(), Qt::CaseInsensitive), 0);
     EXPECT_EQ(view.voicePicker()->count(), voices.size());
-    EXPECT_TRUE(view.voicePicker()->itemText(0).contains(QStringLiteral(" \u2013 ")));
+    EXPECT_TRUE(view.voicePicker()->text(0).contains(QStringLiteral(" \u2013 ")));
     EXPECT_EQ(view.voicePicker()->currentIndex(), voices.indexOf(preset.voice()));
 
     EXPECT_TRUE(view.previewButton()->isEnabled());

@@ -1,5 +1,7 @@
 #include "TalvoUIKit/DocumentEditors/MetadataEditor.h"
 
+#include "EditorTestSupport.h"
+
 #include "TalvoUIKit/DocumentEditors/MetadataAddTagMenu.h"
 #include "TalvoUIKit/DocumentEditors/MetadataForm.h"
 #include "TalvoUIKit/DocumentEditors/MetadataValueField.h"
@@ -14,6 +16,7 @@
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/Pickers/LabeledValuesPicker.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
@@ -231,7 +234,7 @@ TEST_F(MetadataEditorTest, WorksWithTheFilesOfItsGroup)
     EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("Edit Metadata"));
     ASSERT_TRUE(editor->filePicker());
     EXPECT_EQ(editor->filePicker()->count(), 3);
-    EXPECT_EQ(editor->filePicker()->itemText(1), QStringLiteral("two.m4a"));
+    EXPECT_EQ(editor->filePicker()->text(1), QStringLiteral("two.m4a"));
     EXPECT_EQ(editor->saveToFileAction()->text(), QStringLiteral("Save to 'one.m4a'"));
     HV::Testing::saveScreenshot(editor, QStringLiteral("MetadataEditor-Group"));
 
@@ -245,8 +248,8 @@ TEST_F(MetadataEditorTest, WorksWithTheFilesOfItsGroup)
 
     // The third file vanished: reading it fails, the picker returns.
     QFile::remove(path(QStringLiteral("three.m4a")));
-    editor->filePicker()->setCurrentIndex(2);
-    editor->selectFile(2);
+    EditorTesting::pickInPopUp(editor->filePicker()->comboBox(), 2);
+    EXPECT_TRUE(editor->isBusy());
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return !editor->isBusy(); }, 60000));
     EXPECT_EQ(editor->filePicker()->currentIndex(), 0);
     EXPECT_EQ(editor->file(), first.get());

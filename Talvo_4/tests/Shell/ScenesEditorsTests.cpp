@@ -12,6 +12,8 @@
 #include "TalvoUIKit/DocumentEditors/MetadataEditor.h"
 #include "TalvoUIKit/DocumentEditors/MetadataForm.h"
 #include "TalvoUIKit/Editors/EditFiltersSection.h"
+
+#include "HVCoreUI/Pickers/LabeledValuesPicker.h"
 #include "TalvoUIKit/TalvoUIKit.h"
 
 #include "TalvoKit/Presets/ImagePresets.h"
