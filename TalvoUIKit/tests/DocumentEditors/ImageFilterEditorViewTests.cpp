@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -143,7 +144,16 @@ TEST(ImageFilterEditorView, AddsRemovesAndMovesFilters)
     // The inversion has no parameter view: its section holds its header only.
     EXPECT_FALSE(editor.sections().at(0)->findChild<QWidget*>(QStringLiteral("ImageFilterCustomizationsView")));
 
-    editor.moveFilter(2, 0);
+    // Dragging the last section's header onto the first section moves it
+    // to the top.
+    editor.resize(840, 900);
+    editor.show();
+    QApplication::processEvents();
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("application/x-talvo-filter-offset"), QByteArray("2"));
+    QWidget* top = editor.sections().at(0);
+    EXPECT_TRUE(HV::Testing::dropOn(&editor, data, top->mapTo(&editor, QPoint(top->width() / 2, 4)), Qt::MoveAction));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return names(preset.filters()).first() == QStringLiteral("Gamma"); }));
     EXPECT_EQ(names(preset.filters()), QStringList({"Gamma", "Invert Colors", "Sepia"}));
     editor.moveFilter(0, 3);
     EXPECT_EQ(names(preset.filters()), QStringList({"Invert Colors", "Sepia", "Gamma"}));
