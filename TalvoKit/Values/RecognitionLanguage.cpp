@@ -1,5 +1,8 @@
 #include "TalvoKit/Values/RecognitionLanguage.h"
 
+#include <QFileInfo>
+#include <QtGlobal>
+
 const QList<RecognitionLanguage>& RecognitionLanguage::allLanguages()
 {
     static const QList<RecognitionLanguage> languages{
@@ -23,4 +26,25 @@ std::optional<RecognitionLanguage> RecognitionLanguage::fromIdentifier(const QSt
             return language;
     }
     return std::nullopt;
+}
+
+QString RecognitionLanguage::dataFolder()
+{
+    const QString prefix = qEnvironmentVariable("TESSDATA_PREFIX");
+    return prefix.isEmpty() ? QStringLiteral("/usr/share/tesseract-ocr/5/tessdata") : prefix;
+}
+
+bool RecognitionLanguage::isInstalled() const
+{
+    return QFileInfo(dataFolder() + QLatin1Char('/') + m_recognizerCode + QStringLiteral(".traineddata")).isFile();
+}
+
+QList<RecognitionLanguage> RecognitionLanguage::installedLanguages()
+{
+    QList<RecognitionLanguage> installed;
+    for (const RecognitionLanguage& language : allLanguages()) {
+        if (language.isInstalled())
+            installed.append(language);
+    }
+    return installed;
 }

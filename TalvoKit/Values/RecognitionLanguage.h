@@ -22,7 +22,16 @@ public:
     // The language of an identifier, matched exactly; none for any other.
     static std::optional<RecognitionLanguage> fromIdentifier(const QString& identifier);
 
+    // The languages of the table whose Tesseract data is installed, in the
+    // table's order.
+    static QList<RecognitionLanguage> installedLanguages();
+    // Tesseract's data folder: TESSDATA_PREFIX when it is set, else Debian's
+    // /usr/share/tesseract-ocr/5/tessdata.
+    static QString dataFolder();
+
     const QString& identifier() const { return m_identifier; }
+    // Whether "<recognizerCode>.traineddata" lies in the data folder.
+    bool isInstalled() const;
     const QString& recognizerCode() const { return m_recognizerCode; }
 
     bool operator==(const RecognitionLanguage&) const = default;

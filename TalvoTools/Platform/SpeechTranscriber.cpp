@@ -1,5 +1,7 @@
 #include "TalvoTools/Platform/SpeechTranscriber.h"
 
+#include "TalvoKit/Values/SpeechRecognitionLanguage.h"
+
 #include "HVCore/Logging/HVError.h"
 
 #include <QByteArray>
@@ -13,61 +15,6 @@
 #include <memory>
 
 namespace {
-
-const QString modelRoot = QStringLiteral("/usr/share/pocketsphinx/model");
-
-struct ModelEntry final
-{
-    QString locale;      // as the lists show it
-    QStringList aliases; // the names that reach it
-    QString folder;      // under the model root
-};
-
-// Locale → model.
-const QList<ModelEntry>& modelTable()
-{
-    static const QList<ModelEntry> table{
-        {QStringLiteral("en_US"), {QStringLiteral("en_US"), QStringLiteral("en-US"), QStringLiteral("en")},
-         QStringLiteral("en-us")},
-    };
-    return table;
-}
-
-const ModelEntry* entry(const QString& localeName)
-{
-    const QString canonical = QLocale(localeName).name();
-    for (const ModelEntry& candidate : modelTable()) {
-        if (candidate.aliases.contains(localeName)
-            || (QLocale(localeName).language() != QLocale::C && candidate.aliases.contains(canonical)))
-            return &candidate;
-    }
-    return nullptr;
-}
-
-QString folderOf(const ModelEntry& model)
-{
-    return modelRoot + QLatin1Char('/') + model.folder;
-}
-
-// Debian's layout of a model folder: the acoustic model, the language model
-// and the dictionary.
-struct ModelFiles final
-{
-    QString acousticModel;
-    QString languageModel;
-    QString dictionary;
-};
-
-std::optional<ModelFiles> modelFiles(const ModelEntry& model)
-{
-    const QString folder = folderOf(model);
-    const ModelFiles files{folder + QLatin1Char('/') + model.folder, folder + QLatin1Char('/') + model.folder + QStringLiteral(".lm.bin"),
-                           folder + QStringLiteral("/cmudict-") + model.folder + QStringLiteral(".dict")};
-    if (!QFileInfo(files.acousticModel).isDir() || !QFileInfo(files.languageModel).isFile()
-        || !QFileInfo(files.dictionary).isFile())
-        return std::nullopt;
-    return files;
-}
 
 // "<s>", "</s>", "<sil>", "[NOISE]", "++NOISE++": not words.
 bool isFiller(const char* token)
@@ -120,41 +67,33 @@ bool SpeechTranscriber::isAvailable()
 
 QStringList SpeechTranscriber::supportedLocales()
 {
-    QStringList locales;
-    for (const ModelEntry& model : modelTable())
-        locales.append(model.locale);
-    return locales;
+    return SpeechRecognitionLanguage::supportedLocales();
 }
 
 QStringList SpeechTranscriber::installedLocales()
 {
-    QStringList locales;
-    for (const ModelEntry& model : modelTable()) {
-        if (modelFiles(model))
-            locales.append(model.locale);
-    }
-    return locales;
+    return SpeechRecognitionLanguage::installedLocales();
 }
 
 std::optional<QString> SpeechTranscriber::modelFolder(const QString& localeName)
 {
-    const ModelEntry* model = entry(localeName);
-    if (!model)
+    const std::optional<SpeechRecognitionLanguage> language = SpeechRecognitionLanguage::forLocale(localeName);
+    if (!language)
         return std::nullopt;
-    return folderOf(*model);
+    return language->modelFolder();
 }
 
 void SpeechTranscriber::transcribe(const QString& localeName, std::span<const qint16> samples, int rate,
                                    const ResultHandler& handler, const std::atomic_bool& cancelled)
 {
-    const ModelEntry* model = entry(localeName);
+    const std::optional<SpeechRecognitionLanguage> model = SpeechRecognitionLanguage::forLocale(localeName);
     if (!model)
         throw HVError(QStringLiteral("There is no speech recognition model for the locale “") + localeName
                       + QStringLiteral("”."));
-    const std::optional<ModelFiles> files = modelFiles(*model);
+    const std::optional<SpeechRecognitionLanguage::ModelFiles> files = model->modelFiles();
     if (!files)
         throw HVError(QStringLiteral("The speech recognition model for the locale “") + localeName
-                      + QStringLiteral("” is not installed (") + folderOf(*model) + QStringLiteral(")."));
+                      + QStringLiteral("” is not installed (") + model->modelFolder() + QStringLiteral(")."));
     if (rate != sampleRate)
         throw HVError(QStringLiteral("Speech recognition needs audio at 16000 Hz, not ") + QString::number(rate)
                       + QStringLiteral(" Hz."));
@@ -170,7 +109,7 @@ void SpeechTranscriber::transcribe(const QString& localeName, std::span<const qi
     // The decoder holds its own reference to the configuration.
     std::unique_ptr<ps_decoder_t, DecoderDeleter> decoder(ps_init(configuration.get()));
     if (!decoder)
-        throw HVError(QStringLiteral("The speech recognizer could not load the model in ") + folderOf(*model)
+        throw HVError(QStringLiteral("The speech recognizer could not load the model in ") + model->modelFolder()
                       + QLatin1Char('.'));
 
     if (ps_start_utt(decoder.get()) < 0)

@@ -11,8 +11,9 @@
 
 // Speech recognition over pocketsphinx: 16 kHz mono PCM in, one final result
 // for each utterance that pocketsphinx ends at a pause, each word timed from
-// its frames (100 a second). A locale reaches its acoustic model through one
-// table; the models are Debian's, under /usr/share/pocketsphinx/model.
+// its frames (100 a second). A locale reaches its acoustic model through the
+// kit's table (SpeechRecognitionLanguage); the models are Debian's, under
+// /usr/share/pocketsphinx/model.
 namespace SpeechTranscriber {
 
 struct Word final

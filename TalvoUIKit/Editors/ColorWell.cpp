@@ -23,7 +23,7 @@ QColorDialog* ColorWell::openDialog()
         return m_dialog;
     auto* dialog = new QColorDialog(m_color, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QColorDialog::ShowAlphaChannel);
+    dialog->setOption(QColorDialog::ShowAlphaChannel, m_showsOpacity);
     dialog->setOption(QColorDialog::DontUseNativeDialog);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QColorDialog::colorSelected, this, &ColorWell::colorPicked);

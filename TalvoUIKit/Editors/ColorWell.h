@@ -17,6 +17,9 @@ public:
     explicit ColorWell(QWidget* parent = nullptr);
 
     QColor color() const { return m_color; }
+    // Whether the dialog offers opacity (it does unless turned off).
+    bool showsOpacity() const { return m_showsOpacity; }
+    void setShowsOpacity(bool shows) { m_showsOpacity = shows; }
     void setColor(const QColor& color);
 
     // Opens the colour dialog on the well's colour (open(), window-modal);
@@ -30,5 +33,6 @@ Q_SIGNALS:
 
 private:
     QColor m_color;
+    bool m_showsOpacity = true;
     QPointer<QColorDialog> m_dialog;
 };

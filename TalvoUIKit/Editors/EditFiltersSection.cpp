@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 EditFiltersSection::FilterEditorFactory& filterEditorFactory()
@@ -29,9 +31,9 @@ QString localized(const char* key)
 
 } // namespace
 
-void EditFiltersSection::setFilterEditorFactory(FilterEditorFactory factory)
+EditFiltersSection::FilterEditorFactory EditFiltersSection::setFilterEditorFactory(FilterEditorFactory factory)
 {
-    filterEditorFactory() = std::move(factory);
+    return std::exchange(filterEditorFactory(), std::move(factory));
 }
 
 QString EditFiltersSection::summary(const ImagePreset::Filters& filters)

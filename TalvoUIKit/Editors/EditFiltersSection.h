@@ -14,8 +14,9 @@ class QPushButton;
 // "Edit...", which opens the filter-chain editor as a window-modal sheet,
 // and a footer that sums the chain up ("No Filters Applied", or the
 // filters' names joined by " ➜ "), following the preset's filters. The
-// filter-chain editor is installed by the kit that has it
-// (setFilterEditorFactory()); until then "Edit..." is hidden.
+// filter-chain editor is installed by the kit's start-up
+// (setFilterEditorFactory(), TalvoUIKit::initialize()); without one "Edit..."
+// is hidden.
 class EditFiltersSection final : public EditorSection
 {
     Q_OBJECT
@@ -23,7 +24,8 @@ class EditFiltersSection final : public EditorSection
 public:
     // Makes the content of the sheet for the preset.
     using FilterEditorFactory = std::function<QWidget*(ImagePreset& preset, QWidget* parent)>;
-    static void setFilterEditorFactory(FilterEditorFactory factory);
+    // Hands back the factory it replaces.
+    static FilterEditorFactory setFilterEditorFactory(FilterEditorFactory factory);
 
     explicit EditFiltersSection(ImagePreset& preset, QWidget* parent = nullptr);
 

@@ -1,5 +1,7 @@
 #include "TalvoUIKit/Editors/PresetEditors.h"
 
+#include "TalvoUIKit/DocumentEditors/DocumentPresetEditors.h"
+
 #include "TalvoUIKit/Editors/EditFiltersSection.h"
 #include "TalvoUIKit/Editors/ImageFormatEditorView.h"
 #include "TalvoUIKit/Editors/ImageFormatRestrictionsSection.h"
@@ -51,7 +53,8 @@ QWidget* imageEditor(ImagePreset& preset, QWidget* editor)
 
 bool hasEditor(const Preset& preset)
 {
-    return dynamic_cast<const AudioPreset*>(&preset) != nullptr || dynamic_cast<const ImagePreset*>(&preset) != nullptr;
+    return dynamic_cast<const AudioPreset*>(&preset) != nullptr || dynamic_cast<const ImagePreset*>(&preset) != nullptr
+        || hasDocumentEditor(preset);
 }
 
 QWidget* makeEditor(Preset& preset, QWidget* parent)
@@ -66,6 +69,8 @@ QWidget* makeEditor(Preset& preset, QWidget* parent)
         audioEditor(*audio, editor);
     else if (auto* image = dynamic_cast<ImagePreset*>(&preset))
         imageEditor(*image, editor);
+    else
+        column->addWidget(makeDocumentEditor(preset, editor));
     column->addStretch(1);
     return editor;
 }

@@ -10,7 +10,9 @@ class QWidget;
 // - video presets: the empty editor until the video editors exist;
 // - still-image presets: the format's own editor (HEIC, JPEG, JPEG XL, PNG,
 //   WebP) or its "Restrictions", then "Filters" and "Metadata";
-// - every other preset (PDF, text, speech): none (null).
+// - PDF, text and speech presets: their document editor
+//   (DocumentEditors/DocumentPresetEditors);
+// - every other preset: none (null).
 // The editor edits the live preset and its format; it saves nothing.
 namespace TalvoUIKit {
 

@@ -57,6 +57,10 @@ TEST(EditorHarnessOnDisplay, OpensTheEditorOfEachPresetClass)
     ASSERT_TRUE(pdf);
     std::unique_ptr<EditorHarness> document(EditorHarness::open(registry, pdf->id()));
     ASSERT_TRUE(document);
-    EXPECT_EQ(document->editor(), nullptr);
+    // A document preset has its document editor.
+    EXPECT_TRUE(document->editor());
+    document->resize(480, document->sizeHint().height());
+    ASSERT_TRUE(HV::Testing::showActivated(document.get()));
+    EXPECT_TRUE(HV::Testing::hasInk(HV::Testing::saveScreenshot(document.get(), QStringLiteral("EditorHarness-PDF"))));
     EXPECT_EQ(EditorHarness::open(registry, QStringLiteral("no.such.preset")), nullptr);
 }

@@ -4,12 +4,15 @@
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/FileTools/FileToolOpeners.h"
 #include "Talvo_4/FileTools/TrimView.h"
+#include "Talvo_4/QueueViews/FileView+ToolSheets.h"
 #include "Talvo_4/QueueViews/PresetManagementEditor.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/SettingsPanes/DropZonesSettingsPane.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/PresentationState.h"
+
+#include "TalvoUIKit/DocumentEditors/MetadataEditor.h"
 
 #include "HVCoreUI/Settings/PrivacySettingsPane.h"
 
@@ -88,6 +91,10 @@ void declare()
     // floating drop-zones panel.
     CustomDropOverlayView::registerPage();
     DropZonesWindow::registerScene();
+    // A file row's "Edit Metadata..." opens the metadata editor over it.
+    FileViewToolSheets::setMetadataEditor([](QWidget* presenter, MediaFile& file, Metadata metadata) {
+        MetadataEditor::open(presenter, file, std::move(metadata));
+    });
 }
 
 } // namespace Scenes

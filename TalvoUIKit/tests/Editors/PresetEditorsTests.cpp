@@ -79,9 +79,12 @@ TEST(PresetEditors, TheEditorFollowsThePresetAndItsFormat)
 
     PDFPreset pdf(QStringLiteral("t.pdf"), QStringLiteral("PDF"));
     TextPreset text(QStringLiteral("t.text"), QStringLiteral("Text"));
-    EXPECT_EQ(TalvoUIKit::makeEditor(pdf), nullptr);
-    EXPECT_EQ(TalvoUIKit::makeEditor(text), nullptr);
-    EXPECT_FALSE(TalvoUIKit::hasEditor(pdf));
+    // Document presets get their document editor.
+    std::unique_ptr<QWidget> pdfEditor(TalvoUIKit::makeEditor(pdf));
+    std::unique_ptr<QWidget> textEditor(TalvoUIKit::makeEditor(text));
+    EXPECT_EQ(parts(pdfEditor.get()), QStringList({"PDFPresetView"}));
+    EXPECT_EQ(parts(textEditor.get()), QStringList({"TextPresetView"}));
+    EXPECT_TRUE(TalvoUIKit::hasEditor(pdf));
 
     JPEGPreset jpeg(QStringLiteral("t.jpeg2"), QStringLiteral("JPEG"));
     std::unique_ptr<QWidget> jpegEditor(TalvoUIKit::makeEditor(jpeg));
@@ -94,9 +97,12 @@ TEST(PresetEditors, TheEditorFollowsThePresetAndItsFormat)
 }
 
 // The footer sums the chain up and follows the preset; "Edit..." shows only
-// once a filter-chain editor is installed.
+// while a filter-chain editor is installed (the kit's start-up installs its
+// own).
 TEST(PresetEditors, TheFiltersFooterFollowsThePreset)
 {
+    EditFiltersSection::FilterEditorFactory installed = EditFiltersSection::setFilterEditorFactory({});
+    ASSERT_TRUE(installed);
     JPEGPreset preset(QStringLiteral("t.filters"), QStringLiteral("JPEG"));
     EditFiltersSection section(preset);
     EXPECT_EQ(section.footer()->text(), QStringLiteral("No Filters Applied"));
@@ -104,8 +110,9 @@ TEST(PresetEditors, TheFiltersFooterFollowsThePreset)
     preset.setFilters({std::make_shared<GaussianBlurImageFilter>(), std::make_shared<SepiaToneImageFilter>()});
     EXPECT_EQ(section.footer()->text(), QStringLiteral("Gaussian Blur \u279C Sepia"));
 
-    EditFiltersSection::setFilterEditorFactory([](ImagePreset&, QWidget* parent) { return new QLabel(QStringLiteral("Chain"), parent); });
+    EditFiltersSection::setFilterEditorFactory(
+        [](ImagePreset&, QWidget* parent) { return new QLabel(QStringLiteral("Chain"), parent); });
     EditFiltersSection withEditor(preset);
     EXPECT_FALSE(withEditor.editButton()->isHidden());
-    EditFiltersSection::setFilterEditorFactory({});
+    EditFiltersSection::setFilterEditorFactory(std::move(installed));
 }
