@@ -81,6 +81,12 @@ void pickInPopUp(QComboBox* box, const QString& text)
     pickInPopUp(box, row);
 }
 
+void choose(QComboBox* box, int row)
+{
+    box->setCurrentIndex(row);
+    Q_EMIT box->activated(row);
+}
+
 void drag(ContinuousSlider* slider, double from, double to)
 {
     send(slider, QEvent::MouseButtonPress, from, Qt::LeftButton);

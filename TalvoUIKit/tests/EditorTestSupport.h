@@ -27,6 +27,10 @@ void typeAndLeave(NumberField* field, const QString& text, QWidget* elsewhere);
 void pickInPopUp(QComboBox* box, int row);
 void pickInPopUp(QComboBox* box, const QString& text);
 
+// Chooses the row as the keyboard does on a closed pop-up, for pop-ups of
+// views that are not on screen.
+void choose(QComboBox* box, int row);
+
 // Presses the slider at the place of `from`, drags to the place of `to` and
 // releases there, with the pointer's exact (fractional) positions.
 void drag(ContinuousSlider* slider, double from, double to);
