@@ -81,6 +81,14 @@ void pickInPopUp(QComboBox* box, const QString& text)
     pickInPopUp(box, row);
 }
 
+QStringList comboTexts(const QComboBox* box)
+{
+    QStringList texts;
+    for (int row = 0; row < box->count(); ++row)
+        texts.append(box->itemText(row));
+    return texts;
+}
+
 void choose(QComboBox* box, int row)
 {
     box->setCurrentIndex(row);

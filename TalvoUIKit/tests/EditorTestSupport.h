@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class ContinuousSlider;
 class NumberField;
@@ -26,6 +27,9 @@ void typeAndLeave(NumberField* field, const QString& text, QWidget* elsewhere);
 // and waits until the pop-up has closed.
 void pickInPopUp(QComboBox* box, int row);
 void pickInPopUp(QComboBox* box, const QString& text);
+
+// The texts of the pop-up's rows, in order.
+QStringList comboTexts(const QComboBox* box);
 
 // Chooses the row as the keyboard does on a closed pop-up, for pop-ups of
 // views that are not on screen.

@@ -37,14 +37,6 @@
 
 namespace {
 
-QStringList comboTexts(const OptionPickerRow* row)
-{
-    QStringList texts;
-    for (int index = 0; index < row->comboBox()->count(); ++index)
-        texts.append(row->comboBox()->itemText(index));
-    return texts;
-}
-
 QStringList sectionNames(const HLSStreamPresetView& view)
 {
     QStringList names;
@@ -117,7 +109,7 @@ TEST(VideoToImagesPresetView, TheExtractChoice)
     auto* view = new VideoToImagesPresetView(preset, window.get());
     window->resize(480, 200);
     ASSERT_TRUE(HV::Testing::showActivated(window.get()));
-    EXPECT_EQ(comboTexts(view->format()), (QStringList{"JPEG", "PNG"}));
+    EXPECT_EQ(EditorTesting::comboTexts(view->format()->comboBox()), (QStringList{"JPEG", "PNG"}));
     EXPECT_EQ(view->extract()->comboBox()->currentText(), QStringLiteral("Custom"));
     EXPECT_TRUE(view->intervalRow()->isVisible());
     EXPECT_EQ(view->interval()->text(), QStringLiteral("12"));
@@ -161,7 +153,7 @@ TEST(FullyCustomVideoPresetView, ListsTheEncodersAndEditsTheCommand)
     EXPECT_FALSE(videoEncoders.contains("aac"));
     EXPECT_TRUE(audioEncoders.contains("copy") && audioEncoders.contains("aac") && audioEncoders.contains("libmp3lame"));
     EXPECT_LT(audioEncoders.indexOf("aac"), audioEncoders.indexOf("libmp3lame"));
-    EXPECT_EQ(comboTexts(video->encoder()), videoEncoders);
+    EXPECT_EQ(EditorTesting::comboTexts(video->encoder()->comboBox()), videoEncoders);
     EXPECT_EQ(video->encoder()->comboBox()->currentText(), QStringLiteral("libx264"));
     EXPECT_EQ(view->audio()->encoder()->comboBox()->currentText(), QStringLiteral("aac"));
     EXPECT_EQ(view->container()->comboBox()->count(), preset.supportedContainers().size());

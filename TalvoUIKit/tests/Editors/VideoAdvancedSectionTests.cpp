@@ -32,14 +32,6 @@
 
 namespace {
 
-QStringList comboTexts(QComboBox* box)
-{
-    QStringList texts;
-    for (int row = 0; row < box->count(); ++row)
-        texts.append(box->itemText(row));
-    return texts;
-}
-
 // The rows of the section's form, top to bottom, by type or title.
 QStringList rowNames(const VideoAdvancedSection& section)
 {
@@ -80,8 +72,8 @@ TEST(VideoAdvancedSection, RowsInTheirOrder)
     EXPECT_EQ(rowNames(section), (QStringList{"FramerateSelectionView", "Interlacement", "Color Handling",
                                              "HardwareAccelerationToggle", "Keyframe Interval", "IntegralSlider",
                                              "Editor's own"}));
-    EXPECT_EQ(comboTexts(section.interlacement()->comboBox()), (QStringList{"Automatic", "Deinterlace", "Interlace"}));
-    EXPECT_EQ(comboTexts(section.colorHandling()->comboBox()), (QStringList{"Automatic", "SDR", "HDR"}));
+    EXPECT_EQ(EditorTesting::comboTexts(section.interlacement()->comboBox()), (QStringList{"Automatic", "Deinterlace", "Interlace"}));
+    EXPECT_EQ(EditorTesting::comboTexts(section.colorHandling()->comboBox()), (QStringList{"Automatic", "SDR", "HDR"}));
     EditorTesting::choose(section.colorHandling()->comboBox(), 2);
     EXPECT_EQ(h264.colorHandling(), VideoFormat::ColorHandling::hdr);
 

@@ -33,14 +33,6 @@
 
 namespace {
 
-QStringList comboTexts(const OptionPickerRow* row)
-{
-    QStringList texts;
-    for (int index = 0; index < row->comboBox()->count(); ++index)
-        texts.append(row->comboBox()->itemText(index));
-    return texts;
-}
-
 template<typename T = OptionPickerRow>
 T* named(QWidget* editor, const char* name)
 {
@@ -69,7 +61,7 @@ TEST(VideoFormatEditors, EachFormatGetsItsParts)
     ASSERT_TRUE(proResEditor);
     OptionPickerRow* profile = named(proResEditor.get(), "Profile");
     ASSERT_TRUE(profile);
-    EXPECT_EQ(comboTexts(profile), (QStringList{"Default", "Proxy", "LT", "Standard", "HQ", "4444", "4444 XQ"}));
+    EXPECT_EQ(EditorTesting::comboTexts(profile->comboBox()), (QStringList{"Default", "Proxy", "LT", "Standard", "HQ", "4444", "4444 XQ"}));
     EXPECT_FALSE(proResEditor->basic()->isAncestorOf(profile));
     EXPECT_EQ(profile->comboBox()->currentIndex(), 0);
     EditorTesting::choose(profile->comboBox(), 4);
@@ -82,7 +74,7 @@ TEST(VideoFormatEditors, EachFormatGetsItsParts)
     OptionPickerRow* encoder = named(vpxEditor.get(), "Encoder");
     ASSERT_TRUE(encoder);
     EXPECT_TRUE(vpxEditor->basic()->videoSection()->isAncestorOf(encoder));
-    EXPECT_EQ(comboTexts(encoder), (QStringList{"VP8", "VP9"}));
+    EXPECT_EQ(EditorTesting::comboTexts(encoder->comboBox()), (QStringList{"VP8", "VP9"}));
 
     // AV1: "Preset" 0 to 12 with its note under it in the "Video" section.
     AV1Format av1;
@@ -92,7 +84,7 @@ TEST(VideoFormatEditors, EachFormatGetsItsParts)
     QStringList numbers;
     for (int value = 0; value <= 12; ++value)
         numbers.append(QString::number(value));
-    EXPECT_EQ(comboTexts(preset), numbers);
+    EXPECT_EQ(EditorTesting::comboTexts(preset->comboBox()), numbers);
     EXPECT_EQ(preset->comboBox()->currentText(), QStringLiteral("6"));
     EditorTesting::choose(preset->comboBox(), 10);
     EXPECT_EQ(av1.preset(), 10);
@@ -107,7 +99,7 @@ TEST(VideoFormatEditors, EachFormatGetsItsParts)
     EXPECT_EQ(chunks->range().lowerBound, 1);
     EXPECT_EQ(chunks->range().upperBound, HAPFormat::maxChunks());
     EXPECT_LE(chunks->range().upperBound, 64);
-    EXPECT_EQ(comboTexts(named(hapEditor.get(), "Format")), (QStringList{"Hap", "Hap Alpha", "Hap Q"}));
+    EXPECT_EQ(EditorTesting::comboTexts(named(hapEditor.get(), "Format")->comboBox()), (QStringList{"Hap", "Hap Alpha", "Hap Q"}));
     EXPECT_TRUE(hapEditor->findChild<ScalingView*>());
     EXPECT_FALSE(hapEditor->findChild<VideoQualitySection*>());
     named<QCheckBox>(hapEditor.get(), "Use Compressor")->click();
@@ -178,8 +170,8 @@ TEST(VideoFormatEditors, DNxHDShowsTheFirstRateWithoutStoringIt)
     EXPECT_EQ(first.ffmpegArgumentValue, QStringLiteral("24000/1001"));
     EXPECT_EQ(framerate->comboBox()->currentText(), first.label());
     EXPECT_FALSE(format.framerate().has_value());
-    EXPECT_EQ(comboTexts(named(editor.get(), "Profile")), (QStringList{"LB", "SQ", "HQ", "HQX", "444"}));
-    EXPECT_EQ(comboTexts(named(editor.get(), "Resolution")),
+    EXPECT_EQ(EditorTesting::comboTexts(named(editor.get(), "Profile")->comboBox()), (QStringList{"LB", "SQ", "HQ", "HQX", "444"}));
+    EXPECT_EQ(EditorTesting::comboTexts(named(editor.get(), "Resolution")->comboBox()),
               (QStringList{"960x720", "1280x720", "1440x1080", "1920x1080"}));
     EXPECT_EQ(named(editor.get(), "Bitrate")->comboBox()->count(), 26);
     EXPECT_EQ(named(editor.get(), "Bitrate")->comboBox()->itemText(0), QStringLiteral("36Mbps"));

@@ -50,14 +50,6 @@ QWidget* inner(QWidget* editor)
     return children.isEmpty() ? nullptr : children.first();
 }
 
-QStringList comboTexts(const OptionPickerRow* row)
-{
-    QStringList texts;
-    for (int index = 0; index < row->comboBox()->count(); ++index)
-        texts.append(row->comboBox()->itemText(index));
-    return texts;
-}
-
 } // namespace
 
 // The editor a video preset gets, by its class: MKV and device presets
@@ -108,7 +100,7 @@ TEST(VideoPresetEditors, TheDispatchFollowsThePresetsClass)
     for (QAction* action : mkvView.automaticSetup()->menu()->actions())
         setups.append(action->text());
     EXPECT_EQ(setups, (QStringList{"Small File", "Compatible Small File", "Good Quality", "Best Quality"}));
-    EXPECT_EQ(comboTexts(mkvView.encoder()), (QStringList{"AVC (H.264)", "HEVC (H.265)"}));
+    EXPECT_EQ(EditorTesting::comboTexts(mkvView.encoder()->comboBox()), (QStringList{"AVC (H.264)", "HEVC (H.265)"}));
     EXPECT_FALSE(mkvView.defaultView()->container());
 
     HEVCPreset hevc(QStringLiteral("t.hevc2"), QStringLiteral("HEVC"));
@@ -150,7 +142,7 @@ TEST(VideoPresetEditors, TheDefaultViewsParts)
     AV1Preset av1(QStringLiteral("t.av1"), QStringLiteral("AV1"));
     VideoPresetDefaultView view(av1);
     ASSERT_TRUE(view.container());
-    EXPECT_EQ(comboTexts(view.container()), (QStringList{Format::label(Format::Container::mkv), Format::label(Format::Container::mp4)}));
+    EXPECT_EQ(EditorTesting::comboTexts(view.container()->comboBox()), (QStringList{Format::label(Format::Container::mkv), Format::label(Format::Container::mp4)}));
     EXPECT_TRUE(qobject_cast<VideoFormatEditorView*>(view.videoFormatEditor()));
     EXPECT_TRUE(qobject_cast<LossyAudioFormatView*>(view.audioFormatEditor()));
     EXPECT_FALSE(view.subtitles()->isHidden());
@@ -221,6 +213,10 @@ TEST(VideoPresetEditors, TheSubtitleOptions)
         EXPECT_EQ(preset.burnedSubtitleOptions().fontName, fonts->itemText(1));
         EXPECT_EQ(fonts->itemData(1, Qt::FontRole).value<QFont>().family(), fonts->itemText(1));
     }
+    VideoPreset::BurnedSubtitleOptions named = preset.burnedSubtitleOptions();
+    named.fontName = QStringLiteral("Some Family");
+    preset.setBurnedSubtitleOptions(named);
+    EXPECT_EQ(fonts->currentIndex(), -1);
     EditorTesting::choose(fonts, 0);
     EXPECT_EQ(preset.burnedSubtitleOptions().fontName, std::nullopt);
 

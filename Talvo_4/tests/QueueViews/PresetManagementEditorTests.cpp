@@ -7,6 +7,7 @@
 
 #include "TalvoUIKit/Editors/AudioQualitySection.h"
 #include "TalvoUIKit/Editors/AutomaticSetupView.h"
+#include "TalvoUIKit/Editors/HardwareAccelerationToggle.h"
 #include "TalvoUIKit/Editors/MP4PresetView.h"
 #include "TalvoUIKit/Editors/VideoQualitySection.h"
 #include "TalvoUIKit/Editors/ImageFormatEditorView.h"
@@ -145,6 +146,11 @@ TEST_F(PresetManagementEditorTest, TheMP4PresetsSetupsChangeThePresetAtOnce)
     EXPECT_TRUE(HV::Testing::waitUntil([quality] { return quality->isVisible() && quality->height() >= quality->minimumSizeHint().height(); }));
     EXPECT_EQ(quality->quality()->comboBox()->currentText(), QStringLiteral("Custom"));
     HV::Testing::saveScreenshot(sheet, QStringLiteral("PresetManagementEditor-MP4"));
+    // The acceleration row's question (the encoder listing) ends within the
+    // test.
+    auto* acceleration = sheet->findChild<HardwareAccelerationToggle*>();
+    ASSERT_TRUE(acceleration);
+    EXPECT_TRUE(HV::Testing::waitUntil([acceleration] { return acceleration->canDisableHardwareAcceleration().has_value(); }, 30000));
     sheet->close();
     clips->removeAllFiles();
 }
