@@ -5,6 +5,7 @@
 
 #include "HVCoreUI/Bindings/ControlBindings.h"
 #include "HVCoreUI/Controls/Buttons.h"
+#include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Localization/Localized.h"
 
@@ -58,9 +59,7 @@ HLSRenditionSection::HLSRenditionSection(HLSStreamPreset& preset, std::shared_pt
         }
     }, this);
     m_delete->setFlat(true);
-    QPalette red = m_delete->palette();
-    red.setColor(QPalette::ButtonText, Qt::red);
-    m_delete->setPalette(red);
+    m_delete->setIcon(HV::symbolIcon(QStringLiteral("trash"), QColor(Qt::red)));
     header->addWidget(m_delete);
     column->addLayout(header);
 
@@ -144,6 +143,8 @@ void HLSStreamPresetView::rebuild()
     m_sections = kept;
     for (HLSRenditionSection* section : std::as_const(m_sections))
         m_list->removeWidget(section);
-    for (HLSRenditionSection* section : std::as_const(m_sections))
+    for (HLSRenditionSection* section : std::as_const(m_sections)) {
         m_list->addWidget(section);
+        section->show();
+    }
 }

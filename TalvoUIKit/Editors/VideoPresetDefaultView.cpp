@@ -72,6 +72,7 @@ void VideoPresetDefaultView::rebuildVideoEditor()
     retire(m_videoEditor);
     m_videoEditor = VideoFormatEditorView::makeOrBasic(m_preset->videoFormat(), this);
     m_videoHolder->addWidget(m_videoEditor);
+    m_videoEditor->show();
 }
 
 void VideoPresetDefaultView::rebuildAudioEditor()
@@ -84,6 +85,8 @@ void VideoPresetDefaultView::rebuildAudioEditor()
         m_audioEditor = new LossyAudioFormatView(*lossy, this);
     else if (auto* lossless = dynamic_cast<LosslessAudioFormat*>(&format))
         m_audioEditor = new LosslessAudioFormatSection(*lossless, this);
-    if (m_audioEditor)
+    if (m_audioEditor) {
         m_audioHolder->addWidget(m_audioEditor);
+        m_audioEditor->show();
+    }
 }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QUuid>
 #include <QFile>
 
@@ -79,6 +80,13 @@ void pickInPopUp(QComboBox* box, const QString& text)
     const int row = box->findText(text);
     ASSERT_GE(row, 0) << text.toStdString();
     pickInPopUp(box, row);
+}
+
+std::unique_ptr<QWidget> columnWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    new QVBoxLayout(window.get());
+    return window;
 }
 
 QStringList comboTexts(const QComboBox* box)

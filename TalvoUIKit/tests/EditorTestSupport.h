@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class ContinuousSlider;
 class NumberField;
 class QComboBox;
@@ -27,6 +29,9 @@ void typeAndLeave(NumberField* field, const QString& text, QWidget* elsewhere);
 // and waits until the pop-up has closed.
 void pickInPopUp(QComboBox* box, int row);
 void pickInPopUp(QComboBox* box, const QString& text);
+
+// A window whose column lays out the views added to it.
+std::unique_ptr<QWidget> columnWindow();
 
 // The texts of the pop-up's rows, in order.
 QStringList comboTexts(const QComboBox* box);

@@ -30,6 +30,8 @@
 
 #include <QCoroTask>
 
+#include <QLayout>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,8 +57,9 @@ TEST(HLSStreamPresetView, RenditionsAreAddedFirstAndRemovedByIdentity)
     HLSStreamPreset preset(QStringLiteral("t.hls"), QStringLiteral("HLS"));
     HLSStreamPreset::Renditions start = HLSStreamRendition::createDefaultRenditions();
     preset.setRenditions({start.at(1), start.at(2)});
-    auto window = std::make_unique<QWidget>();
+    auto window = EditorTesting::columnWindow();
     auto* view = new HLSStreamPresetView(preset, window.get());
+    window->layout()->addWidget(view);
     window->resize(520, 600);
     ASSERT_TRUE(HV::Testing::showActivated(window.get()));
     EXPECT_EQ(sectionNames(*view), (QStringList{"720p", "480p"}));
@@ -75,9 +78,12 @@ TEST(HLSStreamPresetView, RenditionsAreAddedFirstAndRemovedByIdentity)
     EXPECT_EQ(first->bitrate()->range().upperBound, 99999);
     EXPECT_EQ(first->audioBitrate()->range().lowerBound, 32);
     EXPECT_EQ(first->audioBitrate()->range().upperBound, 512);
+    EXPECT_TRUE(first->isVisible());
     EditorTesting::typeAndReturn(first->bitrate()->field(), QStringLiteral("6000"));
     EXPECT_EQ(preset.renditions().first()->bitrate(), 6000);
+    window->layout()->activate();
     window->resize(520, window->sizeHint().height());
+    QCoreApplication::processEvents();
     HV::Testing::saveScreenshot(window.get(), QStringLiteral("HLSStreamPresetView-Added"));
 
     // Typing a name writes it with each keystroke.
@@ -105,8 +111,9 @@ TEST(VideoToImagesPresetView, TheExtractChoice)
 {
     VideoToImagesPreset preset(QStringLiteral("t.images"), QStringLiteral("Images"));
     preset.setFramerate(12);
-    auto window = std::make_unique<QWidget>();
+    auto window = EditorTesting::columnWindow();
     auto* view = new VideoToImagesPresetView(preset, window.get());
+    window->layout()->addWidget(view);
     window->resize(480, 200);
     ASSERT_TRUE(HV::Testing::showActivated(window.get()));
     EXPECT_EQ(EditorTesting::comboTexts(view->format()->comboBox()), (QStringList{"JPEG", "PNG"}));
@@ -137,8 +144,9 @@ TEST(FullyCustomVideoPresetView, ListsTheEncodersAndEditsTheCommand)
 {
     QCoro::waitFor(EncoderRegistry::rebuild());
     FullyCustomVideoPreset preset(QStringLiteral("t.custom"), QStringLiteral("Custom"));
-    auto window = std::make_unique<QWidget>();
+    auto window = EditorTesting::columnWindow();
     auto* view = new FullyCustomVideoPresetView(preset, window.get());
+    window->layout()->addWidget(view);
     window->resize(520, 600);
     ASSERT_TRUE(HV::Testing::showActivated(window.get()));
     auto* video = view->videoFormatEditor()->findChild<FullyCustomFormatView*>();
@@ -188,8 +196,9 @@ TEST(FullyCustomVideoPresetView, AnEmptyRegistryAndTheConfirmationMark)
         file.close();
         ScopedEnvironment environment("HV_FFMPEG_PATH", broken);
         QCoro::waitFor(EncoderRegistry::rebuild());
-        auto window = std::make_unique<QWidget>();
+        auto window = EditorTesting::columnWindow();
         auto* view = new FullyCustomVideoPresetView(preset, window.get());
+        window->layout()->addWidget(view);
         window->resize(520, 640);
         ASSERT_TRUE(HV::Testing::showActivated(window.get()));
         auto* video = view->videoFormatEditor()->findChild<FullyCustomFormatView*>();

@@ -26,6 +26,8 @@
 
 #include <QCoroTask>
 
+#include <QLayout>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -92,8 +94,9 @@ TEST(VideoAdvancedSection, RowsInTheirOrder)
 TEST(VideoAdvancedSection, TheKeyframeIntervalToggle)
 {
     H264Format format;
-    auto window = std::make_unique<QWidget>();
+    auto window = EditorTesting::columnWindow();
     auto* section = new VideoAdvancedSection(format, {}, window.get());
+    window->layout()->addWidget(section);
     section->section()->setExpanded(true);
     ASSERT_TRUE(HV::Testing::showActivated(window.get()));
     EXPECT_FALSE(section->keyframeIntervalToggle()->isChecked());
@@ -126,8 +129,9 @@ TEST(VideoAdvancedSectionOnDisplay, TheAccelerationRowAsksForTheSoftwareEncoder)
             format = std::make_unique<HEVCFormat>();
         else
             format = std::make_unique<H264Format>();
-        auto window = std::make_unique<QWidget>();
+        auto window = EditorTesting::columnWindow();
         auto* section = new VideoAdvancedSection(*format, {}, window.get());
+        window->layout()->addWidget(section);
         section->section()->setExpanded(true);
         ASSERT_TRUE(HV::Testing::showActivated(window.get()));
         HardwareAccelerationToggle* row = section->hardwareAcceleration();
@@ -155,8 +159,9 @@ TEST(VideoAdvancedSectionOnDisplay, TheAccelerationRowAsksForTheSoftwareEncoder)
         ScopedEnvironment environment("HV_FFMPEG_PATH", stub);
         QCoro::waitFor(EncoderRegistry::rebuild());
         H264Format format;
-        auto window = std::make_unique<QWidget>();
+        auto window = EditorTesting::columnWindow();
         auto* section = new VideoAdvancedSection(format, {}, window.get());
+        window->layout()->addWidget(section);
         section->section()->setExpanded(true);
         ASSERT_TRUE(HV::Testing::showActivated(window.get()));
         HardwareAccelerationToggle* row = section->hardwareAcceleration();

@@ -188,8 +188,9 @@ TEST(VideoPresetEditors, TheSubtitleOptions)
 {
     MP4Preset preset(QStringLiteral("t.subtitles"), QStringLiteral("MP4"));
     preset.setBurnSubtitlesIntoVideo(true);
-    auto window = std::make_unique<QWidget>();
+    auto window = EditorTesting::columnWindow();
     auto* section = new VideoSubtitlesSection(preset, window.get());
+    window->layout()->addWidget(section);
     window->resize(520, 300);
     ASSERT_TRUE(HV::Testing::showActivated(window.get()));
     EXPECT_FALSE(section->fontSizeToggle()->isChecked());

@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include <QLayout>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -97,8 +99,9 @@ TEST(VideoQualitySection, CustomStartsFromTheFormatsOwnValues)
         SCOPED_TRACE(entry.name);
         std::unique_ptr<VideoFormat> format = entry.make();
         format->setBitrate(7777);
-        auto window = std::make_unique<QWidget>();
+        auto window = EditorTesting::columnWindow();
         auto* section = new VideoQualitySection(*format, window.get());
+        window->layout()->addWidget(section);
         window->resize(520, 400);
         ASSERT_TRUE(HV::Testing::showActivated(window.get()));
         EXPECT_TRUE(section->customWarning()->isHidden());
@@ -161,8 +164,9 @@ TEST(VideoQualitySection, CopyAndAScalingNeverStayTogether)
 TEST(VideoQualitySection, AFormatWithoutQualityTypesShowsTheCopySwitchOnly)
 {
     ProResFormat format;
-    auto window = std::make_unique<QWidget>();
+    auto window = EditorTesting::columnWindow();
     auto* section = new VideoQualitySection(format, window.get());
+    window->layout()->addWidget(section);
     ASSERT_TRUE(HV::Testing::showActivated(window.get()));
     EXPECT_FALSE(section->quality()->isVisible());
     EXPECT_FALSE(section->customWarning()->isVisible());
