@@ -4,7 +4,7 @@
 #include "TalvoUIKit/Editors/EditorSection.h"
 #include "TalvoUIKit/Editors/FullyCustomFormatView.h"
 #include "TalvoUIKit/Editors/OptionPickerRow.h"
-#include "TalvoUIKit/Editors/VideoFormatEditorView.h"
+#include "TalvoUIKit/Editors/VideoFormatEditorSlot.h"
 #include "TalvoUIKit/Editors/WarningView.h"
 
 #include "HVCoreUI/Bindings/ControlBindings.h"
@@ -70,8 +70,8 @@ FullyCustomVideoPresetView::FullyCustomVideoPresetView(FullyCustomVideoPreset& p
     m_container->addTo(containerSection->form());
     column->addWidget(containerSection);
 
-    m_videoEditor = VideoFormatEditorView::makeOrBasic(preset.videoFormat(), this);
-    column->addWidget(m_videoEditor);
+    m_videoSlot = new VideoFormatEditorSlot(preset, this);
+    column->addWidget(m_videoSlot);
     m_audio = new FullyCustomFormatView(preset.fullyCustomAudioFormat(), this);
     column->addWidget(m_audio);
 
@@ -91,6 +91,11 @@ FullyCustomVideoPresetView::FullyCustomVideoPresetView(FullyCustomVideoPreset& p
     additional->form()->addRow(title, m_additionalArguments);
     column->addWidget(additional);
     followConfirmation();
+}
+
+QWidget* FullyCustomVideoPresetView::videoFormatEditor() const
+{
+    return m_videoSlot->editor();
 }
 
 void FullyCustomVideoPresetView::followConfirmation()

@@ -10,6 +10,7 @@ class OptionPickerRow;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class VideoFormatEditorSlot;
 class WarningView;
 
 // The editor of the fully custom video preset: a warning that the preset is
@@ -30,7 +31,7 @@ public:
     QWidget* confirmation() const { return m_confirmation; }
     QPushButton* confirmButton() const { return m_confirmButton; }
     OptionPickerRow* container() const { return m_container; }
-    QWidget* videoFormatEditor() const { return m_videoEditor; }
+    QWidget* videoFormatEditor() const;
     FullyCustomFormatView* audio() const { return m_audio; }
     QLineEdit* additionalArguments() const { return m_additionalArguments; }
 
@@ -42,7 +43,7 @@ private:
     QWidget* m_confirmation = nullptr;
     QPushButton* m_confirmButton = nullptr;
     OptionPickerRow* m_container = nullptr;
-    QWidget* m_videoEditor = nullptr;
+    VideoFormatEditorSlot* m_videoSlot = nullptr;
     FullyCustomFormatView* m_audio = nullptr;
     QLineEdit* m_additionalArguments = nullptr;
 };

@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,11 +91,16 @@ QCheckBox* conditionalToggle(const char* title, Object& format, HV::Binding<bool
 template<typename F>
 void addOtherFormatsToggle(const char* title, F& format, QFormLayout* form, QWidget* parent)
 {
+    const QPointer<F> guarded(&format);
     conditionalToggle(title, format,
-                      HV::Binding<bool>(
-                          [&format] { return format.allowCopyingOfOtherCompatibleTracks(); },
-                          [&format](const bool& allow) { format.setAllowCopyingOfOtherCompatibleTracks(allow); }),
-                      [&format] { return format.presetAllowsAdditionalFormats() && format.allowCopyingOfCompatibleTrack(); },
+                      HV::Binding<bool>([guarded] { return guarded && guarded->allowCopyingOfOtherCompatibleTracks(); },
+                                        [guarded](const bool& allow) {
+                                            if (guarded)
+                                                guarded->setAllowCopyingOfOtherCompatibleTracks(allow);
+                                        }),
+                      [guarded] {
+                          return guarded && guarded->presetAllowsAdditionalFormats() && guarded->allowCopyingOfCompatibleTrack();
+                      },
                       form, parent);
 }
 

@@ -6,29 +6,13 @@
 #include "TalvoUIKit/Editors/LossyAudioFormatView.h"
 #include "TalvoUIKit/Editors/MetadataSection.h"
 #include "TalvoUIKit/Editors/OptionPickerRow.h"
-#include "TalvoUIKit/Editors/VideoFormatEditorView.h"
+#include "TalvoUIKit/Editors/VideoFormatEditorSlot.h"
 #include "TalvoUIKit/Editors/VideoSubtitlesSection.h"
 
 #include "HVCore/Localization/Localized.h"
 
 #include <QFormLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-// Takes a replaced editor out at once and deletes it later: the change that
-// replaces it may come from inside it.
-void retire(QPointer<QWidget>& editor)
-{
-    if (!editor)
-        return;
-    editor->hide();
-    editor->setParent(nullptr);
-    editor->deleteLater();
-    editor = nullptr;
-}
-
-} // namespace
 
 VideoPresetDefaultView::VideoPresetDefaultView(VideoPreset& preset, QWidget* parent) : QWidget(parent), m_preset(&preset)
 {
@@ -51,35 +35,28 @@ VideoPresetDefaultView::VideoPresetDefaultView(VideoPreset& preset, QWidget* par
         m_container->addTo(section->form());
         column->addWidget(section);
     }
-    m_videoHolder = new QVBoxLayout;
-    column->addLayout(m_videoHolder);
+    m_videoSlot = new VideoFormatEditorSlot(preset, this);
+    column->addWidget(m_videoSlot);
     m_audioHolder = new QVBoxLayout;
     column->addLayout(m_audioHolder);
     m_subtitles = new VideoSubtitlesSection(preset, this);
     column->addWidget(m_subtitles);
     m_metadata = new MetadataSection(preset, this);
     column->addWidget(m_metadata);
-    rebuildVideoEditor();
     rebuildAudioEditor();
-    connect(&preset, &VideoPreset::videoFormatChanged, this, &VideoPresetDefaultView::rebuildVideoEditor);
     connect(&preset, &AudioPreset::audioFormatChanged, this, &VideoPresetDefaultView::rebuildAudioEditor);
 }
 
-void VideoPresetDefaultView::rebuildVideoEditor()
+QWidget* VideoPresetDefaultView::videoFormatEditor() const
 {
-    if (!m_preset)
-        return;
-    retire(m_videoEditor);
-    m_videoEditor = VideoFormatEditorView::makeOrBasic(m_preset->videoFormat(), this);
-    m_videoHolder->addWidget(m_videoEditor);
-    m_videoEditor->show();
+    return m_videoSlot->editor();
 }
 
 void VideoPresetDefaultView::rebuildAudioEditor()
 {
     if (!m_preset)
         return;
-    retire(m_audioEditor);
+    VideoFormatEditorSlot::retire(m_audioEditor);
     AudioFormat& format = m_preset->audioFormat();
     if (auto* lossy = dynamic_cast<LossyAudioFormat*>(&format))
         m_audioEditor = new LossyAudioFormatView(*lossy, this);

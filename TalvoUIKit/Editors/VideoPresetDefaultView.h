@@ -8,6 +8,7 @@
 class MetadataSection;
 class OptionPickerRow;
 class QVBoxLayout;
+class VideoFormatEditorSlot;
 class VideoSubtitlesSection;
 
 // The editor of every video preset without one of its own, and the end of
@@ -28,20 +29,18 @@ public:
     OptionPickerRow* container() const { return m_container; }
     // The video and the audio format's editors; the audio one is null for
     // a format neither lossy nor lossless.
-    QWidget* videoFormatEditor() const { return m_videoEditor; }
+    QWidget* videoFormatEditor() const;
     QWidget* audioFormatEditor() const { return m_audioEditor; }
     VideoSubtitlesSection* subtitles() const { return m_subtitles; }
     MetadataSection* metadata() const { return m_metadata; }
 
 private:
-    void rebuildVideoEditor();
     void rebuildAudioEditor();
 
     QPointer<VideoPreset> m_preset;
     OptionPickerRow* m_container = nullptr;
-    QVBoxLayout* m_videoHolder = nullptr;
+    VideoFormatEditorSlot* m_videoSlot = nullptr;
     QVBoxLayout* m_audioHolder = nullptr;
-    QPointer<QWidget> m_videoEditor;
     QPointer<QWidget> m_audioEditor;
     VideoSubtitlesSection* m_subtitles = nullptr;
     MetadataSection* m_metadata = nullptr;

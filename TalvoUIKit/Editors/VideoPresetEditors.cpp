@@ -6,7 +6,7 @@
 #include "TalvoUIKit/Editors/HEVCPresetView.h"
 #include "TalvoUIKit/Editors/HLSStreamPresetView.h"
 #include "TalvoUIKit/Editors/MP4PresetView.h"
-#include "TalvoUIKit/Editors/VideoFormatEditorView.h"
+#include "TalvoUIKit/Editors/VideoFormatEditorSlot.h"
 #include "TalvoUIKit/Editors/VideoPresetDefaultView.h"
 #include "TalvoUIKit/Editors/VideoToImagesPresetView.h"
 
@@ -20,7 +20,7 @@ QWidget* makeVideoPresetEditor(VideoPreset& preset, QWidget* parent)
         return new FullyCustomVideoPresetView(*custom, parent);
     if (dynamic_cast<AVIFAnimation::Preset*>(&preset) || dynamic_cast<GIFAnimation::Preset*>(&preset)
         || dynamic_cast<WebPAnimation::Preset*>(&preset))
-        return VideoFormatEditorView::makeOrBasic(preset.videoFormat(), parent);
+        return new VideoFormatEditorSlot(preset, parent);
     if (auto* colorReplacement = dynamic_cast<ColorReplacementPreset*>(&preset))
         return new ColorReplacementPresetView(*colorReplacement, parent);
     if (auto* custom = dynamic_cast<CustomVideoPreset*>(&preset))

@@ -15,6 +15,7 @@
 #include "TalvoUIKit/Editors/OptionPickerRow.h"
 #include "TalvoUIKit/Editors/PresetEditors.h"
 #include "TalvoUIKit/Editors/VideoFormatBasicView.h"
+#include "TalvoUIKit/Editors/VideoFormatEditorSlot.h"
 #include "TalvoUIKit/Editors/VideoFormatEditorView.h"
 #include "TalvoUIKit/Editors/VideoPresetDefaultView.h"
 #include "TalvoUIKit/Editors/VideoSubtitlesSection.h"
@@ -68,8 +69,8 @@ TEST(VideoPresetEditors, TheDispatchFollowsThePresetsClass)
         {std::make_shared<HEVCPreset>("t.hevc", "HEVC"), "HEVCPresetView"},
         {std::make_shared<AV1Preset>("t.av1", "AV1"), "VideoPresetDefaultView"},
         {std::make_shared<WebMPreset>("t.webm", "WebM"), "VideoPresetDefaultView"},
-        {std::make_shared<GIFAnimation::Preset>("t.gif", "GIF"), "VideoFormatEditorView"},
-        {std::make_shared<WebPAnimation::Preset>("t.webp", "WebP"), "VideoFormatEditorView"},
+        {std::make_shared<GIFAnimation::Preset>("t.gif", "GIF"), "VideoFormatEditorSlot"},
+        {std::make_shared<WebPAnimation::Preset>("t.webp", "WebP"), "VideoFormatEditorSlot"},
         {std::make_shared<ColorReplacementPreset>("t.color", "Color"), "ColorReplacementPresetView"},
         {std::make_shared<CustomVideoPreset>("t.custom", "Custom"), "CustomVideoPresetView"},
     };
@@ -118,6 +119,15 @@ TEST(VideoPresetEditors, TheDispatchFollowsThePresetsClass)
     EXPECT_TRUE(gifEditor->findChild<AnimationView*>());
     EXPECT_FALSE(gifEditor->findChild<MetadataSection*>());
     EXPECT_FALSE(gifEditor->findChild<LossyAudioFormatView*>());
+    // A new format gets its own editor at once.
+    auto* slot = gifEditor->findChild<VideoFormatEditorSlot*>();
+    ASSERT_TRUE(slot);
+    QWidget* first = slot->editor();
+    gif.setVideoFormat(std::make_unique<GIFAnimation::Format>());
+    EXPECT_NE(slot->editor(), first);
+    ASSERT_TRUE(slot->editor()->findChild<AnimationView*>());
+    EditorTesting::typeAndReturn(slot->editor()->findChild<AnimationView*>()->framerate()->field(), QStringLiteral("20"));
+    EXPECT_EQ(dynamic_cast<AnimationFormat&>(gif.videoFormat()).integralFramerate(), 20);
 
     // The custom preset names its formats above the default view.
     CustomVideoPreset custom(QStringLiteral("t.custom2"), QStringLiteral("Custom"));
