@@ -58,6 +58,16 @@ QStringList rowNames(const VideoAdvancedSection& section)
     return names;
 }
 
+// The section of the format, expanded, in a window on screen.
+bool showExpanded(VideoFormat& format, std::unique_ptr<QWidget>& window, VideoAdvancedSection*& section)
+{
+    window = EditorTesting::columnWindow();
+    section = new VideoAdvancedSection(format, {}, window.get());
+    window->layout()->addWidget(section);
+    section->section()->setExpanded(true);
+    return HV::Testing::showActivated(window.get());
+}
+
 } // namespace
 
 // Collapsed at first; then the frame rate, the two pickers, the
@@ -94,11 +104,9 @@ TEST(VideoAdvancedSection, RowsInTheirOrder)
 TEST(VideoAdvancedSection, TheKeyframeIntervalToggle)
 {
     H264Format format;
-    auto window = EditorTesting::columnWindow();
-    auto* section = new VideoAdvancedSection(format, {}, window.get());
-    window->layout()->addWidget(section);
-    section->section()->setExpanded(true);
-    ASSERT_TRUE(HV::Testing::showActivated(window.get()));
+    std::unique_ptr<QWidget> window;
+    VideoAdvancedSection* section = nullptr;
+    ASSERT_TRUE(showExpanded(format, window, section));
     EXPECT_FALSE(section->keyframeIntervalToggle()->isChecked());
     EXPECT_FALSE(section->keyframeInterval()->isVisible());
     section->keyframeIntervalToggle()->click();
@@ -129,11 +137,9 @@ TEST(VideoAdvancedSectionOnDisplay, TheAccelerationRowAsksForTheSoftwareEncoder)
             format = std::make_unique<HEVCFormat>();
         else
             format = std::make_unique<H264Format>();
-        auto window = EditorTesting::columnWindow();
-        auto* section = new VideoAdvancedSection(*format, {}, window.get());
-        window->layout()->addWidget(section);
-        section->section()->setExpanded(true);
-        ASSERT_TRUE(HV::Testing::showActivated(window.get()));
+        std::unique_ptr<QWidget> window;
+        VideoAdvancedSection* section = nullptr;
+        ASSERT_TRUE(showExpanded(*format, window, section));
         HardwareAccelerationToggle* row = section->hardwareAcceleration();
         ASSERT_TRUE(HV::Testing::waitUntil([row] { return row->canDisableHardwareAcceleration().has_value(); }, 30000));
         EXPECT_TRUE(*row->canDisableHardwareAcceleration());
@@ -159,11 +165,9 @@ TEST(VideoAdvancedSectionOnDisplay, TheAccelerationRowAsksForTheSoftwareEncoder)
         ScopedEnvironment environment("HV_FFMPEG_PATH", stub);
         QCoro::waitFor(EncoderRegistry::rebuild());
         H264Format format;
-        auto window = EditorTesting::columnWindow();
-        auto* section = new VideoAdvancedSection(format, {}, window.get());
-        window->layout()->addWidget(section);
-        section->section()->setExpanded(true);
-        ASSERT_TRUE(HV::Testing::showActivated(window.get()));
+        std::unique_ptr<QWidget> window;
+        VideoAdvancedSection* section = nullptr;
+        ASSERT_TRUE(showExpanded(format, window, section));
         HardwareAccelerationToggle* row = section->hardwareAcceleration();
         ASSERT_TRUE(HV::Testing::waitUntil([row] { return row->canDisableHardwareAcceleration().has_value(); }, 30000));
         EXPECT_FALSE(*row->canDisableHardwareAcceleration());
