@@ -15,6 +15,8 @@
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
+#include "HVCore/tests/ConsoleLog.h"
+#include "HVCore/tests/LogCapture.h"
 #include "HVCore/tests/ScopedEnvironment.h"
 
 #include <QCheckBox>
@@ -180,4 +182,31 @@ TEST(VideoAdvancedSectionOnDisplay, TheAccelerationRowAsksForTheSoftwareEncoder)
         QCoreApplication::processEvents();
     }
     QCoro::waitFor(EncoderRegistry::rebuild());
+}
+
+namespace {
+
+// A format that supports acceleration without naming its encoder for
+// conversions without it.
+class UndeclaredEncoderFormat final : public VideoFormat
+{
+public:
+    bool supportsHardwareAcceleration() const override { return true; }
+};
+
+} // namespace
+
+// Such a format is treated as switchable, with a log line, and asks nobody.
+TEST(VideoAdvancedSection, AFormatWithoutItsSoftwareEncoderIsSwitchable)
+{
+    ASSERT_TRUE(ConsoleLog::isActive());
+    UndeclaredEncoderFormat format;
+    LogCapture log;
+    HardwareAccelerationToggle row(format);
+    EXPECT_EQ(row.canDisableHardwareAcceleration(), true);
+    EXPECT_TRUE(log.text().contains(" supports hardware acceleration but does not declare which encoder is used in case of "
+                                    "non-accelerated conversions."))
+        << log.text().toStdString();
+    row.toggle()->click();
+    EXPECT_FALSE(format.isHardwareAccelerationEnabled());
 }
