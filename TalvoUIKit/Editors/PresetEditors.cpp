@@ -8,6 +8,7 @@
 #include "TalvoUIKit/Editors/LosslessAudioFormatSection.h"
 #include "TalvoUIKit/Editors/LossyAudioFormatView.h"
 #include "TalvoUIKit/Editors/MetadataSection.h"
+#include "TalvoUIKit/Editors/VideoPresetEditors.h"
 
 #include "TalvoKit/Presets/AudioPreset.h"
 #include "TalvoKit/Presets/ImagePreset.h"
@@ -22,9 +23,10 @@ namespace {
 QWidget* audioEditor(AudioPreset& preset, QWidget* editor)
 {
     auto* column = static_cast<QVBoxLayout*>(editor->layout());
-    // The video editors come with the video presets' editors.
-    if (dynamic_cast<VideoPreset*>(&preset))
+    if (auto* video = dynamic_cast<VideoPreset*>(&preset)) {
+        column->addWidget(makeVideoPresetEditor(*video, editor));
         return editor;
+    }
     AudioFormat& format = preset.audioFormat();
     if (auto* lossy = dynamic_cast<LossyAudioFormat*>(&format))
         column->addWidget(new LossyAudioFormatView(*lossy, editor));

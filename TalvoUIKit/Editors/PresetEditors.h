@@ -7,7 +7,8 @@ class QWidget;
 // format, made anew at each call:
 // - audio presets: a lossy format's view or the lossless "Audio" section,
 //   then "Metadata"; a format that is neither gets the empty editor;
-// - video presets: the empty editor until the video editors exist;
+// - video presets: the preset's own editor or the default video editor
+//   (makeVideoPresetEditor);
 // - still-image presets: the format's own editor (HEIC, JPEG, JPEG XL, PNG,
 //   WebP) or its "Restrictions", then "Filters" and "Metadata";
 // - PDF, text and speech presets: their document editor

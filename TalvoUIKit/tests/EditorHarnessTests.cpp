@@ -4,6 +4,8 @@
 
 #include "TalvoUIKit/Editors/PresetEditors.h"
 
+#include "TalvoKit/Presets/CustomVideoPreset.h"
+#include "TalvoKit/Presets/FullyCustomVideoPreset.h"
 #include "TalvoKit/Presets/Preset.h"
 #include "TalvoKit/Presets/PresetClass.h"
 
@@ -11,15 +13,16 @@
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 // The harness opens the editor of a registry preset by its identifier: one
-// preset of each audio and image class, on the display, each written as a
-// screenshot, and the built-in animation preset's; a document preset shows that it has none; an unknown
-// identifier opens nothing.
+// preset of each audio and image class and every built-in video preset, on
+// the display, each written as a screenshot; a document preset shows that
+// it has none; an unknown identifier opens nothing.
 TEST(EditorHarnessOnDisplay, OpensTheEditorOfEachPresetClass)
 {
     ScopedPresetStore presets;
@@ -42,16 +45,30 @@ TEST(EditorHarnessOnDisplay, OpensTheEditorOfEachPresetClass)
         EXPECT_TRUE(HV::Testing::hasInk(shot));
     }
 
-    // The built-in animation preset is a video preset: the empty editor
-    // until the video editors exist.
-    Preset* animation = registry.presetNamed(QStringLiteral("GIF Animation"));
-    ASSERT_TRUE(animation);
-    std::unique_ptr<EditorHarness> animated(EditorHarness::open(registry, animation->id()));
-    ASSERT_TRUE(animated);
-    EXPECT_TRUE(animated->editor());
-    animated->resize(480, animated->sizeHint().height());
-    ASSERT_TRUE(HV::Testing::showActivated(animated.get()));
-    EXPECT_TRUE(HV::Testing::hasInk(HV::Testing::saveScreenshot(animated.get(), QStringLiteral("EditorHarness-GIFAnimation"))));
+    // Every built-in video preset, and one preset of each video class added
+    // by the user (the fully custom and custom ones too), shows its video
+    // editor.
+    QList<const PresetClass*> videoClasses = PresetRegistry::videoPresetTypes();
+    videoClasses << &PresetClass::of<FullyCustomVideoPreset>() << &PresetClass::of<CustomVideoPreset>();
+    for (const PresetClass* presetClass : videoClasses)
+        ASSERT_TRUE(registry.addPreset(*presetClass, QStringLiteral("Added ") + presetClass->className()));
+    int videoPresets = 0;
+    for (Preset* preset : QList<Preset*>(registry.availablePresets())) {
+        if (!dynamic_cast<VideoPreset*>(preset))
+            continue;
+        SCOPED_TRACE(preset->name().toStdString());
+        ++videoPresets;
+        std::unique_ptr<EditorHarness> window(EditorHarness::open(registry, preset->id()));
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(window->editor());
+        EXPECT_FALSE(window->editor()->findChildren<QWidget*>().isEmpty());
+        window->resize(520, window->sizeHint().height());
+        ASSERT_TRUE(HV::Testing::showActivated(window.get()));
+        QString name = preset->name();
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        EXPECT_TRUE(HV::Testing::hasInk(HV::Testing::saveScreenshot(window.get(), QStringLiteral("EditorHarness-Video-") + name)));
+    }
+    EXPECT_GT(videoPresets, int(videoClasses.size()));
 
     Preset* pdf = registry.presetNamed(QStringLiteral("PDF"));
     ASSERT_TRUE(pdf);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QUuid>
 #include <QFile>
 
@@ -79,6 +80,27 @@ void pickInPopUp(QComboBox* box, const QString& text)
     const int row = box->findText(text);
     ASSERT_GE(row, 0) << text.toStdString();
     pickInPopUp(box, row);
+}
+
+std::unique_ptr<QWidget> columnWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    new QVBoxLayout(window.get());
+    return window;
+}
+
+QStringList comboTexts(const QComboBox* box)
+{
+    QStringList texts;
+    for (int row = 0; row < box->count(); ++row)
+        texts.append(box->itemText(row));
+    return texts;
+}
+
+void choose(QComboBox* box, int row)
+{
+    box->setCurrentIndex(row);
+    Q_EMIT box->activated(row);
 }
 
 void drag(ContinuousSlider* slider, double from, double to)

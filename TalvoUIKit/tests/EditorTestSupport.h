@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class ContinuousSlider;
 class NumberField;
@@ -26,6 +29,16 @@ void typeAndLeave(NumberField* field, const QString& text, QWidget* elsewhere);
 // and waits until the pop-up has closed.
 void pickInPopUp(QComboBox* box, int row);
 void pickInPopUp(QComboBox* box, const QString& text);
+
+// A window whose column lays out the views added to it.
+std::unique_ptr<QWidget> columnWindow();
+
+// The texts of the pop-up's rows, in order.
+QStringList comboTexts(const QComboBox* box);
+
+// Chooses the row as the keyboard does on a closed pop-up, for pop-ups of
+// views that are not on screen.
+void choose(QComboBox* box, int row);
 
 // Presses the slider at the place of `from`, drags to the place of `to` and
 // releases there, with the pointer's exact (fractional) positions.

@@ -3,6 +3,7 @@
 #include "HVCoreUI/tests/support/UITestMain.h"
 
 #include "HVCore/Localization/HVLocalizationCenter.h"
+#include "HVCore/tests/ConsoleLog.h"
 
 #include <QLocale>
 
@@ -13,12 +14,14 @@ namespace {
 
 // The kit starts as in the application. Its views' texts are English in
 // every run (tests of the German texts switch the language themselves);
-// only the numbers follow the run's locale.
+// only the numbers follow the run's locale. Log entries go to standard
+// output, where tests of logged lines capture them.
 class KitStart final : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
+        ConsoleLog::install();
         TalvoUIKit::initialize();
         HVLocalizationCenter::shared().setCurrentLocalizationIdentifier(QStringLiteral("en"));
     }

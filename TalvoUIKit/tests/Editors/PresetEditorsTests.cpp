@@ -52,7 +52,7 @@ TEST(PresetEditors, TheEditorFollowsThePresetAndItsFormat)
         {std::make_shared<AACPreset>("t.aac", "AAC"), {"LossyAudioFormatView", "MetadataSection"}},
         {std::make_shared<FLACPreset>("t.flac", "FLAC"), {"LosslessAudioFormatSection", "MetadataSection"}},
         {std::make_shared<AIFFPreset>("t.aiff", "AIFF"), {"LosslessAudioFormatSection", "MetadataSection"}},
-        {std::make_shared<MP4Preset>("t.mp4", "MP4"), {}},
+        {std::make_shared<MP4Preset>("t.mp4", "MP4"), {"MP4PresetView"}},
         {std::make_shared<JPEGPreset>("t.jpeg", "JPEG"), {"ImageFormatEditorView", "EditFiltersSection", "MetadataSection"}},
         {std::make_shared<TIFFPreset>("t.tiff", "TIFF"), {"ImageFormatRestrictionsSection", "EditFiltersSection", "MetadataSection"}},
         {std::make_shared<BMPPreset>("t.bmp", "BMP"), {"ImageFormatRestrictionsSection", "EditFiltersSection", "MetadataSection"}},

@@ -61,10 +61,14 @@ TEST(TalvoHelpBook, TheBookBesideTheExecutableReads)
     const HelpBook& book = TalvoHelpBook::shared();
     EXPECT_EQ(book.configuration().groupNames,
               (QStringList{QStringLiteral("Getting Started"), QStringLiteral("Converting")}));
-    EXPECT_EQ(book.articles().size(), 3);
-    // The privacy pane's help button names this one.
-    EXPECT_TRUE(std::any_of(book.articles().begin(), book.articles().end(),
-                            [](const HelpBookArticle& article) { return article.identifier == QStringLiteral("privacy"); }));
+    EXPECT_EQ(book.articles().size(), 4);
+    // The privacy pane's help button names one, the editors' automatic
+    // setup banner the other.
+    for (const char* identifier : {"privacy", "quality"}) {
+        EXPECT_TRUE(std::any_of(book.articles().begin(), book.articles().end(),
+                                [identifier](const HelpBookArticle& article) { return article.identifier == QLatin1String(identifier); }))
+            << identifier;
+    }
 }
 
 } // namespace
