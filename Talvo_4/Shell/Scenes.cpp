@@ -3,6 +3,9 @@
 #include "Talvo_4/FileTools/FileToolOpeners.h"
 #include "Talvo_4/QueueViews/PresetManagementEditor.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
+#include "Talvo_4/SettingsPanes/BinariesSettingsPane.h"
+#include "Talvo_4/SettingsPanes/DestinationSettingsPane.h"
+#include "Talvo_4/SettingsPanes/SubtitlesSettingsPane.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
 
@@ -56,6 +59,9 @@ SettingsView::Panes settingsPanes()
     // The pane of each identifier that has one so far.
     const QHash<QString, std::function<SettingsView::Pane()>> makers{
         {PrivacySettingsPane::paneIdentifier, [] { return std::make_shared<PrivacySettingsPane>(); }},
+        {DestinationSettingsPane::paneIdentifier, [] { return std::make_shared<DestinationSettingsPane>(); }},
+        {SubtitlesSettingsPane::paneIdentifier, [] { return std::make_shared<SubtitlesSettingsPane>(); }},
+        {BinariesSettingsPane::paneIdentifier, [] { return std::make_shared<BinariesSettingsPane>(); }},
     };
     SettingsView::Panes panes;
     for (const QString& identifier : settingsPaneIdentifiers()) {
