@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 
@@ -131,7 +133,9 @@ inline QAction* action(QMenu* menu, const QString& text)
 // Ends the chooser with the file or folder, or cancels it (no path).
 inline void finish(QFileDialog* chooser, const std::optional<QString>& path)
 {
-    if (!path) {
+    // A missing file would make the dialog ask in a loop of its own.
+    if (!path || !QFileInfo::exists(*path)) {
+        EXPECT_FALSE(path.has_value()) << "no such file: " << path->toStdString();
         chooser->reject();
         return;
     }
