@@ -10,6 +10,8 @@
 
 #include "HVCore/Settings/SettingsManager.h"
 
+#include "Spawnery/SettingsManager+Spawnery.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
