@@ -42,8 +42,7 @@ public:
 
     // Shows the binding's value again.
     void refresh();
-
-protected:
+    // Lists anew (another picker may have remembered a language) and opens.
     void showPopup() override;
 
 private:
