@@ -1,5 +1,7 @@
 #include "Talvo_4/SettingsPanes/BinariesSettingsPane.h"
 
+#include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
+
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/TalvoKit.h"
@@ -61,15 +63,6 @@ protected:
         return info.isDir() || info.isExecutable();
     }
 };
-
-QLabel* footer(const QString& footerText, QWidget* parent)
-{
-    auto* note = new QLabel(footerText, parent);
-    note->setObjectName(QStringLiteral("sectionFooter"));
-    note->setWordWrap(true);
-    note->setForegroundRole(QPalette::PlaceholderText);
-    return note;
-}
 
 } // namespace
 
@@ -149,7 +142,7 @@ BinariesSettingsPane::BinariesSettingsView::BinariesSettingsView(QWidget* parent
         [this] { showProgramChooser(Program::exifTool); }, setInitialSelection, {}, exifTool);
     exifToolRows->addWidget(m_exifToolMenu);
     layout->addWidget(exifTool);
-    layout->addWidget(footer(text("Exiftool is a tool for handling metadata."), this));
+    layout->addWidget(SettingsPaneParts::footer(text("Exiftool is a tool for handling metadata."), this));
     layout->addStretch(1);
 }
 

@@ -1,6 +1,7 @@
 #include "Talvo_4/SettingsPanes/DestinationSelectionPicker.h"
 
 #include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
+#include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
 
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
@@ -123,13 +124,7 @@ void DestinationSelectionPicker::setDestination(DestinationType destination, boo
 
 void DestinationSelectionPicker::showFolderChooser()
 {
-    auto* chooser = new QFileDialog(window(), text("Destination"));
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
-    chooser->setObjectName(QStringLiteral("destinationFolderChooser"));
-    chooser->setFileMode(QFileDialog::Directory);
-    chooser->setOption(QFileDialog::ShowDirsOnly);
-    chooser->setOption(QFileDialog::DontUseNativeDialog);
-    chooser->setAcceptMode(QFileDialog::AcceptOpen);
+    QFileDialog* chooser = SettingsPaneParts::folderChooser(this, text("Destination"), QStringLiteral("destinationFolderChooser"));
     if (const std::optional<QUrl> folder = TalvoKitSettings::kit().fixedDestinationURL())
         chooser->setDirectory(folder->toLocalFile());
     m_chooser = chooser;

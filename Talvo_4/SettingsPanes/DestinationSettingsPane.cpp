@@ -1,6 +1,7 @@
 #include "Talvo_4/SettingsPanes/DestinationSettingsPane.h"
 
 #include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
+#include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
 #include "Talvo_4/Shell/HelpBook+Talvo.h"
 
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
@@ -125,11 +126,7 @@ QGroupBox* DestinationSettingsPane::DestinationSettingsView::addSection(const QS
     layout()->addWidget(section);
     m_sections.append(section);
     if (!footer.isEmpty()) {
-        auto* note = new QLabel(footer, this);
-        note->setObjectName(QStringLiteral("sectionFooter"));
-        note->setWordWrap(true);
-        note->setForegroundRole(QPalette::PlaceholderText);
-        layout()->addWidget(note);
+        layout()->addWidget(SettingsPaneParts::footer(footer, this));
     }
     return section;
 }
@@ -138,14 +135,7 @@ FixedImageSizeToggle* DestinationSettingsPane::DestinationSettingsView::addToggl
     QGroupBox* section, const char* title, const QString& symbol, bool (TalvoKitSettings::*getter)() const,
     void (TalvoKitSettings::*setter)(bool))
 {
-    auto* toggle = new FixedImageSizeToggle(
-        text(title), symbol,
-        HV::Binding<bool>([getter] { return (TalvoKitSettings::kit().*getter)(); },
-                          [setter](const bool& value) {
-                              TalvoKitSettings kit = TalvoKitSettings::kit();
-                              (kit.*setter)(value);
-                          }),
-        section);
+    FixedImageSizeToggle* toggle = SettingsPaneParts::kitToggle(title, symbol, getter, setter, section);
     section->layout()->addWidget(toggle);
     m_toggles.append(toggle);
     return toggle;

@@ -1,5 +1,7 @@
 #include "Talvo_4/SettingsPanes/GrantAccessButton.h"
 
+#include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
+
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 
 #include "HVCoreUI/Errors/ErrorAlert.h"
@@ -34,12 +36,8 @@ GrantAccessButton::GrantAccessButton(QWidget* parent)
 
 void GrantAccessButton::showFolderChooser()
 {
-    auto* chooser = new QFileDialog(window(), localized("Grant Access..."), QDir::rootPath());
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
-    chooser->setObjectName(QStringLiteral("grantAccessChooser"));
-    chooser->setFileMode(QFileDialog::Directory);
-    chooser->setOption(QFileDialog::ShowDirsOnly);
-    chooser->setOption(QFileDialog::DontUseNativeDialog);
+    QFileDialog* chooser = SettingsPaneParts::folderChooser(this, localized("Grant Access..."), QStringLiteral("grantAccessChooser"));
+    chooser->setDirectory(QDir::rootPath());
     m_chooser = chooser;
     const QPointer<GrantAccessButton> self(this);
     connect(chooser, &QDialog::finished, this, [self, chooser](int result) {

@@ -1,6 +1,7 @@
 #include "Talvo_4/SettingsPanes/RemoveActionView.h"
 
 #include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
+#include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
 
 #include "TalvoUIKit/Editors/WarningView.h"
 
@@ -128,12 +129,8 @@ void RemoveActionView::askToDelete()
 
 void RemoveActionView::showFolderChooser()
 {
-    auto* chooser = new QFileDialog(window(), text("Custom Destination..."));
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
-    chooser->setObjectName(QStringLiteral("removeActionFolderChooser"));
-    chooser->setFileMode(QFileDialog::Directory);
-    chooser->setOption(QFileDialog::ShowDirsOnly);
-    chooser->setOption(QFileDialog::DontUseNativeDialog);
+    QFileDialog* chooser =
+        SettingsPaneParts::folderChooser(this, text("Custom Destination..."), QStringLiteral("removeActionFolderChooser"));
     m_chooser = chooser;
     const QPointer<RemoveActionView> self(this);
     connect(chooser, &QDialog::finished, this, [self, chooser](int result) {

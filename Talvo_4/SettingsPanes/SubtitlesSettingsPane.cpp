@@ -2,6 +2,7 @@
 
 #include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/SettingsPanes/LanguagePicker.h"
+#include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
 
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 #include "TalvoKit/Recognition/EncodingManager.h"
@@ -35,15 +36,6 @@ QHBoxLayout* labelledRow(const char* title, const QString& symbol, QWidget* cont
     row->addStretch(1);
     row->addWidget(control);
     return row;
-}
-
-QLabel* footer(const QString& footerText, QWidget* parent)
-{
-    auto* note = new QLabel(footerText, parent);
-    note->setObjectName(QStringLiteral("sectionFooter"));
-    note->setWordWrap(true);
-    note->setForegroundRole(QPalette::PlaceholderText);
-    return note;
 }
 
 } // namespace
@@ -101,14 +93,7 @@ SubtitlesSettingsPane::SubtitlesSettingsView::SubtitlesSettingsView(QWidget* par
     auto* rows = new QVBoxLayout(subtitles);
     const auto addToggle = [&](const char* toggleTitle, const QString& symbol, bool (TalvoKitSettings::*getter)() const,
                                void (TalvoKitSettings::*setter)(bool)) {
-        auto* toggle = new FixedImageSizeToggle(
-            text(toggleTitle), symbol,
-            HV::Binding<bool>([getter] { return (TalvoKitSettings::kit().*getter)(); },
-                              [setter](const bool& value) {
-                                  TalvoKitSettings kit = TalvoKitSettings::kit();
-                                  (kit.*setter)(value);
-                              }),
-            subtitles);
+        auto* toggle = SettingsPaneParts::kitToggle(toggleTitle, symbol, getter, setter, subtitles);
         rows->addWidget(toggle);
         m_toggles.append(toggle);
     };
@@ -144,7 +129,7 @@ SubtitlesSettingsPane::SubtitlesSettingsView::SubtitlesSettingsView(QWidget* par
         auto* symbol = new QLabel(m_diskAccessWarning);
         symbol->setPixmap(HV::StandardImages::yellowWarning().pixmap(16, 16));
         warning->addWidget(symbol, 0, Qt::AlignTop);
-        warning->addWidget(footer(text("Some of these features are not available without granted disk access in the "
+        warning->addWidget(SettingsPaneParts::footer(text("Some of these features are not available without granted disk access in the "
                                        "Destination section of Settings."),
                                   m_diskAccessWarning),
                            1);
@@ -163,7 +148,7 @@ SubtitlesSettingsPane::SubtitlesSettingsView::SubtitlesSettingsView(QWidget* par
         audio);
     audioRows->addLayout(labelledRow("Default language", QStringLiteral("flag"), m_audioLanguage, audio));
     layout->addWidget(audio);
-    layout->addWidget(footer(text("This language will be applied to all audio tracks that do not contain any language "
+    layout->addWidget(SettingsPaneParts::footer(text("This language will be applied to all audio tracks that do not contain any language "
                                   "information."),
                              this));
     m_sections.append(audio);
