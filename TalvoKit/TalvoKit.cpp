@@ -46,21 +46,21 @@ SettingsMirror& settingsMirror()
 }
 
 // The custom FFmpeg path lives in the kit's store, which the conversion
-// helper reads too. Earlier launches kept it in the application's store: a
-// path found there moves over once (unless the kit's store holds one of its
+// helper reads too. Earlier launches kept it in the application's store
+// (under either of its keys): a path found there moves over once (unless the kit's store holds one of its
 // own) and leaves that store. Then an FFmpeg placed at ffmpegBinaryURL()
 // becomes the custom path once, unless one is set.
 void migrateFFmpegPath()
 {
     SettingsManager& kitStore = SettingsManager::talvoKit();
     SettingsManager& applicationStore = SettingsManager::shared();
-    const std::optional<QString> earlier = applicationStore.value(HV::SettingsManager::customFFmpegPathKey());
-    if (earlier) {
+    if (const std::optional<QString> earlier = HV::SettingsManager::customFFmpegPath(applicationStore)) {
         if (!earlier->isEmpty() && !HV::SettingsManager::customFFmpegPath(kitStore)) {
             HVLog([&] { return QStringLiteral("Moving the custom FFmpeg path into the kit's settings: ") + *earlier; });
             HV::SettingsManager::setCustomFFmpegPath(kitStore, *earlier);
         }
         applicationStore.setValue(HV::SettingsManager::customFFmpegPathKey(), std::nullopt);
+        applicationStore.setValue(HV::SettingsManager::olderCustomFFmpegPathKey(), std::nullopt);
     }
     if (kitStore.storedObject(migrationKey).toBool() || HV::SettingsManager::customFFmpegPath(kitStore))
         return;

@@ -441,23 +441,26 @@ TEST(TalvoKitEntry, StartUpMovesAnEarlierCustomFFmpegPathIntoTheKitsStore)
     struct Case
     {
         const char* name;
+        const char* applicationKey;
         QVariant kitPath;
         QString expected;
     };
     const Case cases[] = {
-        {"moved", QVariant(), QStringLiteral("/opt/earlier/ffmpeg")},
-        {"kit's own kept", QStringLiteral("/opt/kit/ffmpeg"), QStringLiteral("/opt/kit/ffmpeg")},
+        {"moved", "HVCustomFFmpegPath", QVariant(), QStringLiteral("/opt/earlier/ffmpeg")},
+        {"older key moved", "YRCustomFFmpegPath", QVariant(), QStringLiteral("/opt/earlier/ffmpeg")},
+        {"kit's own kept", "HVCustomFFmpegPath", QStringLiteral("/opt/kit/ffmpeg"), QStringLiteral("/opt/kit/ffmpeg")},
     };
     const QString binary = TalvoKit::ffmpegBinaryURL().toLocalFile();
     makeFile(binary, "#!/bin/sh\n");
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        SettingsManager::shared().storeObject(QStringLiteral("/opt/earlier/ffmpeg"), QStringLiteral("HVCustomFFmpegPath"));
+        SettingsManager::shared().storeObject(QStringLiteral("/opt/earlier/ffmpeg"), QString::fromLatin1(testCase.applicationKey));
         SettingsManager::talvoKit().storeObject(testCase.kitPath, QStringLiteral("HVCustomFFmpegPath"));
         SettingsManager::talvoKit().storeObject(QVariant(), QStringLiteral("HVDidAutomaticallyMigrateFFmpegToTalvoKit"));
         TalvoKit::initialize(false);
         EXPECT_EQ(SettingsManager::talvoKit().storedObject("HVCustomFFmpegPath").toString(), testCase.expected);
         EXPECT_FALSE(SettingsManager::shared().storedObject("HVCustomFFmpegPath").isValid());
+        EXPECT_FALSE(SettingsManager::shared().storedObject("YRCustomFFmpegPath").isValid());
         EXPECT_EQ(FFmpegTask::cachedCustomFFmpegPath(), testCase.expected);
         EXPECT_FALSE(SettingsManager::talvoKit().storedObject("HVDidAutomaticallyMigrateFFmpegToTalvoKit").toBool());
     }

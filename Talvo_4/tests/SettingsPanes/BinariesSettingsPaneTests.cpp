@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -146,6 +147,13 @@ TEST_F(BinariesPaneTest, TheSystemsProgramsGoToTheirStores)
     ASSERT_NE(custom, nullptr);
     EXPECT_TRUE(custom->isChecked());
 
+    // ExifTool's test passes "--version", alone.
+    const QString arguments = m_folder.filePath(QStringLiteral("arguments.txt"));
+    const QString recording = script(m_folder.filePath(QStringLiteral("exiftool")),
+                                     "printf '%s\\n' \"$@\" > '" + arguments.toUtf8() + "'\nexit 0\n");
+    pick(view, view->exifToolMenu(), recording);
+    EXPECT_EQ(readText(arguments), QStringLiteral("--version\n"));
+    EXPECT_EQ(MetadataManager::customExifToolPath(), recording);
     pick(view, view->exifToolMenu(), QStringLiteral("/usr/bin/exiftool"));
     EXPECT_EQ(view->alert(), nullptr);
     EXPECT_EQ(SettingsManager::shared().storedObject(QStringLiteral("HVCustomExifToolPath")).toString(), QStringLiteral("/usr/bin/exiftool"));
@@ -166,6 +174,20 @@ TEST_F(BinariesPaneTest, TheSystemsProgramsGoToTheirStores)
     EXPECT_EQ(view->ffmpegMenu()->button()->text(), QStringLiteral("Default"));
     action(view->ffmpegMenu()->menu(), QStringLiteral("Default"))->trigger();
     EXPECT_EQ(m_refreshes, 2);
+}
+
+// The explanation's symbol: filled on a light palette, outlined on a dark one.
+TEST_F(BinariesPaneTest, TheExplanationSymbolFollowsTheColourScheme)
+{
+    PaneWindow window(BinariesSettingsPane::paneIdentifier);
+    View* view = window.body<View>();
+    EXPECT_EQ(view->explanationSymbol()->objectName(), QStringLiteral("apple.terminal.fill"));
+    QPalette dark = view->palette();
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    view->setPalette(dark);
+    EXPECT_EQ(view->explanationSymbol()->objectName(), QStringLiteral("apple.terminal"));
+    EXPECT_TRUE(view->explanationSymbol()->accessibleName().isEmpty());
 }
 
 // The known place of the separate build: offered and checked while its
