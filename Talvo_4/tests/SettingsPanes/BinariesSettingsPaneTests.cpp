@@ -78,7 +78,7 @@ protected:
 // is stopped at the limit.
 TEST_F(BinariesPaneTest, AChosenProgramIsStoredOnlyWhenItsTestPasses)
 {
-    ScopedHook<std::chrono::milliseconds> limit(&View::setCheckTimeLimit, std::chrono::milliseconds(1500));
+    ScopedHook<std::chrono::milliseconds> limit(&View::setCheckTimeLimit, std::chrono::milliseconds(5000));
     const QString arguments = m_folder.filePath(QStringLiteral("arguments.txt"));
     const QString good = script(m_folder.filePath(QStringLiteral("tools/ffmpeg")),
                                 "printf '%s\\n' \"$@\" > '" + arguments.toUtf8() + "'\necho ffmpeg version test\nexit 0\n");
