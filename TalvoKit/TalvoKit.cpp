@@ -20,6 +20,8 @@
 #include "HVCore/Settings/SettingsManager.h"
 
 #include "Spawnery/FFmpegTask.h"
+#include "Spawnery/SettingsManager+Spawnery.h"
+#include "Spawnery/Spawnery.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +31,6 @@
 namespace {
 
 const QString migrationKey = QStringLiteral("HVDidAutomaticallyMigrateFFmpegToTalvoKit");
-const QString customFFmpegPathKey = QStringLiteral("HVCustomFFmpegPath");
 
 bool isAppStoreBuild()
 {
@@ -44,32 +45,30 @@ SettingsMirror& settingsMirror()
     return *mirror;
 }
 
-void bindCustomFFmpegPath()
-{
-    auto update = [] {
-        const QVariant path = SettingsManager::shared().storedObject(customFFmpegPathKey);
-        FFmpegTask::setCachedCustomFFmpegPath(path.typeId() == QMetaType::QString && !path.toString().isEmpty()
-                                                  ? std::optional<QString>(path.toString())
-                                                  : std::nullopt);
-    };
-    update();
-    QObject::connect(&SettingsManager::shared(), &SettingsManager::changeCounterChanged, &SettingsManager::shared(),
-                     update);
-}
-
+// The custom FFmpeg path lives in the kit's store, which the conversion
+// helper reads too. Earlier launches kept it in the application's store
+// (under either of its keys): a path found there moves over once (unless the kit's store holds one of its
+// own) and leaves that store. Then an FFmpeg placed at ffmpegBinaryURL()
+// becomes the custom path once, unless one is set.
 void migrateFFmpegPath()
 {
     SettingsManager& kitStore = SettingsManager::talvoKit();
-    if (kitStore.storedObject(migrationKey).toBool())
-        return;
-    const QVariant customPath = SettingsManager::shared().storedObject(customFFmpegPathKey);
-    if (customPath.isValid() && !customPath.toString().isEmpty())
+    SettingsManager& applicationStore = SettingsManager::shared();
+    if (const std::optional<QString> earlier = HV::SettingsManager::customFFmpegPath(applicationStore)) {
+        if (!earlier->isEmpty() && !HV::SettingsManager::customFFmpegPath(kitStore)) {
+            HVLog([&] { return QStringLiteral("Moving the custom FFmpeg path into the kit's settings: ") + *earlier; });
+            HV::SettingsManager::setCustomFFmpegPath(kitStore, *earlier);
+        }
+        applicationStore.setValue(HV::SettingsManager::customFFmpegPathKey(), std::nullopt);
+        applicationStore.setValue(HV::SettingsManager::olderCustomFFmpegPathKey(), std::nullopt);
+    }
+    if (kitStore.storedObject(migrationKey).toBool() || HV::SettingsManager::customFFmpegPath(kitStore))
         return;
     const QString path = TalvoKit::ffmpegBinaryURL().toLocalFile();
     if (!QFileInfo::exists(path))
         return;
     HVLog([&] { return QStringLiteral("Using custom FFmpeg at ") + path; });
-    SettingsManager::shared().storeObject(path, customFFmpegPathKey);
+    HV::SettingsManager::setCustomFFmpegPath(kitStore, path);
     kitStore.storeObject(true, migrationKey);
 }
 
@@ -129,7 +128,10 @@ void TalvoKit::initialize(bool readOnly)
         AppStoreSandboxExtender::shared();
     }
     HVLog("Binding the process runner and the conversion task queues.");
-    bindCustomFFmpegPath();
+    Spawnery::initialize(SettingsManager::talvoKit());
+    // On the main thread the kit's path holds at once, before the encoder
+    // listing below starts FFmpeg.
+    FFmpegTask::setCachedCustomFFmpegPath(HV::SettingsManager::customFFmpegPath(SettingsManager::talvoKit()));
     ConversionTaskQueue::setChooser(&TaskSupport::queue);
     // Metadata reads and writes run as many at once as conversions.
     MetadataManager::setQueueLimitChooser([] { return TaskSupport::currentQueue()->maximumNumberOfConcurrentTasks(); });
@@ -138,10 +140,10 @@ void TalvoKit::initialize(bool readOnly)
     // runs would only wait on the listing. The registry lists on first use.
     if (readOnly)
         return;
-    HVLog("Listing FFmpeg's encoders in the background.");
-    QCoro::connect(EncoderRegistry::initialize(), QCoreApplication::instance(), [] {});
     if (!isAppStoreBuild())
         migrateFFmpegPath();
+    HVLog("Listing FFmpeg's encoders in the background.");
+    QCoro::connect(EncoderRegistry::initialize(), QCoreApplication::instance(), [] {});
     HVLog("Mirroring the kit's settings.");
     settingsMirror().startMirroring();
 }

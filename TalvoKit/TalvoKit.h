@@ -11,14 +11,17 @@
 // registers the kit's texts, stores the read-only flag, loads the settings
 // mirror into the kit's store (filling in only what the store lacks, and
 // writing nothing when read-only), makes the preset registry and, in store
-// builds, the store of chosen programs, binds the process runner to the
-// custom FFmpeg path, the conversions to their task queues and the metadata
-// queue to the conversions' limit, makes the folder of ffmpegBinaryURL();
-// then, unless read-only, starts listing FFmpeg's encoders in the
-// background (the registry lists on first use otherwise), moves an
-// FFmpeg placed there into the custom FFmpeg path once
-// ("HVDidAutomaticallyMigrateFFmpegToTalvoKit") and rewrites the mirror
-// 0.3 seconds after the last of a run of changes to the kit's store.
+// builds, the store of chosen programs, starts the process runner on the
+// kit's store (Spawnery::initialize: its custom FFmpeg path, which the
+// conversion helper reads too), binds the conversions to their task queues
+// and the metadata queue to the conversions' limit, makes the folder of
+// ffmpegBinaryURL(); then, unless read-only, outside store builds moves a
+// custom FFmpeg path that an earlier launch kept in the application's store
+// into the kit's store and an FFmpeg placed at ffmpegBinaryURL() into the
+// custom FFmpeg path once ("HVDidAutomaticallyMigrateFFmpegToTalvoKit"),
+// starts listing FFmpeg's encoders in the background (the registry lists on
+// first use otherwise) and rewrites the mirror 0.3 seconds after the last
+// of a run of changes to the kit's store.
 namespace TalvoKit {
 
 void initialize(bool readOnly);

@@ -287,7 +287,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
                                                                      std::shared_ptr<Walk> walk)
 {
     const QPointer<BatchProcessor> self(this);
-    const bool recursive = TalvoKitSettings(SettingsManager::shared()).processDirectoriesRecursively();
+    const bool recursive = TalvoKitSettings::kit().processDirectoriesRecursively();
     if (walk->stop.stop_requested())
         co_return {};
     if (!walk->isNew(url)) {

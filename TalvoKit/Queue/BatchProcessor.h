@@ -19,7 +19,7 @@
 
 // Takes batches of opened URLs one at a time, walks them into media files
 // (folders in name order, into subfolders when "ZQProcessDirectoriesRecursively"
-// is on; playlists become batches of their own; a "VIDEO_TS" folder becomes
+// of the kit's store is on; playlists become batches of their own; a "VIDEO_TS" folder becomes
 // one stitching group per title set) and hands the files to groups. Every
 // item that fails becomes one MediaFile::ProcessingError in errors() and a
 // log line, and the batch goes on; a batch with errors posts one request to

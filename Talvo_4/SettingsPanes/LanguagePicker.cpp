@@ -3,6 +3,8 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
+#include <QAbstractItemView>
+
 #include <algorithm>
 
 const SettingsManager::ArrayKey<QString>& LanguagePicker::selectedLanguagesKey()
@@ -12,12 +14,33 @@ const SettingsManager::ArrayKey<QString>& LanguagePicker::selectedLanguagesKey()
 }
 
 LanguagePicker::LanguagePicker(HV::Binding<std::optional<Language>> selection, QWidget* parent)
-    : QComboBox(parent), m_selection(std::move(selection))
+    : LanguagePicker(std::move(selection), true, parent)
+{
+}
+
+LanguagePicker::LanguagePicker(HV::Binding<Language> selection, QWidget* parent)
+    : LanguagePicker(HV::Binding<std::optional<Language>>(
+                         [selection] { return std::optional<Language>(selection.get()); },
+                         [selection](const std::optional<Language>& language) {
+                             if (language)
+                                 selection.set(*language);
+                         }),
+                     false, parent)
+{
+}
+
+LanguagePicker::LanguagePicker(HV::Binding<std::optional<Language>> selection, bool isOptional, QWidget* parent)
+    : QComboBox(parent), m_selection(std::move(selection)), m_isOptional(isOptional)
 {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(14);
     setAccessibleName(Localized(QStringLiteral("Language"), HVBundle::main()));
     connect(this, &QComboBox::activated, this, &LanguagePicker::choose);
+    // A language remembered by any picker is listed at the top of this one.
+    SettingsManager::shared().observe(selectedLanguagesKey(), this, [this] {
+        if (!view()->isVisible())
+            rebuild();
+    });
     rebuild();
 }
 
@@ -40,10 +63,12 @@ void LanguagePicker::rebuild()
     m_refreshing = true;
     clear();
     m_entries.clear();
-    addItem(Localized(QStringLiteral("No Language Selected"), HVBundle::main()));
-    m_entries.append(std::nullopt);
-    insertSeparator(count());
-    m_entries.append(std::nullopt);
+    if (m_isOptional) {
+        addItem(Localized(QStringLiteral("No Language Selected"), HVBundle::main()));
+        m_entries.append(std::nullopt);
+        insertSeparator(count());
+        m_entries.append(std::nullopt);
+    }
     const QList<Language> recent = recentLanguages();
     for (const Language& language : recent) {
         addItem(language.name());
@@ -70,8 +95,9 @@ void LanguagePicker::refresh()
     int row = 0;
     if (current) {
         const auto found = std::find(m_entries.cbegin(), m_entries.cend(), current);
-        // A language the table does not hold shows as none chosen.
-        row = found == m_entries.cend() ? 0 : int(found - m_entries.cbegin());
+        // A language the table does not hold shows as none chosen (or, over
+        // a language always set, as no row).
+        row = found != m_entries.cend() ? int(found - m_entries.cbegin()) : m_isOptional ? 0 : -1;
     }
     setCurrentIndex(row);
     m_refreshing = false;

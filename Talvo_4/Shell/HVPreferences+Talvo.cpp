@@ -100,10 +100,8 @@ QList<TalvoSettings::Option> TalvoSettings::options() const
                    [] { return TalvoKitSettings::kit().preservesModificationDate(); }, false),
         boolOption(QStringLiteral("preserveRelativeDirectoryStructure"),
                    [] { return TalvoKitSettings::kit().preserveRelativeDirectoryStructure(); }, false),
-        // The kit reads this one on the application's store.
         boolOption(QStringLiteral("processDirectoriesRecursively"),
-                   [application] { return TalvoKitSettings(application.store()).processDirectoriesRecursively(); },
-                   true),
+                   [] { return TalvoKitSettings::kit().processDirectoriesRecursively(); }, true),
         boolOption(QStringLiteral("putComputerToSleepWhenDone"),
                    [application] { return application.putComputerToSleepWhenDone(); }, false),
         boolOption(QStringLiteral("quitWhenDone"), [application] { return application.quitWhenDone(); }, false),

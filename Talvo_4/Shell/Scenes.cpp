@@ -8,6 +8,9 @@
 #include "Talvo_4/QueueViews/PresetManagementEditor.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/SettingsPanes/DropZonesSettingsPane.h"
+#include "Talvo_4/SettingsPanes/BinariesSettingsPane.h"
+#include "Talvo_4/SettingsPanes/DestinationSettingsPane.h"
+#include "Talvo_4/SettingsPanes/SubtitlesSettingsPane.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/PresentationState.h"
@@ -65,6 +68,9 @@ SettingsView::Panes settingsPanes()
     const QHash<QString, std::function<SettingsView::Pane()>> makers{
         {PrivacySettingsPane::paneIdentifier, [] { return std::make_shared<PrivacySettingsPane>(); }},
         {dropZonesSettingsPaneIdentifier, [] { return std::make_shared<DropZonesSettingsPane>(); }},
+        {DestinationSettingsPane::paneIdentifier, [] { return std::make_shared<DestinationSettingsPane>(); }},
+        {SubtitlesSettingsPane::paneIdentifier, [] { return std::make_shared<SubtitlesSettingsPane>(); }},
+        {BinariesSettingsPane::paneIdentifier, [] { return std::make_shared<BinariesSettingsPane>(); }},
     };
     SettingsView::Panes panes;
     for (const QString& identifier : settingsPaneIdentifiers()) {

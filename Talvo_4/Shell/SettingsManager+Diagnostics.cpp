@@ -96,7 +96,7 @@ QVariantMap dictionaryRepresentation(SettingsManager& store)
     entries.insert(QStringLiteral("clearsFinishedItemsRightAway"), kit.clearsFinishedItemsRightAway());
     if (const std::optional<QString> path = MetadataManager::customExifToolPath())
         entries.insert(QStringLiteral("customExifToolPath"), *path);
-    if (const std::optional<QString> path = HV::SettingsManager::customFFmpegPath(store))
+    if (const std::optional<QString> path = HV::SettingsManager::customFFmpegPath(SettingsManager::talvoKit()))
         entries.insert(QStringLiteral("customFFmpegPath"), *path);
     entries.insert(QStringLiteral("defaultSubtitlesEncoding"), encodingText(kit.defaultSubtitlesEncoding()));
     entries.insert(QStringLiteral("defaultSubtitlesLanguage"), kit.defaultSubtitlesLanguage().description());
@@ -120,7 +120,7 @@ QVariantMap dictionaryRepresentation(SettingsManager& store)
     entries.insert(QStringLiteral("preservesCreationDate"), kit.preservesCreationDate());
     entries.insert(QStringLiteral("preservesModificationDate"), kit.preservesModificationDate());
     entries.insert(QStringLiteral("preserveRelativeDirectoryStructure"), kit.preserveRelativeDirectoryStructure());
-    entries.insert(QStringLiteral("processDirectoriesRecursively"), onStore.processDirectoriesRecursively());
+    entries.insert(QStringLiteral("processDirectoriesRecursively"), kit.processDirectoriesRecursively());
     entries.insert(QStringLiteral("putsComputerToSleepWhenDone"), application.putComputerToSleepWhenDone());
     entries.insert(QStringLiteral("quitsWhenDone"), application.quitWhenDone());
     entries.insert(QStringLiteral("removeOriginalFiles"), kit.removeOriginalFiles());

@@ -13,7 +13,8 @@ class SettingsManager;
 // support reports carry and the settings of the state report. Each value is
 // read where the code in force reads it: most kit settings in the kit's
 // store, the few the kit reads on the application's store there, the
-// custom programs in the application's store. Main thread.
+// custom FFmpeg in the kit's store and ExifTool in the application's.
+// Main thread.
 namespace SettingsDiagnostics {
 
 // A fenced block: a line with the digest of our binaries' checksums, the

@@ -200,7 +200,7 @@ protected:
 
     BatchProcessor::MediaFiles walk(const QList<QUrl>& urls, bool recursive)
     {
-        TalvoKitSettings(SettingsManager::shared()).setProcessDirectoriesRecursively(recursive);
+        TalvoKitSettings::kit().setProcessDirectoriesRecursively(recursive);
         BatchProcessor processor;
         return QCoro::waitFor(processor.process(Batch(urls)));
     }
@@ -245,7 +245,7 @@ TEST_F(BatchWalkTest, LinksNeverMakeTheWalkVisitAFolderOrFileTwice)
 
 TEST_F(BatchWalkTest, BatchesGoToTheirGroupsAndPlaylistsBecomeBatches)
 {
-    TalvoKitSettings(SettingsManager::shared()).setProcessDirectoriesRecursively(true);
+    TalvoKitSettings::kit().setProcessDirectoriesRecursively(true);
     QTemporaryDir lists;
     const QString absolute = s_folder->filePath("Trip/c.mp4");
     makeFile(lists.filePath("Mix.M3U"), QByteArray("#EXTM3U\n\n../") + QDir(lists.path()).relativeFilePath(s_folder->filePath("Trip/b.mp4")).toUtf8()
@@ -410,11 +410,15 @@ TEST(TalvoKitEntry, StartUpMigratesFFmpegOnceAndMirrorsSettings)
     EXPECT_TRUE(QFileInfo(QFileInfo(ffmpeg).absolutePath()).isDir());
     makeFile(ffmpeg, "#!/bin/sh\n");
     SettingsManager::shared().storeObject(QVariant(), QStringLiteral("HVCustomFFmpegPath"));
+    SettingsManager::talvoKit().storeObject(QVariant(), QStringLiteral("HVCustomFFmpegPath"));
     TalvoKit::initialize(false);
     EXPECT_FALSE(TalvoKit::isReadOnly());
-    EXPECT_EQ(SettingsManager::shared().storedObject("HVCustomFFmpegPath").toString(), ffmpeg);
+    // The path goes into the kit's store, which the runner reads.
+    EXPECT_EQ(SettingsManager::talvoKit().storedObject("HVCustomFFmpegPath").toString(), ffmpeg);
+    EXPECT_FALSE(SettingsManager::shared().storedObject("HVCustomFFmpegPath").isValid());
+    EXPECT_EQ(FFmpegTask::cachedCustomFFmpegPath(), ffmpeg);
     EXPECT_TRUE(SettingsManager::talvoKit().storedObject("HVDidAutomaticallyMigrateFFmpegToTalvoKit").toBool());
-    SettingsManager::shared().storeObject(QVariant(), QStringLiteral("HVCustomFFmpegPath"));
+    SettingsManager::talvoKit().storeObject(QVariant(), QStringLiteral("HVCustomFFmpegPath"));
     FFmpegTask::setCachedCustomFFmpegPath(std::nullopt);
     QFile::remove(ffmpeg);
     SettingsManager::talvoKit().storeObject(QStringLiteral("mirrored"), QStringLiteral("ZQMirrorTest"));
@@ -426,6 +430,43 @@ TEST(TalvoKitEntry, StartUpMigratesFFmpegOnceAndMirrorsSettings)
     const QVariantMap contents = HV::PropertyList::value(file.readAll()).value_or(QVariant()).toMap();
     EXPECT_EQ(contents.value("ZQMirrorTest").toString(), "mirrored");
     EXPECT_FALSE(contents.contains("zqMirrorTest"));
+}
+
+// A path an earlier launch kept in the application's store moves into the
+// kit's store, where the runner and the conversion helper read it, and the
+// application's store no longer holds it; one the kit's store holds already
+// wins. The FFmpeg at the build's place is not taken then.
+TEST(TalvoKitEntry, StartUpMovesAnEarlierCustomFFmpegPathIntoTheKitsStore)
+{
+    struct Case
+    {
+        const char* name;
+        const char* applicationKey;
+        QVariant kitPath;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"moved", "HVCustomFFmpegPath", QVariant(), QStringLiteral("/opt/earlier/ffmpeg")},
+        {"older key moved", "YRCustomFFmpegPath", QVariant(), QStringLiteral("/opt/earlier/ffmpeg")},
+        {"kit's own kept", "HVCustomFFmpegPath", QStringLiteral("/opt/kit/ffmpeg"), QStringLiteral("/opt/kit/ffmpeg")},
+    };
+    const QString binary = TalvoKit::ffmpegBinaryURL().toLocalFile();
+    makeFile(binary, "#!/bin/sh\n");
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        SettingsManager::shared().storeObject(QStringLiteral("/opt/earlier/ffmpeg"), QString::fromLatin1(testCase.applicationKey));
+        SettingsManager::talvoKit().storeObject(testCase.kitPath, QStringLiteral("HVCustomFFmpegPath"));
+        SettingsManager::talvoKit().storeObject(QVariant(), QStringLiteral("HVDidAutomaticallyMigrateFFmpegToTalvoKit"));
+        TalvoKit::initialize(false);
+        EXPECT_EQ(SettingsManager::talvoKit().storedObject("HVCustomFFmpegPath").toString(), testCase.expected);
+        EXPECT_FALSE(SettingsManager::shared().storedObject("HVCustomFFmpegPath").isValid());
+        EXPECT_FALSE(SettingsManager::shared().storedObject("YRCustomFFmpegPath").isValid());
+        EXPECT_EQ(FFmpegTask::cachedCustomFFmpegPath(), testCase.expected);
+        EXPECT_FALSE(SettingsManager::talvoKit().storedObject("HVDidAutomaticallyMigrateFFmpegToTalvoKit").toBool());
+    }
+    SettingsManager::talvoKit().storeObject(QVariant(), QStringLiteral("HVCustomFFmpegPath"));
+    FFmpegTask::setCachedCustomFFmpegPath(std::nullopt);
+    QFile::remove(binary);
 }
 
 // A folder of good and broken files names the broken media files and

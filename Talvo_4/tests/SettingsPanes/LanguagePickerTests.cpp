@@ -81,3 +81,62 @@ TEST_F(LanguagePickerTest, OffersNoneTheRecentLanguagesThenTheRest)
     EXPECT_FALSE(other.has_value());
     EXPECT_EQ(SettingsManager::shared().value(LanguagePicker::selectedLanguagesKey()).size(), 3);
 }
+
+// Over a language that is always set: no "No Language Selected", the recent
+// languages by name (not in stored order) above the one divider and not
+// again below it, and a choice in one picker listed first in every other
+// picker already on screen.
+TEST_F(LanguagePickerTest, TheAlwaysSetPickerListsRecentLanguagesByNameAndFollowsOtherPickers)
+{
+    Language subtitles = Language::unspecified();
+    LanguagePicker picker(HV::Binding<Language>::variable(&subtitles));
+    EXPECT_FALSE(picker.isOptional());
+    EXPECT_EQ(picker.findText(QStringLiteral("No Language Selected")), -1);
+    EXPECT_EQ(separators(picker), 0);
+    EXPECT_EQ(picker.count(), int(Language::allLanguages().size()));
+    EXPECT_EQ(picker.currentText(), Language::unspecified().name());
+
+    std::optional<Language> audio;
+    LanguagePicker other(HV::Binding<std::optional<Language>>::variable(&audio));
+    const int german = picker.findText(QStringLiteral("German"));
+    ASSERT_GE(german, 0);
+    picker.setCurrentIndex(german);
+    Q_EMIT picker.activated(german);
+    EXPECT_EQ(subtitles.code(), QStringLiteral("de"));
+    EXPECT_EQ(SettingsManager::shared().value(LanguagePicker::selectedLanguagesKey()), QList<QString>{QStringLiteral("de")});
+    EXPECT_EQ(picker.itemText(0), QStringLiteral("German"));
+    EXPECT_EQ(other.itemText(2), QStringLiteral("German"));
+    EXPECT_FALSE(audio.has_value()) << "the other picker's value changed";
+
+    struct Case
+    {
+        QList<QString> stored;
+        QStringList recentNames;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("de"), QStringLiteral("fr")}, {QStringLiteral("French"), QStringLiteral("German")}},
+        // An unknown code stays stored and is not shown.
+        {{QStringLiteral("zz"), QStringLiteral("de")}, {QStringLiteral("German")}},
+    };
+    for (const Case& testCase : cases) {
+        SettingsManager::shared().setValue(LanguagePicker::selectedLanguagesKey(), testCase.stored);
+        for (LanguagePicker* shown : {&picker, &other}) {
+            const int first = shown->isOptional() ? 2 : 0;
+            QStringList top;
+            for (int index = first; index < first + testCase.recentNames.size(); ++index)
+                top << shown->itemText(index);
+            EXPECT_EQ(top, testCase.recentNames);
+            EXPECT_EQ(shown->itemData(first + int(testCase.recentNames.size()), Qt::AccessibleDescriptionRole).toString(),
+                      QStringLiteral("separator"));
+            for (const QString& name : testCase.recentNames) {
+                int listed = 0;
+                for (int index = 0; index < shown->count(); ++index)
+                    listed += shown->itemText(index) == name ? 1 : 0;
+                EXPECT_EQ(listed, 1) << name.toStdString();
+            }
+        }
+        EXPECT_EQ(SettingsManager::shared().value(LanguagePicker::selectedLanguagesKey()), testCase.stored);
+    }
+    // The picker still shows its language at its new place.
+    EXPECT_EQ(picker.currentText(), QStringLiteral("German"));
+}

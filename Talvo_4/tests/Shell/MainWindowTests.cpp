@@ -493,13 +493,30 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     auto* settings = qobject_cast<SettingsWindow*>(registry.window(SettingsWindow::windowID));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->windowTitle(), ApplicationSetup::processName() + QStringLiteral(" Settings"));
-    // The panes so far, in their order: the drop zones, then privacy.
-    ASSERT_EQ(settings->view()->sidebar()->count(), 2);
-    EXPECT_EQ(settings->view()->sidebar()->item(0)->text(), QStringLiteral("Drop Zones"));
-    EXPECT_EQ(settings->view()->sidebar()->item(1)->text(), QStringLiteral("Privacy"));
-    EXPECT_EQ(settings->view()->shownPane()->id(), Scenes::dropZonesSettingsPaneIdentifier);
+    // The panes that exist, in the application's order.
+    QStringList paneNames;
+    for (int row = 0; row < settings->view()->sidebar()->count(); ++row)
+        paneNames << settings->view()->sidebar()->item(row)->text();
+    QStringList ordered;
+    for (const QString& name : paneNames) {
+        if (QStringList{QStringLiteral("Destination"), QStringLiteral("Subtitles & Audio"), QStringLiteral("Drop Zones"),
+                        QStringLiteral("Privacy"), QStringLiteral("Binaries")}
+                .contains(name))
+            ordered << name;
+    }
+    EXPECT_EQ(ordered, (QStringList{QStringLiteral("Destination"), QStringLiteral("Subtitles & Audio"),
+                                    QStringLiteral("Drop Zones"), QStringLiteral("Privacy"), QStringLiteral("Binaries")}));
+    EXPECT_EQ(settings->view()->shownPane()->id(), settings->view()->panes().first()->id());
     EXPECT_FALSE(Scenes::settingsSelection());
     HV::Testing::saveScreenshot(settings, QStringLiteral("MainWindow-SettingsWindow"));
+    for (const QString& pane : {QStringLiteral("com.halvard.talvo.destination"), QStringLiteral("com.halvard.talvo.subtitle"),
+                                QStringLiteral("com.halvard.talvo.binaries")}) {
+        settings->view()->setSelectedPaneIdentifier(pane);
+        ASSERT_EQ(settings->view()->shownPane()->id(), pane);
+        HV::Testing::saveScreenshot(settings, QStringLiteral("MainWindow-SettingsWindow-") + pane.section(QLatin1Char('.'), -1));
+    }
+    settings->view()->setSelectedPaneIdentifier(PrivacySettingsPane::paneIdentifier);
+    Scenes::setSettingsSelection(std::nullopt);
     ASSERT_TRUE(HV::Testing::showActivated(m_window));
     QTest::keyClick(m_window, Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_EQ(registry.window(SettingsWindow::windowID), settings);

@@ -42,7 +42,7 @@ protected:
         kit.setPreservesCreationDate(false);
         kit.setRemoveOriginalFiles(false);
         kit.setRemoveOriginalFilesAction(RemoveAction::moveToTrash());
-        TalvoKitSettings(SettingsManager::shared()).setProcessDirectoriesRecursively(true);
+        TalvoKitSettings::kit().setProcessDirectoriesRecursively(true);
         TalvoSettings application = TalvoSettings::application();
         application.setQuitWhenDone(false);
         application.setPutComputerToSleepWhenDone(false);
@@ -125,8 +125,7 @@ TEST_F(SettingsDiagnosticsTexts, ValuesAreReadWhereTheCodeReadsThem)
          QStringLiteral("saveFilesToSourceFolder: false"), QStringLiteral("saveFilesToSourceFolder"), false},
         {"creation date", [] { TalvoKitSettings::kit().setPreservesCreationDate(true); },
          QStringLiteral("preservesCreationDate: true"), QStringLiteral("preservesCreationDate"), true},
-        {"recursion, application's store",
-         [] { TalvoKitSettings(SettingsManager::shared()).setProcessDirectoriesRecursively(false); },
+        {"recursion", [] { TalvoKitSettings::kit().setProcessDirectoriesRecursively(false); },
          QStringLiteral("processDirectoriesRecursively: false"), QStringLiteral("processDirectoriesRecursively"), false},
         {"sleep", [] { TalvoSettings::application().setPutComputerToSleepWhenDone(true); },
          QStringLiteral("putComputerToSleepWhenDone: true"), QStringLiteral("putsComputerToSleepWhenDone"), true},
@@ -144,6 +143,21 @@ TEST_F(SettingsDiagnosticsTexts, ValuesAreReadWhereTheCodeReadsThem)
         EXPECT_EQ(SettingsDiagnostics::dictionaryRepresentation(SettingsManager::shared()).value(testCase.key),
                   testCase.value);
     }
+}
+
+// The custom FFmpeg is the one of the kit's store, which the runner reads;
+// a path left in the application's store is not reported.
+TEST_F(SettingsDiagnosticsTexts, TheCustomFFmpegIsReadFromTheKitsStore)
+{
+    const auto reported = [] {
+        return SettingsDiagnostics::dictionaryRepresentation(SettingsManager::shared()).value(QStringLiteral("customFFmpegPath"));
+    };
+    SettingsManager::shared().storeObject(QStringLiteral("/opt/elsewhere/ffmpeg"), QStringLiteral("HVCustomFFmpegPath"));
+    EXPECT_FALSE(reported().isValid());
+    SettingsManager::talvoKit().storeObject(QStringLiteral("/opt/kit/ffmpeg"), QStringLiteral("HVCustomFFmpegPath"));
+    EXPECT_EQ(reported(), QVariant(QStringLiteral("/opt/kit/ffmpeg")));
+    SettingsManager::shared().storeObject(QVariant(), QStringLiteral("HVCustomFFmpegPath"));
+    SettingsManager::talvoKit().storeObject(QVariant(), QStringLiteral("HVCustomFFmpegPath"));
 }
 
 TEST_F(SettingsDiagnosticsTexts, OptionsAreTwelveInTheirOrder)
