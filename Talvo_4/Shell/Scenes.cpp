@@ -1,7 +1,9 @@
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "Talvo_4/FileTools/FileToolOpeners.h"
-#include "Talvo_4/QueueViews/PresetManagementEditor.h"
+#include "Talvo_4/Introduction/IntroView.h"
+#include "Talvo_4/PresetsPane/PresetsSettingsPane.h"
+#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
@@ -56,6 +58,7 @@ SettingsView::Panes settingsPanes()
     // The pane of each identifier that has one so far.
     const QHash<QString, std::function<SettingsView::Pane()>> makers{
         {PrivacySettingsPane::paneIdentifier, [] { return std::make_shared<PrivacySettingsPane>(); }},
+        {PresetsSettingsPane::paneIdentifier, [] { return std::make_shared<PresetsSettingsPane>(); }},
     };
     SettingsView::Panes panes;
     for (const QString& identifier : settingsPaneIdentifiers()) {
@@ -73,9 +76,10 @@ void declare()
     HelpBookWindow::declare();
     CrashReporterWindow::registerScene();
     FileToolOpeners::install();
-    // The preset menu's "Manage Presets..." shows the selected preset's
-    // editor until the presets pane exists.
-    PresetPicker::setManagementViewFactory(&PresetManagementEditor::make);
+    // The preset menu's "Manage Presets..." shows the presets pane.
+    PresetPicker::setManagementViewFactory(&PresetsSettingsPane::makeStandaloneView);
+    PresentationPages::setFactory(PresentationState::Kind::intro,
+                                  [](const PresentationState&, QWidget* parent) { return new IntroView(parent); });
 }
 
 } // namespace Scenes

@@ -45,7 +45,8 @@ SettingsView::Panes settingsPanes();
 // Registers the main window, the settings window (with the application's
 // selection as its binding), the About window (with the acknowledgements),
 // the help book's window group, the crash report window, the file tools'
-// sheets and what the preset menu's "Manage Presets..." sheet shows.
+// sheets, what the preset menu's "Manage Presets..." sheet shows (the
+// presets pane) and the introduction's page.
 void declare();
 
 } // namespace Scenes

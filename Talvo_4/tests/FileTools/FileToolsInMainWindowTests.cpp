@@ -10,6 +10,7 @@
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "TalvoKit/Media/PDFFile.h"
@@ -39,7 +40,11 @@ public:
     {
         Scenes::declare();
     }
-    ~DeclaredScenes() { WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window); }
+    ~DeclaredScenes()
+    {
+        WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window);
+        PresentationPages::setFactory(PresentationState::Kind::intro, {});
+    }
 
 private:
     ScopedHook<FileViewToolSheets::TrackExport> m_tracks{&FileViewToolSheets::setTrackExport, {}};

@@ -4,6 +4,7 @@
 #include "Talvo_4/Shell/HelpBook+Talvo.h"
 #include "Talvo_4/Shell/MainMenu.h"
 #include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/MainWindowContentView+Banners.h"
 #include "Talvo_4/Shell/SaveBackupButton.h"
 #include "Talvo_4/Shell/Scenes.h"
@@ -118,6 +119,7 @@ public:
         registry.registerWindowGroup<HelpBookAnchor>(Scenes::helpBookWindowIdentifier, nullptr);
         registry.registerWindow(Scenes::aboutWindowIdentifier, nullptr);
         registry.registerWindow(MainWindow::windowIdentifier, nullptr);
+        PresentationPages::setFactory(PresentationState::Kind::intro, {});
         SettingsWindow::declare({}, SettingsView::Selection(&Scenes::settingsSelection, &Scenes::setSettingsSelection));
         Scenes::setSettingsSelection(std::nullopt);
         QApplication::processEvents();
@@ -479,9 +481,12 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     auto* settings = qobject_cast<SettingsWindow*>(registry.window(SettingsWindow::windowID));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->windowTitle(), ApplicationSetup::processName() + QStringLiteral(" Settings"));
-    ASSERT_EQ(settings->view()->sidebar()->count(), 1);
-    EXPECT_EQ(settings->view()->sidebar()->item(0)->text(), QStringLiteral("Privacy"));
-    EXPECT_EQ(settings->view()->shownPane()->id(), PrivacySettingsPane::paneIdentifier);
+    QStringList paneNames;
+    for (int row = 0; row < settings->view()->sidebar()->count(); ++row)
+        paneNames.append(settings->view()->sidebar()->item(row)->text());
+    EXPECT_TRUE(paneNames.contains(QStringLiteral("Presets"))) << paneNames.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(paneNames.contains(QStringLiteral("Privacy"))) << paneNames.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(settings->view()->shownPane()->id(), settings->view()->panes().constFirst()->id());
     EXPECT_FALSE(Scenes::settingsSelection());
     HV::Testing::saveScreenshot(settings, QStringLiteral("MainWindow-SettingsWindow"));
     ASSERT_TRUE(HV::Testing::showActivated(m_window));
