@@ -153,10 +153,6 @@ void PresetList::rebuild()
     }
     m_rebuilding = false;
     setSelection(m_selection);
-    for (int row = 0; row < m_list->count(); ++row) {
-        if (auto* cell = qobject_cast<PresetCell*>(m_list->itemWidget(m_list->item(row))))
-            cell->focusIfNewlyCreated();
-    }
 }
 
 // MARK: - PresetCell
@@ -271,15 +267,24 @@ void PresetCell::duplicate()
 
 void PresetCell::focusIfNewlyCreated()
 {
-    if (m_preset && newlyCreated() == m_preset) {
-        m_name->setFocus(Qt::OtherFocusReason);
-        m_name->selectAll();
-    }
+    if (!m_preset || newlyCreated() != m_preset)
+        return;
+    // A row's widget is shown after the list placed it: the focus follows.
+    QTimer::singleShot(0, m_name, [name = m_name] {
+        name->setFocus(Qt::OtherFocusReason);
+        name->selectAll();
+    });
+}
+
+void PresetCell::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    focusIfNewlyCreated();
 }
 
 void PresetCell::confirmRemoval()
 {
-    if (m_question || !m_preset)
+    if ((m_question && m_question->isVisible()) || !m_preset)
         return;
     auto* alert = new QMessageBox(QMessageBox::Warning, localized("Do you really want to remove this preset?"),
                                   localized("Do you really want to remove this preset?"), QMessageBox::NoButton, this);
@@ -299,7 +304,7 @@ void PresetCell::confirmRemoval()
 
 void PresetCell::confirmReset()
 {
-    if (m_question || !m_preset)
+    if ((m_question && m_question->isVisible()) || !m_preset)
         return;
     auto* alert = new QMessageBox(QMessageBox::Warning, localized("Do you really want to reset this preset to its default settings?"),
                                   localized("Do you really want to reset this preset to its default settings?"),

@@ -120,6 +120,9 @@ Q_SIGNALS:
     // The preset went back to its default settings.
     void wasReset(Preset* preset);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
 
