@@ -35,6 +35,12 @@ MediaPlayerView::MediaPlayerView(const QUrl& source, QWidget* parent) : QWidget(
     m_player = make(source, this);
     m_player->installEventFilter(this);
     layout->addWidget(m_player);
+    // What the player learnt while it was made.
+    using namespace HV::MediaPlaybackEntry;
+    for (const char* name : {durationProperty, videoSizeProperty, playingProperty, positionProperty})
+        read(name);
+    if (m_player->property(failedProperty).toBool())
+        QTimer::singleShot(0, this, &MediaPlayerView::fail);
 }
 
 bool MediaPlayerView::eventFilter(QObject* watched, QEvent* event)

@@ -51,6 +51,8 @@ public:
         connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
             if (status == QMediaPlayer::InvalidMedia)
                 setProperty(failedProperty, true);
+            else if (m_player->duration() > 0 && property(durationProperty).toLongLong() != m_player->duration())
+                setProperty(durationProperty, m_player->duration());
         });
         connect(m_player, &QMediaPlayer::errorOccurred, this,
                 [this](QMediaPlayer::Error error, const QString&) {
@@ -59,6 +61,8 @@ public:
                 });
         m_player->setSource(source);
         m_player->play();
+        if (m_player->duration() > 0)
+            setProperty(durationProperty, m_player->duration());
     }
 
 protected:
