@@ -93,5 +93,6 @@ IntroBasicSettingsView::IntroBasicSettingsView(SettingsManager& settings, QWidge
     centring->addWidget(form, 1);
     centring->addStretch(1);
     scroll->setWidget(centred);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(scroll, 1);
 }

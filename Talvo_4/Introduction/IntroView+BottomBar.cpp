@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <cstdlib>
 
@@ -69,6 +70,16 @@ IntroBottomBar::IntroBottomBar(IntroView* intro, QWidget* parent) : QWidget(pare
             goBack();
     });
     connect(m_mainButton, &QPushButton::clicked, this, &IntroBottomBar::goForward);
+    // Return presses the main button anywhere in the window while the bar
+    // shows (a default button acts in dialogs only).
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, m_mainButton, [this] {
+            if (m_mainButton->isVisible() && m_mainButton->isEnabled())
+                m_mainButton->click();
+        });
+    }
 }
 
 void IntroBottomBar::refresh()

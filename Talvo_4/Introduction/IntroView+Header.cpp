@@ -46,6 +46,7 @@ QWidget* make(const QString& title, const QStringList& texts, QWidget* parent)
     auto* textColumn = new QWidget(header);
     textColumn->setLayout(column);
     textColumn->setMaximumWidth(560);
+    textColumn->setMinimumWidth(440);
     row->addWidget(textColumn, 1);
     row->addStretch(1);
     return header;

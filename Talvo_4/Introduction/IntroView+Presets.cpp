@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -101,8 +102,14 @@ IntroPresetsView::IntroPresetsView(QList<IntroMissingSection>& sections, QWidget
         groups->addWidget(box);
     }
     groups->addStretch(1);
-    scroll->setWidget(form);
     form->setMaximumWidth(640);
+    auto* centred = new QWidget;
+    auto* centring = new QHBoxLayout(centred);
+    centring->addStretch(1);
+    centring->addWidget(form, 1);
+    centring->addStretch(1);
+    scroll->setWidget(centred);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(scroll, 1);
 }
 
