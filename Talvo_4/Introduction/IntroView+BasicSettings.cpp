@@ -44,11 +44,7 @@ IntroBasicSettingsView::IntroBasicSettingsView(SettingsManager& settings, QWidge
         {localized("Talvo comes with a lot of different settings. Here are some basic ones to get you quickly started. If "
               "you ever need to adjust anything, visit the app's Settings.")},
         this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* form = new QWidget;
-    form->setMaximumWidth(640);
     auto* sections = new QVBoxLayout(form);
     const TalvoKitSettings kit(m_settings);
 
@@ -87,12 +83,5 @@ IntroBasicSettingsView::IntroBasicSettingsView(SettingsManager& settings, QWidge
     sections->addWidget(subtitles);
     sections->addStretch(1);
 
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->addStretch(1);
-    centring->addWidget(form, 1);
-    centring->addStretch(1);
-    scroll->setWidget(centred);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    column->addWidget(scroll, 1);
+    column->addWidget(IntroPageHeader::centredForm(form, this), 1);
 }

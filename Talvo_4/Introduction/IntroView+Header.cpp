@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace IntroPageHeader {
@@ -50,6 +51,22 @@ QWidget* make(const QString& title, const QStringList& texts, QWidget* parent)
     row->addWidget(textColumn, 1);
     row->addStretch(1);
     return header;
+}
+
+QScrollArea* centredForm(QWidget* form, QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    form->setMaximumWidth(640);
+    auto* centred = new QWidget;
+    auto* centring = new QHBoxLayout(centred);
+    centring->addStretch(1);
+    centring->addWidget(form, 1);
+    centring->addStretch(1);
+    scroll->setWidget(centred);
+    return scroll;
 }
 
 } // namespace IntroPageHeader

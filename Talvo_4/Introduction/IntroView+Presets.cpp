@@ -79,9 +79,6 @@ IntroPresetsView::IntroPresetsView(QList<IntroMissingSection>& sections, QWidget
                                                   "additional ones below. You can always adjust, add and remove "
                                                   "presets in Talvo's settings.")},
                                             this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* form = new QWidget;
     auto* groups = new QVBoxLayout(form);
     for (qsizetype sectionIndex = 0; sectionIndex < m_sections.size(); ++sectionIndex) {
@@ -102,15 +99,7 @@ IntroPresetsView::IntroPresetsView(QList<IntroMissingSection>& sections, QWidget
         groups->addWidget(box);
     }
     groups->addStretch(1);
-    form->setMaximumWidth(640);
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->addStretch(1);
-    centring->addWidget(form, 1);
-    centring->addStretch(1);
-    scroll->setWidget(centred);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    column->addWidget(scroll, 1);
+    column->addWidget(IntroPageHeader::centredForm(form, this), 1);
 }
 
 QCheckBox* IntroPresetsView::presetSwitch(const PresetClass* presetType) const

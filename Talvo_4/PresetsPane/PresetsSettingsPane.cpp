@@ -128,7 +128,7 @@ PresetsSettingsView::PresetsSettingsView(Preset* selectedPreset, bool isStandalo
     m_split->addWidget(m_settingsSide);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
-    m_split->setSizes({220, 480});
+    m_split->setSizes({PresetList::minimumWidth, settingsMinimumWidth + 10});
     m_stack->addWidget(m_split);
     column->addWidget(m_stack, 1);
 
