@@ -63,9 +63,12 @@ protected:
     IntroView* showIntro()
     {
         m_host = std::make_unique<QWidget>();
+        // The final page's end outlives the page: the state it writes is
+        // kept apart from the fixture.
+        const std::shared_ptr<PresentationState> state = m_state;
         HV::Environment::set(m_host.get(), mainWindowPresentationStateKey,
-                             HV::Binding<PresentationState>([this] { return m_state; },
-                                                            [this](const PresentationState& state) { m_state = state; }));
+                             HV::Binding<PresentationState>([state] { return *state; },
+                                                            [state](const PresentationState& value) { *state = value; }));
         auto* layout = new QVBoxLayout(m_host.get());
         layout->setContentsMargins(0, 0, 0, 0);
         auto* intro = new IntroView(m_host.get());
@@ -79,7 +82,7 @@ protected:
     const KeptEntries m_kit{SettingsManager::talvoKit(),
                             {QStringLiteral("ZQProcessDirectoriesRecursively"), QStringLiteral("ZQAutomaticallyAddSubtitles")}};
     std::unique_ptr<QWidget> m_host;
-    PresentationState m_state = PresentationState::intro();
+    std::shared_ptr<PresentationState> m_state = std::make_shared<PresentationState>(PresentationState::intro());
     std::optional<int> m_exitStatus;
     IntroBottomBar::Terminator m_previousTerminator;
 };
@@ -104,10 +107,12 @@ TEST(IntroViewSteps, TheSequenceHasTheDiskAccessPageInAppStoreBuildsOnly)
         {Step::final, false, std::nullopt, Step::presets},
     };
     for (const auto& entry : cases) {
-        if (entry.next)
+        if (entry.next) {
             EXPECT_EQ(IntroView::next(entry.step, entry.appStore), *entry.next) << int(entry.step);
-        if (entry.previous)
+        }
+        if (entry.previous) {
             EXPECT_EQ(IntroView::previous(entry.step, entry.appStore), *entry.previous) << int(entry.step);
+        }
     }
     EXPECT_FALSE(IntroView::isAppStoreBuild());
 }
@@ -218,9 +223,9 @@ TEST_F(IntroViewTest, ThePagesRunToTheEndAndAddTheChosenPresets)
     EXPECT_EQ(added, (QStringList{chosen.at(0)->presetTypeIdentifier() + QLatin1Char('/') + chosen.at(0)->defaultName(),
                                   chosen.at(1)->presetTypeIdentifier() + QLatin1Char('/') + chosen.at(1)->defaultName()}));
     HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-Final"));
-    EXPECT_EQ(m_state.kind(), PresentationState::Kind::intro);
-    ASSERT_TRUE(HV::Testing::waitUntil([&] { return m_state.kind() != PresentationState::Kind::intro; }, 10000));
-    EXPECT_EQ(m_state.kind(), ConversionQueue::shared().groups().isEmpty() ? PresentationState::Kind::noContent
+    EXPECT_EQ(m_state->kind(), PresentationState::Kind::intro);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return m_state->kind() != PresentationState::Kind::intro; }, 10000));
+    EXPECT_EQ(m_state->kind(), ConversionQueue::shared().groups().isEmpty() ? PresentationState::Kind::noContent
                                                                            : PresentationState::Kind::content);
     EXPECT_TRUE(TalvoSettings::application().didShowIntro());
 }
@@ -264,6 +269,8 @@ TEST_F(IntroViewTest, ImportFromBackup)
     ASSERT_TRUE(HV::Testing::pressButton(alert, QStringLiteral("OK")));
     EXPECT_EQ(intro->step(), IntroView::Step::final);
     EXPECT_EQ(registry().availablePresets().size(), presets);
+    // The final page ends the introduction by itself.
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return m_state->kind() != PresentationState::Kind::intro; }, 10000));
 }
 
 // "Disagree" ends the program with status 0.
