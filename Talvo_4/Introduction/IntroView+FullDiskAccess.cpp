@@ -48,7 +48,8 @@ IntroFullDiskAccessView::IntroFullDiskAccessView(QWidget* parent) : QWidget(pare
           "in Settings > Destination."}) {
         auto* label = new QLabel(localized(line), this);
         label->setWordWrap(true);
-        label->setMaximumWidth(400);
+        label->setFixedWidth(400);
+        label->setMinimumHeight(label->heightForWidth(400));
         column->addWidget(label, 0, Qt::AlignHCenter);
     }
     column->addSpacing(32);

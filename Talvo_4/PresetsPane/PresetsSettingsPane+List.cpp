@@ -178,7 +178,10 @@ PresetCell::PresetCell(Preset& preset, PresetRegistry& registry, QWidget* parent
     QFont bold = m_name->font();
     bold.setBold(true);
     m_name->setFont(bold);
-    m_name->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The name reads as the row's text until it is edited.
+    QPalette clear = m_name->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_name->setPalette(clear);
     row->addWidget(m_name, 1);
     m_menuButton = new QToolButton(this);
     m_menuButton->setIcon(HV::symbolIcon(QStringLiteral("ellipsis.circle")));

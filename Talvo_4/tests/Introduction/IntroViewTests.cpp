@@ -2,12 +2,14 @@
 
 #include "Talvo_4/Introduction/IntroView+BasicSettings.h"
 #include "Talvo_4/Introduction/IntroView+BottomBar.h"
+#include "Talvo_4/Introduction/IntroView+FullDiskAccess.h"
 #include "Talvo_4/Introduction/IntroView+Initial.h"
 #include "Talvo_4/Introduction/IntroView+Presets.h"
 #include "Talvo_4/Introduction/IntroView.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/PresentationState.h"
 
+#include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 #include "TalvoKit/Presets/AudioPresets.h"
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Queue/Backup.h"
@@ -279,4 +281,19 @@ TEST_F(IntroViewTest, DisagreeEndsTheProgram)
     IntroView* intro = showIntro();
     intro->bottomBar()->leftButton()->click();
     EXPECT_EQ(m_exitStatus, std::optional<int>(0));
+}
+
+// The disk-access page of store builds offers the grant until the sandbox
+// is extended.
+TEST_F(IntroViewTest, TheDiskAccessPageOffersTheGrant)
+{
+    IntroView* intro = showIntro();
+    intro->setStep(IntroView::Step::fullDiskAccess);
+    auto* page = qobject_cast<IntroFullDiskAccessView*>(intro->page());
+    ASSERT_TRUE(page);
+    const bool extended = AppStoreSandboxExtender::shared().isSandboxExtended();
+    EXPECT_EQ(page->grantButton()->isVisible(), !extended);
+    EXPECT_EQ(page->grantedView()->isVisible(), extended);
+    EXPECT_EQ(intro->bottomBar()->leftButton()->text(), QStringLiteral("Previous"));
+    HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-DiskAccess"));
 }
