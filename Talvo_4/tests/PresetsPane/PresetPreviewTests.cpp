@@ -7,7 +7,12 @@
 #include "TalvoKit/Queue/ConversionGroup.h"
 
 #include "HVCoreUI/Platform/MediaPlayerView.h"
+#include "HVCoreUI/tests/support/InterfaceLanguage.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
+
+#include "TalvoKit/Bundle+TalvoKit.h"
+
+#include "HVCore/Localization/Localized.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -183,4 +188,24 @@ TEST_F(PresetPreviewTest, ATaskThatCannotBeMadeShowsTheErrorView)
     ASSERT_TRUE(HV::Testing::waitUntil([alert] { return !alert->isVisible(); }));
     HV::Testing::saveScreenshot(dialog, QStringLiteral("PreviewDialog-Error"));
     dialog->accept();
+}
+
+// The builder errors the preview shows have their German texts too.
+TEST(PresetPreviewTexts, TheBuilderErrorsHaveTheirGermanTexts)
+{
+    const HV::Testing::ScopedInterfaceLanguage german(QStringLiteral("de"));
+    const struct {
+        const char* key;
+        const char* german;
+    } texts[] = {
+        {"Audio conversions are not available in this version.", "Audiokonvertierungen sind in dieser Version nicht verfügbar."},
+        {"There is no file to make a ringtone from.", "Es gibt keine Datei, aus der ein Klingelton erstellt werden kann."},
+        {"“%@” has no audio to make a ringtone from.", "„%@“ enthält keinen Ton, aus dem ein Klingelton erstellt werden kann."},
+    };
+    for (const auto& entry : texts)
+        EXPECT_EQ(Localized(QString::fromUtf8(entry.key), HV::Bundle::talvoKit()), QString::fromUtf8(entry.german));
+    EXPECT_TRUE(Localized(QStringLiteral("The command line of the preset “%@” came from another copy of the settings. Confirm "
+                                         "it in the preset editor before the first conversion."),
+                          {QStringLiteral("X")}, HV::Bundle::talvoKit())
+                    .startsWith(QStringLiteral("Die Befehlszeile der Voreinstellung „X“")));
 }
