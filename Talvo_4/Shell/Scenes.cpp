@@ -4,8 +4,9 @@
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/FileTools/FileToolOpeners.h"
 #include "Talvo_4/FileTools/TrimView.h"
+#include "Talvo_4/Introduction/IntroView.h"
+#include "Talvo_4/PresetsPane/PresetsSettingsPane.h"
 #include "Talvo_4/QueueViews/FileView+ToolSheets.h"
-#include "Talvo_4/QueueViews/PresetManagementEditor.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/SettingsPanes/DropZonesSettingsPane.h"
 #include "Talvo_4/SettingsPanes/BinariesSettingsPane.h"
@@ -71,6 +72,7 @@ SettingsView::Panes settingsPanes()
         {DestinationSettingsPane::paneIdentifier, [] { return std::make_shared<DestinationSettingsPane>(); }},
         {SubtitlesSettingsPane::paneIdentifier, [] { return std::make_shared<SubtitlesSettingsPane>(); }},
         {BinariesSettingsPane::paneIdentifier, [] { return std::make_shared<BinariesSettingsPane>(); }},
+        {PresetsSettingsPane::paneIdentifier, [] { return std::make_shared<PresetsSettingsPane>(); }},
     };
     SettingsView::Panes panes;
     for (const QString& identifier : settingsPaneIdentifiers()) {
@@ -89,10 +91,11 @@ void declare()
     CrashReporterWindow::registerScene();
     SupportWindow::registerScene();
     FileToolOpeners::install();
-    // The preset menu's "Manage Presets..." shows the selected preset's
-    // editor until the presets pane exists.
-    PresetPicker::setManagementViewFactory(&PresetManagementEditor::make);
+    // The preset menu's "Manage Presets..." shows the presets pane.
+    PresetPicker::setManagementViewFactory(&PresetsSettingsPane::makeStandaloneView);
     PresentationPages::setFactory(PresentationState::Kind::trim, &TrimView::makePage);
+    PresentationPages::setFactory(PresentationState::Kind::intro,
+                                  [](const PresentationState&, QWidget* parent) { return new IntroView(parent); });
     // The page of files dropped on "Drop here to customize", and the
     // floating drop-zones panel.
     CustomDropOverlayView::registerPage();

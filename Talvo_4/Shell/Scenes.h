@@ -44,9 +44,10 @@ SettingsView::Panes settingsPanes();
 
 // Registers the main window, the settings window (with the application's
 // selection as its binding), the About window (with the acknowledgements),
-// the help book's window group, the crash report and support windows, the file tools'
-// sheets, the trim editor's page, what the preset menu's "Manage
-// Presets..." sheet shows, the custom-drop page and the drop-zones panel.
+// the help book's window group, the crash report and support windows, the
+// file tools' sheets, the trim editor's and the introduction's pages, what
+// the preset menu's "Manage Presets..." sheet shows (the presets pane), the
+// custom-drop page and the drop-zones panel.
 void declare();
 
 } // namespace Scenes

@@ -17,6 +17,7 @@
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "TalvoKit/Media/PDFFile.h"
@@ -46,7 +47,11 @@ public:
     {
         Scenes::declare();
     }
-    ~DeclaredScenes() { WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window); }
+    ~DeclaredScenes()
+    {
+        WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window);
+        PresentationPages::setFactory(PresentationState::Kind::intro, {});
+    }
 
 private:
     KeptDeclaredPages m_pagesKept;

@@ -43,6 +43,7 @@ protected:
     void TearDown() override
     {
         PresetPicker::setManagementViewFactory(m_previous);
+        PresentationPages::setFactory(PresentationState::Kind::intro, {});
         RowToolsTest::TearDown();
     }
 

@@ -7,8 +7,8 @@
 #include "Talvo_4/Shell/HelpBook+Talvo.h"
 #include "Talvo_4/Shell/MainMenu.h"
 #include "Talvo_4/Shell/MainWindow.h"
-#include "Talvo_4/Shell/MainWindowContentView+Banners.h"
 #include "Talvo_4/Shell/PresentationState.h"
+#include "Talvo_4/Shell/MainWindowContentView+Banners.h"
 #include "Talvo_4/Shell/SaveBackupButton.h"
 #include "Talvo_4/Shell/Scenes.h"
 #include "Talvo_4/Shell/ScheduledStartView.h"
@@ -132,6 +132,7 @@ public:
         registry.close(DropZonesWindow::windowIdentifier);
         registry.registerWindow(DropZonesWindow::windowIdentifier, nullptr);
         PresentationPages::setFactory(PresentationState::Kind::customDrop, nullptr);
+        PresentationPages::setFactory(PresentationState::Kind::intro, {});
         SettingsWindow::declare({}, SettingsView::Selection(&Scenes::settingsSelection, &Scenes::setSettingsSelection));
         Scenes::setSettingsSelection(std::nullopt);
         QApplication::processEvents();
@@ -499,13 +500,14 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
         paneNames << settings->view()->sidebar()->item(row)->text();
     QStringList ordered;
     for (const QString& name : paneNames) {
-        if (QStringList{QStringLiteral("Destination"), QStringLiteral("Subtitles & Audio"), QStringLiteral("Drop Zones"),
-                        QStringLiteral("Privacy"), QStringLiteral("Binaries")}
+        if (QStringList{QStringLiteral("Destination"), QStringLiteral("Subtitles & Audio"), QStringLiteral("Presets"),
+                        QStringLiteral("Drop Zones"), QStringLiteral("Privacy"), QStringLiteral("Binaries")}
                 .contains(name))
             ordered << name;
     }
     EXPECT_EQ(ordered, (QStringList{QStringLiteral("Destination"), QStringLiteral("Subtitles & Audio"),
-                                    QStringLiteral("Drop Zones"), QStringLiteral("Privacy"), QStringLiteral("Binaries")}));
+                                    QStringLiteral("Presets"), QStringLiteral("Drop Zones"), QStringLiteral("Privacy"),
+                                    QStringLiteral("Binaries")}));
     EXPECT_EQ(settings->view()->shownPane()->id(), settings->view()->panes().first()->id());
     EXPECT_FALSE(Scenes::settingsSelection());
     HV::Testing::saveScreenshot(settings, QStringLiteral("MainWindow-SettingsWindow"));

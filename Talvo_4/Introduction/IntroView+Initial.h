@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+
+// The introduction's welcome page: the application's icon, "Welcome to
+// Talvo", and the agreement row with the buttons that open the licence
+// agreement and the privacy policy (disabled where the build names no such
+// page). The agreement is given with the bottom bar's buttons.
+class IntroInitialView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit IntroInitialView(QWidget* parent = nullptr);
+
+    QPushButton* licenseButton() const { return m_license; }
+    QPushButton* privacyPolicyButton() const { return m_privacyPolicy; }
+
+private:
+    QPushButton* m_license = nullptr;
+    QPushButton* m_privacyPolicy = nullptr;
+};

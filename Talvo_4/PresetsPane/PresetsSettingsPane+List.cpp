@@ -1,0 +1,330 @@
+#include "Talvo_4/PresetsPane/PresetsSettingsPane+List.h"
+
+#include "TalvoKit/Presets/PresetRegistry.h"
+
+#include "HVCoreUI/Errors/ErrorAlert.h"
+#include "HVCoreUI/Symbols/SymbolImage.h"
+
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString localized(const char* key)
+{
+    return Localized(QString::fromUtf8(key), HVBundle::main());
+}
+
+QPointer<Preset>& newlyCreated()
+{
+    static QPointer<Preset> preset;
+    return preset;
+}
+
+} // namespace
+
+// MARK: - PresetList
+
+PresetList::PresetList(PresetRegistry& registry, QWidget* parent) : QWidget(parent), m_registry(registry)
+{
+    setObjectName(QStringLiteral("PresetList"));
+    setMinimumWidth(minimumWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("PresetSearchField"));
+    m_search->setPlaceholderText(localized("Search"));
+    m_search->setAccessibleName(localized("Search"));
+    m_search->setClearButtonEnabled(true);
+    auto* searchRow = new QVBoxLayout;
+    searchRow->setContentsMargins(4, 4, 4, 4);
+    searchRow->addWidget(m_search);
+    column->addLayout(searchRow);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("PresetListView"));
+    m_list->setAlternatingRowColors(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(m_list, 1);
+
+    connect(m_search, &QLineEdit::textChanged, this, &PresetList::rebuild);
+    connect(&m_registry, &PresetRegistry::availablePresetsChanged, this, &PresetList::scheduleRebuild);
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (m_rebuilding || !item)
+            return;
+        auto* row = qobject_cast<PresetCell*>(m_list->itemWidget(item));
+        if (row && row->preset() && row->preset() != m_selection) {
+            m_selection = row->preset();
+            Q_EMIT selectionRequested(row->preset());
+        }
+    });
+    rebuild();
+}
+
+QList<Preset*> PresetList::listedPresets(const QList<Preset*>& sortedPresets, const QString& search)
+{
+    if (search.isEmpty())
+        return sortedPresets;
+    QList<Preset*> listed;
+    for (Preset* preset : sortedPresets) {
+        if (preset->name().contains(search, Qt::CaseInsensitive))
+            listed.append(preset);
+    }
+    return listed;
+}
+
+QList<Preset*> PresetList::presets() const
+{
+    QList<Preset*> shown;
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (auto* cell = qobject_cast<PresetCell*>(m_list->itemWidget(m_list->item(row))); cell && cell->preset())
+            shown.append(cell->preset());
+    }
+    return shown;
+}
+
+PresetCell* PresetList::cell(const Preset* preset) const
+{
+    for (int row = 0; row < m_list->count(); ++row) {
+        auto* cell = qobject_cast<PresetCell*>(m_list->itemWidget(m_list->item(row)));
+        if (cell && cell->preset() == preset)
+            return cell;
+    }
+    return nullptr;
+}
+
+void PresetList::setSelection(Preset* preset)
+{
+    m_selection = preset;
+    const bool rebuilding = std::exchange(m_rebuilding, true);
+    m_list->setCurrentItem(nullptr);
+    m_list->clearSelection();
+    for (int row = 0; row < m_list->count(); ++row) {
+        auto* cell = qobject_cast<PresetCell*>(m_list->itemWidget(m_list->item(row)));
+        if (cell && cell->preset() == preset) {
+            m_list->setCurrentRow(row);
+            m_list->scrollToItem(m_list->item(row));
+        }
+    }
+    m_rebuilding = rebuilding;
+}
+
+void PresetList::scheduleRebuild()
+{
+    // A row may be the very sender (a commit of its name): rows go on the
+    // next turn.
+    if (std::exchange(m_rebuildScheduled, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildScheduled = false;
+        rebuild();
+    });
+}
+
+void PresetList::rebuild()
+{
+    m_rebuilding = true;
+    m_list->clear();
+    for (Preset* preset : listedPresets(m_registry.sortedPresets(), m_search->text())) {
+        auto* item = new QListWidgetItem(m_list);
+        auto* cell = new PresetCell(*preset, m_registry);
+        item->setSizeHint(QSize(0, qMax(24, cell->sizeHint().height())));
+        m_list->setItemWidget(item, cell);
+        // Clicking a row's controls makes it the current row too.
+        cell->setFocusProxy(cell->nameField());
+        connect(cell, &PresetCell::duplicated, this, [this](Preset* copy) {
+            m_selection = copy;
+            Q_EMIT selectionRequested(copy);
+        });
+        connect(cell, &PresetCell::wasReset, this, &PresetList::presetReset);
+        connect(preset, &Preset::nameChanged, this, &PresetList::scheduleRebuild, Qt::UniqueConnection);
+    }
+    m_rebuilding = false;
+    setSelection(m_selection);
+}
+
+// MARK: - PresetCell
+
+PresetCell::ValidationError::ValidationError(Kind kind)
+    : HVError(kind == Kind::emptyName ? localized("Preset name cannot be empty.")
+                                      : localized("A preset with that name already exists.")),
+      m_kind(kind)
+{
+}
+
+PresetCell::PresetCell(Preset& preset, PresetRegistry& registry, QWidget* parent)
+    : QWidget(parent), m_preset(&preset), m_registry(registry)
+{
+    setObjectName(preset.id() + QStringLiteral("_cell"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 2, 4, 2);
+    m_enabled = new QCheckBox(this);
+    m_enabled->setAccessibleName(preset.name());
+    row->addWidget(m_enabled);
+    m_name = new QLineEdit(this);
+    m_name->setFrame(false);
+    QFont bold = m_name->font();
+    bold.setBold(true);
+    m_name->setFont(bold);
+    // The name reads as the row's text until it is edited.
+    QPalette clear = m_name->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_name->setPalette(clear);
+    row->addWidget(m_name, 1);
+    m_menuButton = new QToolButton(this);
+    m_menuButton->setIcon(HV::symbolIcon(QStringLiteral("ellipsis.circle")));
+    m_menuButton->setAutoRaise(true);
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    m_menuButton->setAccessibleName(preset.name());
+    auto* menu = new QMenu(m_menuButton);
+    menu->addAction(HV::symbolIcon(QStringLiteral("xmark.circle")), localized("Remove..."), this, &PresetCell::confirmRemoval);
+    menu->addAction(HV::symbolIcon(QStringLiteral("square.on.square")), localized("Duplicate"), this, &PresetCell::duplicate);
+    menu->addSeparator();
+    menu->addAction(HV::symbolIcon(QStringLiteral("restart")), localized("Reset to Default Settings..."), this,
+                    &PresetCell::confirmReset);
+    m_menuButton->setMenu(menu);
+    row->addWidget(m_menuButton);
+    HV::errorAlert(this, &m_errorManager);
+
+    connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_preset && m_preset->isEnabled() != on)
+            m_preset->setEnabled(on);
+    });
+    connect(m_name, &QLineEdit::returnPressed, this, &PresetCell::commitName);
+    connect(&preset, &Preset::isEnabledChanged, this, &PresetCell::refresh);
+    connect(&preset, &Preset::nameChanged, this, &PresetCell::refresh);
+    refresh();
+}
+
+Preset* PresetCell::newlyCreatedPreset()
+{
+    return newlyCreated().data();
+}
+
+void PresetCell::refresh()
+{
+    if (!m_preset)
+        return;
+    m_enabled->setChecked(m_preset->isEnabled());
+    if (!m_name->hasFocus() || m_name->text() == m_preset->name())
+        m_name->setText(m_preset->name());
+    m_enabled->setAccessibleName(m_preset->name());
+}
+
+std::optional<PresetCell::ValidationError> PresetCell::validate(const QString& text, const Preset& preset,
+                                                                const PresetRegistry& registry)
+{
+    if (text.isEmpty())
+        return ValidationError(ValidationError::Kind::emptyName);
+    for (const Preset* other : registry.availablePresets()) {
+        if (other != &preset && other->outputFileType() == preset.outputFileType() && other->name() == text)
+            return ValidationError(ValidationError::Kind::duplicateName);
+    }
+    return std::nullopt;
+}
+
+void PresetCell::commitName()
+{
+    if (!m_preset)
+        return;
+    const QString typed = m_name->text();
+    if (const std::optional<ValidationError> error = validate(typed, *m_preset, m_registry)) {
+        m_name->setText(m_preset->name());
+        m_errorManager.registerError(*error);
+        return;
+    }
+    m_preset->setName(typed);
+}
+
+QString PresetCell::duplicateName(const Preset& preset, const PresetRegistry& registry)
+{
+    QString candidate = preset.name() + QStringLiteral(" (Copy)");
+    for (int counter = 1; registry.presetNamed(candidate); ++counter)
+        candidate = preset.name() + QStringLiteral(" (Copy %1)").arg(counter);
+    return candidate;
+}
+
+void PresetCell::duplicate()
+{
+    if (!m_preset)
+        return;
+    Preset* copy = m_registry.duplicatePreset(*m_preset, duplicateName(*m_preset, m_registry));
+    if (!copy)
+        return;
+    newlyCreated() = copy;
+    Q_EMIT duplicated(copy);
+}
+
+void PresetCell::focusIfNewlyCreated()
+{
+    if (!m_preset || newlyCreated() != m_preset)
+        return;
+    // A row's widget is shown after the list placed it: the focus follows.
+    QTimer::singleShot(0, m_name, [name = m_name] {
+        name->setFocus(Qt::OtherFocusReason);
+        name->selectAll();
+    });
+}
+
+void PresetCell::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    focusIfNewlyCreated();
+}
+
+void PresetCell::confirmRemoval()
+{
+    if ((m_question && m_question->isVisible()) || !m_preset)
+        return;
+    auto* alert = new QMessageBox(QMessageBox::Warning, localized("Do you really want to remove this preset?"),
+                                  localized("Do you really want to remove this preset?"), QMessageBox::NoButton, this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setInformativeText(localized("This action cannot be undone."));
+    alert->setWindowModality(Qt::WindowModal);
+    QPushButton* remove = alert->addButton(localized("Delete"), QMessageBox::DestructiveRole);
+    alert->setDefaultButton(alert->addButton(Localized(QStringLiteral("Cancel"), HVBundle::main()), QMessageBox::RejectRole));
+    const QPointer<PresetCell> self(this);
+    connect(alert, &QMessageBox::buttonClicked, this, [self, remove](QAbstractButton* button) {
+        if (self && button == remove && self->m_preset)
+            self->m_registry.removePreset(*self->m_preset);
+    });
+    m_question = alert;
+    alert->open();
+}
+
+void PresetCell::confirmReset()
+{
+    if ((m_question && m_question->isVisible()) || !m_preset)
+        return;
+    auto* alert = new QMessageBox(QMessageBox::Warning, localized("Do you really want to reset this preset to its default settings?"),
+                                  localized("Do you really want to reset this preset to its default settings?"),
+                                  QMessageBox::NoButton, this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setInformativeText(localized("Any modifications made to this preset will be lost."));
+    alert->setWindowModality(Qt::WindowModal);
+    QPushButton* reset = alert->addButton(localized("Reset"), QMessageBox::DestructiveRole);
+    alert->setDefaultButton(alert->addButton(Localized(QStringLiteral("Cancel"), HVBundle::main()), QMessageBox::RejectRole));
+    const QPointer<PresetCell> self(this);
+    connect(alert, &QMessageBox::buttonClicked, this, [self, reset](QAbstractButton* button) {
+        if (self && button == reset && self->m_preset) {
+            self->m_preset->reset();
+            self->m_registry.savePreset(*self->m_preset);
+            Q_EMIT self->wasReset(self->m_preset);
+        }
+    });
+    m_question = alert;
+    alert->open();
+}

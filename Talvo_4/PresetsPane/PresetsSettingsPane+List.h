@@ -1,0 +1,136 @@
+#pragma once
+
+#include "HVCoreUI/Errors/ErrorManager.h"
+
+#include "HVCore/Logging/HVError.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class Preset;
+class PresetRegistry;
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QToolButton;
+#include <QMessageBox>
+
+// The rows of the presets pane: every preset of the registry by name
+// (case-insensitively), filtered by the search field (the name contains the
+// text, letter case aside), one PresetCell each. The list shows the pane's
+// selection and tells the pane the row the user picks; the preset most
+// recently duplicated in this run takes the keyboard focus in its name field
+// whenever its row comes on screen. It follows the registry and the names.
+// Main thread.
+class PresetList final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int minimumWidth = 200;
+
+    explicit PresetList(PresetRegistry& registry, QWidget* parent = nullptr);
+
+    // The presets listed, in order, for the search text.
+    static QList<Preset*> listedPresets(const QList<Preset*>& sortedPresets, const QString& search);
+
+    // Highlights the row of the preset (none where it is not listed).
+    void setSelection(Preset* preset);
+    QList<Preset*> presets() const;
+
+    QLineEdit* searchField() const { return m_search; }
+    QListWidget* listWidget() const { return m_list; }
+    // The row of a listed preset.
+    class PresetCell* cell(const Preset* preset) const;
+
+Q_SIGNALS:
+    // The user chose the row of the preset, or a duplicate made it the
+    // selection.
+    void selectionRequested(Preset* preset);
+    // A row's preset went back to its default settings.
+    void presetReset(Preset* preset);
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+
+    PresetRegistry& m_registry;
+    QLineEdit* m_search = nullptr;
+    QListWidget* m_list = nullptr;
+    QPointer<Preset> m_selection;
+    bool m_rebuildScheduled = false;
+    bool m_rebuilding = false;
+};
+
+// One row: the enable switch, the name (committed on Return, after the
+// rename check; a refused name shows its error and the field goes back) and
+// the menu "Remove...", "Duplicate", "Reset to Default Settings...", whose
+// removal and reset ask first.
+class PresetCell final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Why a rename is refused.
+    class ValidationError final : public HVError
+    {
+    public:
+        enum class Kind { emptyName, duplicateName };
+        explicit ValidationError(Kind kind);
+        Kind kind() const { return m_kind; }
+        bool operator==(const ValidationError& other) const { return m_kind == other.m_kind; }
+
+    private:
+        Kind m_kind;
+    };
+
+    PresetCell(Preset& preset, PresetRegistry& registry, QWidget* parent = nullptr);
+
+    // Empty text: emptyName; the exact name of another preset of the same
+    // kind of output: duplicateName; otherwise none.
+    static std::optional<ValidationError> validate(const QString& text, const Preset& preset,
+                                                   const PresetRegistry& registry);
+    // The name of a duplicate: "<name> (Copy)", then "<name> (Copy 1)", ...,
+    // the first that no preset of any kind bears.
+    static QString duplicateName(const Preset& preset, const PresetRegistry& registry);
+    // The preset made by the last "Duplicate" of this run.
+    static Preset* newlyCreatedPreset();
+
+    Preset* preset() const { return m_preset.data(); }
+    QCheckBox* enabledSwitch() const { return m_enabled; }
+    QLineEdit* nameField() const { return m_name; }
+    QToolButton* menuButton() const { return m_menuButton; }
+
+    // The menu's actions.
+    void confirmRemoval();
+    void duplicate();
+    void confirmReset();
+    // Commits the name field's text (what Return does).
+    void commitName();
+
+    // Gives the name field the focus when this is the fresh duplicate.
+    void focusIfNewlyCreated();
+
+Q_SIGNALS:
+    // A duplicate was made and is to be selected.
+    void duplicated(Preset* copy);
+    // The preset went back to its default settings.
+    void wasReset(Preset* preset);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+
+    QPointer<Preset> m_preset;
+    PresetRegistry& m_registry;
+    ErrorManager m_errorManager;
+    QCheckBox* m_enabled = nullptr;
+    QLineEdit* m_name = nullptr;
+    QToolButton* m_menuButton = nullptr;
+    QPointer<QMessageBox> m_question;
+};

@@ -1,0 +1,299 @@
+#include "../PresetsPane/PresetsPaneTestSupport.h"
+
+#include "Talvo_4/Introduction/IntroView+BasicSettings.h"
+#include "Talvo_4/Introduction/IntroView+BottomBar.h"
+#include "Talvo_4/Introduction/IntroView+FullDiskAccess.h"
+#include "Talvo_4/Introduction/IntroView+Initial.h"
+#include "Talvo_4/Introduction/IntroView+Presets.h"
+#include "Talvo_4/Introduction/IntroView.h"
+#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shell/PresentationState.h"
+
+#include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
+#include "TalvoKit/Presets/AudioPresets.h"
+#include "TalvoKit/Presets/MP4Preset.h"
+#include "TalvoKit/Queue/Backup.h"
+
+#include "HVCoreUI/tests/support/Screenshots.h"
+
+#include "HVCore/Settings/PropertyList.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace PresetsPaneTesting;
+
+namespace {
+
+// Settings entries put back after a test.
+class KeptEntries final
+{
+public:
+    KeptEntries(SettingsManager& store, const QStringList& keys) : m_store(store)
+    {
+        for (const QString& key : keys)
+            m_kept.append({key, store.storedObject(key)});
+    }
+    ~KeptEntries()
+    {
+        for (const auto& [key, object] : std::as_const(m_kept))
+            m_store.storeObject(object, key);
+    }
+
+private:
+    SettingsManager& m_store;
+    QList<std::pair<QString, QVariant>> m_kept;
+};
+
+class IntroViewTest : public PresetsPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        PresetsPaneTest::SetUp();
+        m_previousTerminator = IntroBottomBar::setTerminator([this](int status) { m_exitStatus = status; });
+    }
+    void TearDown() override
+    {
+        IntroBottomBar::setTerminator(m_previousTerminator);
+        m_host.reset();
+        PresetsPaneTest::TearDown();
+    }
+
+    // The introduction in a window whose content state it may set.
+    IntroView* showIntro()
+    {
+        m_host = std::make_unique<QWidget>();
+        // The final page's end outlives the page: the state it writes is
+        // kept apart from the fixture.
+        const std::shared_ptr<PresentationState> state = m_state;
+        HV::Environment::set(m_host.get(), mainWindowPresentationStateKey,
+                             HV::Binding<PresentationState>([state] { return *state; },
+                                                            [state](const PresentationState& value) { *state = value; }));
+        auto* layout = new QVBoxLayout(m_host.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* intro = new IntroView(m_host.get());
+        layout->addWidget(intro);
+        m_host->resize(960, 640);
+        EXPECT_TRUE(HV::Testing::showActivated(m_host.get()));
+        return intro;
+    }
+
+    const KeptEntries m_application{SettingsManager::shared(), {TalvoSettings::didShowIntroKey().persistenceKey.rawValue}};
+    const KeptEntries m_kit{SettingsManager::talvoKit(),
+                            {QStringLiteral("ZQProcessDirectoriesRecursively"), QStringLiteral("ZQAutomaticallyAddSubtitles")}};
+    std::unique_ptr<QWidget> m_host;
+    std::shared_ptr<PresentationState> m_state = std::make_shared<PresentationState>(PresentationState::intro());
+    std::optional<int> m_exitStatus;
+    IntroBottomBar::Terminator m_previousTerminator;
+};
+
+} // namespace
+
+TEST(IntroViewSteps, TheSequenceHasTheDiskAccessPageInAppStoreBuildsOnly)
+{
+    using Step = IntroView::Step;
+    const struct {
+        Step step;
+        bool appStore;
+        std::optional<Step> next;
+        std::optional<Step> previous;
+    } cases[] = {
+        {Step::initial, false, Step::basicSettings, std::nullopt},
+        {Step::initial, true, Step::fullDiskAccess, std::nullopt},
+        {Step::fullDiskAccess, true, Step::basicSettings, Step::initial},
+        {Step::basicSettings, false, Step::presets, Step::initial},
+        {Step::basicSettings, true, Step::presets, Step::fullDiskAccess},
+        {Step::presets, false, Step::final, Step::basicSettings},
+        {Step::final, false, std::nullopt, Step::presets},
+    };
+    for (const auto& entry : cases) {
+        if (entry.next) {
+            EXPECT_EQ(IntroView::next(entry.step, entry.appStore), *entry.next) << int(entry.step);
+        }
+        if (entry.previous) {
+            EXPECT_EQ(IntroView::previous(entry.step, entry.appStore), *entry.previous) << int(entry.step);
+        }
+    }
+    EXPECT_FALSE(IntroView::isAppStoreBuild());
+}
+
+// The classes that have a preset are not offered; the others are, by kind
+// and by default name, all off.
+TEST_F(IntroViewTest, TheMissingSectionsOfferEveryClassWithoutAPreset)
+{
+    const QList<IntroMissingSection> sections = IntroMissingSection::createMissingSections();
+    ASSERT_FALSE(sections.isEmpty());
+    QList<MediaFile::FileType> kinds;
+    int offered = 0;
+    for (const IntroMissingSection& section : sections) {
+        kinds.append(section.fileType);
+        QStringList names;
+        for (const IntroMissingPreset& entry : section.presets) {
+            EXPECT_FALSE(entry.isEnabled);
+            for (const Preset* preset : registry().availablePresets())
+                EXPECT_FALSE(entry.presetType->isClassOf(*preset)) << preset->name().toStdString();
+            names.append(entry.presetType->defaultName());
+            ++offered;
+        }
+        QStringList sorted = names;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        EXPECT_EQ(names, sorted);
+    }
+    QList<MediaFile::FileType> ordered = kinds;
+    std::sort(ordered.begin(), ordered.end());
+    EXPECT_EQ(kinds, ordered);
+    QSet<const PresetClass*> withPreset;
+    for (const PresetClass* presetClass : PresetRegistry::allPresetTypes()) {
+        for (const Preset* preset : registry().availablePresets()) {
+            if (presetClass->isClassOf(*preset))
+                withPreset.insert(presetClass);
+        }
+    }
+    EXPECT_EQ(offered + withPreset.size(), PresetRegistry::allPresetTypes().size());
+    EXPECT_EQ(IntroPresetsView::accessibilityLabel(PresetClass::of<MP3Preset>(), true), QStringLiteral("Add MP3 - on"));
+}
+
+// initial → basic settings → presets → final, with the bar's labels; the
+// two presets switched on are added once each under their default names
+// (also after going back and forth); three seconds after the final page
+// the window shows the empty queue and the introduction counts as shown.
+TEST_F(IntroViewTest, ThePagesRunToTheEndAndAddTheChosenPresets)
+{
+    TalvoSettings::application().setDidShowIntro(false);
+    IntroView* intro = showIntro();
+    IntroBottomBar* bar = intro->bottomBar();
+    EXPECT_EQ(intro->step(), IntroView::Step::initial);
+    EXPECT_EQ(bar->leftButton()->text(), QStringLiteral("Disagree"));
+    EXPECT_EQ(bar->mainButton()->text(), QStringLiteral("Agree"));
+    EXPECT_FALSE(bar->importButton()->isVisible());
+    auto* initial = qobject_cast<IntroInitialView*>(intro->page());
+    ASSERT_TRUE(initial);
+    // A stock build names no licence or privacy page.
+    EXPECT_FALSE(initial->licenseButton()->isEnabled());
+    EXPECT_FALSE(initial->privacyPolicyButton()->isEnabled());
+    HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-Initial"));
+
+    QTest::keyClick(m_host.get(), Qt::Key_Return);
+    ASSERT_EQ(intro->step(), IntroView::Step::basicSettings);
+    EXPECT_EQ(bar->leftButton()->text(), QStringLiteral("Previous"));
+    EXPECT_EQ(bar->mainButton()->text(), QStringLiteral("Next"));
+    EXPECT_TRUE(bar->importButton()->isVisible());
+    auto* basic = qobject_cast<IntroBasicSettingsView*>(intro->page());
+    ASSERT_TRUE(basic);
+    basic->recursiveToggle()->click();
+    basic->subtitlesToggle()->click();
+    EXPECT_EQ(SettingsManager::talvoKit().storedObject(QStringLiteral("ZQProcessDirectoriesRecursively")), QVariant(false));
+    EXPECT_EQ(SettingsManager::talvoKit().storedObject(QStringLiteral("ZQAutomaticallyAddSubtitles")), QVariant(false));
+    HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-BasicSettings"));
+    bar->leftButton()->click();
+    EXPECT_EQ(intro->step(), IntroView::Step::initial);
+    EXPECT_TRUE(intro->isGoingBack());
+    bar->mainButton()->click();
+    bar->mainButton()->click();
+    ASSERT_EQ(intro->step(), IntroView::Step::presets);
+    EXPECT_FALSE(bar->importButton()->isVisible());
+
+    auto* page = qobject_cast<IntroPresetsView*>(intro->page());
+    ASSERT_TRUE(page);
+    QList<const PresetClass*> chosen;
+    for (const IntroMissingSection& section : intro->missingPresetSections()) {
+        if (!section.presets.isEmpty() && chosen.size() < 2)
+            chosen.append(section.presets.first().presetType);
+    }
+    ASSERT_EQ(chosen.size(), 2);
+    for (const PresetClass* presetClass : chosen)
+        page->presetSwitch(presetClass)->click();
+    EXPECT_EQ(page->presetSwitch(chosen.first())->accessibleName(),
+              IntroPresetsView::accessibilityLabel(*chosen.first(), true));
+    HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-Presets"));
+    bar->leftButton()->click();
+    bar->mainButton()->click();
+    ASSERT_EQ(intro->step(), IntroView::Step::presets);
+    EXPECT_TRUE(qobject_cast<IntroPresetsView*>(intro->page())->presetSwitch(chosen.first())->isChecked());
+    const QList<Preset*> before = registry().availablePresets();
+    bar->mainButton()->click();
+    ASSERT_EQ(intro->step(), IntroView::Step::final);
+    EXPECT_FALSE(bar->isVisible());
+    QStringList added;
+    for (const Preset* preset : registry().availablePresets()) {
+        if (!before.contains(preset))
+            added.append(preset->presetTypeIdentifier() + QLatin1Char('/') + preset->name());
+    }
+    EXPECT_EQ(added, (QStringList{chosen.at(0)->presetTypeIdentifier() + QLatin1Char('/') + chosen.at(0)->defaultName(),
+                                  chosen.at(1)->presetTypeIdentifier() + QLatin1Char('/') + chosen.at(1)->defaultName()}));
+    HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-Final"));
+    EXPECT_EQ(m_state->kind(), PresentationState::Kind::intro);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return m_state->kind() != PresentationState::Kind::intro; }, 10000));
+    EXPECT_EQ(m_state->kind(), ConversionQueue::shared().groups().isEmpty() ? PresentationState::Kind::noContent
+                                                                           : PresentationState::Kind::content);
+    EXPECT_TRUE(TalvoSettings::application().didShowIntro());
+}
+
+// A valid backup is restored and leads to the final page without adding
+// presets; a file that is no backup says so and the page stays.
+TEST_F(IntroViewTest, ImportFromBackup)
+{
+    const QString backup = m_folder.filePath(QStringLiteral("settings.talvo4backup"));
+    TalvoTestSupport::writeFile(backup, Backup::current().propertyListData());
+    const QString other = m_folder.filePath(QStringLiteral("other.talvo4backup"));
+    TalvoTestSupport::writeFile(other, "not a backup at all");
+    IntroView* intro = showIntro();
+    intro->setStep(IntroView::Step::basicSettings);
+    IntroBottomBar* bar = intro->bottomBar();
+
+    bar->restoreBackup(other);
+    QMessageBox* alert = openAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_FALSE(alert->text().isEmpty());
+    alert->accept();
+    ASSERT_TRUE(HV::Testing::waitUntil([alert] { return !alert->isVisible(); }));
+    const QString wrongShape = m_folder.filePath(QStringLiteral("shape.talvo4backup"));
+    TalvoTestSupport::writeFile(wrongShape, HV::PropertyList::xmlData(QVariantMap{{QStringLiteral("a"), 1}}).value());
+    bar->restoreBackup(wrongShape);
+    alert = openAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("The file format is invalid."));
+    alert->accept();
+    ASSERT_TRUE(HV::Testing::waitUntil([alert] { return !alert->isVisible(); }));
+    EXPECT_EQ(intro->step(), IntroView::Step::basicSettings);
+
+    const qsizetype presets = registry().availablePresets().size();
+    bar->restoreBackup(backup);
+    alert = openAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("Talvo settings have been restored."));
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("Some settings like fixed destination folder will not get "
+                                                       "restored. Review the app's settings afterwards."));
+    HV::Testing::saveScreenshot(alert, QStringLiteral("IntroView-Restored"));
+    ASSERT_TRUE(HV::Testing::pressButton(alert, QStringLiteral("OK")));
+    EXPECT_EQ(intro->step(), IntroView::Step::final);
+    EXPECT_EQ(registry().availablePresets().size(), presets);
+    // The final page ends the introduction by itself.
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return m_state->kind() != PresentationState::Kind::intro; }, 10000));
+}
+
+// "Disagree" ends the program with status 0.
+TEST_F(IntroViewTest, DisagreeEndsTheProgram)
+{
+    IntroView* intro = showIntro();
+    intro->bottomBar()->leftButton()->click();
+    EXPECT_EQ(m_exitStatus, std::optional<int>(0));
+}
+
+// The disk-access page of store builds offers the grant until the sandbox
+// is extended.
+TEST_F(IntroViewTest, TheDiskAccessPageOffersTheGrant)
+{
+    IntroView* intro = showIntro();
+    intro->setStep(IntroView::Step::fullDiskAccess);
+    auto* page = qobject_cast<IntroFullDiskAccessView*>(intro->page());
+    ASSERT_TRUE(page);
+    const bool extended = AppStoreSandboxExtender::shared().isSandboxExtended();
+    EXPECT_EQ(page->grantButton()->isVisible(), !extended);
+    EXPECT_EQ(page->grantedView()->isVisible(), extended);
+    EXPECT_EQ(intro->bottomBar()->leftButton()->text(), QStringLiteral("Previous"));
+    HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-DiskAccess"));
+}
