@@ -9,6 +9,7 @@
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "HVCoreUI/Settings/SettingsWindow.h"
+#include "HVCore/Settings/SettingsManager.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
@@ -31,6 +32,9 @@ protected:
         DropZonesTest::SetUp();
         m_visibleBefore = TalvoSettings::application().isDropZonesWindowVisible();
         m_frameBefore = TalvoSettings::application().dropZonesWindowFrameString();
+        m_introBefore = SettingsManager::shared().storedObject(TalvoSettings::didShowIntroKey().persistenceKey.rawValue);
+        // The queue, not the introduction.
+        TalvoSettings::application().setDidShowIntro(true);
         Scenes::declare();
         m_window = new MainWindow();
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -50,12 +54,15 @@ protected:
         Scenes::setSettingsSelection(std::nullopt);
         TalvoSettings::application().setDropZonesWindowVisible(m_visibleBefore);
         TalvoSettings::application().setDropZonesWindowFrameString(m_frameBefore);
+        SettingsManager::shared().storeObject(m_introBefore, TalvoSettings::didShowIntroKey().persistenceKey.rawValue);
+        PresentationPages::setFactory(PresentationState::Kind::intro, nullptr);
         DropZonesTest::TearDown();
     }
 
     MainWindow* m_window = nullptr;
     bool m_visibleBefore = false;
     std::optional<QString> m_frameBefore;
+    QVariant m_introBefore;
 };
 
 TEST_F(CustomDropInMainWindow, FilesOnTheCustomizeTargetOpenTheOverlay)

@@ -90,15 +90,14 @@ TEST_F(PresetsSettingsPaneTest, ListsByNameSelectsTheFirstAndSearches)
     ASSERT_NE(view->previewButton(), nullptr);
     EXPECT_FALSE(view->previewButton()->isHidden());
 
-    // Choosing a row shows its preset; a preset without an editor says so
-    // and has no preview.
+    // Choosing a row shows its preset with its own editor (every kind has
+    // one now).
     Preset* pdf = named(QStringLiteral("PDF"));
     ASSERT_TRUE(pdf);
     view->presetList()->listWidget()->setCurrentRow(int(listed.indexOf(pdf)));
     EXPECT_EQ(view->selectedPreset(), pdf);
-    EXPECT_TRUE(view->showsNoSettings());
-    EXPECT_EQ(view->previewButton(), nullptr);
-    EXPECT_TRUE(view->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively) != nullptr);
+    EXPECT_FALSE(view->showsNoSettings());
+    EXPECT_NE(view->settingsContent(), nullptr);
 
     Preset* mp4 = named(QStringLiteral("MP4"));
     ASSERT_TRUE(mp4);
