@@ -4,6 +4,7 @@
 #include "Talvo_4/QueueViews/FileView+AudioTracksView.h"
 #include "Talvo_4/QueueViews/TrackPropertyRow.h"
 #include "Talvo_4/SettingsPanes/LanguagePicker.h"
+#include "Talvo_4/Shell/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/Scenes.h"
 #include "TalvoTestSupport.h"
@@ -33,7 +34,10 @@ using namespace SettingsPanesTesting;
 // pop-up is shown on the display.
 TEST(SettingsPanesInMainWindowOnDisplay, TheSettingsWindowAndTheTrackSheetsShareTheRecentLanguages)
 {
-    ScopedStoredEntries entries{{QStringLiteral("HVLanguagePicker.selectedLanguages"), QStringLiteral("ZQDefaultSubtitlesLanguage")}};
+    ScopedStoredEntries entries{{QStringLiteral("HVLanguagePicker.selectedLanguages"), QStringLiteral("ZQDefaultSubtitlesLanguage"),
+                                 TalvoSettings::didShowIntroKey().persistenceKey.rawValue}};
+    // The queue, not the introduction.
+    TalvoSettings::application().setDidShowIntro(true);
     QTemporaryDir folder;
     Scenes::declare();
     auto* window = new MainWindow();
