@@ -4,6 +4,9 @@
 
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/Localized.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -20,7 +23,9 @@ HeaderView::HeaderView(const Configuration& configuration, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 0, 16, configuration.padding);
     layout->setSpacing(6);
-    layout->addStretch(1);
+    m_additionalContent = configuration.additionalContent;
+    if (!m_additionalContent)
+        layout->addStretch(1);
 
     QFont bold = font();
     bold.setBold(true);
@@ -34,7 +39,7 @@ HeaderView::HeaderView(const Configuration& configuration, QWidget* parent)
     layout->addWidget(m_label, 0, Qt::AlignVCenter);
 
     if (configuration.file) {
-        auto* dash = new QLabel(QStringLiteral("\u2013"), this);
+        auto* dash = new QLabel(Localized(QStringLiteral("\u2013"), HVBundle::main()), this);
         layout->addWidget(dash, 0, Qt::AlignVCenter);
         m_fileName = new QLabel(this);
         m_fileName->setTextFormat(Qt::PlainText);
@@ -42,9 +47,9 @@ HeaderView::HeaderView(const Configuration& configuration, QWidget* parent)
         connect(configuration.file, &MediaFile::customNameChanged, this, &HeaderView::refreshFileName);
         refreshFileName();
     }
-    if (configuration.additionalContent)
-        layout->addWidget(configuration.additionalContent, 0, Qt::AlignVCenter);
     layout->addStretch(1);
+    if (m_additionalContent)
+        layout->addWidget(m_additionalContent, 0, Qt::AlignVCenter);
 }
 
 HeaderView::~HeaderView() = default;

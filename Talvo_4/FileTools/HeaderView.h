@@ -7,11 +7,14 @@
 class MediaFile;
 class QLabel;
 
-// The one-line header of the file tools and the track sheets, centred: the
-// label with its symbol, in bold; with a file, an en dash and the file's
-// name; then any additional content. It is `height` pixels high with
-// horizontal padding and `padding` pixels below its line. It follows the
-// file's name while it lives.
+// The one-line header of the file tools and the track sheets: the label with
+// its symbol, in bold; with a file, the application's "–" and the file's
+// name (its custom name, else its file name); then a flexible space and the
+// additional content at the trailing end. A header without additional
+// content centres its title in its width, as laid over a window's header
+// strip. It is `height` pixels high with horizontal padding and `padding`
+// pixels below its line. It keeps the file it was made with and follows its
+// name while it lives.
 class HeaderView final : public QWidget
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ public:
     // The texts shown, for tests and screen readers.
     QString labelText() const;
     QString fileText() const;
+    // The content after the flexible space, if any.
+    QWidget* additionalContent() const { return m_additionalContent; }
 
 private:
     void refreshFileName();
@@ -40,4 +45,5 @@ private:
     QPointer<MediaFile> m_file;
     QLabel* m_label = nullptr;
     QLabel* m_fileName = nullptr;
+    QWidget* m_additionalContent = nullptr;
 };
