@@ -23,7 +23,7 @@ inline constexpr int fixedImageWidth = 20;
 
 // The label: the named symbol (the foundation's placeholder for a name it
 // does not know) in its box, then the title as given.
-class FixedImageLabel final : public QWidget
+class FixedImageLabel : public QWidget
 {
     Q_OBJECT
 
@@ -49,7 +49,7 @@ private:
 
 // A toggle (a check box) whose label is a FixedImageLabel, over a flag
 // (refresh(), refreshOn()); a click writes the flag.
-class FixedImageSizeToggle final : public QWidget
+class FixedImageSizeToggle : public QWidget
 {
     Q_OBJECT
 

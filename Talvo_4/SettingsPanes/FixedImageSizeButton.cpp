@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 FixedImageSizeButton::FixedImageSizeButton(const QString& symbolName, const QString& accessibilityLabel,
                                            std::function<void()> action, QWidget* parent)
     : QToolButton(parent), m_symbolName(symbolName)
@@ -11,7 +13,6 @@ FixedImageSizeButton::FixedImageSizeButton(const QString& symbolName, const QStr
     setAutoRaise(true);
     setFocusPolicy(Qt::TabFocus);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setIconSize(QSize(frameSize - 4, frameSize - 4));
     setAccessibleName(accessibilityLabel);
     if (action)
         connect(this, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
@@ -28,18 +29,26 @@ void FixedImageSizeButton::setSymbolName(const QString& symbolName)
 
 QSize FixedImageSizeButton::sizeHint() const
 {
-    return QSize(frameSize + 4, frameSize + 4);
+    return QSize(frameSize, frameSize);
+}
+
+int FixedImageSizeButton::symbolSide() const
+{
+    return std::min(fontMetrics().height(), int(frameSize));
 }
 
 void FixedImageSizeButton::changeEvent(QEvent* event)
 {
     QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange
+        || event->type() == QEvent::FontChange)
         refreshIcon();
 }
 
 void FixedImageSizeButton::refreshIcon()
 {
     const QColor tint = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+    const int side = symbolSide();
+    setIconSize(QSize(side, side));
     setIcon(HV::symbolIcon(m_symbolName, tint));
 }

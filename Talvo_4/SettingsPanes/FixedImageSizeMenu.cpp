@@ -9,6 +9,7 @@ FixedImageSizeMenu::FixedImageSizeMenu(const QString& symbolName, const QString&
 {
     setMenu(m_menu);
     setPopupMode(QToolButton::InstantPopup);
+    refreshIcon();
 }
 
 void FixedImageSizeMenu::paintEvent(QPaintEvent*)
@@ -17,6 +18,7 @@ void FixedImageSizeMenu::paintEvent(QPaintEvent*)
     QStylePainter painter(this);
     QStyleOptionToolButton option;
     initStyleOption(&option);
-    option.features &= ~QStyleOptionToolButton::HasMenu;
+    option.features &= ~(QStyleOptionToolButton::HasMenu | QStyleOptionToolButton::MenuButtonPopup);
+    option.state &= ~(QStyle::State_Raised | QStyle::State_Sunken | QStyle::State_MouseOver);
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }

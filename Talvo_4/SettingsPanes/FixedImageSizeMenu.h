@@ -4,8 +4,10 @@
 
 class QMenu;
 
-// A FixedImageSizeButton that opens its menu when pressed (no arrow is
-// drawn beside the symbol).
+// A FixedImageSizeButton that opens its menu (itemMenu(), filled by the
+// caller) when pressed. No arrow is drawn beside the symbol and no border
+// around it; the symbol is fitted to the whole 20 × 20 frame, keeping its
+// aspect ratio.
 class FixedImageSizeMenu final : public FixedImageSizeButton
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    int symbolSide() const override { return frameSize; }
 
 private:
     QMenu* m_menu = nullptr;
