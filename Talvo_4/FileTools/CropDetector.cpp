@@ -1,8 +1,17 @@
 #include "Talvo_4/FileTools/CropDetector.h"
 
 #include "Talvo_4/FileTools/CropFieldChecks.h"
+#include "Talvo_4/FileTools/PreviewGenerator.h"
+
+#include "TalvoKit/Media/CroppableFile.h"
+#include "TalvoKit/Media/MediaFile.h"
+
+#include "HVCore/Logging/HVLog.h"
 
 #include <QImage>
+#include <QImageReader>
+
+#include <memory>
 
 #include <cmath>
 
@@ -88,4 +97,52 @@ Crop CropDetector::crop(const QList<Padding>& paddings, const Resolution& resolu
     const QRectF found(double(minimum.left), double(minimum.top), double(W - minimum.left - minimum.right),
                        double(H - minimum.top - minimum.bottom));
     return Crop::fromFrame(CropFieldChecks::bounded(found, QSizeF(double(W), double(H))));
+}
+
+namespace {
+
+QString paddingText(const CropDetector::Padding& padding)
+{
+    return QStringLiteral("Padding(top: %1, bottom: %2, left: %3, right: %4)")
+        .arg(padding.top)
+        .arg(padding.bottom)
+        .arg(padding.left)
+        .arg(padding.right);
+}
+
+} // namespace
+
+QCoro::Task<CropDetector::Detection> CropDetector::detectCrop(MediaFile* file)
+{
+    const CroppableFile* croppable = dynamic_cast<const CroppableFile*>(file);
+    if (!croppable)
+        co_return Detection{};
+    const Resolution resolution = croppable->effectiveResolution();
+    const Sampling plan = sampling(croppable->duration());
+    // Frames come at full size, for pictures too, in a folder of their own.
+    const auto generator = std::make_unique<PreviewGenerator>(file->url(), PreviewGenerator::GeneratorType::video);
+    Detection detection;
+    if (plan.singleFrame()) {
+        const QUrl frame = co_await generator->loadImage(0, 0);
+        detection.frames.append(frame);
+    } else {
+        detection.frames = co_await generator->generateImages(plan.every, plan.upTo);
+    }
+    QList<Padding> paddings;
+    for (const QUrl& frame : std::as_const(detection.frames)) {
+        // One decoded frame at a time.
+        Padding measured;
+        {
+            QImageReader reader(frame.toLocalFile());
+            const QImage image = reader.read();
+            if (image.isNull())
+                HVLog([&] { return QStringLiteral("Failed to create image from file at %1").arg(frame.toString()); });
+            else
+                measured = padding(image);
+        }
+        HVLog([&] { return QStringLiteral("Created padding %1 from %2").arg(paddingText(measured), frame.toString()); });
+        paddings.append(measured);
+    }
+    detection.crop = crop(paddings, resolution);
+    co_return detection;
 }

@@ -3,12 +3,15 @@
 #include "TalvoKit/Values/Crop.h"
 #include "TalvoKit/Values/Resolution.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QSize>
+#include <QUrl>
 
 #include <limits>
 #include <optional>
 
+class MediaFile;
 class QImage;
 
 // Finds the black bars around a video's picture: samples frames across the
@@ -19,6 +22,20 @@ class QImage;
 class CropDetector final
 {
 public:
+    struct Detection final
+    {
+        Crop crop;
+        // The frames asked of the detector's own preview generator (a fresh
+        // folder, full-size frames), in the order they were rendered.
+        QList<QUrl> frames;
+    };
+    // Samples and measures the frames of a croppable file (a picture: one
+    // frame from the picture itself). Never fails: frames that do not
+    // render are left aside, and a file that is gone or has no frame gives
+    // the whole frame. Reads the file only before its first wait. Main
+    // thread.
+    static QCoro::Task<Detection> detectCrop(MediaFile* file);
+
     // The frames to sample: one at 0 seconds, or every `every` seconds from
     // 0 while below `upTo`.
     struct Sampling final

@@ -87,15 +87,21 @@ std::optional<CropImageView::Corner> CropImageView::handleAt(const QPointF& posi
 {
     if (!hasPicture() || !m_state)
         return std::nullopt;
-    // The corners first, as they are drawn last; a grip a little larger than
-    // the handle.
-    QList<Corner> order = Corner::allCases();
-    std::reverse(order.begin(), order.end());
-    for (const Corner& corner : order) {
-        if (handleRect(corner).adjusted(-4, -4, 4, 4).contains(position))
-            return corner;
+    // The nearest handle whose grip (a little larger than the handle) holds
+    // the point: on a small rectangle the grips overlap.
+    std::optional<Corner> nearest;
+    double distance = 0;
+    for (const Corner& corner : Corner::allCases()) {
+        if (!handleRect(corner).adjusted(-4, -4, 4, 4).contains(position))
+            continue;
+        const QPointF offset = position - handleCenter(corner);
+        const double length = QPointF::dotProduct(offset, offset);
+        if (!nearest || length < distance) {
+            nearest = corner;
+            distance = length;
+        }
     }
-    return std::nullopt;
+    return nearest;
 }
 
 qint64 CropImageView::tickDistance(qint64 pixels, double points)
@@ -160,6 +166,7 @@ void CropImageView::paintRulers(QPainter& painter) const
     QColor color(Qt::white);
     color.setAlphaF(0.3f);
     painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(m_pictureRect.topLeft());
     QFont font = painter.font();
     font.setPointSizeF(font.pointSizeF() * 0.85);

@@ -1,10 +1,12 @@
 #include "Talvo_4/Shell/Scenes.h"
 
+#include "Talvo_4/FileTools/CropView.h"
 #include "Talvo_4/FileTools/FileToolOpeners.h"
 #include "Talvo_4/QueueViews/PresetManagementEditor.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/PresentationState.h"
 
 #include "HVCoreUI/Settings/PrivacySettingsPane.h"
 
@@ -73,6 +75,7 @@ void declare()
     HelpBookWindow::declare();
     CrashReporterWindow::registerScene();
     FileToolOpeners::install();
+    PresentationPages::setFactory(PresentationState::Kind::crop, &CropView::make);
     // The preset menu's "Manage Presets..." shows the selected preset's
     // editor until the presets pane exists.
     PresetPicker::setManagementViewFactory(&PresetManagementEditor::make);

@@ -1,9 +1,13 @@
 #include "Talvo_4/FileTools/CropAspectRatio.h"
 #include "Talvo_4/FileTools/CropCorner.h"
+#include "Talvo_4/FileTools/CropDetector.h"
 #include "Talvo_4/FileTools/CropFieldChecks.h"
 #include "Talvo_4/FileTools/CropImageView.h"
 #include "Talvo_4/FileTools/CropTimeSlider.h"
 #include "Talvo_4/FileTools/SavedCrops.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +241,85 @@ TEST(SavedCropsTest, textsAndTitles)
         EXPECT_EQ(SavedCrops::fromText(QString::fromLatin1(test.text)), test.expected) << test.text;
     const QRectF fractional(1.0 / 3, 2.0 / 3, 100.1, 0.1);
     EXPECT_EQ(SavedCrops::fromText(SavedCrops::text(fractional)), fractional);
+}
+
+// A frame of `size`, black, with a grey picture (`grey` in each component)
+// over `content`.
+QImage frame(QSize size, QRect content, int grey = 128)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter(&image).fillRect(content, QColor(grey, grey, grey));
+    return image;
+}
+
+TEST(CropDetectorTest, samplingFollowsTheDuration)
+{
+    const struct
+    {
+        double duration;
+        QList<int> times;
+    } cases[] = {
+        {1200, {0, 60, 120, 180, 240, 300, 360, 420, 480, 540, 600, 660, 720, 780, 840, 900, 960, 1020, 1080, 1140}},
+        {1200.5, {0, 300, 600, 900}},
+        {25, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}},
+        {1.5, {0}},
+        {1, {0}},
+        {0, {0}},
+        {std::numeric_limits<double>::infinity(), {0}},
+        {std::nan(""), {0}},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(CropDetector::sampling(test.duration).times(), test.times) << test.duration;
+    EXPECT_EQ(CropDetector::sampling(36000).times().size(), 120);
+}
+
+TEST(CropDetectorTest, framesAreMeasuredAlongTheirCentreLines)
+{
+    const CropDetector::Padding bars = CropDetector::padding(frame({1920, 1080}, {0, 100, 1920, 920}));
+    EXPECT_EQ(bars.top, 100);
+    EXPECT_EQ(bars.bottom, 60);
+    EXPECT_EQ(bars.left, 0);
+    EXPECT_EQ(bars.right, 0);
+    // 12 of 255 in each component is black, 13 is not.
+    EXPECT_EQ(CropDetector::padding(frame({200, 100}, {0, 0, 200, 100}, 12)).left, 200);
+    EXPECT_EQ(CropDetector::padding(frame({200, 100}, {0, 0, 200, 100}, 13)).left, 0);
+    // 1079 rows: the centre row is 539.
+    EXPECT_EQ(CropDetector::padding(frame({100, 1079}, {10, 539, 80, 1})).left, 10);
+    EXPECT_TRUE(CropDetector::padding(QImage()).isUnset());
+}
+
+TEST(CropDetectorTest, paddingsCombineIntoACropInsideTheFrame)
+{
+    const Resolution fullHD(1920, 1080);
+    const auto measured = [](QSize size, QRect content) { return CropDetector::padding(frame(size, content)); };
+    const CropDetector::Padding letterbox = measured({1920, 1080}, {0, 140, 1920, 800});
+    const CropDetector::Padding black = measured({1920, 1080}, {});
+    const struct
+    {
+        const char* name;
+        QList<CropDetector::Padding> paddings;
+        Resolution resolution;
+        Crop expected;
+    } cases[] = {
+        {"bars above and below", {letterbox}, fullHD, {0, 140, 1920, 800}},
+        {"a black first frame changes nothing", {black, letterbox}, fullHD, {0, 140, 1920, 800}},
+        {"the smallest bar of each side wins",
+         {letterbox, measured({1920, 1080}, {100, 200, 1700, 600})}, fullHD, {0, 140, 1920, 800}},
+        {"nothing measured is the whole frame", {CropDetector::Padding(), CropDetector::Padding()}, fullHD,
+         {0, 0, 1920, 1080}},
+        {"no frames at all", {}, fullHD, {0, 0, 1920, 1080}},
+        {"only black frames: bars that cross", {black, black}, fullHD, {0, 0, 1920, 1080}},
+        {"a frame at half size is scaled per axis", {measured({960, 540}, {0, 70, 960, 400})}, fullHD,
+         {0, 140, 1920, 800}},
+        {"a rotated frame", {measured({1080, 1920}, {0, 0, 1080, 1920})}, fullHD, {0, 0, 1920, 1080}},
+        {"a thin picture stays 30 high", {measured({1920, 1080}, {0, 535, 1920, 10})}, fullHD, {0, 535, 1920, 30}},
+    };
+    for (const auto& test : cases) {
+        const Crop crop = CropDetector::crop(test.paddings, test.resolution);
+        EXPECT_EQ(crop, test.expected) << test.name << ": " << crop.x << ", " << crop.y << ", " << crop.width << ", "
+                                       << crop.height;
+    }
 }
 
 } // namespace

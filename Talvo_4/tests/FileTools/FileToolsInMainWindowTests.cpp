@@ -10,6 +10,7 @@
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "TalvoKit/Media/PDFFile.h"
@@ -39,13 +40,18 @@ public:
     {
         Scenes::declare();
     }
-    ~DeclaredScenes() { WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window); }
+    ~DeclaredScenes()
+    {
+        WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window);
+        PresentationPages::setFactory(PresentationState::Kind::crop, m_cropPage);
+    }
 
 private:
     ScopedHook<FileViewToolSheets::TrackExport> m_tracks{&FileViewToolSheets::setTrackExport, {}};
     ScopedHook<FileViewToolSheets::CombineAudioAndImage> m_combine{&FileViewToolSheets::setCombineAudioAndImage, {}};
     ScopedHook<FileViewToolSheets::PDFPagesExport> m_pages{&FileViewToolSheets::setPDFPagesExport, {}};
     WindowRegistry::Factory m_window;
+    PresentationPages::Factory m_cropPage = PresentationPages::setFactory(PresentationState::Kind::crop, {});
 };
 
 class FileToolsInMainWindowTest : public TrackSheetTest

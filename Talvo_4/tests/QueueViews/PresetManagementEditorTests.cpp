@@ -3,6 +3,7 @@
 #include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView.h"
+#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "TalvoUIKit/Editors/AudioQualitySection.h"
@@ -34,6 +35,7 @@ protected:
     void TearDown() override
     {
         PresetPicker::setManagementViewFactory(m_previous);
+        PresentationPages::setFactory(PresentationState::Kind::crop, {});
         RowToolsTest::TearDown();
     }
 

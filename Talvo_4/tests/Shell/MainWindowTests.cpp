@@ -5,6 +5,7 @@
 #include "Talvo_4/Shell/MainMenu.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView+Banners.h"
+#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/SaveBackupButton.h"
 #include "Talvo_4/Shell/Scenes.h"
 #include "Talvo_4/Shell/ScheduledStartView.h"
@@ -118,6 +119,7 @@ public:
         registry.registerWindowGroup<HelpBookAnchor>(Scenes::helpBookWindowIdentifier, nullptr);
         registry.registerWindow(Scenes::aboutWindowIdentifier, nullptr);
         registry.registerWindow(MainWindow::windowIdentifier, nullptr);
+        PresentationPages::setFactory(PresentationState::Kind::crop, {});
         SettingsWindow::declare({}, SettingsView::Selection(&Scenes::settingsSelection, &Scenes::setSettingsSelection));
         Scenes::setSettingsSelection(std::nullopt);
         QApplication::processEvents();
