@@ -401,7 +401,11 @@ TEST_F(CropViewOnDisplay, HoverAndTheGearPopup)
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return canvas->hoveredHandle().has_value(); }));
     EXPECT_EQ(canvas->hoveredHandle()->kind(), CropCorner::Kind::topLeft);
     EXPECT_EQ(canvas->cursor().shape(), Qt::SizeFDiagCursor);
-    HV::Testing::saveScreenshot(&window, QStringLiteral("CropImageView-hovered-handle"));
+    QTest::qWait(200);
+    const QImage hovered = HV::Testing::saveScreenshot(&window, QStringLiteral("CropImageView-hovered-handle"));
+    // The hovered handle fully in the accent colour, the others at half.
+    const QPoint other = canvas->mapTo(&window, canvas->handleCenter(CropCorner::Kind::bottomRight).toPoint());
+    EXPECT_GT(hovered.pixelColor(canvas->mapTo(&window, corner)).blue(), hovered.pixelColor(other).blue() + 30);
     QTest::mouseMove(canvas, corner + QPoint(60, 60));
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return !canvas->hoveredHandle().has_value(); }));
 
