@@ -279,9 +279,11 @@ TEST_F(CropEditorTest, FramesFollowTheSliderAndFailuresShowTheWarning)
     view->regenerate();
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return loaded(*view); }, 60000));
 
-    // A render still running when the editor goes.
+    // A render and a detection still running when the editor goes.
     view->state()->setTime(7);
     view->regenerate();
+    view->optionsMenu()->detectLetterbox();
+    ASSERT_TRUE(view->optionsMenu()->isDetecting());
     delete view;
     QTest::qWait(1500);
 }

@@ -241,6 +241,16 @@ TEST_F(CropViewTest, TheRatioPickerReshapesTheRectangle)
     EXPECT_EQ(picker.customRatio(), QSize(30, 1));
     EXPECT_EQ(picker.customWidthField()->text(), QStringLiteral("30"));
     EXPECT_EQ(state.aspectRatio(), 30.0);
+
+    // A picture that measures 0 by 0 holds no ratio.
+    const QString unreadable = m_folder.filePath(QStringLiteral("unreadable.png"));
+    TalvoTestSupport::writeFile(unreadable, "no picture");
+    PictureFile empty(QUrl::fromLocalFile(unreadable), true);
+    ASSERT_EQ(empty.resolution(), Resolution(0, 0));
+    CropEditorState emptyState(&empty);
+    const CropAspectRatioPicker disabled(&emptyState);
+    EXPECT_FALSE(disabled.isEnabled());
+    EXPECT_EQ(disabled.customRatio(), QSize(0, 0));
 }
 
 // Typed coordinates go through their checks.
