@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TalvoKit/Media/CroppableFile.h"
 #include "TalvoKit/Media/MediaFile.h"
 
 #include <QColor>
@@ -12,7 +13,7 @@
 
 // One still image (any bitmap Qt reads, and SVG drawings), with its frame
 // size measured once and the user's colour replacement and crop.
-class PictureFile final : public MediaFile
+class PictureFile final : public MediaFile, public CroppableFile
 {
     Q_OBJECT
 
@@ -26,8 +27,11 @@ public:
     const Resolution& resolution() const { return m_resolution; }
     const std::optional<ImageColorReplacement>& colorReplacement() const { return m_colorReplacement; }
     void setColorReplacement(std::optional<ImageColorReplacement> replacement);
-    const std::optional<Crop>& crop() const { return m_crop; }
-    void setCrop(std::optional<Crop> crop);
+    const std::optional<Crop>& crop() const override { return m_crop; }
+    void setCrop(std::optional<Crop> crop) override;
+    Resolution effectiveResolution() const override { return m_resolution; }
+    // A picture has no time axis.
+    double duration() const override { return 0; }
 
     // The measurement alone.
     static Resolution measure(const QString& path, bool forcePixelResolution);

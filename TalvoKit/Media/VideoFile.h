@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TalvoKit/Media/AudioFile.h"
+#include "TalvoKit/Media/CroppableFile.h"
 #include "TalvoKit/Media/SubtitleSource.h"
 #include "TalvoKit/Media/SubtitleTrack.h"
 #include "TalvoKit/Media/VideoTrack.h"
@@ -8,7 +9,7 @@
 // A media file with moving pictures: an audio file plus its video streams
 // and the one a conversion uses, an optional crop, its subtitle streams and
 // the subtitle inputs of a conversion.
-class VideoFile : public AudioFile
+class VideoFile : public AudioFile, public CroppableFile
 {
     Q_OBJECT
 
@@ -22,8 +23,11 @@ public:
               QList<SubtitleTrack> subtitleTracks, double duration, QList<Chapter> chapters,
               std::optional<double> start, bool hasQuickTimeMetadata, QObject* parent = nullptr);
 
-    const std::optional<Crop>& crop() const { return m_crop; }
-    void setCrop(std::optional<Crop> crop);
+    const std::optional<Crop>& crop() const override { return m_crop; }
+    void setCrop(std::optional<Crop> crop) override;
+    // The selected track's frame size.
+    Resolution effectiveResolution() const override { return m_selectedVideoTrack.resolution(); }
+    double duration() const override { return AudioFile::duration(); }
     const VideoTrack& selectedVideoTrack() const { return m_selectedVideoTrack; }
     void setSelectedVideoTrack(VideoTrack track);
     const QList<SubtitleSource>& subtitles() const { return m_subtitles; }

@@ -77,6 +77,12 @@ const SettingsManager::TypedKey<std::optional<QString>>& TalvoSettings::dropZone
     return key;
 }
 
+const SettingsManager::ArrayKey<QString>& TalvoSettings::savedCropsKey()
+{
+    static const SettingsManager::ArrayKey<QString> key(SettingsPersistenceKey(QStringLiteral("HVSavedCrops")));
+    return key;
+}
+
 TALVO_BOOL_KEY(bounceDockIconWhenDoneKey, "ZQBouncesDockIconWhenDone", false)
 TALVO_BOOL_KEY(playSoundWhenDoneKey, "ZQPlaysSoundsWhenDone", true)
 TALVO_BOOL_KEY(putComputerToSleepWhenDoneKey, "ZQPutsComputerToSleepWhenDone", false)

@@ -46,6 +46,9 @@ public:
     static const SettingsManager::TypedKey<bool>& pdfPageExportCreateFolderKey();     // "PDFPageExport.CreateFolder"
     static const SettingsManager::TypedKey<qint64>& pdfPageExportMagnificationKey();  // "PDFPageExport.Magnification", 100
     static const SettingsManager::TypedKey<std::optional<QString>>& pdfPageExportPresetIdentifierKey(); // "PDFPageExport.PresetIdentifier"
+    // The crop editor's saved rectangles, texts "{{x, y}, {width, height}}"
+    // (SavedCrops reads and writes them).
+    static const SettingsManager::ArrayKey<QString>& savedCropsKey(); // "HVSavedCrops"
 
     bool bounceDockIconWhenDone() const { return m_store->value(bounceDockIconWhenDoneKey()); }
     void setBounceDockIconWhenDone(bool value) { m_store->setValue(bounceDockIconWhenDoneKey(), value); }

@@ -2,6 +2,7 @@
 
 #include "Talvo_4/FileIntake/CustomDropOverlayView.h"
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
+#include "Talvo_4/FileTools/CropView.h"
 #include "Talvo_4/FileTools/FileToolOpeners.h"
 #include "Talvo_4/FileTools/TrimView.h"
 #include "Talvo_4/Introduction/IntroView.h"
@@ -104,6 +105,7 @@ void declare()
     FileViewToolSheets::setMetadataEditor([](QWidget* presenter, MediaFile& file, Metadata metadata) {
         MetadataEditor::open(presenter, file, std::move(metadata));
     });
+    PresentationPages::setFactory(PresentationState::Kind::crop, &CropView::make);
 }
 
 } // namespace Scenes

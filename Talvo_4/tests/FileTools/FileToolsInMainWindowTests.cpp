@@ -51,6 +51,7 @@ public:
     {
         WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window);
         PresentationPages::setFactory(PresentationState::Kind::intro, {});
+        PresentationPages::setFactory(PresentationState::Kind::crop, m_cropPage);
     }
 
 private:
@@ -59,6 +60,7 @@ private:
     ScopedHook<FileViewToolSheets::CombineAudioAndImage> m_combine{&FileViewToolSheets::setCombineAudioAndImage, {}};
     ScopedHook<FileViewToolSheets::PDFPagesExport> m_pages{&FileViewToolSheets::setPDFPagesExport, {}};
     WindowRegistry::Factory m_window;
+    PresentationPages::Factory m_cropPage = PresentationPages::setFactory(PresentationState::Kind::crop, {});
 };
 
 class FileToolsInMainWindowTest : public TrackSheetTest

@@ -4,6 +4,7 @@
 #include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView.h"
+#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "TalvoUIKit/Editors/AudioQualitySection.h"
@@ -44,6 +45,7 @@ protected:
     {
         PresetPicker::setManagementViewFactory(m_previous);
         PresentationPages::setFactory(PresentationState::Kind::intro, {});
+        PresentationPages::setFactory(PresentationState::Kind::crop, {});
         RowToolsTest::TearDown();
     }
 

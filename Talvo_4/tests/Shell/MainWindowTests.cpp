@@ -133,6 +133,7 @@ public:
         registry.registerWindow(DropZonesWindow::windowIdentifier, nullptr);
         PresentationPages::setFactory(PresentationState::Kind::customDrop, nullptr);
         PresentationPages::setFactory(PresentationState::Kind::intro, {});
+        PresentationPages::setFactory(PresentationState::Kind::crop, {});
         SettingsWindow::declare({}, SettingsView::Selection(&Scenes::settingsSelection, &Scenes::setSettingsSelection));
         Scenes::setSettingsSelection(std::nullopt);
         QApplication::processEvents();
