@@ -3,6 +3,8 @@
 #include "Talvo_4/FileTools/FileToolOpeners.h"
 #include "Talvo_4/QueueViews/PresetManagementEditor.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
+#include "Talvo_4/SettingsPanes/GeneralSettingsPane.h"
+#include "Talvo_4/SettingsPanes/GroupCustomizationsView.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
 
@@ -56,6 +58,7 @@ SettingsView::Panes settingsPanes()
     // The pane of each identifier that has one so far.
     const QHash<QString, std::function<SettingsView::Pane()>> makers{
         {PrivacySettingsPane::paneIdentifier, [] { return std::make_shared<PrivacySettingsPane>(); }},
+        {GeneralSettingsPane::paneIdentifier, [] { return std::make_shared<GeneralSettingsPane>(); }},
     };
     SettingsView::Panes panes;
     for (const QString& identifier : settingsPaneIdentifiers()) {
@@ -76,6 +79,8 @@ void declare()
     // The preset menu's "Manage Presets..." shows the selected preset's
     // editor until the presets pane exists.
     PresetPicker::setManagementViewFactory(&PresetManagementEditor::make);
+    // A group's customization popup edits its customizations too.
+    GroupCustomizationsView::install();
 }
 
 } // namespace Scenes

@@ -479,9 +479,10 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     auto* settings = qobject_cast<SettingsWindow*>(registry.window(SettingsWindow::windowID));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->windowTitle(), ApplicationSetup::processName() + QStringLiteral(" Settings"));
-    ASSERT_EQ(settings->view()->sidebar()->count(), 1);
-    EXPECT_EQ(settings->view()->sidebar()->item(0)->text(), QStringLiteral("Privacy"));
-    EXPECT_EQ(settings->view()->shownPane()->id(), PrivacySettingsPane::paneIdentifier);
+    ASSERT_EQ(settings->view()->sidebar()->count(), 2);
+    EXPECT_EQ(settings->view()->sidebar()->item(0)->text(), QStringLiteral("General"));
+    EXPECT_EQ(settings->view()->sidebar()->item(1)->text(), QStringLiteral("Privacy"));
+    EXPECT_EQ(settings->view()->shownPane()->id(), QStringLiteral("com.halvard.talvo.general"));
     EXPECT_FALSE(Scenes::settingsSelection());
     HV::Testing::saveScreenshot(settings, QStringLiteral("MainWindow-SettingsWindow"));
     ASSERT_TRUE(HV::Testing::showActivated(m_window));
