@@ -3,6 +3,7 @@
 #include "Talvo_4/FileTools/FileToolOpeners.h"
 #include "Talvo_4/QueueViews/PresetManagementEditor.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
+#include "Talvo_4/SettingsPanes/CustomGroupsSettingsPane.h"
 #include "Talvo_4/SettingsPanes/GeneralSettingsPane.h"
 #include "Talvo_4/SettingsPanes/GroupCustomizationsView.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
@@ -59,6 +60,7 @@ SettingsView::Panes settingsPanes()
     const QHash<QString, std::function<SettingsView::Pane()>> makers{
         {PrivacySettingsPane::paneIdentifier, [] { return std::make_shared<PrivacySettingsPane>(); }},
         {GeneralSettingsPane::paneIdentifier, [] { return std::make_shared<GeneralSettingsPane>(); }},
+        {CustomGroupsSettingsPane::paneIdentifier, [] { return std::make_shared<CustomGroupsSettingsPane>(); }},
     };
     SettingsView::Panes panes;
     for (const QString& identifier : settingsPaneIdentifiers()) {

@@ -1,5 +1,6 @@
 #include "Talvo_4/QueueViews/GroupView+CustomizationsView.h"
 #include "Talvo_4/QueueViews/GroupView+Header.h"
+#include "Talvo_4/SettingsPanes/GroupCustomizationsSections.h"
 #include "Talvo_4/Shell/AppDelegate.h"
 #include "Talvo_4/Shell/HelpBook+Talvo.h"
 #include "Talvo_4/Shell/MainMenu.h"
@@ -479,9 +480,10 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     auto* settings = qobject_cast<SettingsWindow*>(registry.window(SettingsWindow::windowID));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->windowTitle(), ApplicationSetup::processName() + QStringLiteral(" Settings"));
-    ASSERT_EQ(settings->view()->sidebar()->count(), 2);
+    ASSERT_EQ(settings->view()->sidebar()->count(), 3);
     EXPECT_EQ(settings->view()->sidebar()->item(0)->text(), QStringLiteral("General"));
-    EXPECT_EQ(settings->view()->sidebar()->item(1)->text(), QStringLiteral("Privacy"));
+    EXPECT_EQ(settings->view()->sidebar()->item(1)->text(), QStringLiteral("Custom Groups"));
+    EXPECT_EQ(settings->view()->sidebar()->item(2)->text(), QStringLiteral("Privacy"));
     EXPECT_EQ(settings->view()->shownPane()->id(), QStringLiteral("com.halvard.talvo.general"));
     EXPECT_FALSE(Scenes::settingsSelection());
     HV::Testing::saveScreenshot(settings, QStringLiteral("MainWindow-SettingsWindow"));
@@ -513,8 +515,8 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     EXPECT_TRUE(HelpBookViewer::initialArticle(TalvoHelpBook::shared(), QStringLiteral("privacy"))->identifier
                 == QStringLiteral("privacy"));
 
-    // The group header's "Manage Custom Groups..." shows the settings window
-    // at that pane (not built yet: the detail is empty).
+    // The group header's popup holds the customizations editor, and its
+    // "Manage Custom Groups..." shows the settings window at that pane.
     addGroup(QStringLiteral("Clips"), nullptr, {makeAudio(m_folder.filePath(QStringLiteral("tone.wav")), 1)});
     GroupViewHeader* header = nullptr;
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return (header = m_window->findChild<GroupViewHeader*>()) != nullptr; }));
@@ -522,6 +524,8 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     ASSERT_NE(header->customizationsPopover(), nullptr);
     auto* customizations = header->customizationsPopover()->findChild<GroupViewCustomizationsView*>();
     ASSERT_NE(customizations, nullptr);
+    ASSERT_NE(header->customizationsPopover()->findChild<GroupCustomizationsSections*>(), nullptr);
+    HV::Testing::saveScreenshot(header->customizationsPopover(), QStringLiteral("MainWindow-GroupCustomizations"));
     Q_EMIT customizations->loadFromButton()->menu()->aboutToShow();
     QAction* manage = nullptr;
     for (QAction* action : customizations->loadFromButton()->menu()->actions()) {
@@ -533,7 +537,9 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     EXPECT_EQ(Scenes::settingsSelection(), std::optional<QString>(Scenes::customGroupsSettingsPaneIdentifier));
     EXPECT_EQ(registry.window(SettingsWindow::windowID), settings);
     EXPECT_EQ(settings->view()->selectedPaneIdentifier(), Scenes::customGroupsSettingsPaneIdentifier);
-    EXPECT_EQ(settings->view()->shownPane(), nullptr);
+    ASSERT_NE(settings->view()->shownPane(), nullptr);
+    EXPECT_EQ(settings->view()->shownPane()->id(), Scenes::customGroupsSettingsPaneIdentifier);
+    HV::Testing::saveScreenshot(settings, QStringLiteral("MainWindow-SettingsWindow-CustomGroups"));
     header->customizationsPopover()->close();
     SupportConfiguration::setHelpBook(book);
     HVPrivacyPoliciesProvider::privacyPolicies() = rules;
