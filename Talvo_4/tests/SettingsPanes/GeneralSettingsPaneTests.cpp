@@ -1,11 +1,14 @@
 #include "Talvo_4/SettingsPanes/GeneralSettingsPane.h"
 
+#include "../QueueViews/QueueViewTestSupport.h"
 #include "SettingsStoreRestorer.h"
 #include "Talvo_4/FileIntake/AutomationURLConfirmationProcessor.h"
 #include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/SettingsPanes/SettingsFormSection.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 
+#include "TalvoKit/Conversion/ConversionTaskQueue.h"
+#include "TalvoKit/Queue/TaskSupport.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCoreUI/tests/support/Screenshots.h"
@@ -258,4 +261,112 @@ TEST_F(GeneralSettingsPaneTest, LowPowerModeHidesTheMaximumAndRebuildsOnce)
     EXPECT_EQ(view->maximumPicker()->currentText(), QStringLiteral("2"));
     EXPECT_FALSE(view->performanceSection()->footer()->isVisible());
     EXPECT_FALSE(lowPower->isChecked());
+}
+
+namespace {
+
+// The settings' queue rules with a real conversion queue.
+class GeneralSettingsPaneConversionTest : public QueueViewTesting::QueueViewTest
+{
+protected:
+    GeneralSettingsPaneConversionTest()
+        : m_restorer({{&SettingsManager::talvoKit(), QStringLiteral("HVMaxNumberOfConcurrentConversions")},
+                      {&SettingsManager::talvoKit(), QStringLiteral("HVLowPowerMode")}})
+    {
+        m_restorer.clear();
+        // Conversions wait on the settings' queue, as the kit's start-up
+        // arranges in the application.
+        m_chooserBefore = ConversionTaskQueue::setChooser(&TaskSupport::queue);
+    }
+    ~GeneralSettingsPaneConversionTest() override
+    {
+        ConversionTaskQueue::setChooser(m_chooserBefore);
+        TaskSupport::recreateQueue();
+    }
+
+    // The FFmpeg children converting into the output folder now.
+    int runningEncoders() const
+    {
+        int count = 0;
+        for (const qint64 pid : TalvoTestSupport::processesMentioning(m_output)) {
+            QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "ffmpeg")
+                ++count;
+        }
+        return count;
+    }
+
+    SettingsStoreRestorer m_restorer;
+    ConversionTaskQueue::Chooser m_chooserBefore;
+};
+
+} // namespace
+
+// A maximum of one chosen in the pane: two conversions of one group never
+// run two FFmpeg children at once.
+TEST_F(GeneralSettingsPaneConversionTest, AMaximumOfOneRunsOneConversionAtATime)
+{
+    {
+        GeneralSettingsPane::GeneralSettingsView view;
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const int one = view.maximumPicker()->findText(QStringLiteral("1"));
+        ASSERT_GE(one, 0);
+        view.maximumPicker()->setCurrentIndex(one);
+        Q_EMIT view.maximumPicker()->activated(one);
+    }
+    EXPECT_EQ(TalvoKitSettings::kit().maxNumberOfConcurrentConversions(), 1);
+
+    const std::shared_ptr<MediaFile> source = clip(QStringLiteral("pattern.mov"), 3);
+    ASSERT_NE(source, nullptr);
+    const auto pair = group(QStringLiteral("pair"), QueueViewTesting::copies(*source, 2));
+    const ConversionGroup::MediaFiles files = pair->files();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(QueueViewTesting::finishes(pair->start()));
+    int most = 0;
+    int sawRunning = 0;
+    ASSERT_TRUE(HV::Testing::waitUntil(
+        [&] {
+            const int now = runningEncoders();
+            most = std::max(most, now);
+            sawRunning += now > 0 ? 1 : 0;
+            for (const std::shared_ptr<MediaFile>& file : files) {
+                const std::shared_ptr<Conversion> conversion = file->conversion();
+                if (!conversion || (conversion->state() != Conversion::State::finished && !conversion->error()))
+                    return false;
+            }
+            return true;
+        },
+        180000));
+    for (const std::shared_ptr<MediaFile>& file : files)
+        EXPECT_FALSE(file->conversion()->error().has_value());
+    EXPECT_GT(sawRunning, 0);
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(outputs().size(), 2) << outputs().join(QStringLiteral(", ")).toStdString();
+}
+
+// "Enable Thumbnail Generation" switched off in the pane: a picture added
+// afterwards shows its placeholder, not its own picture.
+TEST_F(GeneralSettingsPaneConversionTest, ThumbnailsOffGivesNewPicturesTheirPlaceholder)
+{
+    const SettingsStoreRestorer thumbnails({{&SettingsManager::talvoKit(), QStringLiteral("ZQDisableThumbnails")}});
+    thumbnails.clear();
+    {
+        GeneralSettingsPane::GeneralSettingsView view;
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        FixedImageSizeToggle* toggle = view.toggle(QStringLiteral("Enable Thumbnail Generation"));
+        ASSERT_NE(toggle, nullptr);
+        ASSERT_TRUE(toggle->isChecked());
+        QTest::mouseClick(toggle->checkBox(), Qt::LeftButton);
+    }
+    const QString path = m_folder.filePath(QStringLiteral("still.png"));
+    ASSERT_TRUE(TalvoTestSupport::runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("testsrc=s=320x240"), QStringLiteral("-frames:v"),
+                                             QStringLiteral("1"), path}));
+    const std::shared_ptr<MediaFile> picture = QueueViewTesting::recognise(path);
+    ASSERT_NE(picture, nullptr);
+    picture->startLoadingThumbnail();
+    EXPECT_FALSE(picture->thumbnail().isNull());
+    EXPECT_EQ(picture->thumbnail(), picture->placeholderImage());
 }
