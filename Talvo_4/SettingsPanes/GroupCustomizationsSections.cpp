@@ -18,6 +18,7 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -299,12 +300,35 @@ void GroupCustomizationsSections::refresh()
         m_letterBoxWell->setColor(QColor::fromRgbF(float(color.r()), float(color.g()), float(color.b())));
     }
 
+    updateLayouts();
+
     const bool stitching = value.isStitching;
     if (stitching != m_wasStitching) {
         m_wasStitching = stitching;
         if (stitching)
             proposeName();
     }
+}
+
+void GroupCustomizationsSections::updateLayouts()
+{
+    // Rows shown or hidden before the editor is on screen leave the hints
+    // that the layouts keep as they were; a host that sizes itself at once
+    // (the group's popup) asks for them right away.
+    const auto renew = [](QWidget* widget) {
+        if (QLayout* own = widget->layout())
+            own->invalidate();
+        widget->updateGeometry();
+    };
+    for (QWidget* row : std::as_const(m_rows))
+        renew(row);
+    for (IntegralSlider* slider : std::as_const(m_sliders))
+        renew(slider);
+    for (SettingsFormSection* section : std::as_const(m_sections)) {
+        renew(section->box());
+        renew(section);
+    }
+    renew(this);
 }
 
 void GroupCustomizationsSections::proposeName()

@@ -94,6 +94,7 @@ private:
     void buildTransform();
     void buildRestrictions();
     void modify(const std::function<void(GroupCustomizations&)>& change) const;
+    void updateLayouts();
     void proposeName();
 
     Host m_host;

@@ -520,11 +520,15 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     addGroup(QStringLiteral("Clips"), nullptr, {makeAudio(m_folder.filePath(QStringLiteral("tone.wav")), 1)});
     GroupViewHeader* header = nullptr;
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return (header = m_window->findChild<GroupViewHeader*>()) != nullptr; }));
+    // In front of the windows opened above, so a real display shows it.
+    ASSERT_TRUE(HV::Testing::showActivated(m_window));
     header->showCustomizations();
     ASSERT_NE(header->customizationsPopover(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(header->customizationsPopover()));
     auto* customizations = header->customizationsPopover()->findChild<GroupViewCustomizationsView*>();
     ASSERT_NE(customizations, nullptr);
     ASSERT_NE(header->customizationsPopover()->findChild<GroupCustomizationsSections*>(), nullptr);
+    QApplication::processEvents();
     HV::Testing::saveScreenshot(header->customizationsPopover(), QStringLiteral("MainWindow-GroupCustomizations"));
     Q_EMIT customizations->loadFromButton()->menu()->aboutToShow();
     QAction* manage = nullptr;
@@ -539,6 +543,8 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     EXPECT_EQ(settings->view()->selectedPaneIdentifier(), Scenes::customGroupsSettingsPaneIdentifier);
     ASSERT_NE(settings->view()->shownPane(), nullptr);
     EXPECT_EQ(settings->view()->shownPane()->id(), Scenes::customGroupsSettingsPaneIdentifier);
+    ASSERT_TRUE(HV::Testing::showActivated(settings));
+    QApplication::processEvents();
     HV::Testing::saveScreenshot(settings, QStringLiteral("MainWindow-SettingsWindow-CustomGroups"));
     header->customizationsPopover()->close();
     SupportConfiguration::setHelpBook(book);
