@@ -1,36 +1,34 @@
 #pragma once
 
+#include "TalvoUIKit/Editors/EditorSection.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
 class QFrame;
-class QLabel;
+class QLayout;
 class QVBoxLayout;
 
-// One section of a settings pane's grouped form: a header text, the rows
-// in a rounded box, and a footer under the box, shown only while it has a
-// text. Texts show as given.
-class SettingsFormSection final : public QWidget
+// One section of a settings pane's grouped form: the editors' section (a
+// header text and a footer shown only while it has a text) whose one row
+// is a rounded box holding the pane's rows. Texts show as given.
+class SettingsFormSection final : public EditorSection
 {
     Q_OBJECT
 
 public:
     explicit SettingsFormSection(const QString& header, QWidget* parent = nullptr);
 
-    QLabel* header() const { return m_header; }
     QFrame* box() const { return m_box; }
-    QLabel* footer() const { return m_footer; }
 
-    // Appends a row; the section takes it.
+    // Appends a row to the box; the section takes it.
     void addRow(QWidget* row);
     void addRow(QLayout* row);
+    using EditorSection::setFooterText;
     void setFooterText(const std::optional<QString>& text);
 
 private:
-    QLabel* m_header = nullptr;
     QFrame* m_box = nullptr;
     QVBoxLayout* m_rows = nullptr;
-    QLabel* m_footer = nullptr;
 };
