@@ -34,6 +34,7 @@ CustomGroupCell::CustomGroupCell(CustomGroup& group, CustomGroupRegistry& regist
                                  HV::Binding<CustomGroup*> selection, QWidget* parent)
     : QWidget(parent), m_group(&group), m_registry(registry), m_selection(std::move(selection))
 {
+    setObjectName(group.id() + QStringLiteral("_cell"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 6, 4);
     auto* texts = new QVBoxLayout;

@@ -17,6 +17,7 @@
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include "HVCore/Application/HVAnalytics.h"
+#include "HVCore/tests/LogCapture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -148,6 +149,7 @@ TEST_F(CustomGroupsSettingsPaneTest, AddFromTheEmptyStateReportsTheEvent)
     ASSERT_NE(view->editor(), nullptr);
     EXPECT_EQ(view->editor()->selection(), added);
     EXPECT_EQ(rowNames(*view->editor()->list()), QStringList{QStringLiteral("My Group")});
+    EXPECT_EQ(view->editor()->list()->cells().first()->objectName(), added->id() + QStringLiteral("_cell"));
     EXPECT_EQ(view->editor()->list()->list()->currentRow(), 0);
     const QString event = HVAnalytics::appName() + QStringLiteral(".custom.group.add");
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return usageEvents(server).contains(event); }, 10000));
@@ -325,4 +327,15 @@ TEST_F(CustomGroupsSettingsPaneTest, NoPresetsAndAGonePreset)
     ASSERT_NE(editing->editor(), nullptr);
     EXPECT_EQ(editing->editor()->presetPicker()->currentIndex(), -1);
     EXPECT_EQ(orphan->customizations().audioBitrate, 96);
+
+    // Its copy cannot be rebuilt: nothing is added, the selection stays,
+    // and the log says so.
+    CustomGroupCell* cell = editing->editor()->list()->cell(*orphan);
+    ASSERT_NE(cell, nullptr);
+    LogCapture log;
+    cell->duplicate();
+    QApplication::processEvents();
+    EXPECT_EQ(registry().customGroups().size(), 1);
+    EXPECT_EQ(editing->editor()->selection(), orphan);
+    EXPECT_EQ(log.count(QStringLiteral("Could not duplicate the custom group Orphan")), 1);
 }
