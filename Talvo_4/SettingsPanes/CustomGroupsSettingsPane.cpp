@@ -177,6 +177,7 @@ void CustomGroupsSettingsPane::NonEmptyCustomGroupsSettingsView::rebuildSections
     m_sections->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     // Under the name and preset, above the closing stretch.
     m_form->insertWidget(1, m_sections);
+    m_sections->show();
 }
 
 CustomGroupsSettingsPane::CustomGroupsSettingsView::CustomGroupsSettingsView(CustomGroupRegistry& registry,

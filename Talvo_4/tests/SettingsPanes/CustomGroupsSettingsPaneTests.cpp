@@ -251,6 +251,10 @@ TEST_F(CustomGroupsSettingsPaneTest, DuplicateRemoveAndSearch)
         EXPECT_EQ(editor->selection()->preset(), video->preset());
         EXPECT_NE(editor->selection()->id(), video->id());
         EXPECT_TRUE(storedNames().contains(expected));
+        // The copy's own sections, on screen.
+        ASSERT_NE(editor->sections(), nullptr);
+        EXPECT_TRUE(editor->sections()->isVisible());
+        EXPECT_EQ(editor->nameField()->text(), expected);
     }
     EXPECT_EQ(rowNames(*editor->list()),
               (QStringList{QStringLiteral("Economy"), QStringLiteral("Video"), QStringLiteral("Video (Copy 1)"),
@@ -258,6 +262,7 @@ TEST_F(CustomGroupsSettingsPaneTest, DuplicateRemoveAndSearch)
 
     // Search: names only, ignoring case; the hidden selection stays edited.
     QTest::keyClicks(editor->list()->searchField(), QStringLiteral("ECO"));
+    QApplication::processEvents();
     EXPECT_EQ(rowNames(*editor->list()), QStringList{QStringLiteral("Economy")});
     EXPECT_EQ(editor->list()->list()->currentRow(), -1);
     EXPECT_EQ(editor->selection()->name(), QStringLiteral("Video (Copy 2)"));
