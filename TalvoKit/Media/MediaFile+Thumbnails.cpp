@@ -30,7 +30,8 @@ void MediaFile::startLoadingThumbnail()
 {
     if (!m_thumbnail.isNull())
         return;
-    if (TalvoKitSettings(SettingsManager::shared()).disableThumbnails()) {
+    // The switch of the settings window, in the kit's store.
+    if (TalvoKitSettings::kit().disableThumbnails()) {
         setThumbnail(placeholderImage());
         return;
     }

@@ -13,6 +13,9 @@
 #include "Talvo_4/SettingsPanes/BinariesSettingsPane.h"
 #include "Talvo_4/SettingsPanes/DestinationSettingsPane.h"
 #include "Talvo_4/SettingsPanes/SubtitlesSettingsPane.h"
+#include "Talvo_4/SettingsPanes/CustomGroupsSettingsPane.h"
+#include "Talvo_4/SettingsPanes/GeneralSettingsPane.h"
+#include "Talvo_4/SettingsPanes/GroupCustomizationsView.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/PresentationState.h"
@@ -74,6 +77,8 @@ SettingsView::Panes settingsPanes()
         {SubtitlesSettingsPane::paneIdentifier, [] { return std::make_shared<SubtitlesSettingsPane>(); }},
         {BinariesSettingsPane::paneIdentifier, [] { return std::make_shared<BinariesSettingsPane>(); }},
         {PresetsSettingsPane::paneIdentifier, [] { return std::make_shared<PresetsSettingsPane>(); }},
+        {GeneralSettingsPane::paneIdentifier, [] { return std::make_shared<GeneralSettingsPane>(); }},
+        {CustomGroupsSettingsPane::paneIdentifier, [] { return std::make_shared<CustomGroupsSettingsPane>(); }},
     };
     SettingsView::Panes panes;
     for (const QString& identifier : settingsPaneIdentifiers()) {
@@ -106,6 +111,8 @@ void declare()
         MetadataEditor::open(presenter, file, std::move(metadata));
     });
     PresentationPages::setFactory(PresentationState::Kind::crop, &CropView::make);
+    // A group's customization popup edits its customizations too.
+    GroupCustomizationsView::install();
 }
 
 } // namespace Scenes

@@ -100,7 +100,7 @@ QVariantMap dictionaryRepresentation(SettingsManager& store)
         entries.insert(QStringLiteral("customFFmpegPath"), *path);
     entries.insert(QStringLiteral("defaultSubtitlesEncoding"), encodingText(kit.defaultSubtitlesEncoding()));
     entries.insert(QStringLiteral("defaultSubtitlesLanguage"), kit.defaultSubtitlesLanguage().description());
-    entries.insert(QStringLiteral("disableThumbnails"), onStore.disableThumbnails());
+    entries.insert(QStringLiteral("disableThumbnails"), kit.disableThumbnails());
     entries.insert(QStringLiteral("fixedDestinationURL"), fixedDestinationText());
     entries.insert(QStringLiteral("includePresetNameInFileName"), kit.includePresetNameInFileName());
     if (const std::optional<QString> address = HVCoreUISettings(store).lastEmailAddressUsed())

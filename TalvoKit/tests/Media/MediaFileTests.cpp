@@ -572,20 +572,20 @@ TEST(ThumbnailTests, loadersPlaceholdersAndFrameGrab)
     const TaskOutcome<MediaFile::ThumbnailResult> none = awaitTask(text.loadThumbnail());
     EXPECT_EQ(none.value->kind, MediaFile::ThumbnailResult::Kind::error);
 
-    // The switch in the kit's store leaves thumbnails on: the media files
-    // read it from the application's store.
-    TalvoKitSettings::kit().setDisableThumbnails(true);
+    // The switch in the application's store leaves thumbnails on: the
+    // media files read it from the kit's store, which the settings write.
+    TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(true);
     TextFile loading(fileURL(QStringLiteral("/nowhere/notes.txt")), QStringLiteral("UTF-8"));
     loading.startLoadingThumbnail();
     EXPECT_TRUE(loading.thumbnail().isNull());
-    TalvoKitSettings::kit().setDisableThumbnails(false);
+    TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(false);
 
     // Thumbnails turned off: the placeholder at once.
-    TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(true);
+    TalvoKitSettings::kit().setDisableThumbnails(true);
     TextFile placeholder(fileURL(QStringLiteral("/nowhere/notes.txt")), QStringLiteral("UTF-8"));
     placeholder.startLoadingThumbnail();
     EXPECT_FALSE(placeholder.thumbnail().isNull());
     EXPECT_EQ(placeholder.thumbnail(), placeholder.placeholderImage());
-    TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(false);
+    TalvoKitSettings::kit().setDisableThumbnails(false);
     EXPECT_NE(video->placeholderImage(), placeholder.placeholderImage());
 }

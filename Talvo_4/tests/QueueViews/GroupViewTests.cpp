@@ -136,7 +136,7 @@ TEST_F(GroupViewTest, RowsAreBuiltNearTheVisibleAreaOnly)
 {
     const std::shared_ptr<MediaFile> source = clip(QStringLiteral("pattern.mov"));
     ASSERT_NE(source, nullptr);
-    TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(true);
+    TalvoKitSettings::kit().setDisableThumbnails(true);
     const auto many = group(QStringLiteral("many"), copies(*source, 90));
     GroupView view(*many);
     view.resize(1250, GroupView::heightFor(*many, 1250));
@@ -154,7 +154,7 @@ TEST_F(GroupViewTest, RowsAreBuiltNearTheVisibleAreaOnly)
     EXPECT_LT(bottom.size(), 30);
     EXPECT_EQ(bottom.last()->file(), many->files().last().get());
     EXPECT_EQ(view.fileView(*many->files().first()), nullptr);
-    TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(false);
+    TalvoKitSettings::kit().setDisableThumbnails(false);
 }
 
 // A file dragged from one group: over its own group nothing shows; over

@@ -1,5 +1,6 @@
 #include "Talvo_4/SettingsPanes/VStackTextField.h"
 
+#include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include <QHBoxLayout>
@@ -63,8 +64,8 @@ TEST(VStackTextField, ReturnAndFocusLossCommitThroughTheValidator)
                                        [](double) { return 10.5; });
     row->addWidget(first);
     row->addWidget(second);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Focus moves only within the active window.
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
     EXPECT_EQ(first->width(), VStackTextField::fieldWidth);
 
     // Typing alone leaves the owner's value; Return commits, clamped.

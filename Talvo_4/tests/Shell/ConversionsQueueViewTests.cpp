@@ -17,12 +17,12 @@ protected:
     void SetUp() override
     {
         QueueViewTest::SetUp();
-        m_thumbnailsWereOff = TalvoKitSettings(SettingsManager::shared()).disableThumbnails();
+        m_thumbnailsWereOff = TalvoKitSettings::kit().disableThumbnails();
     }
 
     void TearDown() override
     {
-        TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(m_thumbnailsWereOff);
+        TalvoKitSettings::kit().setDisableThumbnails(m_thumbnailsWereOff);
         QueueViewTest::TearDown();
     }
 
@@ -133,7 +133,7 @@ TEST_F(ConversionsQueueViewTest, ScrollingPinsHeadersAndResizingWidensGroups)
 // with exactly its view.
 TEST_F(ConversionsQueueViewTest, GroupsComeAndGoWithTheQueue)
 {
-    TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(true);
+    TalvoKitSettings::kit().setDisableThumbnails(true);
     const std::shared_ptr<MediaFile> source = clip(QStringLiteral("pattern.mov"));
     ASSERT_NE(source, nullptr);
     const auto kept = group(QStringLiteral("kept"), copies(*source, 1));

@@ -3,6 +3,7 @@
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/QueueViews/GroupView+CustomizationsView.h"
 #include "Talvo_4/QueueViews/GroupView+Header.h"
+#include "Talvo_4/SettingsPanes/GroupCustomizationsSections.h"
 #include "Talvo_4/Shell/AppDelegate.h"
 #include "Talvo_4/Shell/HelpBook+Talvo.h"
 #include "Talvo_4/Shell/MainMenu.h"
@@ -495,21 +496,15 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     auto* settings = qobject_cast<SettingsWindow*>(registry.window(SettingsWindow::windowID));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->windowTitle(), ApplicationSetup::processName() + QStringLiteral(" Settings"));
-    // The panes that exist, in the application's order.
+    // Every pane, in the application's order; the first is shown.
     QStringList paneNames;
     for (int row = 0; row < settings->view()->sidebar()->count(); ++row)
         paneNames << settings->view()->sidebar()->item(row)->text();
-    QStringList ordered;
-    for (const QString& name : paneNames) {
-        if (QStringList{QStringLiteral("Destination"), QStringLiteral("Subtitles & Audio"), QStringLiteral("Presets"),
-                        QStringLiteral("Drop Zones"), QStringLiteral("Privacy"), QStringLiteral("Binaries")}
-                .contains(name))
-            ordered << name;
-    }
-    EXPECT_EQ(ordered, (QStringList{QStringLiteral("Destination"), QStringLiteral("Subtitles & Audio"),
-                                    QStringLiteral("Presets"), QStringLiteral("Drop Zones"), QStringLiteral("Privacy"),
-                                    QStringLiteral("Binaries")}));
-    EXPECT_EQ(settings->view()->shownPane()->id(), settings->view()->panes().first()->id());
+    EXPECT_EQ(paneNames, (QStringList{QStringLiteral("General"), QStringLiteral("Destination"),
+                                      QStringLiteral("Subtitles & Audio"), QStringLiteral("Presets"),
+                                      QStringLiteral("Custom Groups"), QStringLiteral("Drop Zones"),
+                                      QStringLiteral("Privacy"), QStringLiteral("Binaries")}));
+    EXPECT_EQ(settings->view()->shownPane()->id(), QStringLiteral("com.halvard.talvo.general"));
     EXPECT_FALSE(Scenes::settingsSelection());
     HV::Testing::saveScreenshot(settings, QStringLiteral("MainWindow-SettingsWindow"));
     for (const QString& pane : {QStringLiteral("com.halvard.talvo.destination"), QStringLiteral("com.halvard.talvo.subtitle"),
@@ -548,15 +543,21 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     EXPECT_TRUE(HelpBookViewer::initialArticle(TalvoHelpBook::shared(), QStringLiteral("privacy"))->identifier
                 == QStringLiteral("privacy"));
 
-    // The group header's "Manage Custom Groups..." shows the settings window
-    // at that pane (not built yet: the detail is empty).
+    // The group header's popup holds the customizations editor, and its
+    // "Manage Custom Groups..." shows the settings window at that pane.
     addGroup(QStringLiteral("Clips"), nullptr, {makeAudio(m_folder.filePath(QStringLiteral("tone.wav")), 1)});
     GroupViewHeader* header = nullptr;
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return (header = m_window->findChild<GroupViewHeader*>()) != nullptr; }));
+    // In front of the windows opened above, so a real display shows it.
+    ASSERT_TRUE(HV::Testing::showActivated(m_window));
     header->showCustomizations();
     ASSERT_NE(header->customizationsPopover(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(header->customizationsPopover()));
     auto* customizations = header->customizationsPopover()->findChild<GroupViewCustomizationsView*>();
     ASSERT_NE(customizations, nullptr);
+    ASSERT_NE(header->customizationsPopover()->findChild<GroupCustomizationsSections*>(), nullptr);
+    QApplication::processEvents();
+    HV::Testing::saveScreenshot(header->customizationsPopover(), QStringLiteral("MainWindow-GroupCustomizations"));
     Q_EMIT customizations->loadFromButton()->menu()->aboutToShow();
     QAction* manage = nullptr;
     for (QAction* action : customizations->loadFromButton()->menu()->actions()) {
@@ -568,7 +569,11 @@ TEST_F(MainWindowTest, SettingsAboutAndHelpWindows)
     EXPECT_EQ(Scenes::settingsSelection(), std::optional<QString>(Scenes::customGroupsSettingsPaneIdentifier));
     EXPECT_EQ(registry.window(SettingsWindow::windowID), settings);
     EXPECT_EQ(settings->view()->selectedPaneIdentifier(), Scenes::customGroupsSettingsPaneIdentifier);
-    EXPECT_EQ(settings->view()->shownPane(), nullptr);
+    ASSERT_NE(settings->view()->shownPane(), nullptr);
+    EXPECT_EQ(settings->view()->shownPane()->id(), Scenes::customGroupsSettingsPaneIdentifier);
+    ASSERT_TRUE(HV::Testing::showActivated(settings));
+    QApplication::processEvents();
+    HV::Testing::saveScreenshot(settings, QStringLiteral("MainWindow-SettingsWindow-CustomGroups"));
     header->customizationsPopover()->close();
     SupportConfiguration::setHelpBook(book);
     HVPrivacyPoliciesProvider::privacyPolicies() = rules;
