@@ -20,7 +20,11 @@ GroupCustomizations with(QSet<Feature> features, bool stitching = false)
     return value;
 }
 
-const QSet<Feature> everything(GroupCustomizations::allFeatures().cbegin(), GroupCustomizations::allFeatures().cend());
+// Both ends from one list: allFeatures() hands out a new list each call.
+const QSet<Feature> everything = [] {
+    const QList<Feature> all = GroupCustomizations::allFeatures();
+    return QSet<Feature>(all.cbegin(), all.cend());
+}();
 
 } // namespace
 
