@@ -3,6 +3,7 @@
 #include "HVCoreUI/Geometry/Geometry.h"
 #include "HVCoreUI/Geometry/WholeNumbers.h"
 
+#include <QFrame>
 #include <QEvent>
 #include <QScrollArea>
 #include <QSpacerItem>
@@ -96,6 +97,14 @@ QSpacerItem* fixedHeightSpacer(int height)
 QSpacerItem* fixedWidthSpacer(int width)
 {
     return new QSpacerItem(std::max(0, width), 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
 }
 
 } // namespace HV

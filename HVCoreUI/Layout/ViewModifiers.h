@@ -11,6 +11,8 @@ class QSpacerItem;
 // Small helpers that every view uses. Applying a function to a view, an
 // if or an if-let around one are plain C++ in widget code and have no
 // helpers here.
+class QFrame;
+
 namespace HV {
 
 // Hides or shows the widget; hidden, it keeps its room in the layout and
@@ -38,5 +40,8 @@ void trackHover(QWidget* widget, Binding<bool> isHovering, bool animated = false
 // room across.
 QSpacerItem* fixedHeightSpacer(int height);
 QSpacerItem* fixedWidthSpacer(int width);
+
+// A sunken horizontal line between two parts of a view.
+QFrame* divider(QWidget* parent);
 
 } // namespace HV

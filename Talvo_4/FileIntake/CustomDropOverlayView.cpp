@@ -13,6 +13,7 @@
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 #include "TalvoKit/Values/GroupCustomizations.h"
 
+#include "HVCoreUI/Layout/ViewModifiers.h"
 #include "HVCoreUI/Bindings/ControlBindings.h"
 #include "HVCoreUI/Controls/Buttons.h"
 #include "HVCoreUI/Environment/Appearance.h"
@@ -45,14 +46,6 @@ namespace {
 QString text(const char* key)
 {
     return Localized(QString::fromUtf8(key), HVBundle::main());
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 } // namespace
@@ -106,7 +99,7 @@ CustomDropOverlayView::CustomDropOverlayView(QList<QUrl> urls, QWidget* parent)
     root->addWidget(new HeaderView({.label = text("Custom Drop"), .systemImage = QStringLiteral("pointer.arrow"),
                                     .height = 24, .padding = 8},
                                    this));
-    root->addWidget(divider(this));
+    root->addWidget(HV::divider(this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -133,7 +126,7 @@ CustomDropOverlayView::CustomDropOverlayView(QList<QUrl> urls, QWidget* parent)
     formLayout->addStretch(1);
     scroll->setWidget(form);
     root->addWidget(scroll, 1);
-    root->addWidget(divider(this));
+    root->addWidget(HV::divider(this));
 
     auto* bottom = new QHBoxLayout();
     bottom->setContentsMargins(16, 12, 16, 12);

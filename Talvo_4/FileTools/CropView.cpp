@@ -13,6 +13,7 @@
 
 #include "TalvoKit/Media/VideoFile.h"
 
+#include "HVCoreUI/Layout/ViewModifiers.h"
 #include "HVCoreUI/Controls/Buttons.h"
 #include "HVCoreUI/Controls/CenteredProgressView.h"
 #include "HVCoreUI/Layout/CenteredView.h"
@@ -34,14 +35,6 @@
 #include <limits>
 
 namespace {
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 // The veil over the old frame while the next one renders.
 class LoadingVeil final : public QWidget
@@ -86,7 +79,7 @@ CropView::CropView(MediaFile* file, QWidget* parent)
     header.height = 24;
     header.padding = 8;
     column->addWidget(new HeaderView(header, this));
-    column->addWidget(divider(this));
+    column->addWidget(HV::divider(this));
     m_timeSlider = new CropTimeSlider(m_state, [this] { regenerate(); }, this);
     column->addWidget(m_timeSlider);
     m_area = new QWidget(this);
@@ -103,7 +96,7 @@ CropView::CropView(MediaFile* file, QWidget* parent)
     m_fields = new CropTextFields(m_state, this);
     editing->addWidget(m_fields);
     column->addLayout(editing);
-    column->addWidget(divider(this));
+    column->addWidget(HV::divider(this));
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 8, 12, 8);
     m_options = new CropOptionsMenu(m_state, this);

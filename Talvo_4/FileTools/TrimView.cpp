@@ -11,6 +11,7 @@
 #include "TalvoKit/Media/MediaFileGroup.h"
 #include "TalvoKit/Media/VideoFile.h"
 
+#include "HVCoreUI/Layout/ViewModifiers.h"
 #include "HVCoreUI/Controls/Buttons.h"
 #include "HVCoreUI/Environment/Appearance.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
@@ -43,14 +44,6 @@ constexpr int windowHeaderRoom = 48;
 QString text(const char* key)
 {
     return Localized(QString::fromUtf8(key), HVBundle::main());
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 double nonNegative(double value)
@@ -100,7 +93,7 @@ TrimView::TrimView(AudioFile& file, FileKind kind, std::optional<TimeRangeBindin
         layout->addSpacing(windowHeaderRoom);
         layout->addWidget(header);
     }
-    layout->addWidget(divider(this));
+    layout->addWidget(HV::divider(this));
 
     m_preview = new TrimViewPreviewArea(this);
     layout->addWidget(m_preview, 1);
@@ -132,7 +125,7 @@ TrimView::TrimView(AudioFile& file, FileKind kind, std::optional<TimeRangeBindin
     row->addStretch(1);
     row->addWidget(makeSkipRow(Bound::upper));
     layout->addWidget(controls);
-    layout->addWidget(divider(this));
+    layout->addWidget(HV::divider(this));
 
     auto* bar = new QWidget(this);
     auto* barLayout = new QHBoxLayout(bar);
