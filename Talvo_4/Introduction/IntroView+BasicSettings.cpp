@@ -1,20 +1,17 @@
 #include "Talvo_4/Introduction/IntroView+BasicSettings.h"
 
 #include "Talvo_4/Introduction/IntroView+Header.h"
+#include "Talvo_4/SettingsPanes/DestinationSelectionPicker.h"
+#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/SettingsPanes/LanguagePicker.h"
+#include "Talvo_4/SettingsPanes/SettingsFormSection.h"
 
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
-
-#include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
-#include <QCheckBox>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -25,11 +22,13 @@ QString localized(const char* key)
     return Localized(QString::fromUtf8(key), HVBundle::main());
 }
 
-QCheckBox* toggle(const QString& title, const QString& symbol, QWidget* parent)
+// A flag of the page's store, read and written through the kit's getter
+// and setter.
+HV::Binding<bool> flag(SettingsManager* store, bool (TalvoKitSettings::*get)() const,
+                       void (TalvoKitSettings::*set)(bool))
 {
-    auto* box = new QCheckBox(title, parent);
-    box->setIcon(HV::symbolIcon(symbol));
-    return box;
+    return HV::Binding<bool>([store, get] { return (TalvoKitSettings(*store).*get)(); },
+                             [store, set](const bool& on) { (TalvoKitSettings(*store).*set)(on); });
 }
 
 } // namespace
@@ -46,25 +45,29 @@ IntroBasicSettingsView::IntroBasicSettingsView(SettingsManager& settings, QWidge
         this));
     auto* form = new QWidget;
     auto* sections = new QVBoxLayout(form);
-    const TalvoKitSettings kit(m_settings);
+    sections->setSpacing(18);
+    SettingsManager* store = &m_settings;
 
-    auto* destination = new QGroupBox(localized("Destination"), form);
-    auto* destinationRows = new QVBoxLayout(destination);
-    m_recursive = toggle(localized("Process folders recursively"), QStringLiteral("folder"), destination);
-    m_recursive->setChecked(kit.processDirectoriesRecursively());
-    connect(m_recursive, &QCheckBox::toggled, this,
-            [this](bool on) { TalvoKitSettings(m_settings).setProcessDirectoriesRecursively(on); });
-    destinationRows->addWidget(m_recursive);
+    auto* destination = new SettingsFormSection(localized("Destination"), form);
+    m_destination = new DestinationSelectionPicker(destination);
+    destination->addRow(m_destination);
+    m_recursive = new FixedImageSizeToggle(
+        localized("Process folders recursively"), QStringLiteral("folder"),
+        flag(store, &TalvoKitSettings::processDirectoriesRecursively, &TalvoKitSettings::setProcessDirectoriesRecursively),
+        destination);
+    destination->addRow(m_recursive);
     sections->addWidget(destination);
 
-    auto* subtitles = new QGroupBox(localized("External Subtitles"), form);
-    auto* subtitleRows = new QFormLayout(subtitles);
-    m_subtitles = toggle(localized("Automatically detect external subtitles"), QStringLiteral("document"), subtitles);
-    m_subtitles->setChecked(kit.automaticallyDetectExternalSubtitles());
-    connect(m_subtitles, &QCheckBox::toggled, this,
-            [this](bool on) { TalvoKitSettings(m_settings).setAutomaticallyDetectExternalSubtitles(on); });
-    subtitleRows->addRow(m_subtitles);
-    SettingsManager* store = &m_settings;
+    auto* subtitles = new SettingsFormSection(localized("External Subtitles"), form);
+    m_subtitles = new FixedImageSizeToggle(localized("Automatically detect external subtitles"),
+                                           QStringLiteral("document"),
+                                           flag(store, &TalvoKitSettings::automaticallyDetectExternalSubtitles,
+                                                &TalvoKitSettings::setAutomaticallyDetectExternalSubtitles),
+                                           subtitles);
+    subtitles->addRow(m_subtitles);
+    auto* languageRow = new QHBoxLayout;
+    languageRow->setContentsMargins(0, 0, 0, 0);
+    languageRow->addWidget(new FixedImageLabel(localized("Default language"), QStringLiteral("flag"), subtitles), 1);
     m_language = new LanguagePicker(
         HV::Binding<std::optional<Language>>(
             [store] { return std::optional<Language>(TalvoKitSettings(*store).defaultSubtitlesLanguage()); },
@@ -72,16 +75,22 @@ IntroBasicSettingsView::IntroBasicSettingsView(SettingsManager& settings, QWidge
                 TalvoKitSettings(*store).setDefaultSubtitlesLanguage(language.value_or(Language::unspecified()));
             }),
         subtitles);
-    auto* languageLabel = new QWidget(subtitles);
-    auto* labelRow = new QHBoxLayout(languageLabel);
-    labelRow->setContentsMargins(0, 0, 0, 0);
-    auto* flag = new QLabel(languageLabel);
-    flag->setPixmap(HV::symbolIcon(QStringLiteral("flag")).pixmap(16, 16));
-    labelRow->addWidget(flag);
-    labelRow->addWidget(new QLabel(localized("Default language"), languageLabel));
-    subtitleRows->addRow(languageLabel, m_language);
+    languageRow->addWidget(m_language);
+    subtitles->addRow(languageRow);
     sections->addWidget(subtitles);
+
+    using Section = GeneralSettingsPane::GeneralSettingsView::Section;
+    m_general = new GeneralSettingsPane::GeneralSettingsView({Section::performance, Section::whenDone}, {}, form);
+    m_general->layout()->setContentsMargins(0, 0, 0, 0);
+    sections->addWidget(m_general);
     sections->addStretch(1);
 
     column->addWidget(IntroPageHeader::centredForm(form, this), 1);
+
+    // A restore from the bottom bar changes the same settings.
+    connect(store, &SettingsManager::changeCounterChanged, this, [this] {
+        m_recursive->refresh();
+        m_subtitles->refresh();
+        m_language->refresh();
+    });
 }

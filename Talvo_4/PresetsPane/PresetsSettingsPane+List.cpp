@@ -1,8 +1,9 @@
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+List.h"
 
+#include "Talvo_4/SettingsPanes/CommitableTextField.h"
+
 #include "TalvoKit/Presets/PresetRegistry.h"
 
-#include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -173,7 +174,22 @@ PresetCell::PresetCell(Preset& preset, PresetRegistry& registry, QWidget* parent
     m_enabled = new QCheckBox(this);
     m_enabled->setAccessibleName(preset.name());
     row->addWidget(m_enabled);
-    m_name = new QLineEdit(this);
+    // The name is written only on Return and only when it is valid; a
+    // refused name shows its alert and the field shows the preset's again.
+    QPointer<Preset> named = &preset;
+    m_name = new CommitableTextField(
+        HV::Binding<QString>([named] { return named ? named->name() : QString(); },
+                             [named](const QString& name) {
+                                 if (named)
+                                     named->setName(name);
+                             }),
+        [this](const QString& typed) {
+            if (!m_preset)
+                return;
+            if (std::optional<ValidationError> error = validate(typed, *m_preset, m_registry))
+                throw *error;
+        },
+        localized("Name"), this);
     m_name->setFrame(false);
     QFont bold = m_name->font();
     bold.setBold(true);
@@ -197,13 +213,11 @@ PresetCell::PresetCell(Preset& preset, PresetRegistry& registry, QWidget* parent
                     &PresetCell::confirmReset);
     m_menuButton->setMenu(menu);
     row->addWidget(m_menuButton);
-    HV::errorAlert(this, &m_errorManager);
 
     connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) {
         if (m_preset && m_preset->isEnabled() != on)
             m_preset->setEnabled(on);
     });
-    connect(m_name, &QLineEdit::returnPressed, this, &PresetCell::commitName);
     connect(&preset, &Preset::isEnabledChanged, this, &PresetCell::refresh);
     connect(&preset, &Preset::nameChanged, this, &PresetCell::refresh);
     refresh();
@@ -234,19 +248,6 @@ std::optional<PresetCell::ValidationError> PresetCell::validate(const QString& t
             return ValidationError(ValidationError::Kind::duplicateName);
     }
     return std::nullopt;
-}
-
-void PresetCell::commitName()
-{
-    if (!m_preset)
-        return;
-    const QString typed = m_name->text();
-    if (const std::optional<ValidationError> error = validate(typed, *m_preset, m_registry)) {
-        m_name->setText(m_preset->name());
-        m_errorManager.registerError(*error);
-        return;
-    }
-    m_preset->setName(typed);
 }
 
 QString PresetCell::duplicateName(const Preset& preset, const PresetRegistry& registry)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "HVCoreUI/Errors/ErrorManager.h"
-
 #include "HVCore/Logging/HVError.h"
 
 #include <QPointer>
@@ -10,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class CommitableTextField;
 class Preset;
 class PresetRegistry;
 class QCheckBox;
@@ -101,15 +100,13 @@ public:
 
     Preset* preset() const { return m_preset.data(); }
     QCheckBox* enabledSwitch() const { return m_enabled; }
-    QLineEdit* nameField() const { return m_name; }
+    CommitableTextField* nameField() const { return m_name; }
     QToolButton* menuButton() const { return m_menuButton; }
 
     // The menu's actions.
     void confirmRemoval();
     void duplicate();
     void confirmReset();
-    // Commits the name field's text (what Return does).
-    void commitName();
 
     // Gives the name field the focus when this is the fresh duplicate.
     void focusIfNewlyCreated();
@@ -128,9 +125,8 @@ private:
 
     QPointer<Preset> m_preset;
     PresetRegistry& m_registry;
-    ErrorManager m_errorManager;
     QCheckBox* m_enabled = nullptr;
-    QLineEdit* m_name = nullptr;
+    CommitableTextField* m_name = nullptr;
     QToolButton* m_menuButton = nullptr;
     QPointer<QMessageBox> m_question;
 };

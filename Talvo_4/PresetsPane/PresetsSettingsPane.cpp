@@ -3,6 +3,7 @@
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Adding.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+List.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Preview.h"
+#include "Talvo_4/SettingsPanes/NoSettingsView.h"
 
 #include "TalvoUIKit/Editors/PresetEditors.h"
 
@@ -33,28 +34,6 @@ QPushButton* makeAddButton(QWidget* parent)
     auto* button = new QPushButton(HV::symbolIcon(QStringLiteral("plus")), localized("Add Preset..."), parent);
     button->setAutoDefault(false);
     return button;
-}
-
-// A placeholder of the pane: a large bold title and, below it, what it
-// offers.
-QWidget* makePlaceholder(const QString& title, QWidget* content, QWidget* parent)
-{
-    auto* view = new QWidget(parent);
-    auto* column = new QVBoxLayout(view);
-    column->addStretch(1);
-    auto* label = new QLabel(title, view);
-    label->setAlignment(Qt::AlignCenter);
-    QFont large = label->font();
-    large.setBold(true);
-    large.setPointSizeF(large.pointSizeF() * 1.6);
-    label->setFont(large);
-    column->addWidget(label);
-    if (content) {
-        column->addSpacing(32);
-        column->addWidget(content, 0, Qt::AlignCenter);
-    }
-    column->addStretch(1);
-    return view;
 }
 
 } // namespace
@@ -111,7 +90,7 @@ PresetsSettingsView::PresetsSettingsView(Preset* selectedPreset, bool isStandalo
     QPushButton* addFirst = makeAddButton(nullptr);
     addFirst->setObjectName(QStringLiteral("AddFirstPresetButton"));
     connect(addFirst, &QPushButton::clicked, this, &PresetsSettingsView::showAddPreset);
-    m_emptyView = makePlaceholder(localized("No Presets"), addFirst, m_stack);
+    m_emptyView = new NoSettingsView(localized("No Presets"), QString(), addFirst, m_stack);
     m_stack->addWidget(m_emptyView);
 
     m_split = new QSplitter(Qt::Horizontal, m_stack);
@@ -192,7 +171,7 @@ void PresetsSettingsView::showSettings()
     auto* column = new QVBoxLayout(content);
     m_showsNoSettings = !TalvoUIKit::hasEditor(*preset);
     if (m_showsNoSettings) {
-        m_settingsContent = makePlaceholder(localized("No settings available"), nullptr, content);
+        m_settingsContent = new NoSettingsView(localized("No settings available"), QString(), nullptr, content);
         m_settingsContent->setMinimumWidth(placeholderMinimumWidth);
         column->addWidget(m_settingsContent, 1);
     } else {

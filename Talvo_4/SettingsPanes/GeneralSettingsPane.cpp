@@ -70,53 +70,30 @@ QWidget* GeneralSettingsPane::makeBody() const
 }
 
 GeneralSettingsPane::GeneralSettingsView::GeneralSettingsView(std::function<void()> recreateQueue, QWidget* parent)
+    : GeneralSettingsView({Section::whenDone, Section::performance, Section::automation}, std::move(recreateQueue),
+                          parent)
+{
+}
+
+GeneralSettingsPane::GeneralSettingsView::GeneralSettingsView(const QList<Section>& sections,
+                                                              std::function<void()> recreateQueue, QWidget* parent)
     : QWidget(parent), m_model(TalvoKitSettings::kit(), std::move(recreateQueue))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(18);
-
-    m_whenDone = new SettingsFormSection(text("When done processing files"), this);
-    addToggle(m_whenDone, text("Play a sound"), QStringLiteral("speaker.wave.1.fill"),
-              applicationFlag(TalvoSettings::playSoundWhenDoneKey()));
-    addToggle(m_whenDone, text("Quit Talvo"), QStringLiteral("xmark.circle"),
-              applicationFlag(TalvoSettings::quitWhenDoneKey()));
-    addToggle(m_whenDone, text("Put computer to sleep"), QStringLiteral("zzz"),
-              applicationFlag(TalvoSettings::putComputerToSleepWhenDoneKey()));
-    addToggle(m_whenDone, text("Bounce icon in the Dock"), QStringLiteral("dock.rectangle"),
-              applicationFlag(TalvoSettings::bounceDockIconWhenDoneKey()));
-    addToggle(m_whenDone, text("Automatically remove completed conversions"), QStringLiteral("clear"),
-              kitFlag(&TalvoKitSettings::clearsFinishedItemsRightAway, &TalvoKitSettings::setClearsFinishedItemsRightAway));
-    column->addWidget(m_whenDone);
-
-    m_performance = new SettingsFormSection(text("Performance"), this);
-    const HV::Binding<bool> disabled = kitFlag(&TalvoKitSettings::disableThumbnails, &TalvoKitSettings::setDisableThumbnails);
-    addToggle(m_performance, text("Enable Thumbnail Generation"), QStringLiteral("eye"),
-              HV::Binding<bool>([disabled] { return !disabled.get(); },
-                                [disabled](const bool& enabled) { disabled.set(!enabled); }));
-    auto* lowPower = new QHBoxLayout;
-    lowPower->setContentsMargins(0, 0, 0, 0);
-    auto* lowPowerToggle = new FixedImageSizeToggle(
-        text("Low power mode"), QStringLiteral("battery.25percent"),
-        kitFlag(&TalvoKitSettings::lowPowerMode, &TalvoKitSettings::setLowPowerMode), this);
-    m_toggles.append(lowPowerToggle);
-    lowPower->addWidget(lowPowerToggle, 1);
-    lowPower->addWidget(HelpButton::withHelpText(text("Low power mode limits the number of cores used by some "
-                                                      "conversions and only performs one conversion at a time."),
-                                                 this),
-                        0, Qt::AlignVCenter);
-    m_performance->addRow(lowPower);
-    m_performance->addRow(makeMaximumRow());
-    column->addWidget(m_performance);
-
-    m_automation = new SettingsFormSection(text("Automation"), this);
-    addToggle(m_automation, text("Let automation URLs remove originals and call back without asking"),
-              QStringLiteral("link"), applicationFlag(AutomationURLConfirmationProcessor::allowsWithoutAskingKey()));
-    column->addWidget(m_automation);
+    for (const Section section : sections) {
+        switch (section) {
+        case Section::whenDone: addWhenDoneSection(); break;
+        case Section::performance: addPerformanceSection(); break;
+        case Section::automation: addAutomationSection(); break;
+        }
+    }
     column->addStretch(1);
 
     m_lowPowerMode = m_model.kit().lowPowerMode();
-    refreshPerformance();
+    if (m_performance)
+        refreshPerformance();
 
     // Changes made elsewhere show here; low-power mode rebuilds the queue
     // whenever it changes while the pane is shown.
@@ -135,6 +112,8 @@ GeneralSettingsPane::GeneralSettingsView::GeneralSettingsView(std::function<void
         lowPowerModeSeen();
     });
     kitStore().observe(kitProperty("maxNumberOfConcurrentConversions"), this, [this] {
+        if (!m_performance)
+            return;
         if (!m_customAlert)
             rebuildMaximumPicker(m_model.kit().maxNumberOfConcurrentConversions());
         refreshPerformance();
@@ -148,6 +127,53 @@ FixedImageSizeToggle* GeneralSettingsPane::GeneralSettingsView::toggle(const QSt
             return toggle;
     }
     return nullptr;
+}
+
+void GeneralSettingsPane::GeneralSettingsView::addWhenDoneSection()
+{
+    m_whenDone = new SettingsFormSection(text("When done processing files"), this);
+    addToggle(m_whenDone, text("Play a sound"), QStringLiteral("speaker.wave.1.fill"),
+              applicationFlag(TalvoSettings::playSoundWhenDoneKey()));
+    addToggle(m_whenDone, text("Quit Talvo"), QStringLiteral("xmark.circle"),
+              applicationFlag(TalvoSettings::quitWhenDoneKey()));
+    addToggle(m_whenDone, text("Put computer to sleep"), QStringLiteral("zzz"),
+              applicationFlag(TalvoSettings::putComputerToSleepWhenDoneKey()));
+    addToggle(m_whenDone, text("Bounce icon in the Dock"), QStringLiteral("dock.rectangle"),
+              applicationFlag(TalvoSettings::bounceDockIconWhenDoneKey()));
+    addToggle(m_whenDone, text("Automatically remove completed conversions"), QStringLiteral("clear"),
+              kitFlag(&TalvoKitSettings::clearsFinishedItemsRightAway, &TalvoKitSettings::setClearsFinishedItemsRightAway));
+    layout()->addWidget(m_whenDone);
+}
+
+void GeneralSettingsPane::GeneralSettingsView::addPerformanceSection()
+{
+    m_performance = new SettingsFormSection(text("Performance"), this);
+    const HV::Binding<bool> disabled = kitFlag(&TalvoKitSettings::disableThumbnails, &TalvoKitSettings::setDisableThumbnails);
+    addToggle(m_performance, text("Enable Thumbnail Generation"), QStringLiteral("eye"),
+              HV::Binding<bool>([disabled] { return !disabled.get(); },
+                                [disabled](const bool& enabled) { disabled.set(!enabled); }));
+    auto* lowPower = new QHBoxLayout;
+    lowPower->setContentsMargins(0, 0, 0, 0);
+    auto* lowPowerToggle = new FixedImageSizeToggle(
+        text("Low power mode"), QStringLiteral("battery.25percent"),
+        kitFlag(&TalvoKitSettings::lowPowerMode, &TalvoKitSettings::setLowPowerMode), this);
+    m_toggles.append(lowPowerToggle);
+    lowPower->addWidget(lowPowerToggle, 1);
+    lowPower->addWidget(HelpButton::withHelpText(text("Low power mode limits the number of cores used by some "
+                                                      "conversions and only performs one conversion at a time."),
+                                                 this),
+                        0, Qt::AlignVCenter);
+    m_performance->addRow(lowPower);
+    m_performance->addRow(makeMaximumRow());
+    layout()->addWidget(m_performance);
+}
+
+void GeneralSettingsPane::GeneralSettingsView::addAutomationSection()
+{
+    m_automation = new SettingsFormSection(text("Automation"), this);
+    addToggle(m_automation, text("Let automation URLs remove originals and call back without asking"),
+              QStringLiteral("link"), applicationFlag(AutomationURLConfirmationProcessor::allowsWithoutAskingKey()));
+    layout()->addWidget(m_automation);
 }
 
 void GeneralSettingsPane::GeneralSettingsView::addToggle(SettingsFormSection* section, const QString& title,
@@ -264,6 +290,9 @@ void GeneralSettingsPane::GeneralSettingsView::closeCustomAlert(bool accepted)
 
 void GeneralSettingsPane::GeneralSettingsView::lowPowerModeSeen()
 {
+    // Only a view with the low-power toggle acts on its changes.
+    if (!m_performance)
+        return;
     const bool lowPowerMode = m_model.kit().lowPowerMode();
     if (lowPowerMode == m_lowPowerMode)
         return;

@@ -37,13 +37,19 @@ public:
 
 // The pane's form: the when-done section, the performance section and the
 // automation section. It follows changes made elsewhere; showing it writes
-// nothing.
+// nothing. Made with a list of sections it shows only those, in that order
+// (the introduction shows the performance and when-done sections so).
 class GeneralSettingsPane::GeneralSettingsView final : public QWidget
 {
     Q_OBJECT
 
 public:
+    enum class Section { whenDone, performance, automation };
+
     explicit GeneralSettingsView(std::function<void()> recreateQueue = {}, QWidget* parent = nullptr);
+    GeneralSettingsView(const QList<Section>& sections, std::function<void()> recreateQueue, QWidget* parent = nullptr);
+
+    // None for a section the view does not show.
 
     SettingsFormSection* whenDoneSection() const { return m_whenDone; }
     SettingsFormSection* performanceSection() const { return m_performance; }
@@ -58,6 +64,9 @@ public:
     QPushButton* customOKButton() const { return m_customOK; }
 
 private:
+    void addWhenDoneSection();
+    void addPerformanceSection();
+    void addAutomationSection();
     void addToggle(SettingsFormSection* section, const QString& title, const QString& symbol, HV::Binding<bool> on);
     QWidget* makeMaximumRow();
     void rebuildMaximumPicker(std::optional<qint64> selection);

@@ -1,4 +1,6 @@
 #include "../PresetsPane/PresetsPaneTestSupport.h"
+#include "../SettingsPanes/SettingsPanesTestSupport.h"
+#include "../SettingsPanes/SettingsStoreRestorer.h"
 
 #include "Talvo_4/Introduction/IntroView+BasicSettings.h"
 #include "Talvo_4/Introduction/IntroView+BottomBar.h"
@@ -8,6 +10,9 @@
 #include "Talvo_4/Introduction/IntroView.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/PresentationState.h"
+#include "Talvo_4/SettingsPanes/DestinationSelectionPicker.h"
+#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
+#include "Talvo_4/SettingsPanes/SettingsFormSection.h"
 
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 #include "TalvoKit/Presets/AudioPresets.h"
@@ -19,7 +24,10 @@
 #include "HVCore/Settings/PropertyList.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace PresetsPaneTesting;
@@ -183,8 +191,8 @@ TEST_F(IntroViewTest, ThePagesRunToTheEndAndAddTheChosenPresets)
     EXPECT_TRUE(bar->importButton()->isVisible());
     auto* basic = qobject_cast<IntroBasicSettingsView*>(intro->page());
     ASSERT_TRUE(basic);
-    basic->recursiveToggle()->click();
-    basic->subtitlesToggle()->click();
+    basic->recursiveToggle()->checkBox()->click();
+    basic->subtitlesToggle()->checkBox()->click();
     EXPECT_EQ(SettingsManager::talvoKit().storedObject(QStringLiteral("ZQProcessDirectoriesRecursively")), QVariant(false));
     EXPECT_EQ(SettingsManager::talvoKit().storedObject(QStringLiteral("ZQAutomaticallyAddSubtitles")), QVariant(false));
     HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-BasicSettings"));
@@ -230,6 +238,86 @@ TEST_F(IntroViewTest, ThePagesRunToTheEndAndAddTheChosenPresets)
     EXPECT_EQ(m_state->kind(), ConversionQueue::shared().groups().isEmpty() ? PresentationState::Kind::noContent
                                                                            : PresentationState::Kind::content);
     EXPECT_TRUE(TalvoSettings::application().didShowIntro());
+}
+
+// The basic-settings page shows the stores as they are (a fresh
+// installation here) and writes nothing by being shown; each of its
+// controls writes its own setting at once, to its own store, as the
+// settings window's panes do.
+TEST_F(IntroViewTest, TheBasicSettingsPageWritesEachSettingAtOnce)
+{
+    SettingsManager& kit = SettingsManager::talvoKit();
+    SettingsManager& application = SettingsManager::shared();
+    const SettingsStoreRestorer restorer(
+        {{&kit, QStringLiteral("ZQSaveFilesToSourceFolder")},      {&kit, QStringLiteral("ZQFixedDestinationURL")},
+         {&kit, QStringLiteral("ZQFixedDestinationURL.url.bookmark")},
+         {&kit, QStringLiteral("ZQProcessDirectoriesRecursively")}, {&kit, QStringLiteral("ZQAutomaticallyAddSubtitles")},
+         {&kit, QStringLiteral("ZQDefaultSubtitlesLanguage")},      {&kit, QStringLiteral("ZQDisableThumbnails")},
+         {&kit, QStringLiteral("ZQClearsFinishedItemsRightAway")},  {&application, QStringLiteral("ZQPlaysSoundsWhenDone")},
+         {&application, QStringLiteral("ZQQuitsWhenDone")},         {&application, QStringLiteral("ZQPutsComputerToSleepWhenDone")},
+         {&application, QStringLiteral("ZQBouncesDockIconWhenDone")}});
+    restorer.clear();
+    IntroView* intro = showIntro();
+    const qint64 kitWrites = kit.changeCounter();
+    const qint64 applicationWrites = application.changeCounter();
+    intro->setStep(IntroView::Step::basicSettings);
+    auto* basic = qobject_cast<IntroBasicSettingsView*>(intro->page());
+    ASSERT_TRUE(basic);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kit.changeCounter(), kitWrites);
+    EXPECT_EQ(application.changeCounter(), applicationWrites);
+
+    // Four sections: destination and subtitles, then the General pane's
+    // performance and when-done sections (and not its automation one).
+    QStringList headers;
+    for (const SettingsFormSection* section : basic->findChildren<SettingsFormSection*>())
+        headers << section->header()->text();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("Destination"), QStringLiteral("External Subtitles"),
+                                    QStringLiteral("Performance"), QStringLiteral("When done processing files")}));
+    GeneralSettingsPane::GeneralSettingsView* general = basic->generalSections();
+    ASSERT_TRUE(general);
+    EXPECT_EQ(general->automationSection(), nullptr);
+    EXPECT_EQ(basic->destinationPicker()->popup()->currentText(), QStringLiteral("Same as source"));
+    EXPECT_TRUE(basic->recursiveToggle()->isChecked());
+    EXPECT_TRUE(basic->subtitlesToggle()->isChecked());
+    HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-BasicSettings-Sections"));
+
+    const struct {
+        const char* title;
+        FixedImageSizeToggle* toggle;
+        SettingsManager* store;
+        const char* key;
+        bool storedWhenClicked;
+    } rows[] = {
+        {"Process folders recursively", basic->recursiveToggle(), &kit, "ZQProcessDirectoriesRecursively", false},
+        {"Automatically detect external subtitles", basic->subtitlesToggle(), &kit, "ZQAutomaticallyAddSubtitles", false},
+        {"Enable Thumbnail Generation", nullptr, &kit, "ZQDisableThumbnails", true},
+        {"Play a sound", nullptr, &application, "ZQPlaysSoundsWhenDone", false},
+        {"Quit Talvo", nullptr, &application, "ZQQuitsWhenDone", true},
+        {"Put computer to sleep", nullptr, &application, "ZQPutsComputerToSleepWhenDone", true},
+        {"Bounce icon in the Dock", nullptr, &application, "ZQBouncesDockIconWhenDone", true},
+        {"Automatically remove completed conversions", nullptr, &kit, "ZQClearsFinishedItemsRightAway", true},
+    };
+    for (const auto& row : rows) {
+        FixedImageSizeToggle* toggle = row.toggle ? row.toggle : general->toggle(QString::fromUtf8(row.title));
+        ASSERT_NE(toggle, nullptr) << row.title;
+        SettingsManager& other = row.store == &kit ? application : kit;
+        const qint64 otherWrites = other.changeCounter();
+        QTest::mouseClick(toggle->checkBox(), Qt::LeftButton);
+        EXPECT_EQ(row.store->storedObject(QString::fromUtf8(row.key)), QVariant(row.storedWhenClicked)) << row.title;
+        EXPECT_EQ(other.changeCounter(), otherWrites) << row.title;
+    }
+
+    // The destination menu writes the kit's store as the Destination pane's
+    // does.
+    ASSERT_TRUE(SettingsPanesTesting::choose(basic->destinationPicker()->popup(), QStringLiteral("Always ask")));
+    EXPECT_EQ(kit.storedObject(QStringLiteral("ZQSaveFilesToSourceFolder")), QVariant(false));
+    EXPECT_FALSE(TalvoKitSettings::kit().saveFilesToSourceFolder());
+    HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-BasicSettings-Changed"));
+    auto* scroll = basic->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    scroll->ensureWidgetVisible(general->whenDoneSection());
+    HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-BasicSettings-WhenDone"));
 }
 
 // A valid backup is restored and leads to the final page without adding

@@ -3,6 +3,8 @@
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Adding.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+List.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Preview.h"
+#include "Talvo_4/SettingsPanes/CommitableTextField.h"
+#include "Talvo_4/SettingsPanes/NoSettingsView.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane.h"
 
 #include "TalvoKit/Presets/AudioPresets.h"
@@ -87,6 +89,12 @@ TEST_F(PresetsSettingsPaneTest, ListsByNameSelectsTheFirstAndSearches)
     EXPECT_EQ(view->presetList()->listWidget()->currentRow(), 0);
     ASSERT_NE(view->settingsContent(), nullptr);
     EXPECT_FALSE(view->showsNoSettings());
+    // An empty registry would show the shared no-settings view with its
+    // "Add Preset..." button.
+    auto* empty = qobject_cast<NoSettingsView*>(view->emptyView());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->textLabel()->text(), QStringLiteral("No Presets"));
+    EXPECT_EQ(empty->additionalContent()->objectName(), QStringLiteral("AddFirstPresetButton"));
     ASSERT_NE(view->previewButton(), nullptr);
     EXPECT_FALSE(view->previewButton()->isHidden());
 
