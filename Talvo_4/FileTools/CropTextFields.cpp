@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include <utility>
+
 namespace {
 
 using Check = QRectF (*)(double, const QRectF&, std::optional<double>, const QSizeF&);
@@ -57,4 +59,9 @@ CropTextFields::CropTextFields(CropEditorState* state, QWidget* parent) : QWidge
         row->addWidget(entry);
         m_fields.append(entry);
     }
+}
+
+CropTextFields::~CropTextFields()
+{
+    qDeleteAll(std::exchange(m_fields, {}));
 }

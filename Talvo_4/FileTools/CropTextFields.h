@@ -17,6 +17,9 @@ class CropTextFields final : public QWidget
 
 public:
     explicit CropTextFields(CropEditorState* state, QWidget* parent = nullptr);
+    // The fields go first: one that has the focus commits as it loses it,
+    // and its check reads this view's state.
+    ~CropTextFields() override;
 
     // X, Y, Width, Height.
     const QList<VStackTextField*>& fields() const { return m_fields; }

@@ -50,11 +50,13 @@ TEST(VStackTextField, ShowsTheOwnersValueTruncatedTowardZero)
 
 TEST(VStackTextField, ReturnAndFocusLossCommitThroughTheValidator)
 {
-    QWidget window;
-    auto* row = new QHBoxLayout(&window);
+    // The values outlive the window: a field with the focus commits as the
+    // window goes.
     double width = 40;
     double height = 30;
     int validations = 0;
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
     auto* first = new VStackTextField(QStringLiteral("Width"), HV::Binding<double>::variable(&width),
                                       [&validations](double value) {
                                           ++validations;
