@@ -169,16 +169,16 @@ void GroupCustomizationsSections::buildStitching()
               &GroupCustomizations::disableConcatStitching);
 }
 
-void GroupCustomizationsSections::buildValueRow(const GroupCustomizationsModel::ValueRow& spec,
+void GroupCustomizationsSections::buildValueRow(const GroupCustomizationsModel::ValueRow& valueRow,
                                                 SettingsFormSection* section)
 {
     auto* row = new QWidget(section);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
-    const auto field = spec.field;
-    const qint64 defaultValue = spec.defaultValue;
+    const auto field = valueRow.field;
+    const qint64 defaultValue = valueRow.defaultValue;
     auto* toggle = new FixedImageSizeToggle(
-        spec.title, spec.systemImage,
+        valueRow.title, valueRow.systemImage,
         HV::Binding<bool>([this, field] { return (m_host.customizations.get().*field).has_value(); },
                           [this, field, defaultValue](const bool& on) {
                               modify([&](GroupCustomizations& c) {
@@ -191,16 +191,16 @@ void GroupCustomizationsSections::buildValueRow(const GroupCustomizationsModel::
         row);
     column->addWidget(toggle);
     auto* slider = new IntegralSlider(
-        spec.sliderTitle,
+        valueRow.sliderTitle,
         HV::Binding<std::optional<qint64>>([this, field] { return m_host.customizations.get().*field; },
                                            [this, field](const std::optional<qint64>& value) {
                                                modify([&](GroupCustomizations& c) { c.*field = value; });
                                            }),
-        1, spec.defaultValue, spec.range, row);
+        1, valueRow.defaultValue, valueRow.range, row);
     column->addWidget(slider);
-    m_toggles.insert(spec.row, toggle);
-    m_sliders.insert(spec.row, slider);
-    m_rows.insert(spec.row, row);
+    m_toggles.insert(valueRow.row, toggle);
+    m_sliders.insert(valueRow.row, slider);
+    m_rows.insert(valueRow.row, row);
     section->addRow(row);
 }
 
@@ -282,9 +282,9 @@ void GroupCustomizationsSections::refresh()
         row.value()->setVisible(rows.contains(row.key()));
     for (FixedImageSizeToggle* toggle : std::as_const(m_toggles))
         toggle->refresh();
-    for (const GroupCustomizationsModel::ValueRow& spec : GroupCustomizationsModel::valueRows(m_traits)) {
-        IntegralSlider* slider = m_sliders.value(spec.row);
-        slider->setVisible(GroupCustomizationsModel::showsSlider(spec, value));
+    for (const GroupCustomizationsModel::ValueRow& valueRow : GroupCustomizationsModel::valueRows(m_traits)) {
+        IntegralSlider* slider = m_sliders.value(valueRow.row);
+        slider->setVisible(GroupCustomizationsModel::showsSlider(valueRow, value));
         slider->refresh();
     }
     const QString name = value.stitchedFileName.value_or(QString());

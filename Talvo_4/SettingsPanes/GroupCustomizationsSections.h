@@ -90,7 +90,7 @@ Q_SIGNALS:
 
 private:
     void buildStitching();
-    void buildValueRow(const GroupCustomizationsModel::ValueRow& row, SettingsFormSection* section);
+    void buildValueRow(const GroupCustomizationsModel::ValueRow& valueRow, SettingsFormSection* section);
     void buildTransform();
     void buildRestrictions();
     void modify(const std::function<void(GroupCustomizations&)>& change) const;
