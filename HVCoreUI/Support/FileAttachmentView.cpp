@@ -1,5 +1,6 @@
 #include "HVCoreUI/Support/FileAttachmentView.h"
 
+#include "HVCoreUI/Geometry/TextStyles.h"
 #include "HVCoreUI/Bundle+HVCoreUI.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Images/FileIcons.h"
@@ -26,10 +27,9 @@ QString localized(const QString& key, const QVariantList& arguments = {})
     return Localized(key, arguments, HV::Bundle::coreUI());
 }
 
-QFont subheadline(const QFont& base, bool bold)
+QFont subheadline(bool bold)
 {
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * 0.9);
+    QFont font = HV::TextStyles::font(HV::TextStyles::Style::subheadline);
     font.setBold(bold);
     return font;
 }
@@ -86,7 +86,7 @@ FileAttachmentView::FileAttachmentView(SupportReport* report, QWidget* parent) :
     line->addWidget(m_menuButton);
     column->addLayout(line);
     auto* caption = new QLabel(localized(QStringLiteral("Maximum size of file attachment is 5 MB.")), this);
-    caption->setFont(subheadline(font(), false));
+    caption->setFont(subheadline(false));
     caption->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(caption);
     row->addLayout(column, 1);
@@ -104,12 +104,12 @@ void FileAttachmentView::updateLabel()
     if (attachment) {
         m_iconLabel->setPixmap(HV::Icons::iconForFile(attachment->url).pixmap(16, 16));
         m_nameLabel->setText(QFileInfo(attachment->url.path()).fileName());
-        m_nameLabel->setFont(subheadline(font(), true));
+        m_nameLabel->setFont(subheadline(true));
         m_nameLabel->setForegroundRole(QPalette::WindowText);
     } else {
         m_iconLabel->setPixmap(HV::symbolIcon(QStringLiteral("doc"), secondary).pixmap(16, 16));
         m_nameLabel->setText(localized(QStringLiteral("No Attachment Selected")));
-        m_nameLabel->setFont(subheadline(font(), false));
+        m_nameLabel->setFont(subheadline(false));
         m_nameLabel->setForegroundRole(QPalette::PlaceholderText);
     }
 }

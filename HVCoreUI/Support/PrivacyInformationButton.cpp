@@ -1,5 +1,6 @@
 #include "HVCoreUI/Support/PrivacyInformationButton.h"
 
+#include "HVCoreUI/Geometry/TextStyles.h"
 #include "HVCoreUI/Application/Runtime+Idiom.h"
 #include "HVCoreUI/Bundle+HVCoreUI.h"
 #include "HVCoreUI/Controls/Buttons.h"
@@ -62,9 +63,7 @@ void PrivacyInformationButton::showPopover()
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setFixedWidth(300);
-    QFont subheadline = text->font();
-    subheadline.setPointSizeF(subheadline.pointSizeF() * 0.9);
-    text->setFont(subheadline);
+    HV::TextStyles::apply(text, HV::TextStyles::Style::subheadline);
     layout->addWidget(text);
     popover->adjustSize();
     // Below the button, its middle under the button's.

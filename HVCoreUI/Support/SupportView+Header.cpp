@@ -1,5 +1,6 @@
 #include "HVCoreUI/Support/SupportView+Header.h"
 
+#include "HVCoreUI/Geometry/TextStyles.h"
 #include "HVCoreUI/Bundle+HVCoreUI.h"
 #include "HVCoreUI/Controls/AnimatedLabel.h"
 #include "HVCoreUI/Images/StandardImages.h"
@@ -35,9 +36,7 @@ SupportView::HeaderView::HeaderView(QWidget* parent) : QWidget(parent)
                                       HV::Bundle::coreUI()),
                             this);
     text->setWordWrap(true);
-    QFont subheadline = font();
-    subheadline.setPointSizeF(font().pointSizeF() * 0.9);
-    text->setFont(subheadline);
+    HV::TextStyles::apply(text, HV::TextStyles::Style::subheadline);
     texts->addWidget(m_title);
     texts->addWidget(text);
     row->addLayout(texts, 1);

@@ -1,5 +1,6 @@
 #include "HVCoreUI/Support/SupportView+HolidayWarning.h"
 
+#include "HVCoreUI/Geometry/TextStyles.h"
 #include "HVCoreUI/Bundle+HVCoreUI.h"
 #include "HVCoreUI/Controls/AnimatedLabel.h"
 #include "HVCoreUI/Controls/Buttons.h"
@@ -66,8 +67,7 @@ SupportView::HolidayWarningView::HolidayWarningView(QWidget* parent) : QWidget(p
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setTextFormat(Qt::PlainText);
-    QFont subheadline = font();
-    subheadline.setPointSizeF(font().pointSizeF() * 0.9);
+    QFont subheadline = HV::TextStyles::font(HV::TextStyles::Style::subheadline);
     subheadline.setBold(true);
     m_label->setFont(subheadline);
     inside->addWidget(m_label);

@@ -1,5 +1,6 @@
 #include "HVCoreUI/Support/SupportView+SectionContent.h"
 
+#include "HVCoreUI/Geometry/TextStyles.h"
 #include "HVCoreUI/Bundle+HVCoreUI.h"
 #include "HVCoreUI/Support/FileAttachmentView.h"
 #include "HVCoreUI/Support/LanguageRecognizer.h"
@@ -100,8 +101,7 @@ SupportView::SupportSectionContentView::SupportSectionContentView(SupportSection
     m_warningLabel = new QLabel(this);
     m_warningLabel->setTextFormat(Qt::PlainText);
     m_warningLabel->setWordWrap(true);
-    QFont warningFont = font();
-    warningFont.setPointSizeF(font().pointSizeF() * 0.9);
+    QFont warningFont = HV::TextStyles::font(HV::TextStyles::Style::subheadline);
     warningFont.setBold(true);
     m_warningLabel->setFont(warningFont);
     QPalette red = m_warningLabel->palette();

@@ -1,5 +1,6 @@
 #include "HVCoreUI/Support/SupportView+SectionSelection.h"
 
+#include "HVCoreUI/Geometry/TextStyles.h"
 #include "HVCoreUI/Bundle+HVCoreUI.h"
 #include "HVCoreUI/Environment/Appearance.h"
 #include "HVCoreUI/HelpBook/HelpBookWindow.h"
@@ -50,9 +51,7 @@ SupportView::SupportSectionsView::Cell::Cell(const QIcon& icon, QString title, Q
     auto* descriptionLabel = new QLabel(description, this);
     descriptionLabel->setTextFormat(Qt::PlainText);
     descriptionLabel->setWordWrap(true);
-    QFont subheadline = font();
-    subheadline.setPointSizeF(font().pointSizeF() * 0.9);
-    descriptionLabel->setFont(subheadline);
+    HV::TextStyles::apply(descriptionLabel, HV::TextStyles::Style::subheadline);
     texts->addWidget(titleLabel);
     texts->addWidget(descriptionLabel);
     texts->addStretch();
