@@ -257,7 +257,7 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
         ended.complete({false, false, 0, child->errorString()});
     });
     connect(child, &QProcess::finished, this,
-            [this, child, read, ended](int exitCode, QProcess::ExitStatus exitStatus) mutable {
+            [this, read, ended](int exitCode, QProcess::ExitStatus exitStatus) mutable {
                 // The rest of both outputs, then the last partial lines.
                 read(Output::standard, true);
                 read(Output::error, true);
