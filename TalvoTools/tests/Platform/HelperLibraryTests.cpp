@@ -11,15 +11,16 @@
 
 namespace {
 
-// The libraries of the helper's own that are loaded on first use, and the
-// ones each of them brings along.
+// The libraries of the helper's own that are loaded on first use, the ones
+// each of them brings along, and the kit's QtPdf library.
 const QStringList& deferredLibraries()
 {
     static const QStringList names{
         QStringLiteral("libTalvoToolsTextRecognition.so"), QStringLiteral("libtesseract.so"), QStringLiteral("liblept.so"),
         QStringLiteral("libTalvoToolsSpeech.so"), QStringLiteral("libespeak-ng.so"), QStringLiteral("libpocketsphinx.so"),
         QStringLiteral("libsphinxbase.so"), QStringLiteral("libTalvoToolsPDF.so"), QStringLiteral("libqpdf.so"),
-        QStringLiteral("libTalvoToolsRAW.so"), QStringLiteral("libraw.so"),
+        QStringLiteral("libTalvoToolsRAW.so"), QStringLiteral("libraw.so"), QStringLiteral("libTalvoKitPDFRendering.so"),
+        QStringLiteral("libQt6Pdf.so"),
     };
     return names;
 }
@@ -113,7 +114,7 @@ TEST(HelperLibraryTests, EachActionLoadsItsLibraryWhenItRuns)
          {QStringLiteral("libTalvoToolsTextRecognition.so"), QStringLiteral("libtesseract.so")}},
         {{QStringLiteral("createPDF"), QStringLiteral("72"), QStringLiteral("nil"), QString(), picture,
           folder.filePath(QStringLiteral("document.pdf"))},
-         {QStringLiteral("libTalvoToolsPDF.so"), QStringLiteral("libqpdf.so")}},
+         {QStringLiteral("libTalvoToolsPDF.so"), QStringLiteral("libqpdf.so"), QStringLiteral("libQt6Pdf.so")}},
         {{QStringLiteral("textToSpeech"), voice, QStringLiteral("50"), folder.filePath(QStringLiteral("speech.wav")), text,
           QStringLiteral("4")},
          {QStringLiteral("libTalvoToolsSpeech.so"), QStringLiteral("libespeak-ng.so")}},
