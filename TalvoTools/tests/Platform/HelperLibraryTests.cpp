@@ -166,3 +166,25 @@ TEST(HelperLibraryTests, AnActionWhoseLibraryCannotBeLoadedFailsNamingIt)
         EXPECT_FALSE(QFile::exists(entry.words.last()));
     }
 }
+
+// Started by a path relative to its working folder, the helper still finds
+// its libraries once it has moved into its temporary folder (which a PDF
+// page's conversion does before it opens the document).
+TEST(HelperLibraryTests, AHelperStartedByARelativePathFindsItsLibraries)
+{
+    QTemporaryDir folder;
+    const QString picture = makePicture(folder.filePath(QStringLiteral("picture.png")));
+    const QString document = folder.filePath(QStringLiteral("document.pdf"));
+    ASSERT_EQ(runHelper({QStringLiteral("createPDF"), QStringLiteral("72"), QStringLiteral("nil"), QString(), picture, document})
+                  .exitCode,
+              0);
+    const QString page = folder.filePath(QStringLiteral("page.png"));
+    const QDir build(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    const TalvoTestSupport::RunResult result = TalvoTestSupport::runProgram(
+        QStringLiteral("./libexec/TalvoTools"),
+        {QStringLiteral("imageConversion"), document, page,
+         QString::fromLatin1(QByteArray("{\"Format\":7,\"PDFPage\":0}").toBase64())},
+        {}, std::nullopt, build.absolutePath());
+    EXPECT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+    EXPECT_TRUE(QFile::exists(page));
+}
