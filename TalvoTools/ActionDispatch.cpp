@@ -17,6 +17,8 @@
 
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 
+#include <QFileInfo>
+
 #include <exception>
 
 namespace {
@@ -63,6 +65,20 @@ QStringList ActionDispatch::actionArguments(const QStringList& commandLine)
     QStringList arguments = commandLine.mid(2);
     arguments.removeAll(QStringLiteral("--debug"));
     return arguments;
+}
+
+bool ActionDispatch::drawsWithQtGui(const QStringList& commandLine)
+{
+    using Action = TalvoToolsConversion::Action;
+    const QString word = commandLine.value(1);
+    if (word == TalvoToolsConversion::rawValue(Action::createPDF))
+        return true;
+    if (word != TalvoToolsConversion::rawValue(Action::imageConversion)
+        && word != TalvoToolsConversion::rawValue(Action::pngDataURI))
+        return false;
+    // The image converter chooses its reader by the source's extension.
+    const QString extension = QFileInfo(actionArguments(commandLine).value(0)).suffix().toLower();
+    return extension == QLatin1String("svg") || extension == QLatin1String("pdf");
 }
 
 QCoro::Task<int> ActionDispatch::run(QStringList commandLine, std::vector<Entry> table)

@@ -46,6 +46,14 @@ std::optional<Entry> entry(const QString& word, const std::vector<Entry>& table)
 // The command line from its third element on, without every "--debug".
 QStringList actionArguments(const QStringList& commandLine);
 
+// Whether the action of the command line draws through Qt's painting, which
+// needs a QGuiApplication and its platform's fonts: the pages of
+// "createPDF" (QPdfWriter), and an image conversion ("imageConversion",
+// "pngDataURI") of a source named ".svg" (QtSvg draws what libvips refuses)
+// or ".pdf" (QtPdf). The other actions run under a QCoreApplication, whose
+// exit sets up no font database only to tear it down.
+bool drawsWithQtGui(const QStringList& commandLine);
+
 // Runs the action the command line names and gives the exit status: 0 after
 // success, 1 for an unknown word and any failure. Once an action was made
 // (or its making failed), the clean-up list runs before this returns;

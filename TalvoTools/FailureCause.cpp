@@ -52,6 +52,11 @@ void FailureCause::noteLine(const QString& line)
         notedCause() = knownCause(line);
 }
 
+void FailureCause::note(const QString& cause)
+{
+    notedCause() = cause;
+}
+
 std::optional<QString> FailureCause::message(std::exception_ptr failure)
 {
     if (std::optional<QString> own = knownCause(PrintedForms::error(failure)))

@@ -25,6 +25,9 @@ std::optional<QString> knownCause(const QString& text);
 // Looks at a line the helper writes: a line that names a full or too small
 // destination (a child's output, a failed write) is kept as the run's cause.
 void noteLine(const QString& line);
+// Keeps a cause found on the way (a library of the helper's own that cannot
+// be loaded) as the run's.
+void note(const QString& cause);
 // The message of a failed run: the failure's own known cause, else the one
 // a line named; none when neither names one.
 std::optional<QString> message(std::exception_ptr failure);

@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -30,7 +31,8 @@ QCoro::Task<> runAction(QStringList commandLine)
 // The conversion helper: runs the one action its command line names and
 // answers through standard-output lines and its exit status. It never shows
 // a window; the offscreen platform (unless one is forced) serves the drawing
-// that PDF writing and SVG text need.
+// that PDF writing and SVG text need, for the actions that draw; the others
+// run under a QCoreApplication.
 int main(int argc, char** argv)
 {
     // The command line is the helper's own: Qt sees only the program name,
@@ -38,10 +40,15 @@ int main(int argc, char** argv)
     QStringList commandLine;
     for (int index = 0; index < argc; ++index)
         commandLine.append(QString::fromLocal8Bit(argv[index]));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     int applicationArgumentCount = 1;
-    QGuiApplication application(applicationArgumentCount, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (ActionDispatch::drawsWithQtGui(commandLine)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(applicationArgumentCount, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(applicationArgumentCount, argv);
+    }
 
     HVDebugLog::setLogProxy(std::make_shared<HelperLogProxy>(HelperLogProxy::isRequested(commandLine)));
     // One run per conversion: no launch of the user's to count.
@@ -49,8 +56,8 @@ int main(int argc, char** argv)
     TalvoKit::initialize(true);
 
     std::optional<QCoro::Task<>> running;
-    QTimer::singleShot(0, &application, [&] { running.emplace(runAction(commandLine)); });
-    const int status = QGuiApplication::exec();
+    QTimer::singleShot(0, application.get(), [&] { running.emplace(runAction(commandLine)); });
+    const int status = QCoreApplication::exec();
     HelperOutput::flush();
     return status;
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <dlfcn.h>
+#include <link.h>
 
 DeferredLibrary::DeferredLibrary(QString fileName, const void* neighbour)
     : m_fileName(std::move(fileName)), m_neighbour(neighbour)
@@ -15,9 +16,20 @@ DeferredLibrary::DeferredLibrary(QString fileName, const void* neighbour)
 QString DeferredLibrary::path() const
 {
     Dl_info info{};
-    if (m_neighbour == nullptr || dladdr(m_neighbour, &info) == 0 || info.dli_fname == nullptr)
+    link_map* object = nullptr;
+    if (m_neighbour == nullptr
+        || dladdr1(m_neighbour, &info, reinterpret_cast<void**>(&object), RTLD_DL_LINKMAP) == 0
+        || info.dli_fname == nullptr)
         return m_fileName;
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteDir().filePath(m_fileName);
+    QString file = QFile::decodeName(info.dli_fname);
+    // The loader names the program (the object without a name of its own)
+    // by the path it was started with, which may be relative to a folder the
+    // program has left since: its file is the one /proc names.
+    if (object != nullptr && object->l_name != nullptr && object->l_name[0] == '\0') {
+        if (const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe")); !program.isEmpty())
+            file = program;
+    }
+    return QFileInfo(file).absoluteDir().filePath(m_fileName);
 }
 
 void DeferredLibrary::load()

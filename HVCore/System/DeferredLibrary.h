@@ -12,7 +12,9 @@
 //
 // The library is looked for in the folder of the library or program that
 // holds `neighbour` (an address in the caller's own code), so that a build
-// folder and an installation find it the same way. A library of the system
+// folder and an installation find it the same way; a program's folder is
+// that of its file, also when it was started by a relative path and has
+// changed its working folder since. A library of the system
 // is named by its soname alone and found by the loader's own search. It is
 // loaded once, with its symbols bound at once and kept to itself, and stays
 // loaded. Any thread.

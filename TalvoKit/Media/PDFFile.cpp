@@ -1,27 +1,23 @@
 #include "TalvoKit/Media/PDFFile.h"
 
 #include "TalvoKit/Media/MediaFile+Thumbnails.h"
+#include "TalvoKit/Media/PDFPages.h"
 
 #include "HVCore/Logging/HVLog.h"
 
 #include <QMetaType>
-#include <QPdfDocument>
 
-std::shared_ptr<QPdfDocument> PDFFile::openDocument(const QString& path)
+std::shared_ptr<PDFPages> PDFFile::openDocument(const QString& path)
 {
-    auto document = std::make_shared<QPdfDocument>();
-    if (document->load(path) != QPdfDocument::Error::None)
-        return nullptr;
-    return document;
+    return PDFPages::open(path);
 }
 
 bool PDFFile::needsPassword(const QString& path)
 {
-    QPdfDocument document;
-    return document.load(path) == QPdfDocument::Error::IncorrectPassword;
+    return PDFPages::needsPassword(path);
 }
 
-PDFFile::PDFFile(QUrl url, std::shared_ptr<QPdfDocument> document, QObject* parent)
+PDFFile::PDFFile(QUrl url, std::shared_ptr<PDFPages> document, QObject* parent)
     : MediaFile(std::move(url), parent), m_document(std::move(document)),
       m_numberOfPages(m_document ? m_document->pageCount() : 0)
 {

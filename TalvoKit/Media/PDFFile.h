@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class QPdfDocument;
+class PDFPages;
 
 // A PDF document: the open document (shared by copies), its page count and
 // extra payload entries that travel with this file into the conversion
@@ -20,12 +20,13 @@ public:
     // The payload key of the page a file stands for.
     static QString pdfPageKey() { return QStringLiteral("PDFPage"); }
 
-    // The document of a file, or none when it does not open as a PDF.
-    static std::shared_ptr<QPdfDocument> openDocument(const QString& path);
+    // The document of a file, or none when it does not open as a PDF (QtPdf's
+// pages, loaded on first use: PDFPages).
+    static std::shared_ptr<PDFPages> openDocument(const QString& path);
     // Whether the file is a PDF that opens only with its password.
     static bool needsPassword(const QString& path);
 
-    PDFFile(QUrl url, std::shared_ptr<QPdfDocument> document, QObject* parent = nullptr);
+    PDFFile(QUrl url, std::shared_ptr<PDFPages> document, QObject* parent = nullptr);
     ~PDFFile() override;
 
     int numberOfPages() const { return m_numberOfPages; }
@@ -44,6 +45,6 @@ public:
 private:
     std::optional<QImage> renderPage(int index, QSize bounds) const;
 
-    const std::shared_ptr<QPdfDocument> m_document;
+    const std::shared_ptr<PDFPages> m_document;
     const int m_numberOfPages;
 };

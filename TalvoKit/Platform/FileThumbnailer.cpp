@@ -1,9 +1,10 @@
 #include "TalvoKit/Platform/FileThumbnailer.h"
 
+#include "TalvoKit/Media/PDFPages.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QSvgRenderer>
 
 namespace FileThumbnailer {
@@ -34,11 +35,11 @@ std::optional<QImage> bitmap(const QString& path, QSize maximumSize)
 
 std::optional<QImage> firstPDFPage(const QString& path, QSize maximumSize)
 {
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+    const std::shared_ptr<PDFPages> document = PDFPages::open(path);
+    if (!document || document->pageCount() < 1)
         return std::nullopt;
-    const QSize pageSize = document.pagePointSize(0).toSize();
-    QImage image = document.render(0, fitted(pageSize, maximumSize));
+    const QSize pageSize = document->pagePointSize(0).toSize();
+    QImage image = document->render(0, fitted(pageSize, maximumSize));
     if (image.isNull())
         return std::nullopt;
     return image;

@@ -7,6 +7,7 @@
 #include "TalvoTools/ImageConversion/PictureLimits.h"
 #include "TalvoTools/ImageConversion/SFWParser.h"
 #include "TalvoTools/Platform/PDFDocument.h"
+#include "TalvoTools/Platform/PDFPageRenderer.h"
 #include "TalvoTools/PrintedForms.h"
 
 #include "TalvoKit/Imaging/VipsImaging.h"
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QPdfDocument>
 
 #include <climits>
 #include <cmath>
@@ -106,15 +106,15 @@ QUrl Converter::_createPNGFromPDF() const
     // libqpdf reads the page's geometry; an encrypted document opens in
     // neither.
     const std::optional<PDFDocument> document = PDFDocument::open(path);
-    QPdfDocument renderer;
-    if (!document || renderer.load(path) != QPdfDocument::Error::None)
+    const std::optional<PDFPageRenderer> renderer = document ? PDFPageRenderer::open(path) : std::nullopt;
+    if (!document || !renderer)
         failPDF(QStringLiteral("failed to open PDFDocument"), ImageConversionError::Kind::pdfFileInvalid);
     const std::optional<qint64> index = TalvoKit::Internal::exactInteger(m_payload.value(ImagePayloadKeys::pdfPage));
     if (!index || *index < INT_MIN || *index > INT_MAX)
         failPDF(QStringLiteral("missing page index in ") + TalvoKit::Internal::describe(QVariant(m_payload)),
                 ImageConversionError::Kind::pdfFileMissingPage);
     const std::optional<PDFDocument::PageGeometry> page = document->pageGeometry(int(*index));
-    if (!page || *index >= renderer.pageCount())
+    if (!page || *index >= renderer->pageCount())
         failPDF(QStringLiteral("can't find page at index ") + QString::number(*index),
                 ImageConversionError::Kind::pdfFileMissingPage);
 
@@ -140,7 +140,7 @@ QUrl Converter::_createPNGFromPDF() const
 
     QSize size(int(std::lround(std::min(width, 30000.0))), int(std::lround(std::min(height, 30000.0))));
     size = PictureLimits::withinBudget(QStringLiteral("the page"), size.width(), size.height(), 4, 1);
-    QImage image = size.isEmpty() ? QImage() : renderer.render(int(*index), size);
+    QImage image = size.isEmpty() ? QImage() : renderer->render(int(*index), size);
     // The page at 72 × magnification dots per inch.
     const int dotsPerMeter = int(std::lround(72.0 * magnification / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);

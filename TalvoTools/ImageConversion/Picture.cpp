@@ -2,14 +2,14 @@
 
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/ImageConversion/PictureLimits.h"
+#include "TalvoTools/Platform/HelperLibrary.h"
+#include "TalvoTools/Platform/RAWDevelopmentEntry.h"
 
 #include "TalvoKit/Imaging/VipsImaging.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-
-#include <libraw/libraw.h>
 
 #include <cmath>
 #include <memory>
@@ -70,35 +70,31 @@ std::optional<Picture> readThroughVips(const QString& path)
     }
 }
 
-// LibRaw's development of a camera RAW file: 16-bit RGB in the camera's
-// white balance, sRGB primaries.
-std::optional<Picture> readRaw(const QString& path)
+const RAWDevelopmentEntry::Functions* rawDevelopment()
 {
-    const std::unique_ptr<libraw_data_t, void (*)(libraw_data_t*)> raw(libraw_init(0), libraw_close);
-    if (!raw)
+    static HelperLibrary<RAWDevelopmentEntry::Functions> library(
+        QStringLiteral(TALVOTOOLS_RAW_LIBRARY), RAWDevelopmentEntry::symbol, reinterpret_cast<const void*>(&rawDevelopment));
+    return library.functions();
+}
+
+// LibRaw's development of a camera RAW file: 16-bit RGB in the camera's
+// white balance, sRGB primaries. LibRaw is called in a library of the
+// helper's own, loaded on the first RAW file; when it cannot be loaded, the
+// reason names it.
+std::optional<Picture> readRaw(const QString& path, QString* failureReason)
+{
+    const RAWDevelopmentEntry::Functions* functions = rawDevelopment();
+    if (!functions) {
+        if (failureReason)
+            *failureReason = unavailableHelperLibraryMessage(QStringLiteral(TALVOTOOLS_RAW_LIBRARY));
         return std::nullopt;
-    raw->params.output_bps = 16;
-    raw->params.use_camera_wb = 1;
-    const QByteArray file = QFile::encodeName(path);
-    if (libraw_open_file(raw.get(), file.constData()) != LIBRAW_SUCCESS || libraw_unpack(raw.get()) != LIBRAW_SUCCESS
-        || libraw_dcraw_process(raw.get()) != LIBRAW_SUCCESS)
+    }
+    VipsImage* developed = functions->develop(path);
+    if (!developed)
         return std::nullopt;
-    int status = LIBRAW_SUCCESS;
-    const std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> developed(
-        libraw_dcraw_make_mem_image(raw.get(), &status), libraw_dcraw_clear_mem);
-    if (!developed || status != LIBRAW_SUCCESS || developed->type != LIBRAW_IMAGE_BITMAP
-        || (developed->bits != 8 && developed->bits != 16) || developed->colors < 1)
-        return std::nullopt;
-    const bool sixteenBit = developed->bits == 16;
-    // Copied before LibRaw's buffer goes (copy_memory() would keep an image
-    // over the buffer as it is, reading it after it is freed).
-    VipsImage* copied = vips_image_new_from_memory_copy(developed->data, developed->data_size, developed->width,
-                                                        developed->height, developed->colors,
-                                                        sixteenBit ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR);
-    if (!copied)
-        return std::nullopt;
-    VImage image(copied);
-    const bool colour = developed->colors >= 3;
+    VImage image(developed);
+    const bool sixteenBit = image.format() == VIPS_FORMAT_USHORT;
+    const bool colour = image.bands() >= 3;
     image = image.copy(VImage::option()->set(
         "interpretation", sixteenBit ? (colour ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_GREY16)
                                      : (colour ? VIPS_INTERPRETATION_sRGB : VIPS_INTERPRETATION_B_W)));
@@ -130,7 +126,7 @@ std::optional<Picture> Picture::read(const QString& path, QString* failureReason
     if (!rawExtensions().contains(QFileInfo(path).suffix().toLower()))
         return std::nullopt;
     try {
-        std::optional<Picture> developed = readRaw(path);
+        std::optional<Picture> developed = readRaw(path, failureReason);
         if (developed && failureReason)
             failureReason->clear();
         return developed;

@@ -1,28 +1,18 @@
 #pragma once
 
-#include <optional>
+#include "TalvoTools/Platform/PDFDocumentsEntry.h"
 
 class PDFDocument;
 
 // Rewrites the pages of a document in place, over libqpdf and libvips: the
 // image XObjects of every page (and of the forms it draws) and the colour
-// operators of the content streams. libqpdf's and libvips' exceptions stay
-// inside: an image that cannot be decoded is left as it is. Main thread.
+// operators of the content streams, in the library of the document
+// (PDFDocuments/). libqpdf's and libvips' exceptions stay inside: an image
+// that cannot be decoded is left as it is; pages that cannot be walked throw
+// a PDFDocumentError. Main thread.
 namespace PDFPageRewriter {
 
-struct ImageChanges final
-{
-    // Every image becomes one grey band.
-    bool convertsToGray = false;
-    // Images with more pixels than this resolution (pixels per inch) gives
-    // their page are resampled down to it.
-    std::optional<int> maximumResolution;
-    // Unchanged images too are encoded again (kept only when smaller).
-    bool recompresses = false;
-    // The JPEG quality (1 to 100) of every image written; an image with a
-    // soft mask or colour-key mask is written losslessly (Flate) instead.
-    int jpegQuality = 90;
-};
+using ImageChanges = PDFDocumentsEntry::ImageChanges;
 
 // Decodes each 8-bit DeviceGray, DeviceRGB, DeviceCMYK or ICC-based image
 // once (the first page that shows it gives its page size), applies the

@@ -1,39 +1,18 @@
 #include "TalvoTools/Platform/SpeechSynthesizer.h"
 
+#include "TalvoTools/Platform/HelperLibrary.h"
+
 #include "HVCore/Logging/HVError.h"
 
-#include <QByteArray>
-
-#include <espeak-ng/espeak_ng.h>
-#include <espeak-ng/speak_lib.h>
-
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
-struct SpeechState final
+const SpeechEntry::Functions* speech()
 {
-    const SpeechSynthesizer::BufferHandler* handler = nullptr;
-    int sampleRate = 0;
-    bool cancelled = false;
-};
-
-int synthesisCallback(short* samples, int count, espeak_EVENT* events)
-{
-    auto* state = events ? static_cast<SpeechState*>(events->user_data) : nullptr;
-    if (!state)
-        return 0;
-    if (state->cancelled)
-        return 1;
-    if (samples && count > 0) {
-        const SpeechSynthesizer::Buffer buffer{std::span<const qint16>(samples, size_t(count)), state->sampleRate, 1};
-        if (!(*state->handler)(buffer)) {
-            state->cancelled = true;
-            return 1;
-        }
-    }
-    return 0;
+    static HelperLibrary<SpeechEntry::Functions> library(QStringLiteral(TALVOTOOLS_SPEECH_LIBRARY), SpeechEntry::symbol,
+                                                         reinterpret_cast<const void*>(&speech));
+    return library.functions();
 }
 
 } // namespace
@@ -70,27 +49,12 @@ int SpeechSynthesizer::wordsPerMinute(double rate)
 SpeechSynthesizer::Outcome SpeechSynthesizer::speak(const QString& text, const SpeechVoice& voice, int wordsPerMinute,
                                                     const BufferHandler& handler)
 {
-    static int sampleRate = 0;
-    if (sampleRate <= 0) {
-        sampleRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
-        if (sampleRate <= 0)
-            throw HVError(QStringLiteral("The speech synthesizer (espeak-ng) could not start."));
-        espeak_SetSynthCallback(synthesisCallback);
-    }
-    const QByteArray identifier = voice.identifier().toUtf8();
-    if (espeak_ng_SetVoiceByFile(identifier.constData()) != ENS_OK
-        && espeak_ng_SetVoiceByName(voice.name().toUtf8().constData()) != ENS_OK)
-        throw HVError(QStringLiteral("The speech synthesizer could not load the voice “") + voice.identifier()
-                      + QStringLiteral("”."));
-    espeak_SetParameter(espeakRATE, std::clamp(wordsPerMinute, espeakRATE_MINIMUM, espeakRATE_MAXIMUM), 0);
-
-    SpeechState state{&handler, sampleRate, false};
-    const QByteArray bytes = text.toUtf8();
-    const espeak_ERROR result = espeak_Synth(bytes.constData(), size_t(bytes.size()) + 1, 0, POS_CHARACTER, 0,
-                                             espeakCHARS_UTF8, nullptr, &state);
-    if (state.cancelled)
-        return Outcome::cancelled;
-    if (result != EE_OK)
-        throw HVError(QStringLiteral("The speech synthesizer failed to speak the text."));
-    return Outcome::finished;
+    const SpeechEntry::Functions* functions = speech();
+    if (!functions)
+        throw HVError(unavailableHelperLibraryMessage(QStringLiteral(TALVOTOOLS_SPEECH_LIBRARY)));
+    bool cancelled = false;
+    QString error;
+    if (!functions->speak(text, voice.identifier(), voice.name(), wordsPerMinute, handler, &cancelled, &error))
+        throw HVError(error);
+    return cancelled ? Outcome::cancelled : Outcome::finished;
 }

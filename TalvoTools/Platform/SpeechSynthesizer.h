@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TalvoTools/Platform/SpeechEntry.h"
+
 #include "TalvoKit/Platform/SpeechVoice.h"
 
 #include <QString>
@@ -10,7 +12,9 @@
 
 // Speech synthesis over libespeak-ng in its synchronous mode: the text is
 // spoken with a voice and a rate, and the audio (16-bit mono PCM at
-// espeak-ng's own rate) is handed over in buffers as it is made.
+// espeak-ng's own rate) is handed over in buffers as it is made. espeak-ng
+// is called in a library of the helper's own (Speech/), loaded on the first
+// speech.
 namespace SpeechSynthesizer {
 
 // The voice whose espeak-ng identifier, else name, is this text.
@@ -21,22 +25,16 @@ std::optional<SpeechVoice> voice(const QString& identifierOrName);
 // clamped outside.
 int wordsPerMinute(double rate);
 
-struct Buffer final
-{
-    std::span<const qint16> samples;
-    int sampleRate = 0;
-    int channelCount = 1;
-};
-
+using Buffer = SpeechEntry::Buffer;
 // Called for every buffer; false stops the speech.
-using BufferHandler = std::function<bool(const Buffer&)>;
+using BufferHandler = SpeechEntry::BufferHandler;
 
 enum class Outcome { finished, cancelled };
 
 // Speaks the text to its end, or until the handler answers false (then
 // cancelled). Blocks while it speaks, calling the handler on the calling
 // thread; one speech at a time in a process. Throws an HVError when
-// espeak-ng cannot start or take the voice.
+// espeak-ng cannot start or take the voice, or its library cannot be loaded.
 Outcome speak(const QString& text, const SpeechVoice& voice, int wordsPerMinute, const BufferHandler& handler);
 
 } // namespace SpeechSynthesizer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TalvoTools/Platform/SpeechEntry.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,19 +15,14 @@
 // for each utterance that pocketsphinx ends at a pause, each word timed from
 // its frames (100 a second). A locale reaches its acoustic model through the
 // kit's table (SpeechRecognitionLanguage); the models are Debian's, under
-// /usr/share/pocketsphinx/model.
+// /usr/share/pocketsphinx/model. pocketsphinx is called in a library of the
+// helper's own (Speech/), loaded on the first transcription.
 namespace SpeechTranscriber {
 
-struct Word final
-{
-    QString text;
-    double start = 0; // seconds
-    double end = 0;
-};
-
+using Word = SpeechEntry::Word;
 // Called for every final result, in order, with its words (filler and
 // silence tokens left out); on the thread that transcribes.
-using ResultHandler = std::function<void(const QList<Word>& words)>;
+using ResultHandler = SpeechEntry::ResultHandler;
 
 // The sample rate the models take.
 constexpr int sampleRate = 16000;
@@ -43,7 +40,7 @@ std::optional<QString> modelFolder(const QString& localeName);
 // Transcribes the samples to their end, or until cancelled is set. Blocks;
 // the handler runs on the calling thread. Throws an HVError when the locale
 // has no installed model, the recogniser cannot start, the rate is not 16
-// kHz, or it was cancelled.
+// kHz, it was cancelled, or its library cannot be loaded.
 void transcribe(const QString& localeName, std::span<const qint16> samples, int sampleRate,
                 const ResultHandler& handler, const std::atomic_bool& cancelled);
 

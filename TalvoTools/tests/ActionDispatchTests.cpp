@@ -144,3 +144,38 @@ TEST(ActionDispatchTests, DebugWordsAfterTheActionWordNeverReachTheAction)
     EXPECT_FALSE(result.standardOutput.contains(QStringLiteral("Invalid argument count")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Failed to run gifAnimation: invalidArguments([\"%%\"])")));
 }
+
+TEST(ActionDispatchTests, OnlyTheActionsThatDrawThroughQtGetAGuiApplication)
+{
+    const QString program = QStringLiteral("/usr/libexec/talvo/TalvoTools");
+    const struct
+    {
+        QStringList arguments;
+        bool draws;
+    } cases[] = {
+        {{QStringLiteral("createPDF"), QStringLiteral("72"), QStringLiteral("nil"), QString(), QStringLiteral("a.png"),
+          QStringLiteral("out.pdf")},
+         true},
+        {{QStringLiteral("imageConversion"), QStringLiteral("/in/drawing.svg"), QStringLiteral("/out.png"), QStringLiteral("e30=")}, true},
+        {{QStringLiteral("imageConversion"), QStringLiteral("--debug"), QStringLiteral("/in/Page.PDF"), QStringLiteral("/out.png"),
+          QStringLiteral("e30=")},
+         true},
+        {{QStringLiteral("pngDataURI"), QStringLiteral("/in/drawing.SVG"), QStringLiteral("/out.txt"), QStringLiteral("e30=")}, true},
+        {{QStringLiteral("imageConversion"), QStringLiteral("/in/photo.png"), QStringLiteral("/out.svg"), QStringLiteral("e30=")}, false},
+        {{QStringLiteral("imageConversion"), QStringLiteral("/in/photo.jpg"), QStringLiteral("/out.pdf"), QStringLiteral("e30=")}, false},
+        {{QStringLiteral("pngDataURI"), QStringLiteral("/in/photo.heic"), QStringLiteral("/out.txt"), QStringLiteral("e30=")}, false},
+        {{QStringLiteral("imageOCR"), QStringLiteral("-"), QStringLiteral("/in/scan.pdf"), QStringLiteral("/out.txt")}, false},
+        {{QStringLiteral("mergePDF"), QStringLiteral("-"), QStringLiteral("/in/a.pdf"), QStringLiteral("/out.pdf")}, false},
+        {{QStringLiteral("applyPDFFilter"), QStringLiteral("e30=")}, false},
+        {{QStringLiteral("textToSpeech")}, false},
+        {{QStringLiteral("speechToText")}, false},
+        {{QStringLiteral("textEncodingConversion")}, false},
+        {{QStringLiteral("gifAnimation")}, false},
+        {{QStringLiteral("imageConversion")}, false},
+        {{}, false},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(ActionDispatch::drawsWithQtGui(QStringList{program} + entry.arguments), entry.draws)
+            << entry.arguments.join(QLatin1Char(' ')).toStdString();
+    }
+}

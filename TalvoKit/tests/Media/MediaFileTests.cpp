@@ -6,6 +6,7 @@
 #include "TalvoKit/Media/FFmpegTask+Thumbnail.h"
 #include "TalvoKit/Media/MediaText.h"
 #include "TalvoKit/Media/PDFFile.h"
+#include "TalvoKit/Media/PDFPages.h"
 #include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Media/ProxyFile.h"
 #include "TalvoKit/Media/SideFileServices.h"
@@ -19,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPdfDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -499,7 +499,7 @@ TEST(PictureFileTests, sizesAndDescriptions)
 TEST(PDFFileTests, pagesAndThumbnails)
 {
     const QString path = MediaFixtures::path(QStringLiteral("document.pdf"));
-    std::shared_ptr<QPdfDocument> document = PDFFile::openDocument(path);
+    std::shared_ptr<PDFPages> document = PDFFile::openDocument(path);
     ASSERT_NE(document, nullptr);
     PDFFile file(fileURL(path), document);
     EXPECT_EQ(file.numberOfPages(), 2);

@@ -1,4 +1,4 @@
-#include "TalvoTools/Platform/GrayColorTokenFilter.h"
+#include "TalvoTools/Platform/PDFDocuments/GrayColorTokenFilter.h"
 
 #include <QByteArray>
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "TalvoTools/Platform/PDFDocumentsEntry.h"
+
+#include <qpdf/QPDF.hh>
+
+#include <memory>
+#include <vector>
+
+// The library's own side of its entry: what a document is, and the
+// functions of the table that its other files define.
+struct PDFDocumentsEntry::Document final
+{
+    std::shared_ptr<QPDF> qpdf;
+    // Documents whose pages were appended: their streams are read on writing.
+    std::vector<std::shared_ptr<QPDF>> sources;
+};
+
+namespace PDFDocumentsLibrary {
+
+// PDFPageRewriting.cpp
+bool rewriteImages(PDFDocumentsEntry::Document& document, const PDFDocumentsEntry::ImageChanges& changes, int* rewritten,
+                   QString* error);
+bool convertContentToGray(PDFDocumentsEntry::Document& document, QString* error);
+
+// PDFPageRendering.cpp
+PDFDocumentsEntry::Renderer* openRenderer(const QString& path);
+void closeRenderer(PDFDocumentsEntry::Renderer* renderer);
+int renderedPageCount(const PDFDocumentsEntry::Renderer& renderer);
+QImage renderPage(PDFDocumentsEntry::Renderer& renderer, int index, QSize size);
+
+} // namespace PDFDocumentsLibrary
