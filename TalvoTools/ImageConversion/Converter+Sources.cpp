@@ -7,10 +7,10 @@
 #include "TalvoTools/ImageConversion/PictureLimits.h"
 #include "TalvoTools/ImageConversion/SFWParser.h"
 #include "TalvoTools/Platform/PDFDocument.h"
-#include "TalvoTools/Platform/PDFPageRenderer.h"
 #include "TalvoTools/PrintedForms.h"
 
 #include "TalvoKit/Imaging/VipsImaging.h"
+#include "TalvoKit/Media/PDFPages.h"
 #include "TalvoKit/Platform/FileThumbnailer.h"
 #include "TalvoKit/Values/ImagePayloadKeys.h"
 #include "TalvoKit/Values/SVGViewBox.h"
@@ -106,7 +106,7 @@ QUrl Converter::_createPNGFromPDF() const
     // libqpdf reads the page's geometry; an encrypted document opens in
     // neither.
     const std::optional<PDFDocument> document = PDFDocument::open(path);
-    const std::optional<PDFPageRenderer> renderer = document ? PDFPageRenderer::open(path) : std::nullopt;
+    const std::shared_ptr<PDFPages> renderer = document ? PDFPages::open(path) : nullptr;
     if (!document || !renderer)
         failPDF(QStringLiteral("failed to open PDFDocument"), ImageConversionError::Kind::pdfFileInvalid);
     const std::optional<qint64> index = TalvoKit::Internal::exactInteger(m_payload.value(ImagePayloadKeys::pdfPage));

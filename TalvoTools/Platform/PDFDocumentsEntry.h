@@ -1,17 +1,15 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
-#include <QSize>
 #include <QString>
 
 #include <optional>
 
 // The entry of the library of the helper's PDF documents (PDFDocuments/):
-// libqpdf opens, joins, rewrites, encrypts and writes them, QtPdf renders
-// their pages. PDFDocument, PDFPageRewriter and PDFPageRenderer load it on
-// first use (HelperLibrary), so that the other actions start without libqpdf
-// and QtPdf.
+// libqpdf opens, joins, rewrites, encrypts and writes them (their pages are
+// drawn by the kit's PDFPages). PDFDocument and PDFPageRewriter load it on
+// first use (HelperLibrary), so that the other actions start without
+// libqpdf.
 namespace PDFDocumentsEntry {
 
 // The passwords of a written document (AES-256). An empty user password
@@ -64,8 +62,6 @@ struct ImageChanges final
 // A libqpdf document of the library's, with the documents whose pages it
 // took; made by `open` or `empty`, given back with `release`.
 struct Document;
-// A document loaded by QtPdf for rendering; given back with `closeRenderer`.
-struct Renderer;
 
 // No function throws: libqpdf's and the file's failures come back as text.
 struct Functions final
@@ -91,13 +87,6 @@ struct Functions final
     // Makes the colour operators grey when written
     // (PDFPageRewriter::convertContentToGray); false as above.
     bool (*convertContentToGray)(Document& document, QString* error);
-
-    // QtPdf's load of a document; null when it cannot load it.
-    Renderer* (*openRenderer)(const QString& path);
-    void (*closeRenderer)(Renderer* renderer);
-    int (*renderedPageCount)(const Renderer& renderer);
-    // The page drawn at the pixel size; null when QtPdf cannot draw it.
-    QImage (*renderPage)(Renderer& renderer, int index, QSize size);
 };
 
 inline constexpr const char* symbol = "talvotools_pdf_documents";

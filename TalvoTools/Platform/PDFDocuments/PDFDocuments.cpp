@@ -166,10 +166,6 @@ extern "C" __attribute__((visibility("default"))) const Functions* talvotools_pd
                                      appendPages,
                                      write,
                                      PDFDocumentsLibrary::rewriteImages,
-                                     PDFDocumentsLibrary::convertContentToGray,
-                                     PDFDocumentsLibrary::openRenderer,
-                                     PDFDocumentsLibrary::closeRenderer,
-                                     PDFDocumentsLibrary::renderedPageCount,
-                                     PDFDocumentsLibrary::renderPage};
+                                     PDFDocumentsLibrary::convertContentToGray};
     return &functions;
 }

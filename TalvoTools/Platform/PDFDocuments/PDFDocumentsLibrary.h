@@ -23,10 +23,4 @@ bool rewriteImages(PDFDocumentsEntry::Document& document, const PDFDocumentsEntr
                    QString* error);
 bool convertContentToGray(PDFDocumentsEntry::Document& document, QString* error);
 
-// PDFPageRendering.cpp
-PDFDocumentsEntry::Renderer* openRenderer(const QString& path);
-void closeRenderer(PDFDocumentsEntry::Renderer* renderer);
-int renderedPageCount(const PDFDocumentsEntry::Renderer& renderer);
-QImage renderPage(PDFDocumentsEntry::Renderer& renderer, int index, QSize size);
-
 } // namespace PDFDocumentsLibrary
