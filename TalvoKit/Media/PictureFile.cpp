@@ -80,6 +80,13 @@ namespace {
 Resolution bitmapResolution(const QString& path, bool forcePixelResolution)
 {
     QImageReader reader(path);
+    // The size in pixels is the header's: decoding the pixels for it would
+    // cost a batch of photos seconds before its first conversion starts.
+    if (forcePixelResolution) {
+        const QSize header = reader.size();
+        if (header.isValid() && header.width() > 0 && header.height() > 0)
+            return Resolution(header.width(), header.height());
+    }
     const QImage image = reader.read();
     if (image.isNull()) {
         // A picture too large to decode here (beyond the reader's memory

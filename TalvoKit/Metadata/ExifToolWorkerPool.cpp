@@ -281,6 +281,11 @@ QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList argu
             if (!self)
                 co_return;
         }
+        m_warmingUp.insert(worker);
+        const std::shared_ptr<void> warmedUp(nullptr, [self, worker](void*) {
+            if (self)
+                self->m_warmingUp.remove(worker);
+        });
         auto performing = worker->perform(std::move(arguments), timeout);
         co_await performing;
     } catch (const std::exception& error) {
@@ -359,13 +364,14 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
 QCoro::Task<> ExifToolWorkerPool::shutDown(std::chrono::milliseconds grace)
 {
     const QPointer<ExifToolWorkerPool> self(this);
-    // An idle worker has nothing to finish: it is stopped at once rather
-    // than waited for while Perl tears itself down.
+    // An idle worker has nothing to finish, nor one in its warm-up: it is
+    // stopped at once rather than waited for while Perl tears itself down.
     const std::vector<ExifToolWorker*> idle = std::exchange(m_idle, {});
     QList<QPointer<ExifToolWorker>> workers;
     for (ExifToolWorker* worker : m_workers) {
         workers.append(worker);
-        if (std::find(idle.cbegin(), idle.cend(), worker) != idle.cend() && !m_held.contains(worker))
+        if ((std::find(idle.cbegin(), idle.cend(), worker) != idle.cend() && !m_held.contains(worker))
+            || m_warmingUp.contains(worker))
             worker->stop();
         else
             worker->finish();

@@ -150,4 +150,7 @@ private:
     // than start a cold worker.
     int m_warming = 0;
     int m_awaitingWarmed = 0;
+    // Workers running their warm-up command itself, which writes nothing:
+    // an end of the pool stops them rather than waits for them.
+    QSet<ExifToolWorker*> m_warmingUp;
 };

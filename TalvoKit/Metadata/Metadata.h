@@ -31,6 +31,11 @@ public:
     const QUrl& url() const { return m_url; }
     const QVariantMap& dictionary() const { return m_dictionary; }
     void setDictionary(QVariantMap dictionary) { m_dictionary = std::move(dictionary); }
+    // The read's tags under their groups ("IFD0:Orientation"), as ExifTool
+    // gave them: what the tags of the dictionary were drawn from. Empty for
+    // a model not read from a file.
+    const QVariantMap& groupedTags() const { return m_groupedTags; }
+    void setGroupedTags(QVariantMap tags) { m_groupedTags = std::move(tags); }
     const QUuid& id() const { return m_id; }
     void setId(const QUuid& id) { m_id = id; }
     const QSet<MetadataTagKey>& removedKeys() const { return m_removedKeys; }
@@ -82,6 +87,7 @@ private:
 
     QUrl m_url;
     QVariantMap m_dictionary;
+    QVariantMap m_groupedTags;
     QUuid m_id;
     QSet<MetadataTagKey> m_removedKeys;
     QHash<MetadataTagGroup, QList<MetadataValue>> m_sortedValues;

@@ -1,6 +1,7 @@
 #include "TalvoKit/Metadata/MetadataManager.h"
 
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Metadata/EncodingTags.h"
 
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
@@ -180,6 +181,16 @@ QCoro::Task<> MetadataManager::copyMetadata(MetadataCopySource source, QUrl outp
             copied = co_await source.videoStreamIsCopied();
         if (!copied)
             metadata.remove(*rotation);
+    }
+
+    // A picture whose source holds no tag beyond those of its own encoding
+    // would get nothing from the copy but an orientation block saying
+    // "normal": it stays as the helper wrote it.
+    if (preset.producesPicture && preset.copyMetadata && !cover && metadata.removedKeys().isEmpty()
+        && !metadata.groupedTags().isEmpty() && EncodingTags::onlyDescribeEncoding(metadata.groupedTags(), outputExtension)
+        && !(EncodingTags::takesJPEGComments(outputExtension) && EncodingTags::jpegHasComment(source.url.toLocalFile()))) {
+        HVLog(QStringLiteral("%1 holds no metadata to copy.").arg(sourceName));
+        co_return;
     }
 
     QStringList additionalArguments;

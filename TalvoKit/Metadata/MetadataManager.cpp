@@ -285,7 +285,10 @@ Metadata parsedRead(const QUrl& url, const Spawnery::TaskResult& result, const Q
             HVLog([output = result.output] { return QStringLiteral("Invalid output from exiftool: ") + output; });
         throw MetadataManager::GenericMetadataError();
     }
-    return Metadata(url, MetadataManager::Internals::fileLevelTags(records.first().toMap()));
+    const QVariantMap grouped = records.first().toMap();
+    Metadata metadata(url, MetadataManager::Internals::fileLevelTags(grouped));
+    metadata.setGroupedTags(grouped);
+    return metadata;
 }
 
 } // namespace

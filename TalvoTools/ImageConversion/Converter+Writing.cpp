@@ -89,33 +89,35 @@ bool Converter::_meetsFileSizeRestriction(qint64 size) const
     return size < *m_fileSizeRestriction || std::abs(size - *m_fileSizeRestriction) <= m_fileSizeRestrictionMargin;
 }
 
+std::optional<QString> Converter::_metadataLeftOut(BitmapImageFileType fileType) const
+{
+    if (isPDF(m_sourceURL))
+        return QStringLiteral("Ignoring metadata copying for PDF export.");
+    if (!m_copyMetadata)
+        return QStringLiteral("Ignoring metadata copying as the user does not wish to copy any metadata.");
+    if (!m_sourceMetadata
+        || (fileType != BitmapImageFileType::jpeg && fileType != BitmapImageFileType::png
+            && fileType != BitmapImageFileType::tiff))
+        return QString();
+    if (const QVariant interlaced = m_properties.value(QStringLiteral("NSImageInterlaced"));
+        interlaced.typeId() == QMetaType::Bool && interlaced.toBool())
+        return QStringLiteral("Writing pure data as the image should be interlaced.");
+    return std::nullopt;
+}
+
 QCoro::Task<std::optional<QByteArray>> Converter::_reencodedWithMetadata(Picture picture,
                                                                        BitmapImageFileType fileType) const
 {
-    if (isPDF(m_sourceURL)) {
-        print(QStringLiteral("Ignoring metadata copying for PDF export."));
-        co_return std::nullopt;
-    }
-    if (!m_copyMetadata) {
-        print(QStringLiteral("Ignoring metadata copying as the user does not wish to copy any metadata."));
+    if (const std::optional<QString> reason = _metadataLeftOut(fileType)) {
+        if (!reason->isEmpty())
+            print(*reason);
         co_return std::nullopt;
     }
     const std::optional<ImageMetadata> metadata = m_sourceMetadata;
-    if (!metadata)
-        co_return std::nullopt;
-    if (fileType != BitmapImageFileType::jpeg && fileType != BitmapImageFileType::png
-        && fileType != BitmapImageFileType::tiff)
-        co_return std::nullopt;
-
     QVariantMap properties;
     if (const QVariant factor = m_properties.value(QStringLiteral("NSImageCompressionFactor"));
         TalvoKit::Internal::number(factor))
         properties.insert(QStringLiteral("NSImageCompressionFactor"), factor);
-    if (const QVariant interlaced = m_properties.value(QStringLiteral("NSImageInterlaced"));
-        interlaced.typeId() == QMetaType::Bool && interlaced.toBool()) {
-        print(QStringLiteral("Writing pure data as the image should be interlaced."));
-        co_return std::nullopt;
-    }
     std::optional<QByteArray> data = picture.representation(fileType, properties, &*metadata);
     if (!data) {
         print(QStringLiteral("Failed to finalize destination."));

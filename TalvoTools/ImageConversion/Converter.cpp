@@ -121,6 +121,11 @@ Converter::Converter(QUrl sourceURL, QUrl destinationURL, QVariantMap payload)
 
 QCoro::Task<> Converter::convert()
 {
+    if (_streamsSource()) {
+        auto streaming = _convertStreamed();
+        if (co_await streaming)
+            co_return;
+    }
     Picture picture = _readSource(m_sourceURL);
     picture = _applyBitsPerSample(picture);
     picture = _applyCrop(picture);
@@ -134,14 +139,35 @@ QCoro::Task<> Converter::convert()
         picture = Picture(applyingFilters(picture.image(), m_filters));
     picture = _applyDecoderLimits(picture);
     QByteArray data;
+    // Without a file-size search the picture is encoded once, carrying the
+    // metadata it gets.
+    std::optional<QByteArray> withMetadata;
+    bool triedWithMetadata = false;
     try {
         auto readingMetadata = _readSourceMetadata();
         co_await readingMetadata;
-        auto encoding = _imageData(picture);
-        data = co_await encoding;
+        if (!m_fileSizeRestriction && !_metadataLeftOut(m_imageFileType)) {
+            triedWithMetadata = true;
+            auto reencoding = _reencodedWithMetadata(picture, m_imageFileType);
+            withMetadata = co_await reencoding;
+        }
+        if (!withMetadata) {
+            auto encoding = _imageData(picture);
+            data = co_await encoding;
+        }
     } catch (...) {
         _removeIntermediateFile(m_intermediateFile);
         throw;
+    }
+    if (triedWithMetadata) {
+        try {
+            fileWriter(m_destinationURL)(withMetadata ? *withMetadata : data);
+        } catch (...) {
+            _removeIntermediateFile(m_intermediateFile);
+            throw;
+        }
+        _removeIntermediateFile(m_intermediateFile);
+        co_return;
     }
     // The searched bytes may be of a smaller picture than the processed one;
     // the metadata re-encoding starts from them.

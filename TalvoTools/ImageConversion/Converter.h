@@ -149,6 +149,19 @@ private:
     // Whether data of the size meets the file-size restriction: below it or
     // within its margin.
     bool _meetsFileSizeRestriction(qint64 size) const;
+    // Whether the source goes from its file into the encoder line by line:
+    // a picture file (no PDF, SVG or SFW) with nothing to change on the way
+    // (no bits per sample, crop, colour replacement, scaling, turning,
+    // filters or file-size search), into a PNG, JPEG or TIFF.
+    bool _streamsSource() const;
+    // The conversion of such a source, encoded once (with the source's
+    // metadata when the output carries it) and written; false, with nothing
+    // written, when libvips does not stream the file or its one encoding
+    // fails, and the whole picture is to be read instead.
+    QCoro::Task<bool> _convertStreamed();
+    // Why an output of the type goes without the source's metadata (an
+    // empty text for a case that prints no line); none when it carries it.
+    std::optional<QString> _metadataLeftOut(BitmapImageFileType fileType) const;
     // The source's metadata re-encoded with the picture; none (after its
     // line, where the case has one) when the bytes are to be written as
     // they are.

@@ -136,6 +136,38 @@ std::optional<Picture> Picture::read(const QString& path, QString* failureReason
     }
 }
 
+std::optional<Picture> Picture::readStreamed(const QString& path)
+{
+    if (!VipsImaging::start())
+        return std::nullopt;
+    try {
+        const QByteArray file = QFile::encodeName(path);
+        if (!vips_foreign_find_load(file.constData())) {
+            vips_error_clear();
+            return std::nullopt;
+        }
+        VImage image = VImage::new_from_file(
+            file.constData(),
+            VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED)->set("access", VIPS_ACCESS_SEQUENTIAL));
+        if (image.width() < 1 || image.height() < 1)
+            return std::nullopt;
+        // Turning needs the whole picture; so does scaling it into the budget.
+        int orientation = 1;
+        if (vips_image_get_typeof(image.get_image(), VIPS_META_ORIENTATION) != 0
+            && vips_image_get_int(image.get_image(), VIPS_META_ORIENTATION, &orientation) != 0)
+            return std::nullopt;
+        if (orientation > 1
+            || PictureLimits::budgetScale(image.width(), image.height(), image.bands(),
+                                          int(vips_format_sizeof(image.format())))
+                   < 1.0)
+            return std::nullopt;
+        return Picture(image);
+    } catch (const std::exception&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
 std::optional<Picture> Picture::fromData(const QByteArray& data)
 {
     if (!VipsImaging::start() || data.isEmpty())

@@ -38,6 +38,12 @@ public:
     // PictureLimits::sampleBytesBudget is read scaled down to fit it, after a
     // warning line that names both sizes.
     static std::optional<Picture> read(const QString& path, QString* failureReason = nullptr);
+    // The first page or frame of a file libvips recognises, read line by
+    // line while it is encoded and never whole in memory: only a picture
+    // that needs no turning and fits PictureLimits::sampleBytesBudget, none
+    // for every other (read() is then the road). A damaged file fails its
+    // one encoding, not this call; the picture can be encoded only once.
+    static std::optional<Picture> readStreamed(const QString& path);
     // A picture of encoded bytes (any format libvips reads).
     static std::optional<Picture> fromData(const QByteArray& data);
 

@@ -471,3 +471,64 @@ TEST_F(MetadataManagerTests, ReadFailuresAndInvalidOutput)
     }
     EXPECT_EQ(jsonFilesInScratchFolder(), jsonBefore);
 }
+
+// A picture output of a source without tags of its own is left as the
+// helper wrote it; a source tag of any kind, or a JPEG output that would
+// take the source's JFIF header or comment, still goes through ExifTool's
+// copy.
+TEST_F(MetadataManagerTests, PictureCopiesFromSourcesWithoutTagsWriteNothing)
+{
+    // libvips' PNG has a resolution in pixels per metre, FFmpeg's an aspect
+    // ratio only.
+    const QString bare = path(QStringLiteral("bare.png"));
+    runTool(QStringLiteral("vips"), {"black", bare, "16", "16"});
+    const QString aspect = path(QStringLiteral("aspect.png"));
+    ffmpeg({"-f", "lavfi", "-i", "color=c=red:size=16x16", "-frames:v", "1", aspect});
+    const QString photo = makeJPEG(QStringLiteral("photo.jpg"));
+    const QString commented = path(QStringLiteral("commented.jpg"));
+    QFile::copy(photo, commented);
+    // A JPEG with a comment and no JFIF header.
+    runTool(QStringLiteral("exiftool"), {"-q", "-overwrite_original", "-JFIF:all=", "-Comment=Taken at dawn", commented});
+    const QString titled = path(QStringLiteral("titled.png"));
+    QFile::copy(aspect, titled);
+    runTool(QStringLiteral("exiftool"), {"-q", "-overwrite_original", "-PNG:Title=Red square", titled});
+
+    const struct
+    {
+        QString source;
+        const char* output;
+        bool written;
+    } cases[] = {
+        {bare, "bare-out.png", false},
+        {aspect, "aspect-out.png", true},
+        {photo, "photo-out.png", false},
+        {photo, "photo-out.jpg", true},
+        {commented, "commented-out.png", false},
+        {commented, "commented-out.jpg", true},
+        {titled, "titled-out.png", true},
+    };
+    for (const auto& testCase : cases) {
+        const QString output = path(QString::fromLatin1(testCase.output));
+        ffmpeg({"-i", testCase.source, "-map_metadata", "-1", output});
+        const QByteArray before = fileBytes(output);
+        MetadataCopySource source;
+        source.url = QUrl::fromLocalFile(testCase.source);
+        MetadataCopyPreset preset;
+        preset.name = QStringLiteral("Picture");
+        preset.producesPicture = true;
+        bool failed = false;
+        QString logged;
+        {
+            LogCapture log;
+            failed = bool(wait(MetadataManager::shared().copyMetadata(source, QUrl::fromLocalFile(output), preset)).failure);
+            logged = log.text();
+        }
+        ASSERT_FALSE(failed) << testCase.output;
+        EXPECT_EQ(fileBytes(output) != before, testCase.written) << testCase.output;
+        EXPECT_EQ(logged.contains("holds no metadata to copy."), !testCase.written) << testCase.output;
+    }
+    EXPECT_EQ(exifToolTags(path(QStringLiteral("commented-out.jpg"))).value(QStringLiteral("Comment")),
+              QVariant(QStringLiteral("Taken at dawn")));
+    EXPECT_EQ(exifToolTags(path(QStringLiteral("titled-out.png"))).value(QStringLiteral("Title")),
+              QVariant(QStringLiteral("Red square")));
+}
