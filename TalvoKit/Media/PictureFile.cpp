@@ -79,14 +79,19 @@ namespace {
 
 Resolution bitmapResolution(const QString& path, bool forcePixelResolution)
 {
-    QImageReader reader(path);
     // The size in pixels is the header's: decoding the pixels for it would
     // cost a batch of photos seconds before its first conversion starts.
+    // The handler of the file's extension reads it alone (finding one by
+    // the contents loads every image plugin); a file it does not read takes
+    // the road below.
     if (forcePixelResolution) {
-        const QSize header = reader.size();
+        QImageReader headerReader(path, QFileInfo(path).suffix().toLower().toLatin1());
+        headerReader.setAutoDetectImageFormat(false);
+        const QSize header = headerReader.size();
         if (header.isValid() && header.width() > 0 && header.height() > 0)
             return Resolution(header.width(), header.height());
     }
+    QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {
         // A picture too large to decode here (beyond the reader's memory
