@@ -594,17 +594,18 @@ TEST_F(ExifToolWorkerTests, TheEndStopsAWorkerInItsWarmUp)
 {
     const QString source = makeJPEG(QStringLiteral("source.jpg"));
     // The first command is the launch's version question, the second the
-    // read ahead, the third the warm-up.
-    const QString program = standIn("[ $n -ge 3 ] && sleep 613");
+    // read ahead, the third the warm-up. (Its sleep is its own: the hung
+    // worker's test, which may run at the same time, sleeps 613.)
+    const QString program = standIn("[ $n -ge 3 ] && sleep 617");
     MetadataManager::setCustomExifToolPath(program);
     const std::shared_ptr<void> reservation = MetadataManager::shared().prepareCopy(
         QUrl::fromLocalFile(source), QUrl::fromLocalFile(path("out.jpg")), MetadataCopyPreset{}, true);
     ASSERT_TRUE(reservation);
-    ASSERT_TRUE(QTest::qWaitFor([] { return anyProcessMentions("sleep 613"); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return anyProcessMentions("sleep 617"); }, 30000));
     QElapsedTimer timer;
     timer.start();
     waitBounded(MetadataManager::shared().shutDown());
     EXPECT_LT(timer.elapsed(), 2000) << "the end waited for the warm-up";
     EXPECT_TRUE(QTest::qWaitFor([&] { return childrenMentioning(program.toUtf8()).isEmpty(); }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !anyProcessMentions("sleep 613"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !anyProcessMentions("sleep 617"); }, 10000));
 }
