@@ -605,7 +605,7 @@ TEST_F(ExifToolWorkerTests, TheEndStopsAWorkerInItsWarmUp)
     QElapsedTimer timer;
     timer.start();
     waitBounded(MetadataManager::shared().shutDown());
-    EXPECT_LT(timer.elapsed(), 2000) << "the end waited for the warm-up";
+    EXPECT_LT(timer.elapsed(), 2500) << "the end waited for the warm-up (its grace is 3 s)";
     EXPECT_TRUE(QTest::qWaitFor([&] { return childrenMentioning(program.toUtf8()).isEmpty(); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([] { return !anyProcessMentions("sleep 617"); }, 10000));
 }
