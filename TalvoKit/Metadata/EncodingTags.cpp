@@ -45,7 +45,7 @@ bool EncodingTags::onlyDescribeEncoding(const QVariantMap& dictionary, const QSt
             continue;
         if (group == QLatin1String("PNG-pHYs") && metricResolution)
             continue;
-        if (group == QLatin1String("JFIF") && !takesJPEGComments(outputExtension))
+        if (group == QLatin1String("JFIF") && !isJPEGExtension(outputExtension))
             continue;
         return false;
     }
