@@ -6,8 +6,6 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 
-#include "Spawnery/Spawnery+Queue.h"
-
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -67,12 +65,6 @@ QCoro::Task<bool> Conversion::start()
     HVLog([&] {
         return QStringLiteral("\t- preset '") + m_preset->name() + QStringLiteral("': ") + m_preset->dictionaryDescription();
     });
-    // A task that gets its slot at once has its metadata worker readied
-    // before its process starts: ExifTool takes longer to start than most
-    // pictures take to convert.
-    if (const std::shared_ptr<Spawnery::Queue> queue = m_task->queue();
-        queue && queue->waitingTaskCount() == 0 && queue->activeTaskCount() < queue->maximumNumberOfConcurrentTasks())
-        _prepareMetadataWorker();
     m_task->start();
     co_return true;
 }
