@@ -2,7 +2,7 @@
 
 #include "TalvoKit/Values/ImagePayloadKeys.h"
 
-#include "HVCoreUI/Images/Color+Hex.h"
+#include "TalvoKit/Values/Color+Hex.h"
 
 namespace {
 

@@ -97,6 +97,27 @@ TEST(HelperLibraryTests, APictureConversionLoadsNoneOfTheDeferredLibraries)
     }
 }
 
+// The helper stands on the media kit alone: neither Qt Widgets nor the UI
+// library is loaded, whatever it converts.
+TEST(HelperLibraryTests, TheHelperLoadsNoWidgets)
+{
+    QTemporaryDir folder;
+    const QString picture = makePicture(folder.filePath(QStringLiteral("picture.png")));
+    const QStringList widgets{QStringLiteral("libQt6Widgets.so"), QStringLiteral("libHVCoreUI.so")};
+    const QStringList actions[] = {
+        {QStringLiteral("imageConversion"), picture, folder.filePath(QStringLiteral("converted.png")), imagePayload()},
+        {QStringLiteral("createPDF"), QStringLiteral("72"), QStringLiteral("nil"), QString(), picture,
+         folder.filePath(QStringLiteral("document.pdf"))},
+    };
+    for (const QStringList& words : actions) {
+        const TalvoTestSupport::RunResult result = runHelper(words, tracingLoads());
+        ASSERT_EQ(result.exitCode, 0) << words.first().toStdString() << result.standardOutput.toStdString();
+        // The trace is there: the kit, which every action needs, is named.
+        EXPECT_EQ(loadedOf({QStringLiteral("libTalvoKit.so")}, result), QStringList{QStringLiteral("libTalvoKit.so")});
+        EXPECT_EQ(loadedOf(widgets, result), QStringList()) << words.first().toStdString();
+    }
+}
+
 TEST(HelperLibraryTests, EachActionLoadsItsLibraryWhenItRuns)
 {
     QTemporaryDir folder;

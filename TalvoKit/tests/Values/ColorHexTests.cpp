@@ -1,4 +1,4 @@
-#include "HVCoreUI/Images/Color+Hex.h"
+#include "TalvoKit/Values/Color+Hex.h"
 
 #include <gtest/gtest.h>
 
