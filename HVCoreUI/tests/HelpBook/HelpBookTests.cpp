@@ -11,6 +11,8 @@
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
+#include "HVCore/Settings/SettingsManager.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -115,18 +117,26 @@ protected:
     std::unique_ptr<HelpBook> m_book;
 };
 
-// The help window's group declared for a test scope.
+// The help window's group declared for a test scope; the stored list of
+// open windows is put back.
 class ScopedHelpWindows final
 {
 public:
-    ScopedHelpWindows() { HelpBookWindow::declare(); }
+    ScopedHelpWindows() : m_stored(SettingsManager::shared().storedObject(HelpBookWindow::openWindowsKey))
+    {
+        HelpBookWindow::declare();
+    }
     ~ScopedHelpWindows()
     {
         for (QWidget* window : WindowRegistry::shared().groupWindows(HelpBookWindow::windowGroupID))
             window->close();
         WindowRegistry::shared().registerWindowGroup<HelpBookAnchor>(HelpBookWindow::windowGroupID, nullptr);
         QApplication::processEvents();
+        SettingsManager::shared().storeObject(m_stored, HelpBookWindow::openWindowsKey);
     }
+
+private:
+    QVariant m_stored;
 };
 
 QStringList texts(const QList<QAction*>& actions)
@@ -375,6 +385,48 @@ TEST_F(HelpBookTest, WindowsByAnchor)
         ASSERT_NE(window.viewer(), nullptr);
         EXPECT_EQ(window.viewer()->selectedArticle()->identifier, QStringLiteral("intro"));
     }
+    SupportConfiguration::setHelpBook(previous);
+}
+
+// The help windows open when a run ends come back at the next start, each
+// at its anchor; a window the user closed does not, nor one of a book that
+// is not the configured one.
+TEST_F(HelpBookTest, OpenWindowsComeBackAtTheNextStart)
+{
+    ScopedHelpWindows declared;
+    const HelpBook* previous = SupportConfiguration::helpBook();
+    SupportConfiguration::setHelpBook(m_book.get());
+    QWidget* links = HelpBookWindow::open(HelpBookAnchor(*m_book, QStringLiteral("links")));
+    QWidget* first = HelpBookWindow::open(HelpBookAnchor(*m_book, std::nullopt));
+    QWidget* closed = HelpBookWindow::open(HelpBookAnchor(*m_book, QStringLiteral("basics")));
+    ASSERT_TRUE(links && first && closed);
+    EXPECT_EQ(SettingsManager::shared().storedObject(HelpBookWindow::openWindowsKey).toList().size(), 3);
+    closed->close();
+    QApplication::processEvents();
+    EXPECT_EQ(SettingsManager::shared().storedObject(HelpBookWindow::openWindowsKey).toList().size(), 2);
+
+    // The end of a run takes the windows down without closing them; a
+    // record of another folder and one that is no record stay behind.
+    QVariantList stored = SettingsManager::shared().storedObject(HelpBookWindow::openWindowsKey).toList();
+    stored.append(QVariantMap{{QStringLiteral("baseURL"), QUrl::fromLocalFile(m_root.filePath(QStringLiteral("other"))).toString()}});
+    stored.append(QStringLiteral("not a record"));
+    delete links;
+    delete first;
+    SettingsManager::shared().storeObject(stored, HelpBookWindow::openWindowsKey);
+    ASSERT_TRUE(WindowRegistry::shared().groupWindows(HelpBookWindow::windowGroupID).isEmpty());
+
+    HelpBookWindow::restoreWindows();
+    const QList<QWidget*> restored = WindowRegistry::shared().groupWindows(HelpBookWindow::windowGroupID);
+    ASSERT_EQ(restored.size(), 2);
+    QStringList articles;
+    for (QWidget* window : restored) {
+        auto* help = qobject_cast<HelpBookWindow*>(window);
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->anchor()->helpBook, *m_book);
+        articles << help->viewer()->selectedArticle()->identifier;
+    }
+    EXPECT_EQ(articles, (QStringList{QStringLiteral("links"), QStringLiteral("intro")}));
     SupportConfiguration::setHelpBook(previous);
 }
 
