@@ -184,6 +184,35 @@ TEST_F(HelpBookTest, SidebarAndGoTo)
     EXPECT_TRUE(basics->isSelected());
 }
 
+// A title longer than the sidebar is wide wraps onto more lines and shows
+// whole on hover; it is never cut.
+TEST_F(HelpBookTest, LongTitlesWrapInTheSidebar)
+{
+    const QString title = QStringLiteral("Converting several long recordings of one evening into a single file for sharing");
+    HelpBook book = *m_book;
+    book.modifyArticles([&](QList<HelpBookArticle>& articles) {
+        for (HelpBookArticle& article : articles) {
+            if (article.identifier == QStringLiteral("links"))
+                article.name = title;
+        }
+    });
+    HelpBookViewer viewer(HelpBookAnchor(book, QStringLiteral("links")));
+    viewer.resize(960, 700);
+    viewer.show();
+    QApplication::processEvents();
+    QTreeWidget* sidebar = viewer.sidebar();
+    QTreeWidgetItem* row = sidebar->topLevelItem(1)->child(0);
+    ASSERT_EQ(row->text(0), title);
+    EXPECT_EQ(row->toolTip(0), title);
+    EXPECT_EQ(sidebar->textElideMode(), Qt::ElideNone);
+    // Laid out again once the sidebar has its width.
+    EXPECT_TRUE(HV::Testing::waitUntil(
+        [&] { return sidebar->visualItemRect(row).height() >= 2 * sidebar->fontMetrics().lineSpacing(); }))
+        << sidebar->visualItemRect(row).height();
+    EXPECT_LE(sidebar->visualItemRect(row).right(), sidebar->viewport()->width());
+    HV::Testing::saveScreenshot(&viewer, QStringLiteral("HelpBookViewer-long-title"));
+}
+
 // Runs of links are groups of their own, each under "See also:"; the page
 // draws one row a group.
 TEST_F(HelpBookTest, LinkRunsAreGroups)
