@@ -141,6 +141,8 @@ TEST_F(SupportViewTest, TheListLeadsToTheForm)
     view->contentView()->messageEditor()->insertPlainText(QStringLiteral("Привет"));
     EXPECT_TRUE(view->contentView()->warningLabel()->isVisible());
     EXPECT_TRUE(view->contentView()->warningLabel()->text().startsWith(QStringLiteral("Your message contains letters")));
+    // The form has made room for the notice.
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return view->contentView()->warningLabel()->height() > 0; }));
     HV::Testing::saveScreenshot(view, QStringLiteral("SupportView-form-notice"));
     view->contentView()->messageEditor()->clear();
     EXPECT_FALSE(view->contentView()->warningLabel()->isVisible());
