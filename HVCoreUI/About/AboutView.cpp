@@ -14,6 +14,7 @@
 #include "HVCore/Localization/Localized.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -121,7 +122,7 @@ AboutView::AboutView(std::optional<QIcon> image, std::optional<QString> acknowle
     column->addWidget(m_iconArea, 0, Qt::AlignHCenter);
     addGap(column, 8);
 
-    auto* name = new QLabel(ApplicationSetup::processName(), this);
+    auto* name = new QLabel(QGuiApplication::applicationDisplayName(), this);
     name->setObjectName(QStringLiteral("aboutName"));
     QFont nameFont = font();
     nameFont.setPointSize(48);

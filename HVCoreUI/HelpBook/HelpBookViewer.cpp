@@ -11,7 +11,50 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
+#include <QEvent>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The sidebar's rows: a title wraps within the sidebar's width (the tree
+// measures rows without their column's width), and the rows are measured
+// again whenever that width changes.
+class WrappingRowDelegate final : public QStyledItemDelegate
+{
+public:
+    explicit WrappingRowDelegate(QTreeWidget* tree) : QStyledItemDelegate(tree), m_tree(tree)
+    {
+        tree->viewport()->installEventFilter(this);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem wrapped = option;
+        int depth = m_tree->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            ++depth;
+        const int width = std::max(40, m_tree->viewport()->width() - m_tree->indentation() * depth);
+        wrapped.rect = QRect(0, 0, width, 1);
+        wrapped.features |= QStyleOptionViewItem::WrapText;
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_tree->viewport() && event->type() == QEvent::Resize)
+            Q_EMIT sizeHintChanged(QModelIndex());
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    QTreeWidget* m_tree;
+};
+
+} // namespace
 
 HelpBookViewer::HelpBookViewer(const HelpBookAnchor& anchor, QWidget* parent)
     : QWidget(parent), m_book(anchor.helpBook), m_selected(initialArticle(anchor.helpBook, anchor.articleIdentifier))
@@ -34,6 +77,12 @@ HelpBookViewer::HelpBookViewer(const HelpBookAnchor& anchor, QWidget* parent)
     m_sidebar->setRootIsDecorated(true);
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sidebar->setMinimumWidth(200);
+    // Long titles wrap in the sidebar's width, and show whole on hover.
+    m_sidebar->setWordWrap(true);
+    m_sidebar->setTextElideMode(Qt::ElideNone);
+    m_sidebar->header()->setStretchLastSection(true);
+    m_sidebar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sidebar->setItemDelegate(new WrappingRowDelegate(m_sidebar));
     for (const HelpBookArticleGroup& group : m_book.groupedArticles()) {
         QTreeWidgetItem* section = nullptr;
         if (group.name) {
@@ -48,6 +97,7 @@ HelpBookViewer::HelpBookViewer(const HelpBookAnchor& anchor, QWidget* parent)
             auto* row = section ? new QTreeWidgetItem(section, QStringList{article.name})
                                 : new QTreeWidgetItem(m_sidebar, QStringList{article.name});
             row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            row->setToolTip(0, article.name);
             m_rows.append({row, article});
         }
     }

@@ -3,9 +3,9 @@
 #include "HVCoreUI/Bundle+HVCoreUI.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
-#include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/Localized.h"
 
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,7 +51,7 @@ SettingsWindow::SettingsWindow(SettingsView::Panes panes, SettingsView::Selectio
     : QWidget(parent, Qt::Window)
 {
     setObjectName(windowID);
-    setWindowTitle(Localized(QStringLiteral("%@ Settings"), {ApplicationSetup::processName()}, HV::Bundle::coreUI()));
+    setWindowTitle(Localized(QStringLiteral("%@ Settings"), {QGuiApplication::applicationDisplayName()}, HV::Bundle::coreUI()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new SettingsView(std::move(panes), std::move(selectionBinding), this);

@@ -66,9 +66,8 @@ QCoro::Task<> CrashReportView::postReport(QPointer<CrashReportView> view)
                               localized(QStringLiteral("No address of the web service is set, so nothing was sent.")));
 
         const ApplicationSetup& setup = AppSetup();
-        QString state;
-        if (setup.applicationStateProvider())
-            state = setup.applicationStateProvider()->provideApplicationState();
+        // What the details show, or would show.
+        const QString state = view->applicationState();
         const QMap<QString, QString> form{
             {QStringLiteral("message"), description},
             {QStringLiteral("stacktrace"), report.crashedThreadStackTrace},

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,7 +82,7 @@ QString CrashReportValidationError::errorDescription() const
         return localized(QStringLiteral("Your message does not appear to be written in English. Please note that while %@ "
                                         "is translated into various languages, support is provided in English only. "
                                         "Thank you for understanding."),
-                         {ApplicationSetup::processName()});
+                         {QGuiApplication::applicationDisplayName()});
     }
     return {};
 }
@@ -132,7 +133,7 @@ CrashReportView::CrashReportView(CrashReport crashReport, QWidget* parent)
     auto* texts = new QVBoxLayout;
     const QString when = HV::Date::localizedString(m_crashReport.date, HV::Date::Style::medium, HV::Date::Style::short_);
     auto* title = new QLabel(localized(QStringLiteral("It seems that there was a crash! %@ found a crash report from %@."),
-                                       {ApplicationSetup::processName(), when}),
+                                       {QGuiApplication::applicationDisplayName(), when}),
                              content);
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
@@ -204,7 +205,7 @@ CrashReportView::CrashReportView(CrashReport crashReport, QWidget* parent)
     bar->setContentsMargins(16, 12, 16, 12);
     m_privacyButton = new PrivacyInformationButton(
         {localized(QStringLiteral("The crash report displayed in the details.")),
-         localized(QStringLiteral("The application state with %@ settings."), {ApplicationSetup::processName()})},
+         localized(QStringLiteral("The application state with %@ settings."), {QGuiApplication::applicationDisplayName()})},
         this);
     bar->addWidget(m_privacyButton);
     bar->addStretch();
@@ -233,12 +234,20 @@ CrashReportView::CrashReportView(CrashReport crashReport, QWidget* parent)
     form->addLayout(bar);
 }
 
+QString CrashReportView::applicationState() const
+{
+    if (!m_applicationState) {
+        QString state;
+        if (const ApplicationSetup::StateProvider& provider = AppSetup().applicationStateProvider())
+            state = provider->provideApplicationState();
+        m_applicationState = state;
+    }
+    return *m_applicationState;
+}
+
 QString CrashReportView::detailsText() const
 {
-    QString state;
-    if (const ApplicationSetup::StateProvider& provider = AppSetup().applicationStateProvider())
-        state = provider->provideApplicationState();
-    return m_crashReport.fullStackTrace + QStringLiteral("\n\n") + state;
+    return m_crashReport.fullStackTrace + QStringLiteral("\n\n") + applicationState();
 }
 
 void CrashReportView::validateReport() const

@@ -78,6 +78,9 @@ public:
     const CrashReport& crashReport() const { return m_crashReport; }
     // The report's stack traces, two line feeds and the application's state.
     QString detailsText() const;
+    // The application's state as the details show it and the post sends
+    // it: taken once, when first shown or sent.
+    QString applicationState() const;
 
     // The three checks, in order; throws the first that fails.
     void validateReport() const;
@@ -116,6 +119,7 @@ private:
     QMessageBox* makeAlert(const QString& title, const QString& message);
 
     CrashReport m_crashReport;
+    mutable std::optional<QString> m_applicationState;
     ErrorManager m_errorManager;
     bool m_isSending = false;
     bool m_shouldClose = false;

@@ -3,7 +3,6 @@
 #include "HVCoreUI/Bundle+HVCoreUI.h"
 #include "HVCoreUI/Platform/ScreenCapture.h"
 
-#include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Foundation/FileManagerAdditions.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
@@ -15,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QUuid>
 
 namespace {
@@ -99,7 +99,7 @@ QCoro::Task<SupportReport::Attachment> FileAttachmentView::zipAttachment(Support
 
 QCoro::Task<> FileAttachmentView::takeScreenshot()
 {
-    const QString name = ApplicationSetup::processName() + QStringLiteral(" Screenshot - ")
+    const QString name = QGuiApplication::applicationDisplayName() + QStringLiteral(" Screenshot - ")
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss"))
                          + QStringLiteral(".png");
     const QString path = QDir(HV::FileManager::Directories::temporaryDirectory().toLocalFile()).filePath(name);

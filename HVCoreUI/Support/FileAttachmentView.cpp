@@ -5,6 +5,7 @@
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Images/FileIcons.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
 #include "HVCoreUI/Windows/WindowAccess.h"
 
 #include "HVCore/Foundation/URLExtensions.h"
@@ -14,10 +15,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +30,9 @@ QString localized(const QString& key, const QVariantList& arguments = {})
 {
     return Localized(key, arguments, HV::Bundle::coreUI());
 }
+
+constexpr int thumbnailWidth = 160;
+constexpr int thumbnailHeight = 90;
 
 QFont subheadline(bool bold)
 {
@@ -70,8 +77,17 @@ FileAttachmentView::FileAttachmentView(SupportReport* report, QWidget* parent) :
     m_iconLabel->setFixedSize(16, 16);
     m_nameLabel = new QLabel(this);
     m_nameLabel->setTextFormat(Qt::PlainText);
+    m_removeButton = new QToolButton(this);
+    m_removeButton->setObjectName(QStringLiteral("attachmentRemove"));
+    m_removeButton->setAutoRaise(true);
+    m_removeButton->setIcon(HV::symbolIcon(QStringLiteral("xmark.circle.fill")));
+    m_removeButton->setAccessibleName(localized(QStringLiteral("Remove Attachment")));
+    HV::tooltip(m_removeButton, localized(QStringLiteral("Remove Attachment")));
+    connect(m_removeButton, &QToolButton::clicked, this, &FileAttachmentView::removeAttachment);
     line->addWidget(m_iconLabel);
-    line->addWidget(m_nameLabel, 1);
+    line->addWidget(m_nameLabel);
+    line->addWidget(m_removeButton);
+    line->addStretch(1);
     m_menuButton = new QPushButton(localized(QStringLiteral("Select Attachment...")), this);
     m_menuButton->setAutoDefault(false);
     m_menu = new QMenu(m_menuButton);
@@ -85,6 +101,10 @@ FileAttachmentView::FileAttachmentView(SupportReport* report, QWidget* parent) :
     m_menuButton->setMenu(m_menu);
     line->addWidget(m_menuButton);
     column->addLayout(line);
+    m_thumbnailLabel = new QLabel(this);
+    m_thumbnailLabel->setObjectName(QStringLiteral("attachmentThumbnail"));
+    m_thumbnailLabel->setVisible(false);
+    column->addWidget(m_thumbnailLabel, 0, Qt::AlignLeft);
     auto* caption = new QLabel(localized(QStringLiteral("Maximum size of file attachment is 5 MB.")), this);
     caption->setFont(subheadline(false));
     caption->setForegroundRole(QPalette::PlaceholderText);
@@ -106,12 +126,34 @@ void FileAttachmentView::updateLabel()
         m_nameLabel->setText(QFileInfo(attachment->url.path()).fileName());
         m_nameLabel->setFont(subheadline(true));
         m_nameLabel->setForegroundRole(QPalette::WindowText);
+        // A picture is seen before it goes.
+        const QImage picture = QImage::fromData(attachment->data);
+        if (!picture.isNull()) {
+            const qreal ratio = devicePixelRatioF();
+            // Scaled down to fit, never up.
+            const QSize bounds = QSize(thumbnailWidth, thumbnailHeight) * ratio;
+            QImage small = picture.width() <= bounds.width() && picture.height() <= bounds.height()
+                               ? picture
+                               : picture.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            small.setDevicePixelRatio(ratio);
+            m_thumbnailLabel->setPixmap(QPixmap::fromImage(small));
+        }
+        m_thumbnailLabel->setVisible(!picture.isNull());
+        m_removeButton->setVisible(true);
     } else {
+        m_thumbnailLabel->clear();
+        m_thumbnailLabel->setVisible(false);
+        m_removeButton->setVisible(false);
         m_iconLabel->setPixmap(HV::symbolIcon(QStringLiteral("doc"), secondary).pixmap(16, 16));
         m_nameLabel->setText(localized(QStringLiteral("No Attachment Selected")));
         m_nameLabel->setFont(subheadline(false));
         m_nameLabel->setForegroundRole(QPalette::PlaceholderText);
     }
+}
+
+void FileAttachmentView::removeAttachment()
+{
+    setAttachment(std::nullopt);
 }
 
 void FileAttachmentView::setAttachment(std::optional<SupportReport::Attachment> attachment)

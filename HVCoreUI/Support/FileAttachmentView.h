@@ -16,15 +16,17 @@
 #include <QFileDialog>
 class QLabel;
 class QMenu;
+class QToolButton;
 #include <QMessageBox>
 class QPushButton;
 
 // The attachment row of the support form: one file for the report, chosen
 // in a file chooser, taken as a screenshot, or the debug log. A second file
 // chosen while one is attached replaces it or joins it in a zip archive.
-// Every attachment stays under one size limit. Failures show in the row's
-// own alert. It edits the report's attachment and keeps none of its own.
-// Main thread.
+// Every attachment stays under one size limit. A picture shows as a
+// thumbnail, so that a screenshot is seen before it goes, and any
+// attachment can be removed. Failures show in the row's own alert. It edits
+// the report's attachment and keeps none of its own. Main thread.
 class FileAttachmentView final : public QWidget
 {
     Q_OBJECT
@@ -79,6 +81,11 @@ public:
     QPushButton* menuButton() const { return m_menuButton; }
     QMenu* menu() const { return m_menu; }
     QLabel* nameLabel() const { return m_nameLabel; }
+    // The picture attached, scaled down; hidden for other files.
+    QLabel* thumbnailLabel() const { return m_thumbnailLabel; }
+    // Removes the attachment; hidden without one.
+    QToolButton* removeButton() const { return m_removeButton; }
+    void removeAttachment();
     QFileDialog* chooser() const { return m_chooser; }
     QMessageBox* pendingFileAlert() const { return m_pendingFileAlert; }
 
@@ -104,6 +111,8 @@ private:
     std::optional<PendingFile> m_pendingFile;
     QLabel* m_iconLabel = nullptr;
     QLabel* m_nameLabel = nullptr;
+    QLabel* m_thumbnailLabel = nullptr;
+    QToolButton* m_removeButton = nullptr;
     QPushButton* m_menuButton = nullptr;
     QMenu* m_menu = nullptr;
     QPointer<QFileDialog> m_chooser;

@@ -7,10 +7,10 @@
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
-#include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/Localized.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -37,7 +37,7 @@ PrivacyInformationButton::PrivacyInformationButton(QStringList additionalInforma
 QString PrivacyInformationButton::informationText() const
 {
     QStringList lines{localized(QStringLiteral("Your %@ version."), {HV::platformName(HV::idiom(Runtime::current()))}),
-                      localized(QStringLiteral("Language in which %@ is running."), {ApplicationSetup::processName()})};
+                      localized(QStringLiteral("Language in which %@ is running."), {QGuiApplication::applicationDisplayName()})};
     lines += m_additionalInformation;
     for (QString& line : lines)
         line.prepend(QStringLiteral("\u2022 "));

@@ -48,3 +48,17 @@ size_t qHash(const SupportRequest& request, size_t seed)
         return qHashMulti(seed, request.id, request.supportSectionID, 0);
     return qHashMulti(seed, request.id, request.supportSectionID, 1, *request.message);
 }
+
+namespace HV::Environment {
+
+const Key<SupportSectionIdentifierBinding> selectedSupportSectionIdentifierKey{
+    "selectedSupportSectionIdentifier", [](const QWidget*) {
+        return SupportSectionIdentifierBinding([] { return std::optional<QString>(); }, [](const std::optional<QString>&) {});
+    }};
+
+SupportSectionIdentifierBinding selectedSupportSectionIdentifier(const QWidget* widget)
+{
+    return value(widget, selectedSupportSectionIdentifierKey);
+}
+
+} // namespace HV::Environment

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "HVCoreUI/Bindings/Binding.h"
+#include "HVCoreUI/Environment/Environment.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
@@ -33,3 +36,14 @@ private:
 };
 
 size_t qHash(const SupportRequest& request, size_t seed = 0);
+
+namespace HV::Environment {
+
+// The support section chosen below a widget, as a binding a view may
+// install for its subtree. Standard: a binding that holds no section and
+// drops what is written to it. The support view keeps its own selection.
+using SupportSectionIdentifierBinding = HV::Binding<std::optional<QString>>;
+extern const Key<SupportSectionIdentifierBinding> selectedSupportSectionIdentifierKey;
+SupportSectionIdentifierBinding selectedSupportSectionIdentifier(const QWidget* widget);
+
+} // namespace HV::Environment

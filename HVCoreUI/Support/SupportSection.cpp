@@ -16,9 +16,15 @@
 
 namespace {
 
-QString localized(const QString& key)
+QString localized(const QString& key, const QVariantList& arguments = {})
 {
-    return Localized(key, HV::Bundle::coreUI());
+    return Localized(key, arguments, HV::Bundle::coreUI());
+}
+
+std::optional<QUrl> genericEndpoint()
+{
+    const std::optional<QUrl> base = WebService::baseURL();
+    return base ? WebService::endpointURL(*base, QStringLiteral("/support/report/generic/")) : std::nullopt;
 }
 
 } // namespace
@@ -40,6 +46,16 @@ std::unique_ptr<SupportReport> SupportSection::makeReport() const
 QWidget* SupportSection::makeAdditionalBody(QWidget*) const
 {
     return nullptr;
+}
+
+std::optional<QString> SupportSection::unavailabilityReason() const
+{
+    return std::nullopt;
+}
+
+std::optional<QString> SupportSection::enclosedInformation() const
+{
+    return std::nullopt;
 }
 
 QString SupportSection::appVersionString()
@@ -117,11 +133,29 @@ QMap<QString, QString> GenericSupportSection::form() const
     return form;
 }
 
+std::optional<QString> GenericSupportSection::unavailabilityReason() const
+{
+    if (genericEndpoint())
+        return std::nullopt;
+    return localized(QStringLiteral("The support service is not configured in this build, so no report can be sent from here."));
+}
+
+std::optional<QString> GenericSupportSection::enclosedInformation() const
+{
+    QStringList lines{localized(QStringLiteral("Application: %@"),
+                                {ApplicationSetup::processName() + QLatin1Char(' ') + appVersionString()}),
+                      localized(QStringLiteral("System: %@"), {osVersionString()})};
+    if (SupportConfiguration::additionalReportStringProvider()) {
+        lines.append(QString());
+        lines.append(localized(QStringLiteral("After your message:")));
+        lines.append(SupportConfiguration::additionalReportString());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QCoro::Task<> GenericSupportSection::sendReport()
 {
-    const std::optional<QUrl> base = WebService::baseURL();
-    const std::optional<QUrl> endpoint =
-        base ? WebService::endpointURL(*base, QStringLiteral("/support/report/generic/")) : std::nullopt;
+    const std::optional<QUrl> endpoint = genericEndpoint();
     // Without the service nothing leaves the machine.
     if (!endpoint)
         throw HVError(localized(QStringLiteral("The support service is not configured, so nothing was sent.")));

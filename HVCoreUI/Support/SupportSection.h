@@ -10,6 +10,7 @@
 #include <QCoroTask>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -38,6 +39,14 @@ public:
     virtual QWidget* makeAdditionalBody(QWidget* parent) const;
     // Sends the report (unchecked: the send action validates first).
     virtual QCoro::Task<> sendReport() = 0;
+    // Why no report of this section can be sent at all (its service is not
+    // set up), so that the form says so before anything is typed; none
+    // when it can be sent.
+    virtual std::optional<QString> unavailabilityReason() const;
+    // What the submission sends besides the address, the message and the
+    // attachment that the form shows, in words, so that the form can show
+    // it before it goes; none when the section does not say.
+    virtual std::optional<QString> enclosedInformation() const;
 
     // "1.2 [345] - Direct": the version, the build and the build type.
     static QString appVersionString();
@@ -74,6 +83,10 @@ public:
     QIcon icon() const override;
     QString identifier() const override { return identifierText; }
     QCoro::Task<> sendReport() override;
+    std::optional<QString> unavailabilityReason() const override;
+    // The versions, and the application's settings summary that follows
+    // the message.
+    std::optional<QString> enclosedInformation() const override;
 
     // The form the report is sent as: five fields, seven with an attachment.
     QMap<QString, QString> form() const;

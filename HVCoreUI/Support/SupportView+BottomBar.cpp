@@ -9,10 +9,10 @@
 #include "HVCoreUI/Support/SupportViewButtonStyle.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
-#include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -27,8 +27,8 @@ QString localized(const QString& key, const QVariantList& arguments = {})
 // version and its settings summary.
 QStringList reportLines()
 {
-    return {localized(QStringLiteral("The version of %@."), {ApplicationSetup::processName()}),
-            localized(QStringLiteral("A summary of %@ settings."), {ApplicationSetup::processName()})};
+    return {localized(QStringLiteral("The version of %@."), {QGuiApplication::applicationDisplayName()}),
+            localized(QStringLiteral("A summary of %@ settings."), {QGuiApplication::applicationDisplayName()})};
 }
 
 } // namespace

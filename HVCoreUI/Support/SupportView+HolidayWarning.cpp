@@ -6,13 +6,13 @@
 #include "HVCoreUI/Controls/Buttons.h"
 #include "HVCoreUI/Environment/Appearance.h"
 
-#include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Application/Version.h"
 #include "HVCore/Foundation/DateAdditions.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/Debugging.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -90,7 +90,7 @@ QStringList SupportView::HolidayWarningView::notices(const QDateTime& now)
                     + localized(QStringLiteral("Please allow extra time for an answer as it is currently either weekend "
                                                "or national holiday is being celebrated in the country of support."));
     if (Version::isCurrentOSPrerelease()) {
-        const QString name = ApplicationSetup::processName();
+        const QString name = QGuiApplication::applicationDisplayName();
         list << QStringLiteral("⚠️ ")
                     + localized(QStringLiteral("You seem to be running a pre-release version of %@. While %@ may work "
                                                "correctly, please keep in mind that %@ is not fully supported on "

@@ -7,20 +7,24 @@
 #include "HVCoreUI/Support/SupportSection.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
-#include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/Localized.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTextBoundaryFinder>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -62,11 +66,43 @@ SupportView::SupportSectionContentView::SupportSectionContentView(SupportSection
     if (message)
         m_report->setMessage(*message);
 
-    auto* form = new QVBoxLayout(this);
-    form->setContentsMargins(20, 12, 20, 0);
+    // The form grows beyond the window only while the disclosure is open.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->viewport()->setAutoFillBackground(false);
+    outer->addWidget(m_scrollArea);
+    auto* inner = new QWidget(m_scrollArea);
+    inner->setAutoFillBackground(false);
+    m_scrollArea->setWidget(inner);
+
+    auto* form = new QVBoxLayout(inner);
+    // The form never gets less than its fields need: the area scrolls.
+    form->setSizeConstraint(QLayout::SetMinimumSize);
+    form->setContentsMargins(20, 12, 20, 8);
     form->setSpacing(12);
 
-    auto* emailGroup = group(this);
+    const std::optional<QString> unavailable = section->unavailabilityReason();
+    m_isUnavailable = unavailable.has_value();
+    m_unavailableNotice = new QLabel(unavailable.value_or(QString()), inner);
+    m_unavailableNotice->setObjectName(QStringLiteral("supportUnavailableNotice"));
+    m_unavailableNotice->setTextFormat(Qt::PlainText);
+    m_unavailableNotice->setWordWrap(true);
+    m_unavailableNotice->setMargin(10);
+    m_unavailableNotice->setAutoFillBackground(true);
+    QPalette tinted = m_unavailableNotice->palette();
+    tinted.setColor(QPalette::Window, QColor(255, 190, 0, 60));
+    m_unavailableNotice->setPalette(tinted);
+    QFont noticeFont = m_unavailableNotice->font();
+    noticeFont.setBold(true);
+    m_unavailableNotice->setFont(noticeFont);
+    m_unavailableNotice->setVisible(unavailable.has_value());
+    form->addWidget(m_unavailableNotice);
+
+    auto* emailGroup = group(inner);
     auto* emailRow = new QHBoxLayout(emailGroup);
     auto* emailLabel = new QLabel(localized(QStringLiteral("Your Email")), emailGroup);
     m_emailField = new QLineEdit(m_report->emailAddress(), emailGroup);
@@ -80,14 +116,17 @@ SupportView::SupportSectionContentView::SupportSectionContentView(SupportSection
     form->addWidget(emailGroup);
     connect(m_emailField, &QLineEdit::textEdited, m_report, &SupportReport::setEmailAddress);
 
-    if (QWidget* extras = section->makeAdditionalBody(this))
+    QWidget* extras = section->makeAdditionalBody(inner);
+    if (extras)
         form->addWidget(extras);
 
     auto* messageColumn = new QVBoxLayout;
     messageColumn->setSpacing(4);
-    auto* messageGroup = group(this);
+    auto* messageGroup = group(inner);
+    m_messageGroup = messageGroup;
     auto* messageRow = new QHBoxLayout(messageGroup);
     auto* messageLabel = new QLabel(localized(QStringLiteral("Message")), messageGroup);
+    m_messageLabel = messageLabel;
     m_messageEditor = new QPlainTextEdit(m_report->message(), messageGroup);
     m_messageEditor->setFrameShape(QFrame::NoFrame);
     m_messageEditor->setMinimumHeight(200);
@@ -97,8 +136,11 @@ SupportView::SupportSectionContentView::SupportSectionContentView(SupportSection
     messageRow->addWidget(messageLabel, 0, Qt::AlignTop);
     messageRow->addSpacing(32);
     messageRow->addWidget(m_messageEditor, 1);
+    // A click on the label or anywhere else in the group starts typing.
+    messageLabel->installEventFilter(this);
+    messageGroup->installEventFilter(this);
     messageColumn->addWidget(messageGroup, 1);
-    m_warningLabel = new QLabel(this);
+    m_warningLabel = new QLabel(inner);
     m_warningLabel->setTextFormat(Qt::PlainText);
     m_warningLabel->setWordWrap(true);
     QFont warningFont = HV::TextStyles::font(HV::TextStyles::Style::subheadline);
@@ -109,7 +151,7 @@ SupportView::SupportSectionContentView::SupportSectionContentView(SupportSection
     m_warningLabel->setPalette(red);
     m_warningLabel->setVisible(false);
     auto* warningRow = new QHBoxLayout;
-    auto* warningIcon = new QLabel(this);
+    auto* warningIcon = new QLabel(inner);
     warningIcon->setPixmap(HV::symbolIcon(QStringLiteral("exclamationmark.triangle.fill"), QColor(255, 59, 48)).pixmap(14, 14));
     warningIcon->setVisible(false);
     warningRow->addWidget(warningIcon, 0, Qt::AlignTop);
@@ -130,20 +172,111 @@ SupportView::SupportSectionContentView::SupportSectionContentView(SupportSection
     emailLabel->setFixedWidth(labelWidth);
     messageLabel->setFixedWidth(labelWidth);
 
-    auto* attachmentGroup = group(this);
+    auto* attachmentGroup = group(inner);
     auto* attachmentRow = new QHBoxLayout(attachmentGroup);
     m_attachmentView = new FileAttachmentView(m_report, attachmentGroup);
     attachmentRow->addWidget(m_attachmentView);
     form->addWidget(attachmentGroup);
+
+    // Everything else that goes, shown before it goes.
+    m_enclosedToggle = new QToolButton(inner);
+    m_enclosedToggle->setObjectName(QStringLiteral("supportEnclosedToggle"));
+    m_enclosedToggle->setText(localized(QStringLiteral("Sent with Your Report")));
+    m_enclosedToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_enclosedToggle->setAutoRaise(true);
+    m_enclosedToggle->setCheckable(true);
+    m_enclosedToggle->setIcon(HV::symbolIcon(QStringLiteral("chevron.right")));
+    connect(m_enclosedToggle, &QToolButton::toggled, this, &SupportSectionContentView::setEnclosedInformationShown);
+    form->addWidget(m_enclosedToggle, 0, Qt::AlignLeft);
+    m_enclosedDetails = new QPlainTextEdit(inner);
+    m_enclosedDetails->setObjectName(QStringLiteral("supportEnclosedDetails"));
+    m_enclosedDetails->setReadOnly(true);
+    m_enclosedDetails->setFixedHeight(150);
+    m_enclosedDetails->setFont(HV::TextStyles::font(HV::TextStyles::Style::subheadline));
+    m_enclosedDetails->setVisible(false);
+    form->addWidget(m_enclosedDetails);
+    if (m_report)
+        connect(m_report, &SupportReport::attachmentChanged, this, &SupportSectionContentView::refreshEnclosedDetails);
+
+    if (unavailable) {
+        // Nothing to fill in that could not be sent.
+        for (QWidget* part : {static_cast<QWidget*>(emailGroup), extras, static_cast<QWidget*>(messageGroup),
+                              static_cast<QWidget*>(attachmentGroup)}) {
+            if (part)
+                part->setEnabled(false);
+        }
+        setAcceptDrops(false);
+    }
+}
+
+QString SupportView::SupportSectionContentView::enclosedText() const
+{
+    QStringList parts;
+    if (const std::optional<QString> information = m_section->enclosedInformation())
+        parts.append(*information);
+    const std::optional<SupportReport::Attachment> attachment =
+        m_report ? m_report->attachment() : std::optional<SupportReport::Attachment>();
+    if (attachment)
+        parts.append(localized(QStringLiteral("Attachment: %@ (%@)"),
+                               {QFileInfo(attachment->url.path()).fileName(), QLocale().formattedDataSize(attachment->data.size())}));
+    else
+        parts.append(localized(QStringLiteral("No attachment.")));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void SupportView::SupportSectionContentView::refreshEnclosedDetails()
+{
+    // Taken afresh, so that it is what a send now would carry.
+    if (m_enclosedDetails->isVisibleTo(this))
+        m_enclosedDetails->setPlainText(enclosedText());
+}
+
+void SupportView::SupportSectionContentView::setEnclosedInformationShown(bool shown)
+{
+    if (m_enclosedToggle->isChecked() != shown)
+        m_enclosedToggle->setChecked(shown);
+    m_enclosedToggle->setIcon(HV::symbolIcon(shown ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right")));
+    m_enclosedDetails->setVisible(shown);
+    refreshEnclosedDetails();
+    if (shown) {
+        // Once the form has its new height, it scrolls to the disclosure.
+        QTimer::singleShot(0, this, [area = QPointer<QScrollArea>(m_scrollArea), details = QPointer<QPlainTextEdit>(m_enclosedDetails)] {
+            if (!area || !details)
+                return;
+            area->widget()->layout()->activate();
+            // The whole editor, not only its text cursor.
+            const QRect frame(details->mapTo(area->widget(), QPoint(0, 0)), details->size());
+            area->ensureVisible(frame.center().x(), frame.center().y(), frame.width() / 2, frame.height() / 2 + 8);
+        });
+    }
 }
 
 void SupportView::SupportSectionContentView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    refreshEnclosedDetails();
     QTimer::singleShot(0, m_emailField, [field = QPointer<QLineEdit>(m_emailField)] {
         if (field)
             field->setFocus(Qt::OtherFocusReason);
     });
+}
+
+void SupportView::SupportSectionContentView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Settings changed in another window show on coming back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refreshEnclosedDetails();
+}
+
+bool SupportView::SupportSectionContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_messageLabel || watched == m_messageGroup) && event->type() == QEvent::MouseButtonPress
+        && m_messageEditor->isEnabled()) {
+        m_messageEditor->setFocus(Qt::MouseFocusReason);
+        return watched == m_messageLabel;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool SupportView::SupportSectionContentView::containsNonEnglishScalar(const QString& text)
@@ -163,7 +296,7 @@ std::optional<QString> SupportView::SupportSectionContentView::messageWarning(co
         return localized(QStringLiteral("Your message contains letters which usually indicate that the message is not "
                                         "written in English. Please note that while %@ is translated into various "
                                         "languages, support is provided in English only. Thank you for understanding."),
-                         {ApplicationSetup::processName()});
+                         {QGuiApplication::applicationDisplayName()});
     if (count > 4000)
         return localized(QStringLiteral("Your message is fairly long. Please do not copy-paste parts of the debug log "
                                         "into this message. If you need to send a log, please create a text file with "
@@ -180,7 +313,7 @@ void SupportView::SupportSectionContentView::updateMessageValidationWarning(cons
 
 bool SupportView::SupportSectionContentView::dropURLs(const QList<QUrl>& urls)
 {
-    if (urls.isEmpty() || !urls.constFirst().isLocalFile() || !m_report)
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile() || !m_report || m_isUnavailable)
         return false;
     QFile file(urls.constFirst().toLocalFile());
     if (!file.open(QIODevice::ReadOnly))

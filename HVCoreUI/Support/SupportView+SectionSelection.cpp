@@ -7,9 +7,9 @@
 #include "HVCoreUI/Support/SupportConfiguration.h"
 #include "HVCoreUI/Support/SupportSection.h"
 
-#include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/Localized.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -125,7 +125,7 @@ SupportView::SupportSectionsView::SupportSectionsView(std::function<void(const Q
     addCell(QIcon(QStringLiteral(":/HVCoreUI/Images/ShowHelp.svg")), localized(QStringLiteral("Open Help")),
             localized(QStringLiteral("Browse the help - %@ comes with a help book that may contain the answer you are "
                                      "looking for."),
-                      {ApplicationSetup::processName()}),
+                      {QGuiApplication::applicationDisplayName()}),
             &SupportSectionsView::openHelp);
     column->addStretch();
 }

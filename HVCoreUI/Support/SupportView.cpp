@@ -127,7 +127,13 @@ void SupportView::rebuildFace()
             m_holidayWarningView->setVisible(false);
         m_faces->setCurrentWidget(m_listFace);
     }
-    m_bottomBar->follow(m_selectedSectionIdentifier.has_value(), m_isSending);
+    m_bottomBar->follow(canSend(), m_isSending);
+}
+
+bool SupportView::canSend() const
+{
+    // A section that could not be sent when its form came up says so there.
+    return m_selectedSectionIdentifier.has_value() && !(m_contentView && m_contentView->isUnavailable());
 }
 
 void SupportView::setSending(bool sending)
@@ -135,7 +141,7 @@ void SupportView::setSending(bool sending)
     if (m_isSending == sending)
         return;
     m_isSending = sending;
-    m_bottomBar->follow(m_selectedSectionIdentifier.has_value(), m_isSending);
+    m_bottomBar->follow(canSend(), m_isSending);
     Q_EMIT sendingChanged();
 }
 

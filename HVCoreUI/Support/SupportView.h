@@ -72,6 +72,7 @@ protected:
 private:
     static QCoro::Task<> submit(QPointer<SupportView> view, SupportSection* section);
     void setSending(bool sending);
+    bool canSend() const;
     void rebuildFace();
     void showSuccess();
     void presentVacation(const SupportConfiguration::DateRange& range);

@@ -118,6 +118,48 @@ void TooltipManager::showTooltip(const QString& text, QWidget* owner)
     }
     m_isShown = true;
     m_ownerGeometry = ownerFrameInWindow(owner);
+    follow(owner);
+}
+
+void TooltipManager::follow(QWidget* owner)
+{
+    if (m_owner != owner) {
+        if (m_owner)
+            m_owner->removeEventFilter(this);
+        m_owner = owner;
+        owner->installEventFilter(this);
+    }
+    QWidget* window = owner->window();
+    if (m_ownerWindow != window) {
+        if (m_ownerWindow)
+            m_ownerWindow->removeEventFilter(this);
+        m_ownerWindow = window;
+        window->installEventFilter(this);
+    }
+}
+
+bool TooltipManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isShown() && (watched == m_owner || watched == m_ownerWindow)) {
+        switch (event->type()) {
+        // What was under the pointer is elsewhere, gone or covered.
+        case QEvent::Move:
+        case QEvent::Hide:
+        case QEvent::WindowBlocked:
+        case QEvent::WindowDeactivate:
+            hide();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TooltipManager::hideFor(const QWidget* owner)
+{
+    if (isShownFor(owner))
+        hide();
 }
 
 void TooltipManager::scheduleHide(const std::optional<QRect>& ownerGeometry)

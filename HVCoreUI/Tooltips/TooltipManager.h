@@ -17,7 +17,10 @@ class QWidget;
 // neither focus nor clicks, glides from widget to widget while shown, and
 // hides 0.2 seconds after the pointer leaves, unless another widget's
 // tooltip showed meanwhile, and likewise when the program stops being the
-// active one. Exact placement holds where the window system lets a program
+// active one. It goes at once when its window moves, hides, loses the
+// focus or is blocked by a sheet, and when its widget moves, is pressed,
+// typed into, hidden or disabled; a new text for the widget under it shows
+// at once. Exact placement holds where the window system lets a program
 // place its windows (X11); a Wayland compositor may place it itself. Views
 // attach texts with HV::tooltip() (View+Tooltips.h). Main thread.
 class TooltipManager final : public QObject
@@ -38,6 +41,10 @@ public:
     // Hides the tooltip 0.2 seconds from now if the widget whose tooltip
     // showed last still has this frame then.
     void scheduleHide(const std::optional<QRect>& ownerGeometry);
+    // Hides the tooltip now when it shows for the widget.
+    void hideFor(const QWidget* owner);
+    // Whether the tooltip shows, and for that widget.
+    bool isShownFor(const QWidget* owner) const { return isShown() && owner != nullptr && m_owner == owner; }
 
     bool isShown() const { return m_isShown && m_panel; }
     // The frame, in its window, of the widget whose tooltip showed last;
@@ -47,14 +54,20 @@ public:
     QWidget* panel() const;
     QString text() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TooltipManager();
+    void follow(QWidget* owner);
     void applicationStateChanged(Qt::ApplicationState state);
     void ensurePanel(QWidget* parentWindow);
     void hide();
 
     bool m_isShown = false;
     std::optional<QRect> m_ownerGeometry;
+    QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_ownerWindow;
     QPointer<QWidget> m_panel;
     QPointer<QLabel> m_titleLabel;
     QPointer<QPropertyAnimation> m_move;

@@ -15,8 +15,13 @@ TooltipOverlay::TooltipOverlay(QWidget* owner, QString text) : QObject(owner), m
 
 void TooltipOverlay::setText(QString text)
 {
+    const bool changed = text != m_text;
     m_text = std::move(text);
     m_owner->setAccessibleDescription(m_text);
+    // The control changed under the pointer: its tooltip names what it does now.
+    TooltipManager& manager = TooltipManager::shared();
+    if (changed && manager.isShownFor(m_owner))
+        manager.showTooltip(m_text, m_owner);
 }
 
 bool TooltipOverlay::eventFilter(QObject* watched, QEvent* event)
@@ -30,6 +35,18 @@ bool TooltipOverlay::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Leave:
             if (m_pointerInside)
                 left();
+            break;
+        // A press or a key acts on the control, which may then do something
+        // else than the tooltip said: it goes until the pointer comes again.
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            TooltipManager::shared().hideFor(m_owner);
+            break;
+        case QEvent::EnabledChange:
+            if (!m_owner->isEnabled())
+                TooltipManager::shared().hideFor(m_owner);
             break;
         default:
             break;

@@ -8,7 +8,9 @@ class QWidget;
 // A tooltip text attached to a widget: while the pointer is over the widget,
 // the TooltipManager shows the text above it. It follows the widget's enter
 // and leave (Qt also sends a leave to a widget hidden or deleted under the
-// pointer), and lets every event through. The text is shown as given (callers localize
+// pointer), takes the tooltip away when the widget is pressed, typed into
+// or disabled, shows a new text at once while its tooltip is up, and lets
+// every event through. The text is shown as given (callers localize
 // it) and is also the widget's accessible description. It is the widget's
 // child.
 class TooltipOverlay final : public QObject

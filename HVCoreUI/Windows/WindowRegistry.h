@@ -22,7 +22,8 @@
 // A window group ("help.book.window") holds any number of windows, each made
 // for a value (absent for a window opened without one): opening the group
 // with a value equal to an open window's raises that window, any other value
-// makes a new window. Group windows are not restored at the next launch.
+// makes a new window. The registry restores no window at the next launch;
+// a group that brings its windows back stores them itself.
 // Main thread.
 class WindowRegistry final
 {

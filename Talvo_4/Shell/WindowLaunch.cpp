@@ -9,6 +9,7 @@
 
 #include "HVCoreUI/Controls/FocusRing.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/HelpBook/HelpBookWindow.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include "HVCore/Application/ConcreteLocalizedError.h"
@@ -102,6 +103,8 @@ int run(int& argc, char** argv, const QString& launchFolder)
     });
 
     raiseMainWindow();
+    // The help windows open when the last run ended come back.
+    HelpBookWindow::restoreWindows();
     if (!window.rejectedWords.isEmpty()) {
         QStringList names;
         for (const QString& word : std::as_const(window.rejectedWords)) {

@@ -6,9 +6,8 @@
 #include "HVCoreUI/Support/SupportButton.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 #include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/tests/support/ScopedDisplayName.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
-
-#include "HVCore/Application/ApplicationSetup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,10 +39,11 @@ QPushButton* button(const QWidget* root, const QString& title)
 
 } // namespace
 
-// The icon, the name, the maker and the version of the information
+// The icon, the display name, the maker and the version of the information
 // dictionary; the links add their paths to the website.
 TEST(AboutWindow, ShowsTheApplicationAndOpensThePages)
 {
+    const HV::Testing::ScopedDisplayName product(QStringLiteral("Talvo"));
     ScopedMakerPages pages(MakerPages{QUrl(QStringLiteral("https://example.test")), QUrl(QStringLiteral("https://social.example.test/halvard"))});
     WindowRegistry::shared().registerWindow(SupportButton::supportWindowID, [] { return new QWidget(); });
     AboutWindow window(std::nullopt, nullptr);
@@ -58,7 +58,8 @@ TEST(AboutWindow, ShowsTheApplicationAndOpensThePages)
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(view->iconView()->size(), QSize(180, 180));
-    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("aboutName"))->text(), ApplicationSetup::processName());
+    // The product's display name, not the program's file name.
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("aboutName"))->text(), QStringLiteral("Talvo"));
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("aboutMaker"))->text(), QStringLiteral("Halvard Software"));
     EXPECT_EQ(view->versionLabel()->text(), QStringLiteral("Version 0.9 (build 1)"));
     EXPECT_EQ(view->acknowledgementsButton(), nullptr);

@@ -11,6 +11,8 @@
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
+#include "HVCore/Settings/SettingsManager.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -115,18 +117,26 @@ protected:
     std::unique_ptr<HelpBook> m_book;
 };
 
-// The help window's group declared for a test scope.
+// The help window's group declared for a test scope; the stored list of
+// open windows is put back.
 class ScopedHelpWindows final
 {
 public:
-    ScopedHelpWindows() { HelpBookWindow::declare(); }
+    ScopedHelpWindows() : m_stored(SettingsManager::shared().storedObject(HelpBookWindow::openWindowsKey))
+    {
+        HelpBookWindow::declare();
+    }
     ~ScopedHelpWindows()
     {
         for (QWidget* window : WindowRegistry::shared().groupWindows(HelpBookWindow::windowGroupID))
             window->close();
         WindowRegistry::shared().registerWindowGroup<HelpBookAnchor>(HelpBookWindow::windowGroupID, nullptr);
         QApplication::processEvents();
+        SettingsManager::shared().storeObject(m_stored, HelpBookWindow::openWindowsKey);
     }
+
+private:
+    QVariant m_stored;
 };
 
 QStringList texts(const QList<QAction*>& actions)
@@ -172,6 +182,35 @@ TEST_F(HelpBookTest, SidebarAndGoTo)
     QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualItemRect(sidebar->topLevelItem(1)).center());
     EXPECT_EQ(viewer.selectedArticle()->identifier, QStringLiteral("basics"));
     EXPECT_TRUE(basics->isSelected());
+}
+
+// A title longer than the sidebar is wide wraps onto more lines and shows
+// whole on hover; it is never cut.
+TEST_F(HelpBookTest, LongTitlesWrapInTheSidebar)
+{
+    const QString title = QStringLiteral("Converting several long recordings of one evening into a single file for sharing");
+    HelpBook book = *m_book;
+    book.modifyArticles([&](QList<HelpBookArticle>& articles) {
+        for (HelpBookArticle& article : articles) {
+            if (article.identifier == QStringLiteral("links"))
+                article.name = title;
+        }
+    });
+    HelpBookViewer viewer(HelpBookAnchor(book, QStringLiteral("links")));
+    viewer.resize(960, 700);
+    viewer.show();
+    QApplication::processEvents();
+    QTreeWidget* sidebar = viewer.sidebar();
+    QTreeWidgetItem* row = sidebar->topLevelItem(1)->child(0);
+    ASSERT_EQ(row->text(0), title);
+    EXPECT_EQ(row->toolTip(0), title);
+    EXPECT_EQ(sidebar->textElideMode(), Qt::ElideNone);
+    // Laid out again once the sidebar has its width.
+    EXPECT_TRUE(HV::Testing::waitUntil(
+        [&] { return sidebar->visualItemRect(row).height() >= 2 * sidebar->fontMetrics().lineSpacing(); }))
+        << sidebar->visualItemRect(row).height();
+    EXPECT_LE(sidebar->visualItemRect(row).right(), sidebar->viewport()->width());
+    HV::Testing::saveScreenshot(&viewer, QStringLiteral("HelpBookViewer-long-title"));
 }
 
 // Runs of links are groups of their own, each under "See also:"; the page
@@ -375,6 +414,48 @@ TEST_F(HelpBookTest, WindowsByAnchor)
         ASSERT_NE(window.viewer(), nullptr);
         EXPECT_EQ(window.viewer()->selectedArticle()->identifier, QStringLiteral("intro"));
     }
+    SupportConfiguration::setHelpBook(previous);
+}
+
+// The help windows open when a run ends come back at the next start, each
+// at its anchor; a window the user closed does not, nor one of a book that
+// is not the configured one.
+TEST_F(HelpBookTest, OpenWindowsComeBackAtTheNextStart)
+{
+    ScopedHelpWindows declared;
+    const HelpBook* previous = SupportConfiguration::helpBook();
+    SupportConfiguration::setHelpBook(m_book.get());
+    QWidget* links = HelpBookWindow::open(HelpBookAnchor(*m_book, QStringLiteral("links")));
+    QWidget* first = HelpBookWindow::open(HelpBookAnchor(*m_book, std::nullopt));
+    QWidget* closed = HelpBookWindow::open(HelpBookAnchor(*m_book, QStringLiteral("basics")));
+    ASSERT_TRUE(links && first && closed);
+    EXPECT_EQ(SettingsManager::shared().storedObject(HelpBookWindow::openWindowsKey).toList().size(), 3);
+    closed->close();
+    QApplication::processEvents();
+    EXPECT_EQ(SettingsManager::shared().storedObject(HelpBookWindow::openWindowsKey).toList().size(), 2);
+
+    // The end of a run takes the windows down without closing them; a
+    // record of another folder and one that is no record stay behind.
+    QVariantList stored = SettingsManager::shared().storedObject(HelpBookWindow::openWindowsKey).toList();
+    stored.append(QVariantMap{{QStringLiteral("baseURL"), QUrl::fromLocalFile(m_root.filePath(QStringLiteral("other"))).toString()}});
+    stored.append(QStringLiteral("not a record"));
+    delete links;
+    delete first;
+    SettingsManager::shared().storeObject(stored, HelpBookWindow::openWindowsKey);
+    ASSERT_TRUE(WindowRegistry::shared().groupWindows(HelpBookWindow::windowGroupID).isEmpty());
+
+    HelpBookWindow::restoreWindows();
+    const QList<QWidget*> restored = WindowRegistry::shared().groupWindows(HelpBookWindow::windowGroupID);
+    ASSERT_EQ(restored.size(), 2);
+    QStringList articles;
+    for (QWidget* window : restored) {
+        auto* help = qobject_cast<HelpBookWindow*>(window);
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->anchor()->helpBook, *m_book);
+        articles << help->viewer()->selectedArticle()->identifier;
+    }
+    EXPECT_EQ(articles, (QStringList{QStringLiteral("links"), QStringLiteral("intro")}));
     SupportConfiguration::setHelpBook(previous);
 }
 

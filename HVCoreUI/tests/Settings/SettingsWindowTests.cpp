@@ -7,9 +7,9 @@
 #include "HVCoreUI/Settings/SettingsWindow.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 #include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/tests/support/ScopedDisplayName.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
-#include "HVCore/Application/ApplicationSetup.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -72,10 +72,11 @@ private:
 
 } // namespace
 
-// The menu command opens one window titled after the process, 880 × 630
-// and fixed; pressed again it raises that window.
+// The menu command opens one window titled after the product's display
+// name, 880 × 630 and fixed; pressed again it raises that window.
 TEST(SettingsWindow, OneFixedWindowFromTheCommand)
 {
+    const HV::Testing::ScopedDisplayName product(QStringLiteral("Talvo"));
     ScopedSettingsWindow declared(stubPanes(8));
     QMainWindow host;
     QMenu* menu = host.menuBar()->addMenu(QStringLiteral("Talvo"));
@@ -93,7 +94,7 @@ TEST(SettingsWindow, OneFixedWindowFromTheCommand)
     QTest::keyClick(&host, Qt::Key_Comma, Qt::ControlModifier);
     button->trigger();
     EXPECT_EQ(openSettingsWindows(), QList<QWidget*>{window});
-    EXPECT_EQ(window->windowTitle(), ApplicationSetup::processName() + QStringLiteral(" Settings"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Talvo Settings"));
     EXPECT_EQ(window->size(), QSize(880, 630));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->view()->sidebar()->count(), 8);

@@ -9,6 +9,7 @@
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Application/Version.h"
 #include "HVCore/Application/WebService.h"
+#include "HVCore/Foundation/DateAdditions.h"
 
 #include "HVCore/tests/LogCapture.h"
 #include "HVCore/tests/QtPrinters.h"
@@ -16,9 +17,12 @@
 #include "HVCore/tests/TestHTTPServer.h"
 
 #include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/tests/support/ScopedDisplayName.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -125,9 +129,11 @@ const QString english = QStringLiteral("The program stopped while I was converti
 } // namespace
 
 // The floating window with its header, the address of the last report, the
-// details with the trace and the state, and the privacy lines.
+// details with the trace and the state in the system's fixed font, and the
+// privacy lines; the texts call the product by its display name.
 TEST_F(CrashReportViewTest, TheWindowShowsTheReport)
 {
+    const HV::Testing::ScopedDisplayName product(QStringLiteral("Talvo"));
     CrashReportView* view = openedWindow();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -145,7 +151,20 @@ TEST_F(CrashReportViewTest, TheWindowShowsTheReport)
     const QString shown = view->details()->toPlainText();
     EXPECT_TRUE(shown.startsWith(view->crashReport().fullStackTrace + QStringLiteral("\n\n"))) << shown.toStdString();
     EXPECT_GT(shown.size(), view->crashReport().fullStackTrace.size() + 10);
-    EXPECT_TRUE(QFontInfo(view->details()->font()).fixedPitch());
+    // The font the system names as fixed, whatever its family's own flags.
+    EXPECT_EQ(view->details()->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    EXPECT_EQ(view->details()->font().pointSize(), 12);
+    // Shown again, the details are what they were: what a send carries.
+    QTest::mouseClick(view->detailsToggle(), Qt::LeftButton);
+    QTest::mouseClick(view->detailsToggle(), Qt::LeftButton);
+    EXPECT_EQ(view->details()->toPlainText(), shown);
+    QStringList titles;
+    for (const QLabel* label : view->findChildren<QLabel*>())
+        titles << label->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("It seems that there was a crash! Talvo found a crash report from ")
+                                + HV::Date::localizedString(reportDate, HV::Date::Style::medium, HV::Date::Style::short_)
+                                + QLatin1Char('.')))
+        << titles.join(QLatin1Char('|')).toStdString();
     fill(view, QStringLiteral("someone@example.org"), english);
     const QImage shot = HV::Testing::saveScreenshot(view, QStringLiteral("CrashReportView-details"));
     EXPECT_EQ(shot.width(), 754);
@@ -153,11 +172,9 @@ TEST_F(CrashReportViewTest, TheWindowShowsTheReport)
 
     const QStringList privacy = view->privacyButton()->informationText().split(QStringLiteral("\n\n"));
     EXPECT_EQ(privacy.mid(2), (QStringList{QStringLiteral("\u2022 Your Linux version."),
-                                           QStringLiteral("\u2022 Language in which ") + ApplicationSetup::processName()
-                                               + QStringLiteral(" is running."),
+                                           QStringLiteral("\u2022 Language in which Talvo is running."),
                                            QStringLiteral("\u2022 The crash report displayed in the details."),
-                                           QStringLiteral("\u2022 The application state with ") + ApplicationSetup::processName()
-                                               + QStringLiteral(" settings.")}));
+                                           QStringLiteral("\u2022 The application state with Talvo settings.")}));
     QTest::mouseClick(view->detailsToggle(), Qt::LeftButton);
     EXPECT_FALSE(view->details()->isVisible());
 
@@ -243,6 +260,9 @@ TEST_F(CrashReportViewTest, TheReportIsPosted)
     elsewhere.setResponse("/support/report/crash/", TestHTTPServer::answer(200, "ok"));
     const QString description = english + QStringLiteral(" & then + \n more");
     fill(view, QStringLiteral("someone+tag@example.org"), description);
+    // The details looked at before sending are what is sent.
+    QTest::mouseClick(view->detailsToggle(), Qt::LeftButton);
+    const QString shownDetails = view->details()->toPlainText();
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.shown.toStdString());
         server.setResponse("/support/report/crash/", failure.response);
@@ -292,13 +312,15 @@ TEST_F(CrashReportViewTest, TheReportIsPosted)
         {QStringLiteral("attachment"), QString::fromLatin1(report.reportFileContents.toUtf8().toBase64())},
         {QStringLiteral("attachment_name"), reportName()},
     };
-    // The state is made afresh for each use: its first line is compared.
+    // The state is the one the details showed, to the letter (a state made
+    // afresh would differ in its run time and memory).
     QMap<QString, QString> sent = fields;
     const QString additional = sent.take(QStringLiteral("additional_info"));
     EXPECT_EQ(sent, expected);
     const QString prefix = report.fullStackTrace + QStringLiteral("\n\n\n");
     ASSERT_TRUE(additional.startsWith(prefix)) << additional.toStdString();
     EXPECT_EQ(additional.mid(prefix.size()).section(QLatin1Char('\n'), 0, 0), state.section(QLatin1Char('\n'), 0, 0));
+    EXPECT_EQ(report.fullStackTrace + QStringLiteral("\n\n") + additional.mid(prefix.size()), shownDetails);
     EXPECT_EQ(HVCoreUISettings::application().lastEmailAddressUsed(), std::optional<QString>(QStringLiteral("someone+tag@example.org")));
     EXPECT_TRUE(HVCoreUISettings::application().lastReportSentDate().has_value());
 

@@ -9,6 +9,7 @@
 #include "HVCore/tests/QtPrinters.h"
 
 #include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/tests/support/ScopedDisplayName.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include <QDBusArgument>
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -208,10 +210,11 @@ TEST_F(FileAttachmentViewTest, TheDebugLog)
     EXPECT_EQ(m_report.attachment()->data, QByteArray("a line\n"));
 }
 
-// The portal's picture becomes the attachment under the application's
-// name; a cancelled capture changes and shows nothing.
+// The portal's picture becomes the attachment under the product's display
+// name, shown as a thumbnail; a cancelled capture changes and shows nothing.
 TEST_F(FileAttachmentViewTest, ScreenshotsFromThePortal)
 {
+    const HV::Testing::ScopedDisplayName product(QStringLiteral("Talvo"));
     PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "no private bus";
     const ScopedSessionBus sessionBus(bus.address());
@@ -239,12 +242,15 @@ TEST_F(FileAttachmentViewTest, ScreenshotsFromThePortal)
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return taking.isReady(); }, 10000));
     ASSERT_TRUE(m_report.attachment().has_value()) << errorText(view).toStdString();
     const QString name = QFileInfo(m_report.attachment()->url.toLocalFile()).fileName();
-    EXPECT_TRUE(name.contains(QStringLiteral(" Screenshot - "))) << name.toStdString();
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Talvo Screenshot - "))) << name.toStdString();
     EXPECT_TRUE(name.endsWith(QStringLiteral(".png")));
     EXPECT_EQ(QImage::fromData(m_report.attachment()->data).size(), QSize(40, 30));
+    EXPECT_FALSE(view.thumbnailLabel()->isHidden());
+    EXPECT_EQ(view.thumbnailLabel()->pixmap().deviceIndependentSize().toSize(), QSize(40, 30));
+    EXPECT_FALSE(view.removeButton()->isHidden());
 }
 
-// Without a portal the whole screen is taken.
+// Without a portal the whole screen is taken, and shown as a thumbnail.
 TEST(FileAttachmentViewOnDisplay, AScreenshotWithoutThePortal)
 {
     PrivateBus bus;
@@ -258,4 +264,10 @@ TEST(FileAttachmentViewOnDisplay, AScreenshotWithoutThePortal)
     const QImage shot = QImage::fromData(report.attachment()->data, "PNG");
     EXPECT_FALSE(shot.isNull());
     EXPECT_GT(shot.width(), 100);
+    // The grab is seen before it goes, and can be taken off again.
+    EXPECT_FALSE(view.thumbnailLabel()->isHidden());
+    EXPECT_FALSE(view.removeButton()->isHidden());
+    view.removeButton()->click();
+    EXPECT_EQ(report.attachment(), std::nullopt);
+    EXPECT_TRUE(view.thumbnailLabel()->isHidden());
 }

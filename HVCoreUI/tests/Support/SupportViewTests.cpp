@@ -22,9 +22,16 @@
 #include "HVCore/tests/TestHTTPServer.h"
 
 #include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/tests/support/ScopedDisplayName.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
+#include "HVCoreUI/Support/CrashReportView.h"
+#include "HVCoreUI/Support/SupportRequest.h"
+
+#include <QImage>
 #include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -95,6 +102,8 @@ protected:
 // shows until it closes.
 TEST_F(SupportViewTest, TheListLeadsToTheForm)
 {
+    TestHTTPServer server;
+    const ScopedWebService service(&server);
     SupportView* view = openWindow();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->size(), QSize(790, 560));
@@ -123,11 +132,17 @@ TEST_F(SupportViewTest, TheListLeadsToTheForm)
     EXPECT_TRUE(view->bottomBar()->sendButton()->isEnabled());
     EXPECT_EQ(view->contentView()->emailField()->text(), QStringLiteral("before@mail.org"));
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return view->contentView()->emailField()->hasFocus(); }));
+    EXPECT_FALSE(view->contentView()->unavailableNotice()->isVisible());
+    // A click on the message's label starts typing in the message.
+    QTest::mouseClick(view->contentView()->messageLabel(), Qt::LeftButton);
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return view->contentView()->messageEditor()->hasFocus(); }));
 
     // A message in Cyrillic gets the notice, which goes with the text.
     view->contentView()->messageEditor()->insertPlainText(QStringLiteral("Привет"));
     EXPECT_TRUE(view->contentView()->warningLabel()->isVisible());
     EXPECT_TRUE(view->contentView()->warningLabel()->text().startsWith(QStringLiteral("Your message contains letters")));
+    // The form has made room for the notice.
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return view->contentView()->warningLabel()->height() > 0; }));
     HV::Testing::saveScreenshot(view, QStringLiteral("SupportView-form-notice"));
     view->contentView()->messageEditor()->clear();
     EXPECT_FALSE(view->contentView()->warningLabel()->isVisible());
@@ -279,15 +294,20 @@ TEST_F(SupportViewTest, AnAnswerAfterTheWindowClosed)
     EXPECT_EQ(GenericSupportSection::shared().report().message(), QStringLiteral("Gone before the answer."));
 }
 
-// With an attachment the form has seven fields; without a service nothing
-// leaves the machine and the report stays.
+// With an attachment the form has seven fields; a service gone after the
+// form came up sends nothing and the report stays.
 TEST_F(SupportViewTest, AttachmentsTravelAndNothingGoesWithoutTheService)
 {
     TestHTTPServer server;
     server.setResponse("/support/report/generic/", TestHTTPServer::answer(200, "ok"));
-    SupportView* view = openWindow();
-    ASSERT_NE(view, nullptr);
-    QTest::mouseClick(view->sectionsView()->cells().constFirst(), Qt::LeftButton);
+    SupportView* view = nullptr;
+    {
+        // The form is made while the service is there; it goes later.
+        const ScopedWebService service(&server);
+        view = openWindow();
+        ASSERT_NE(view, nullptr);
+        QTest::mouseClick(view->sectionsView()->cells().constFirst(), Qt::LeftButton);
+    }
     fill(view, QStringLiteral("someone@mail.org"), QStringLiteral("See the file."));
     GenericSupportSection::shared().report().setAttachment(
         SupportReport::Attachment{QUrl::fromLocalFile(QStringLiteral("/tmp/Screen shot.png")), QByteArray("\x89PNG\r\n", 6)});
@@ -324,4 +344,160 @@ TEST_F(SupportViewTest, AttachmentsTravelAndNothingGoesWithoutTheService)
     EXPECT_EQ(fields.size(), 7);
     EXPECT_EQ(fields.value(QStringLiteral("attachment")), QString::fromLatin1(QByteArray("\x89PNG\r\n", 6).toBase64()));
     EXPECT_EQ(fields.value(QStringLiteral("attachment_name")), QStringLiteral("Screen shot.png"));
+}
+
+// A form whose service is not set up says so before anything is typed:
+// nothing can be filled in, Send stays disabled and Return sends nothing.
+TEST_F(SupportViewTest, AFormWithoutItsServiceSaysSoFirst)
+{
+    TestHTTPServer server;
+    const ScopedWebService none(nullptr);
+    SupportView* view = openWindow();
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->sectionsView()->cells().constFirst(), Qt::LeftButton);
+    SupportView::SupportSectionContentView* form = view->contentView();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->unavailableNotice()->isVisible());
+    EXPECT_EQ(form->unavailableNotice()->text(),
+              QStringLiteral("The support service is not configured in this build, so no report can be sent from here."));
+    EXPECT_FALSE(view->bottomBar()->sendButton()->isEnabled());
+    EXPECT_TRUE(view->bottomBar()->cancelButton()->isEnabled());
+    for (QWidget* input : {static_cast<QWidget*>(form->emailField()), static_cast<QWidget*>(form->messageEditor()),
+                           static_cast<QWidget*>(form->attachmentView()->menuButton())})
+        EXPECT_FALSE(input->isEnabled());
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(view->isSending());
+    EXPECT_EQ(errorAlert(view), nullptr);
+    EXPECT_EQ(server.connectionCount(), 0);
+    HV::Testing::saveScreenshot(view, QStringLiteral("SupportView-form-unavailable"));
+}
+
+// Everything a report carries is shown before it goes: the disclosure holds
+// the versions, the settings summary that follows the message and the
+// attachment; a picture shows as a thumbnail and can be removed. What is
+// posted is what was shown.
+TEST_F(SupportViewTest, WhatGoesIsShownBeforeItGoes)
+{
+    TestHTTPServer server;
+    server.setResponse("/support/report/generic/", TestHTTPServer::answer(200, "ok"));
+    const ScopedWebService service(&server);
+    const SupportConfiguration::ReportStringProvider previous = SupportConfiguration::additionalReportStringProvider();
+    SupportConfiguration::setAdditionalReportStringProvider(
+        [] { return QStringLiteral("Destination: /home/someone/Converted\nPresets: 12"); });
+    struct RestoreProvider
+    {
+        SupportConfiguration::ReportStringProvider provider;
+        ~RestoreProvider() { SupportConfiguration::setAdditionalReportStringProvider(provider); }
+    } restore{previous};
+
+    SupportView* view = openWindow();
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->sectionsView()->cells().constFirst(), Qt::LeftButton);
+    SupportView::SupportSectionContentView* form = view->contentView();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->enclosedDetails()->isVisible());
+    QTest::mouseClick(form->enclosedToggle(), Qt::LeftButton);
+    ASSERT_TRUE(form->enclosedDetails()->isVisible());
+    // The form scrolls to the whole disclosure.
+    const auto wholeDetailsShown = [&] {
+        const QRect details(form->enclosedDetails()->mapTo(form, QPoint(0, 0)), form->enclosedDetails()->size());
+        return form->rect().contains(details);
+    };
+    EXPECT_TRUE(HV::Testing::waitUntil(wholeDetailsShown));
+    const QString shown = form->enclosedDetails()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Application: "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("System: ") + SupportSection::osVersionString())) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("After your message:\nDestination: /home/someone/Converted\nPresets: 12")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("No attachment."))) << shown.toStdString();
+
+    // A picture: its thumbnail and its name and size in the disclosure.
+    QTemporaryDir folder;
+    const QString picturePath = folder.filePath(QStringLiteral("window.png"));
+    QImage picture(640, 360, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 200));
+    ASSERT_TRUE(picture.save(picturePath, "PNG"));
+    FileAttachmentView* attachment = form->attachmentView();
+    EXPECT_FALSE(attachment->removeButton()->isVisible());
+    attachment->handleImportResult(QUrl::fromLocalFile(picturePath));
+    ASSERT_TRUE(GenericSupportSection::shared().report().attachment().has_value());
+    EXPECT_TRUE(attachment->thumbnailLabel()->isVisible());
+    EXPECT_FALSE(attachment->thumbnailLabel()->pixmap().isNull());
+    EXPECT_TRUE(attachment->removeButton()->isVisible());
+    const QString withPicture = form->enclosedDetails()->toPlainText();
+    EXPECT_TRUE(withPicture.contains(QStringLiteral("Attachment: window.png ("))) << withPicture.toStdString();
+    QTest::mouseClick(form->enclosedToggle(), Qt::LeftButton);
+    QTest::mouseClick(form->enclosedToggle(), Qt::LeftButton);
+    EXPECT_TRUE(HV::Testing::waitUntil(wholeDetailsShown));
+    HV::Testing::saveScreenshot(view, QStringLiteral("SupportView-form-enclosed"));
+
+    // Removed, it goes nowhere.
+    QTest::mouseClick(attachment->removeButton(), Qt::LeftButton);
+    EXPECT_FALSE(GenericSupportSection::shared().report().attachment().has_value());
+    EXPECT_FALSE(attachment->thumbnailLabel()->isVisible());
+    EXPECT_FALSE(attachment->removeButton()->isVisible());
+    EXPECT_TRUE(form->enclosedDetails()->toPlainText().endsWith(QStringLiteral("No attachment.")));
+
+    fill(view, QStringLiteral("someone@mail.org"), QStringLiteral("Hello"));
+    QTest::mouseClick(view->bottomBar()->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return view->successAlert() && view->successAlert()->isVisible(); }, 30000));
+    const QMap<QString, QString> fields = formFields(server.requests().last().body);
+    EXPECT_FALSE(fields.contains(QStringLiteral("attachment")));
+    EXPECT_EQ(fields.value(QStringLiteral("message")),
+              QStringLiteral("Hello\n\n\nDestination: /home/someone/Converted\nPresets: 12"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("System: ") + fields.value(QStringLiteral("os_version"))));
+    EXPECT_TRUE(shown.contains(fields.value(QStringLiteral("app_version"))));
+}
+
+// The support and crash report texts call the product by the display name
+// the windowed start-up sets, not by the program's file name.
+TEST_F(SupportViewTest, TextsNameTheProductByItsDisplayName)
+{
+    const HV::Testing::ScopedDisplayName product(QStringLiteral("Talvo"));
+    TestHTTPServer server;
+    const ScopedWebService service(&server);
+    SupportView* view = openWindow();
+    ASSERT_NE(view, nullptr);
+    const QString helpRow = view->sectionsView()->cells().constLast()->accessibleDescription();
+    const QString privacy = view->bottomBar()->privacyButton()->informationText();
+    QTest::mouseClick(view->sectionsView()->cells().constFirst(), Qt::LeftButton);
+    ASSERT_NE(view->contentView(), nullptr);
+    view->contentView()->messageEditor()->setPlainText(QStringLiteral("Привет"));
+    struct Case
+    {
+        const char* where;
+        QString text;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"help row", helpRow, QStringLiteral("Talvo comes with a help book")},
+        {"privacy of the support window", privacy, QStringLiteral("Language in which Talvo is running.")},
+        {"privacy of the support window", privacy, QStringLiteral("A summary of Talvo settings.")},
+        {"message notice", view->contentView()->warningLabel()->text(), QStringLiteral("while Talvo is translated")},
+        {"crash report language", CrashReportValidationError(CrashReportValidationError::Case::notEnglish).errorDescription(),
+         QStringLiteral("while Talvo is translated")},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.where);
+        EXPECT_TRUE(testCase.text.contains(testCase.expected)) << testCase.text.toStdString();
+    }
+}
+
+// The environment's selected support section: none until a view installs
+// a binding, which its subtree then reads and writes.
+TEST(SupportEnvironment, TheSelectedSectionIsABindingOfTheSubtree)
+{
+    QWidget root;
+    auto* child = new QWidget(&root);
+    HV::Environment::SupportSectionIdentifierBinding standard = HV::Environment::selectedSupportSectionIdentifier(child);
+    EXPECT_EQ(standard.get(), std::nullopt);
+    standard.set(QStringLiteral("com.halvard.generic.support"));
+    EXPECT_EQ(standard.get(), std::nullopt);
+
+    std::optional<QString> selection;
+    HV::Environment::set(&root, HV::Environment::selectedSupportSectionIdentifierKey,
+                         HV::Environment::SupportSectionIdentifierBinding::variable(&selection));
+    HV::Environment::selectedSupportSectionIdentifier(child).set(GenericSupportSection::identifierText);
+    EXPECT_EQ(selection, std::optional<QString>(GenericSupportSection::identifierText));
+    EXPECT_EQ(HV::Environment::selectedSupportSectionIdentifier(child).get(), selection);
 }

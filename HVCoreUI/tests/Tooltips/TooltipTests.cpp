@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Whether the tooltip shows the text centred 4 pixels above the widget.
@@ -163,5 +165,68 @@ TEST(TooltipsOnDisplay, AWidgetGoneUnderThePointerTakesItsTooltipAlong)
     QTest::mouseMove(window.stop, window.stop->rect().center());
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return showsAbove(window.stop, QStringLiteral("Stops every conversion")); }));
     delete window.stop;
+    ASSERT_TRUE(HV::Testing::waitUntil(tooltipHidden));
+}
+
+// A tooltip goes at once when its control changes or what is under the
+// pointer is moved, covered or hidden, so that none stays on screen away
+// from its button or over a sheet.
+TEST(TooltipsOnDisplay, GoWhenTheControlChangesOrIsCovered)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display (ctest runs it as xcb.*)";
+    Window window;
+    ASSERT_TRUE(HV::Testing::showActivated(&window.widget));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        std::function<void()> undo;
+    };
+    QDialog sheet(&window.widget);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.resize(200, 80);
+    const QPoint place = window.widget.pos();
+    const QList<Case> cases{
+        {"a press", [&] { QTest::mousePress(window.stop, Qt::LeftButton, {}, window.stop->rect().center()); },
+         [&] { QTest::mouseRelease(window.stop, Qt::LeftButton, {}, window.stop->rect().center()); }},
+        {"a key", [&] { QTest::keyClick(window.stop, Qt::Key_Space); }, [] {}},
+        {"disabled", [&] { window.stop->setEnabled(false); }, [&] { window.stop->setEnabled(true); }},
+        {"a sheet over the window", [&] { sheet.open(); }, [&] { sheet.close(); }},
+        {"the window moved", [&] { window.widget.move(place + QPoint(30, 20)); }, [&] { window.widget.move(place); }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        QTest::mouseMove(window.elsewhere, window.elsewhere->rect().center());
+        ASSERT_TRUE(HV::Testing::waitUntil(tooltipHidden));
+        QTest::mouseMove(window.stop, window.stop->rect().center());
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return showsAbove(window.stop, QStringLiteral("Stops every conversion")); }));
+        testCase.act();
+        EXPECT_TRUE(HV::Testing::waitUntil(tooltipHidden));
+        testCase.undo();
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return !sheet.isVisible(); }));
+        ASSERT_TRUE(HV::Testing::showActivated(&window.widget));
+    }
+}
+
+// A control that changes what it does while its tooltip shows (a start
+// button that became a pause button) has the tooltip name the new action.
+TEST(TooltipsOnDisplay, NameTheControlsCurrentAction)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display (ctest runs it as xcb.*)";
+    Window window;
+    ASSERT_TRUE(HV::Testing::showActivated(&window.widget));
+    QTest::mouseMove(window.elsewhere, window.elsewhere->rect().center());
+    ASSERT_TRUE(HV::Testing::waitUntil(tooltipHidden));
+    QTest::mouseMove(window.convert, window.convert->rect().center());
+    ASSERT_TRUE(HV::Testing::waitUntil(
+        [&] { return showsAbove(window.convert, QStringLiteral("Converts the files of the group")); }));
+    HV::tooltip(window.convert, QStringLiteral("Pause"));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return showsAbove(window.convert, QStringLiteral("Pause")); }));
+    // Another widget's new text leaves the shown tooltip alone.
+    HV::tooltip(window.stop, QStringLiteral("Stops everything"));
+    EXPECT_EQ(TooltipManager::shared().text(), QStringLiteral("Pause"));
+    QTest::mouseMove(window.elsewhere, window.elsewhere->rect().center());
     ASSERT_TRUE(HV::Testing::waitUntil(tooltipHidden));
 }
