@@ -73,6 +73,12 @@ QString BinariesSettingsPane::name() const
     return text("Binaries");
 }
 
+QStringList BinariesSettingsPane::searchablePhrases() const
+{
+    // The programs' own names, as their sections show them.
+    return {QStringLiteral("FFmpeg"), QStringLiteral("Exiftool")};
+}
+
 QWidget* BinariesSettingsPane::makeBody() const
 {
     return new BinariesSettingsView();
