@@ -30,8 +30,8 @@ QCoro::Task<> runCommand(TalvoCommandLine* commandLine, CommandLineArguments::Co
 } // namespace
 
 // The application's entry on Linux. The words are read before any
-// application object exists (the start-up changes the working directory):
-// no words, or files, folders and URLs, open the window; a command runs as a
+// application object exists, relative paths against the folder the program
+// was started in: no words, or files, folders and URLs, open the window; a command runs as a
 // command line that creates no window. For a command the core library starts
 // first, since reading the command already looks texts up and may log; the
 // command is read before the rest starts, then it runs on the event loop.

@@ -44,12 +44,8 @@ QString createFolder()
     using Internals = TemporaryDirectoryManager::Internals;
     const QString runtimeDirectory = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString identifier = applicationIdentifier();
-    const QString folder =
-        Internals::privateFolder(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier)
-            .value_or(Internals::folderLocation(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier));
-    if (::chdir(QFile::encodeName(folder).constData()) != 0)
-        HVLog([&] { return QStringLiteral("Can't change the working directory to ") + folder + QStringLiteral(" - ") + errorText(); });
-    return folder;
+    return Internals::privateFolder(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier)
+        .value_or(Internals::folderLocation(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier));
 }
 
 const QString& folderPath()

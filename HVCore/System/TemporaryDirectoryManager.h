@@ -12,9 +12,10 @@
 // The folder is $XDG_RUNTIME_DIR/<application identifier> when the runtime
 // folder is set, else <system temp folder>/<application identifier>-<uid>;
 // it is made with mode 0700 and only used when it is a real folder of the
-// user's own. Its first use creates it and makes it the process's current
-// working directory. Cleaning empties this folder only, never the system
-// temp folder, and never follows symbolic links.
+// user's own. Its first use creates it; the process keeps the working
+// directory it was started in (a child that should work in the folder is
+// given it as its own working directory). Cleaning empties this folder
+// only, never the system temp folder, and never follows symbolic links.
 class TemporaryDirectoryManager final
 {
 public:

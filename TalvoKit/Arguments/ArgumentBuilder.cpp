@@ -6,6 +6,7 @@
 #include "Spawnery/FFmpegTask.h"
 
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
 
 ArgumentBuilderError::ArgumentBuilderError(Kind kind, QString name, QString description,
                                            std::optional<QString> failureReason)
@@ -48,16 +49,28 @@ std::optional<QString> ArgumentBuilderError::failureReason() const
     return m_failureReason;
 }
 
+namespace {
+
+// A conversion's program works in the private temporary folder, so that
+// whatever it leaves beside its output by a relative name stays there.
+std::unique_ptr<Spawnery> inTemporaryFolder(std::unique_ptr<Spawnery> task)
+{
+    task->setCurrentWorkingDirectoryURL(TemporaryDirectoryManager::temporaryDirectoryURL());
+    return task;
+}
+
+} // namespace
+
 ArgumentsInitiable ArgumentsInitiable::ffmpegTask()
 {
     return ArgumentsInitiable(QStringLiteral("FFmpegTask"), [](QStringList arguments) -> std::unique_ptr<Spawnery> {
-        return std::make_unique<FFmpegTask>(std::move(arguments));
+        return inTemporaryFolder(std::make_unique<FFmpegTask>(std::move(arguments)));
     });
 }
 
 ArgumentsInitiable ArgumentsInitiable::talvoToolsConversion()
 {
     return ArgumentsInitiable(QStringLiteral("TalvoToolsConversion"), [](QStringList arguments) -> std::unique_ptr<Spawnery> {
-        return std::make_unique<TalvoToolsConversion>(std::move(arguments));
+        return inTemporaryFolder(std::make_unique<TalvoToolsConversion>(std::move(arguments)));
     });
 }

@@ -1,6 +1,7 @@
 #include "TalvoUIKit/DocumentEditors/MetadataValueField.h"
 
 #include "TalvoUIKit/Bundle+TalvoUIKit.h"
+#include "TalvoUIKit/DocumentEditors/MetadataDateField.h"
 #include "TalvoUIKit/DocumentEditors/StringArrayEditor.h"
 
 #include "TalvoKit/Media/MediaFile.h"
@@ -14,7 +15,6 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVError.h"
 
-#include <QDateTimeEdit>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -189,10 +189,8 @@ QWidget* MetadataValueField::makeEditor()
         break;
     }
     case MetadataTagKey::ValueType::date: {
-        auto* edit = new QDateTimeEdit(m_value.dateValue(), box);
-        edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm"));
-        edit->setCalendarPopup(true);
-        connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& date) {
+        auto* edit = new MetadataDateField(m_value.dateValue(), box);
+        connect(edit, &MetadataDateField::valueEdited, this, [this](const QDateTime& date) {
             MetadataValue changed = m_value;
             changed.setDateValue(date);
             setValue(changed);

@@ -30,8 +30,8 @@ public:
                        std::function<void()> rebuild, QWidget* parent = nullptr);
 
     const MetadataValue& value() const { return m_value; }
-    // The editing control (line edit, plain text edit, date edit, the list's
-    // button or the picture's folder button).
+    // The editing control (line edit, plain text edit, date field, the
+    // list's button or the picture's folder button).
     QWidget* editor() const { return m_editor; }
     QToolButton* actionsButton() const { return m_actions; }
 

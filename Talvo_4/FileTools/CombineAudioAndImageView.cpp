@@ -1,6 +1,7 @@
 #include "Talvo_4/FileTools/CombineAudioAndImageView.h"
 
 #include "Talvo_4/FileIntake/ContentTypes.h"
+#include "Talvo_4/Shell/ChooserFolders.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 
 #include "TalvoKit/Media/AudioFile.h"
@@ -165,8 +166,8 @@ void CombineAudioAndImageView::openChooser()
     chooser->setNameFilter((wantsAudio ? text("Audio") : text("Images")) + QStringLiteral(" (")
                            + patterns(wantsAudio ? ContentTypes::audioTypes() : ContentTypes::imageTypes())
                            + QLatin1Char(')'));
-    if (const std::optional<QString> folder = store.value(*folderKey); folder && QFileInfo(*folder).isDir())
-        chooser->setDirectory(*folder);
+    // The folder of the last file chosen, else the home folder.
+    chooser->setDirectory(ChooserFolders::startFolder(chooser->objectName(), store.value(*folderKey)));
     connect(chooser, &QFileDialog::fileSelected, this, [this, wantsAudio, folderKey](const QString& path) {
         if (path.isEmpty())
             return;

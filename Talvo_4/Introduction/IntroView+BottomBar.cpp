@@ -2,6 +2,7 @@
 
 #include "Talvo_4/FileIntake/ContentTypes.h"
 #include "Talvo_4/Introduction/IntroView.h"
+#include "Talvo_4/Shell/ChooserFolders.h"
 #include "Talvo_4/Shell/PresentationState.h"
 
 #include "TalvoKit/Queue/ConversionQueue.h"
@@ -133,6 +134,7 @@ void IntroBottomBar::chooseBackup()
     chooser->setFileMode(QFileDialog::ExistingFile);
     chooser->setAcceptMode(QFileDialog::AcceptOpen);
     chooser->setNameFilter(type.globPatterns().join(QLatin1Char(' ')));
+    ChooserFolders::prepare(chooser, chooser->objectName());
     connect(chooser, &QFileDialog::fileSelected, this, &IntroBottomBar::restoreBackup);
     chooser->open();
 }

@@ -1,6 +1,7 @@
 #include "Talvo_4/SettingsPanes/BinariesSettingsPane.h"
 
 #include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
+#include "Talvo_4/Shell/ChooserFolders.h"
 
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
@@ -71,6 +72,12 @@ const QString BinariesSettingsPane::paneIdentifier = QStringLiteral("com.halvard
 QString BinariesSettingsPane::name() const
 {
     return text("Binaries");
+}
+
+QStringList BinariesSettingsPane::searchablePhrases() const
+{
+    // The programs' own names, as their sections show them.
+    return {QStringLiteral("FFmpeg"), QStringLiteral("Exiftool")};
 }
 
 QWidget* BinariesSettingsPane::makeBody() const
@@ -172,8 +179,13 @@ void BinariesSettingsPane::BinariesSettingsView::showProgramChooser(Program prog
     chooser->setFileMode(QFileDialog::ExistingFile);
     chooser->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
     chooser->setProxyModel(new ExecutableFilter(chooser));
-    if (program == Program::ffmpeg && m_initialFileURLSelection)
-        chooser->setDirectory(QFileInfo(m_initialFileURLSelection->toLocalFile()).absolutePath());
+    // FFmpeg's opens beside the custom program in use.
+    const std::optional<QString> custom = program == Program::ffmpeg && m_initialFileURLSelection
+                                              ? std::optional<QString>(QFileInfo(m_initialFileURLSelection->toLocalFile()).absolutePath())
+                                              : std::nullopt;
+    ChooserFolders::prepare(chooser,
+                            program == Program::ffmpeg ? QStringLiteral("ffmpegChooser") : QStringLiteral("exifToolChooser"),
+                            custom);
     m_chooser = chooser;
     const QPointer<BinariesSettingsView> self(this);
     connect(chooser, &QDialog::finished, this, [self, chooser, program](int result) {

@@ -52,6 +52,14 @@ QString CustomGroupsSettingsPane::name() const
     return text("Custom Groups");
 }
 
+QStringList CustomGroupsSettingsPane::searchablePhrases() const
+{
+    QStringList phrases;
+    for (const char* key : {"Custom Groups", "Add Custom Group", "Name", "Preset"})
+        phrases.append(text(key));
+    return phrases + GroupCustomizationsSections::titles();
+}
+
 QWidget* CustomGroupsSettingsPane::makeBody() const
 {
     return new CustomGroupsSettingsView(CustomGroupRegistry::shared());

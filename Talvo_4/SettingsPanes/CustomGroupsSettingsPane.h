@@ -40,6 +40,9 @@ public:
 
     QString id() const override { return paneIdentifier; }
     QString name() const override;
+    // The list's titles, the group's fields and its customizations' sections
+    // and rows.
+    QStringList searchablePhrases() const override;
     SettingsPaneIconConfiguration enhancedIcon() const override { return iconConfiguration(); }
     QWidget* makeBody() const override;
 

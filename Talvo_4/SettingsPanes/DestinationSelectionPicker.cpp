@@ -2,6 +2,7 @@
 
 #include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
+#include "Talvo_4/Shell/ChooserFolders.h"
 
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
@@ -125,8 +126,9 @@ void DestinationSelectionPicker::setDestination(DestinationType destination, boo
 void DestinationSelectionPicker::showFolderChooser()
 {
     QFileDialog* chooser = SettingsPaneParts::folderChooser(this, text("Destination"), QStringLiteral("destinationFolderChooser"));
-    if (const std::optional<QUrl> folder = TalvoKitSettings::kit().fixedDestinationURL())
-        chooser->setDirectory(folder->toLocalFile());
+    const std::optional<QUrl> folder = TalvoKitSettings::kit().fixedDestinationURL();
+    ChooserFolders::prepare(chooser, chooser->objectName(),
+                            folder ? std::optional<QString>(folder->toLocalFile()) : std::nullopt);
     m_chooser = chooser;
     const QPointer<DestinationSelectionPicker> self(this);
     connect(chooser, &QDialog::finished, this, [self, chooser](int result) {

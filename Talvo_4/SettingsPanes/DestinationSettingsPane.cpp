@@ -43,6 +43,21 @@ QString DestinationSettingsPane::name() const
     return text("Destination");
 }
 
+QStringList DestinationSettingsPane::searchablePhrases() const
+{
+    QList<const char*> keys{"Destination", "Include preset name in file name"};
+    if (isAppStoreBuild())
+        keys << "Disk Access" << "Grant Access...";
+    keys << "Metadata" << "Preserve creation date" << "Preserve modification date" << "Processing"
+         << "Process folders recursively" << "Preserve subfolder hierarchy" << "Include root folder in subpath"
+         << "Automatically start conversions from external sources" << "Advanced" << "Remove original file"
+         << "Remove Action" << "Remove original subtitle files";
+    QStringList phrases;
+    for (const char* key : std::as_const(keys))
+        phrases.append(text(key));
+    return phrases;
+}
+
 QWidget* DestinationSettingsPane::makeBody() const
 {
     return new DestinationSettingsView();

@@ -32,6 +32,8 @@ public:
 
     QString id() const override { return paneIdentifier; }
     QString name() const override;
+    // The titles of the sections and rows of the form.
+    QStringList searchablePhrases() const override;
     QWidget* makeBody() const override;
     SettingsPaneIconConfiguration enhancedIcon() const override;
 };

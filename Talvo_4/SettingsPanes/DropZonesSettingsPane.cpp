@@ -20,13 +20,6 @@ const SettingsPaneIconConfiguration& DropZonesSettingsPane::iconConfiguration()
     return configuration;
 }
 
-QIcon DropZonesSettingsPane::icon() const
-{
-    const std::unique_ptr<QWidget> tile(iconConfiguration().createView());
-    tile->resize(tile->sizeHint().expandedTo(QSize(32, 32)));
-    return QIcon(tile->grab());
-}
-
 QString DropZonesSettingsPane::id() const
 {
     return Scenes::dropZonesSettingsPaneIdentifier;
@@ -35,6 +28,12 @@ QString DropZonesSettingsPane::id() const
 QString DropZonesSettingsPane::name() const
 {
     return Localized(QStringLiteral("Drop Zones"), HVBundle::main());
+}
+
+QStringList DropZonesSettingsPane::searchablePhrases() const
+{
+    return {Localized(QStringLiteral("Drop Zones"), HVBundle::main()),
+            Localized(QStringLiteral("New Drop Zone"), HVBundle::main())};
 }
 
 QWidget* DropZonesSettingsPane::makeBody() const

@@ -5,7 +5,7 @@
 // The settings pane of the drop zones ("com.halvard.talvo.drop.zones"): the
 // list of the user's zones, reordered by drag, each edited or deleted from
 // its row, and "Add"; every change is saved at once (DropZonesSettingsView).
-// Main thread.
+// Its sidebar row shows the tile's plain symbol. Main thread.
 class DropZonesSettingsPane final : public EnhancedIconSettingsPane
 {
 public:
@@ -13,10 +13,10 @@ public:
     // darkened by 0.4, shared by the explanation header.
     static const SettingsPaneIconConfiguration& iconConfiguration();
 
-    // The tile itself, as the sidebar's row picture.
-    QIcon icon() const override;
     QString id() const override;
     QString name() const override;
+    // The list's title and the editor's, which "Add" opens.
+    QStringList searchablePhrases() const override;
     QWidget* makeBody() const override;
     SettingsPaneIconConfiguration enhancedIcon() const override { return iconConfiguration(); }
 };

@@ -59,6 +59,17 @@ QString GeneralSettingsPane::name() const
     return text("General");
 }
 
+QStringList GeneralSettingsPane::searchablePhrases() const
+{
+    QStringList phrases;
+    for (const char* key : {"When done processing files", "Play a sound", "Quit Talvo", "Put computer to sleep",
+                            "Bounce icon in the Dock", "Automatically remove completed conversions", "Performance",
+                            "Enable Thumbnail Generation", "Low power mode", "Maximum number of concurrent conversions",
+                            "Automation", "Let automation URLs remove originals and call back without asking"})
+        phrases.append(text(key));
+    return phrases;
+}
+
 SettingsPaneIconConfiguration GeneralSettingsPane::enhancedIcon() const
 {
     return SettingsPaneIconConfiguration(QStringLiteral("gear"), QGuiApplication::palette().color(QPalette::Highlight));

@@ -29,6 +29,8 @@ public:
 
     QString id() const override { return paneIdentifier; }
     QString name() const override;
+    // The titles of the sections and rows of the form.
+    QStringList searchablePhrases() const override;
     SettingsPaneIconConfiguration enhancedIcon() const override;
     QWidget* makeBody() const override;
 

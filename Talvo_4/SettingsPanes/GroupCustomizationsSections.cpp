@@ -5,6 +5,7 @@
 #include "Talvo_4/SettingsPanes/GroupCustomizations+Transform.h"
 #include "Talvo_4/SettingsPanes/SettingsFormSection.h"
 
+#include "TalvoUIKit/Bundle+TalvoUIKit.h"
 #include "TalvoUIKit/Editors/ColorWell.h"
 #include "TalvoUIKit/Editors/FileSizeRestrictionView.h"
 #include "TalvoUIKit/Editors/IntegralSlider.h"
@@ -79,6 +80,21 @@ GroupCustomizationsSections::GroupCustomizationsSections(Host host, Preset* pres
     buildRestrictions();
     m_wasStitching = m_host.customizations.get().isStitching;
     refresh();
+}
+
+QStringList GroupCustomizationsSections::titles()
+{
+    QStringList titles;
+    for (const char* key : {"Stitching", "Stitch files together", "Stitched file name", "Generate chapters",
+                            "Disable optimized stitching", "Bitrates", "Adjustments", "Transformation", "Restrictions",
+                            "Letterbox color"})
+        titles.append(text(key));
+    for (const GroupCustomizationsModel::ValueRow& row : GroupCustomizationsModel::valueRows({}))
+        titles.append(row.title);
+    // The editor kit's own rows of the restrictions.
+    for (const char* key : {"Resize", "File Size Restriction"})
+        titles.append(Localized(QString::fromUtf8(key), HV::Bundle::talvoUIKit()));
+    return titles;
 }
 
 GroupCustomizationsSections* GroupCustomizationsSections::forGroup(ConversionGroup& group, Preset* preset,

@@ -59,6 +59,9 @@ public:
     static GroupCustomizationsSections* forGroup(ConversionGroup& group, Preset* preset, QWidget* parent = nullptr);
     static GroupCustomizationsSections* forCustomGroup(CustomGroup& group, QWidget* parent = nullptr);
 
+    // The titles of every section and row the editor can show, localized.
+    static QStringList titles();
+
     Preset* preset() const { return m_preset; }
     SettingsFormSection* section(Section section) const { return m_sections.value(section); }
     // A row's widget (shown or not).

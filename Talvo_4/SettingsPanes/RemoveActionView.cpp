@@ -2,6 +2,7 @@
 
 #include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
+#include "Talvo_4/Shell/ChooserFolders.h"
 
 #include "TalvoUIKit/Editors/WarningView.h"
 
@@ -131,6 +132,7 @@ void RemoveActionView::showFolderChooser()
 {
     QFileDialog* chooser =
         SettingsPaneParts::folderChooser(this, text("Custom Destination..."), QStringLiteral("removeActionFolderChooser"));
+    ChooserFolders::prepare(chooser, chooser->objectName());
     m_chooser = chooser;
     const QPointer<RemoveActionView> self(this);
     connect(chooser, &QDialog::finished, this, [self, chooser](int result) {

@@ -47,6 +47,16 @@ QString SubtitlesSettingsPane::name() const
     return text("Subtitles & Audio");
 }
 
+QStringList SubtitlesSettingsPane::searchablePhrases() const
+{
+    QStringList phrases;
+    for (const char* key : {"External Subtitles", "Automatically detect external subtitles",
+                            "Automatically detect external subtitles language", "Default encoding", "Default language",
+                            "Audio Tracks"})
+        phrases.append(text(key));
+    return phrases;
+}
+
 QWidget* SubtitlesSettingsPane::makeBody() const
 {
     return new SubtitlesSettingsView();

@@ -68,16 +68,20 @@ TEST(TemporaryDirectoryManager, FolderLocation)
             << c.runtimeDirectory.toStdString();
 }
 
-TEST(TemporaryDirectoryManager, FolderIsPrivateAndTheWorkingDirectory)
+// The process keeps the working directory it was started in: choosers and
+// relative paths of the command line start there, not in the scratch folder.
+TEST(TemporaryDirectoryManager, FolderIsPrivateAndLeavesTheWorkingDirectory)
 {
     useTestRuntimeFolder();
+    const QString workingDirectory = QDir::currentPath();
     const QString folder = TemporaryDirectoryManager::temporaryDirectoryPath();
     const QFileInfo info(folder);
     EXPECT_TRUE(info.isDir());
     EXPECT_FALSE(info.isSymLink());
     EXPECT_EQ(modeOf(folder), mode_t(0700));
     EXPECT_EQ(info.ownerId(), ::getuid());
-    EXPECT_EQ(QDir::currentPath(), QFileInfo(folder).canonicalFilePath());
+    EXPECT_EQ(QDir::currentPath(), workingDirectory);
+    EXPECT_NE(QDir::currentPath(), QFileInfo(folder).canonicalFilePath());
     EXPECT_EQ(TemporaryDirectoryManager::temporaryDirectoryURL(), QUrl::fromLocalFile(folder));
     const QString identifier = AppSetup().applicationIdentifier();
     EXPECT_TRUE(folder.endsWith(QLatin1Char('/') + identifier) || folder.contains(QLatin1Char('/') + identifier + QLatin1Char('-')))

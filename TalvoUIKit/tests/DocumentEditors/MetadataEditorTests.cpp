@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 
 #include "TalvoUIKit/DocumentEditors/MetadataAddTagMenu.h"
+#include "TalvoUIKit/DocumentEditors/MetadataDateField.h"
 #include "TalvoUIKit/DocumentEditors/MetadataForm.h"
 #include "TalvoUIKit/DocumentEditors/MetadataValueField.h"
 #include "TalvoUIKit/DocumentEditors/StringArrayEditor.h"
@@ -27,7 +28,9 @@
 #include "HVCore/tests/TestHTTPServer.h"
 
 #include <QComboBox>
+#include <QCalendarWidget>
 #include <QCryptographicHash>
+#include <QLocale>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -35,9 +38,11 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +102,29 @@ protected:
 QLineEdit* lineEdit(MetadataValueField* field)
 {
     return qobject_cast<QLineEdit*>(field->editor());
+}
+
+// The default locale for a test, put back afterwards.
+class ScopedDefaultLocale final
+{
+public:
+    explicit ScopedDefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~ScopedDefaultLocale() { QLocale::setDefault(m_previous); }
+    ScopedDefaultLocale(const ScopedDefaultLocale&) = delete;
+    ScopedDefaultLocale& operator=(const ScopedDefaultLocale&) = delete;
+
+private:
+    QLocale m_previous;
+};
+
+// Types the text over the field's text and ends the editing as Return does.
+void typeDate(MetadataDateField* field, const QString& text)
+{
+    field->lineEdit()->setFocus();
+    field->lineEdit()->selectAll();
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(field->lineEdit(), text);
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
 }
 
 } // namespace
@@ -300,5 +328,113 @@ TEST_F(MetadataEditorTest, MultiLineValuesRoundTripOnBothRoutes)
         const std::optional<MetadataValue> readBack = read(file->url().toLocalFile()).value(MetadataTagKey::comment());
         ASSERT_TRUE(readBack);
         EXPECT_EQ(readBack->stringValue(), QStringLiteral("First line\nSecond line"));
+    }
+}
+
+// A date typed in the shown form is the value as typed, in each locale's
+// form; any other text is refused, with the earlier value kept and shown
+// and a line that says so.
+TEST_F(MetadataEditorTest, ADateIsTypedAsItReads)
+{
+    const QDateTime earlier(QDate(2026, 6, 28), QTime(20, 1, 37));
+    const QDateTime typedDate(QDate(2001, 6, 15), QTime(10, 30));
+    const struct {
+        QLocale locale;
+        const char* typed;
+        std::optional<QDateTime> read;
+    } cases[] = {
+        {QLocale::c(), "15 Jun 2001 10:30", typedDate},
+        {QLocale::c(), "  15 Jun 2001   10:30 ", typedDate},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "6/15/2001 10:30", typedDate},
+        {QLocale(QLocale::German, QLocale::Germany), "15.06.2001 10:30", typedDate},
+        {QLocale::c(), "15 June 2001 at half past ten", std::nullopt},
+        {QLocale::c(), "31 Feb 2001 10:30", std::nullopt},
+        {QLocale::c(), "15 Jun 2001 25:30", std::nullopt},
+        {QLocale::c(), "15 Jun 2001", std::nullopt},
+        {QLocale::c(), "", std::nullopt},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.locale.name().toStdString() + " \"" + entry.typed + "\"");
+        const ScopedDefaultLocale locale(entry.locale);
+        QWidget window;
+        auto* field = new MetadataDateField(earlier, &window);
+        (new QVBoxLayout(&window))->addWidget(field);
+        window.resize(420, 90);
+        ASSERT_TRUE(HV::Testing::showActivated(&window));
+        const QString shown = field->lineEdit()->text();
+        EXPECT_EQ(shown, entry.locale.toString(earlier, MetadataDateField::displayFormat(entry.locale)));
+        EXPECT_TRUE(MetadataDateField::displayFormat(entry.locale).contains(QStringLiteral("yyyy")));
+        QSignalSpy edits(field, &MetadataDateField::valueEdited);
+        typeDate(field, QString::fromUtf8(entry.typed));
+        if (entry.read) {
+            EXPECT_EQ(field->value(), *entry.read);
+            ASSERT_EQ(edits.size(), 1);
+            EXPECT_EQ(edits.first().first().toDateTime(), *entry.read);
+            EXPECT_EQ(field->lineEdit()->text(), entry.locale.toString(*entry.read, MetadataDateField::displayFormat(entry.locale)));
+            EXPECT_FALSE(field->refusalLabel()->isVisible());
+        } else {
+            EXPECT_EQ(field->value(), earlier);
+            EXPECT_TRUE(edits.isEmpty());
+            EXPECT_EQ(field->lineEdit()->text(), shown);
+            EXPECT_TRUE(field->refusalLabel()->isVisible());
+            if (QString::fromUtf8(entry.typed).startsWith(QStringLiteral("15 June")))
+                HV::Testing::saveScreenshot(&window, QStringLiteral("MetadataDateField-Refused"));
+        }
+    }
+
+    // The shown text itself, committed again, keeps the seconds; the
+    // calendar changes the day and keeps the time.
+    const ScopedDefaultLocale locale(QLocale::c());
+    QWidget window;
+    auto* field = new MetadataDateField(earlier, &window);
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+    QSignalSpy edits(field, &MetadataDateField::valueEdited);
+    typeDate(field, field->lineEdit()->text());
+    EXPECT_TRUE(edits.isEmpty());
+    EXPECT_EQ(field->value(), earlier);
+    field->openCalendar();
+    ASSERT_TRUE(field->calendar());
+    HV::Testing::saveScreenshot(field->calendar(), QStringLiteral("MetadataDateField-Calendar"));
+    Q_EMIT field->calendar()->clicked(QDate(2026, 6, 3));
+    EXPECT_EQ(field->value(), QDateTime(QDate(2026, 6, 3), QTime(20, 1, 37)));
+    EXPECT_EQ(field->lineEdit()->text(), QStringLiteral("3 Jun 2026 20:01"));
+}
+
+// The date typed in the editor is the one ExifTool reads from the saved
+// file; a refused text leaves the file's date as it was.
+TEST_F(MetadataEditorTest, ATypedDateReachesTheFileAsTyped)
+{
+    const ScopedDefaultLocale locale(QLocale::c());
+    const std::shared_ptr<MediaFile> file = audioFile(QStringLiteral("dated.m4a"));
+    ASSERT_TRUE(file);
+    const QString filePath = path(QStringLiteral("dated.m4a"));
+    run(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                     QStringLiteral("-ContentCreateDate=2026:06:28 20:01:00"), filePath});
+    ASSERT_TRUE(exifTag(filePath, QStringLiteral("ContentCreateDate")).startsWith(QStringLiteral("2026:06:28 20:01:00")));
+
+    for (const char* typed : {"not a date", "15 Jun 2001 10:30"}) {
+        SCOPED_TRACE(typed);
+        MetadataEditor editor(*file, read(filePath));
+        editor.resize(620, 640);
+        editor.show();
+        MetadataValueField* row = editor.form()->field(MetadataTagKey::date());
+        ASSERT_TRUE(row);
+        auto* field = qobject_cast<MetadataDateField*>(row->editor());
+        ASSERT_TRUE(field);
+        typeDate(field, QString::fromUtf8(typed));
+        if (QString::fromUtf8(typed) == QStringLiteral("not a date")) {
+            // The Return that ended the refused text did not press Save.
+            EXPECT_FALSE(editor.isWriting());
+            EXPECT_TRUE(field->refusalLabel()->isVisible());
+            ASSERT_TRUE(HV::Testing::waitUntil([&] { return !editor.isBusy(); }, 60000));
+            HV::Testing::saveScreenshot(&editor, QStringLiteral("MetadataEditor-DateRefused"));
+        }
+        editor.saveToFile();
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return !editor.isWriting(); }, 60000));
+        ASSERT_FALSE(editor.errorManager()->error());
+        const QString written = exifTag(filePath, QStringLiteral("ContentCreateDate"));
+        const QString expected = QString::fromUtf8(typed) == QStringLiteral("not a date") ? QStringLiteral("2026:06:28 20:01:00")
+                                                                                          : QStringLiteral("2001:06:15 10:30:00");
+        EXPECT_TRUE(written.startsWith(expected)) << written.toStdString();
     }
 }

@@ -194,3 +194,25 @@ TEST_F(CombineAudioAndImageTest, AVideoIsNoAudioAndACancelledChooserMakesNothing
     EXPECT_EQ(ConversionQueue::shared().groups().size(), groupsBefore);
     EXPECT_EQ(m_source->files().size(), 4);
 }
+
+// Without a stored folder the picture chooser opens in the home folder, not
+// in the process's scratch folder; the next one opens in the folder of the
+// picture chosen.
+TEST_F(CombineAudioAndImageTest, ThePictureChooserStartsAtHomeThenInTheLastFolder)
+{
+    SettingsManager::shared().setValue(TalvoSettings::combineImageFolderKey(), std::optional<QString>());
+    const std::shared_ptr<MediaFile> base = m_source->files().first();
+    CombineAudioAndImageView* dialog = open(*base);
+    QPointer<CombineAudioAndImageView> alive(dialog);
+    EXPECT_EQ(dialog->chooser()->directory().absolutePath(), QDir::homePath());
+    chooseFile(dialog->chooser(), m_picture);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return dialog->isConfirming(); }, 30000));
+    ASSERT_TRUE(HV::Testing::pressButton(dialog, QStringLiteral("Cancel")));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return !alive; }));
+
+    dialog = open(*base);
+    alive = dialog;
+    EXPECT_EQ(dialog->chooser()->directory().absolutePath(), path(QStringLiteral("pictures")));
+    dialog->chooser()->reject();
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return !alive; }));
+}

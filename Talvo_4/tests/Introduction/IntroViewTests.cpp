@@ -385,3 +385,40 @@ TEST_F(IntroViewTest, TheDiskAccessPageOffersTheGrant)
     EXPECT_EQ(intro->bottomBar()->leftButton()->text(), QStringLiteral("Previous"));
     HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-DiskAccess"));
 }
+
+// "Import from Backup..." opens its chooser in the home folder at first,
+// then in the folder of the file last chosen there; never in the process's
+// scratch folder.
+TEST_F(IntroViewTest, TheBackupChooserStartsAtHomeThenWhereItWasLastUsed)
+{
+    const SettingsPanesTesting::ScopedChooserFolders recorded;
+    const QString folder = m_folder.filePath(QStringLiteral("backups"));
+    QDir().mkpath(folder);
+    const QString other = folder + QStringLiteral("/other.talvo4backup");
+    TalvoTestSupport::writeFile(other, "not a backup at all");
+    IntroView* intro = showIntro();
+    intro->setStep(IntroView::Step::basicSettings);
+    const auto open = [&]() -> QFileDialog* {
+        intro->bottomBar()->importButton()->click();
+        QFileDialog* chooser = nullptr;
+        HV::Testing::waitUntil([&] {
+            chooser = intro->window()->findChild<QFileDialog*>(QStringLiteral("IntroBackupChooser"));
+            return chooser && chooser->isVisible();
+        });
+        return chooser;
+    };
+    QFileDialog* chooser = open();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->directory().absolutePath(), QDir::homePath());
+    SettingsPanesTesting::finish(chooser, other);
+    QMessageBox* alert = openAlert();
+    ASSERT_TRUE(alert);
+    alert->accept();
+    ASSERT_TRUE(HV::Testing::waitUntil([alert] { return !alert->isVisible(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    chooser = open();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->directory().absolutePath(), folder);
+    chooser->reject();
+}

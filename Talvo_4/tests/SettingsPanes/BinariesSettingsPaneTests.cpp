@@ -237,3 +237,39 @@ TEST_F(BinariesPaneTest, AStoredFFmpegIsTheOneANewProcessRuns)
     EXPECT_TRUE(readText(record).contains(clip)) << readText(record).toStdString();
     SettingsManager::shared().storeObject(QVariant(), QStringLiteral("ZQSomeApplicationSetting"));
 }
+
+// "Select Custom..." opens in the home folder at first, then in the folder
+// of the program last chosen there; never in the process's scratch folder.
+TEST_F(BinariesPaneTest, TheChoosersStartAtHomeThenWhereTheyWereLastUsed)
+{
+    const ScopedChooserFolders recorded;
+    PaneWindow window(BinariesSettingsPane::paneIdentifier);
+    View* view = window.body<View>();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        const char* program;
+        BinaryMenu* menu;
+    } cases[] = {{"ffmpeg", view->ffmpegMenu()}, {"exiftool", view->exifToolMenu()}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.program);
+        const QString tools = m_folder.filePath(QStringLiteral("tools-") + QString::fromUtf8(entry.program));
+        const QString program = script(tools + QLatin1Char('/') + QString::fromUtf8(entry.program), "exit 0\n");
+        const auto open = [&]() -> QFileDialog* {
+            QAction* select = action(entry.menu->menu(), QStringLiteral("Select Custom..."));
+            EXPECT_NE(select, nullptr);
+            if (select)
+                select->trigger();
+            return view->programChooser();
+        };
+        QFileDialog* chooser = open();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->directory().absolutePath(), QDir::homePath());
+        chooser->reject();
+        pick(view, entry.menu, program);
+        EXPECT_EQ(view->alert(), nullptr);
+        chooser = open();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->directory().absolutePath(), tools);
+        finish(chooser, std::nullopt);
+    }
+}

@@ -19,6 +19,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace SettingsPanesTesting;
@@ -258,4 +260,47 @@ TEST_F(DestinationPaneTest, TheRemoveActionIsStoredOnlyWithARealChoice)
     ASSERT_TRUE(choose(popup, QStringLiteral("Move to Trash")));
     EXPECT_EQ(stored(), RemoveAction::moveToTrash());
     EXPECT_EQ(popup->findText(QStringLiteral("Move to Originals")), -1);
+}
+
+// The pane's choosers open in the home folder at first, then in the folder
+// they were last used in; never in the process's scratch folder.
+TEST_F(DestinationPaneTest, TheChoosersStartAtHomeThenWhereTheyWereLastUsed)
+{
+    const ScopedChooserFolders recorded;
+    TalvoKitSettings kit = TalvoKitSettings::kit();
+    kit.setRemoveOriginalFiles(true);
+    PaneWindow window(DestinationSettingsPane::paneIdentifier);
+    auto* view = window.body<DestinationSettingsPane::DestinationSettingsView>();
+    DestinationSelectionPicker* picker = view->destinationPicker();
+    RemoveActionView* removeAction = view->originalsActionView();
+    const QString chosen = m_folder.filePath(QStringLiteral("Chosen"));
+    QDir().mkpath(chosen);
+    const struct {
+        const char* chooser;
+        std::function<QFileDialog*()> open;
+    } cases[] = {
+        {"Choose Folder...",
+         [&]() -> QFileDialog* {
+             // "Always ask" first, so that no stored destination leads it.
+             EXPECT_TRUE(choose(picker->popup(), QStringLiteral("Always ask")));
+             EXPECT_TRUE(choose(picker->popup(), QStringLiteral("Choose Folder...")));
+             return picker->folderChooser();
+         }},
+        {"Custom Destination...",
+         [&]() -> QFileDialog* {
+             EXPECT_TRUE(choose(removeAction->popup(), QStringLiteral("Custom Destination...")));
+             return removeAction->folderChooser();
+         }},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.chooser);
+        QFileDialog* chooser = entry.open();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->directory().absolutePath(), QDir::homePath());
+        finish(chooser, chosen);
+        chooser = entry.open();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->directory().absolutePath(), chosen);
+        finish(chooser, std::nullopt);
+    }
 }

@@ -8,6 +8,7 @@
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCoreUI/Pickers/EnumPicker.h"
+#include "HVCoreUI/Symbols/SymbolImage.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
@@ -67,6 +68,18 @@ TEST_F(DropZonesSettingsPaneTest, ThePaneAnswersTheSettingsWindow)
     EXPECT_EQ(pane.enhancedIcon().systemImage, QStringLiteral("dot.circle.and.pointer.arrow"));
     EXPECT_FALSE(pane.requiresScrollView());
     EXPECT_FALSE(pane.icon().isNull());
+}
+
+// The sidebar row shows the plain symbol of the tile, not the tile.
+TEST_F(DropZonesSettingsPaneTest, TheSidebarRowShowsThePlainSymbol)
+{
+    const DropZonesSettingsPane pane;
+    const QImage shown = pane.icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage symbol = HV::symbolIcon(QStringLiteral("dot.circle.and.pointer.arrow"))
+                              .pixmap(32, 32)
+                              .toImage()
+                              .convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown, symbol);
 }
 
 TEST_F(DropZonesSettingsPaneTest, EmptyPaneAddsAZoneThroughTheEditor)

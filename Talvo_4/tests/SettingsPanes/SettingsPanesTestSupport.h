@@ -4,6 +4,8 @@
 #include "Talvo_4/SettingsPanes/DestinationSettingsPane.h"
 #include "Talvo_4/SettingsPanes/SubtitlesSettingsPane.h"
 
+#include "Talvo_4/Shell/ChooserFolders.h"
+
 #include "HVCoreUI/Settings/SettingsWindow.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
@@ -87,6 +89,19 @@ private:
     QStringList m_keys;
     QList<QVariant> m_application;
     QList<QVariant> m_kit;
+};
+
+// The choosers' recorded folders emptied for a test and put back after it.
+class ScopedChooserFolders final
+{
+public:
+    ScopedChooserFolders() : m_recorded(ChooserFolders::replaceRecorded({})) {}
+    ~ScopedChooserFolders() { ChooserFolders::replaceRecorded(m_recorded); }
+    ScopedChooserFolders(const ScopedChooserFolders&) = delete;
+    ScopedChooserFolders& operator=(const ScopedChooserFolders&) = delete;
+
+private:
+    QHash<QString, QString> m_recorded;
 };
 
 // Picks the row of the pop-up with the text as the user does; false when

@@ -3,6 +3,7 @@
 #include "TalvoKit/tests/HelperStubSupport.h"
 
 #include "HVCore/Logging/Debugging.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
 #include "HVCore/tests/AwaitTask.h"
 #include "HVCore/tests/LogCapture.h"
 
@@ -47,6 +48,17 @@ TEST(TalvoToolsConversion, ActionsAreTheirCaseNames)
     EXPECT_EQ(TalvoToolsConversion::action(QStringLiteral("ImageConversion")), std::nullopt);
     EXPECT_EQ(TalvoToolsConversion::action(QString()), std::nullopt);
     EXPECT_EQ(ArgumentsInitiable::talvoToolsConversion().typeName(), QStringLiteral("TalvoToolsConversion"));
+}
+
+// A conversion's program works in the private temporary folder, whatever
+// the folder the application was started in.
+TEST(TalvoToolsConversion, ConversionTasksWorkInTheTemporaryFolder)
+{
+    for (const ArgumentsInitiable& type : {ArgumentsInitiable::ffmpegTask(), ArgumentsInitiable::talvoToolsConversion()}) {
+        const std::unique_ptr<Spawnery> task = type.create({QStringLiteral("-version")});
+        EXPECT_EQ(task->currentWorkingDirectoryURL(), std::optional<QUrl>(TemporaryDirectoryManager::temporaryDirectoryURL()))
+            << type.typeName().toStdString();
+    }
 }
 
 TEST(TalvoToolsConversion, OutputLines)
