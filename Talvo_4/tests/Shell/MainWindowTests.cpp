@@ -440,9 +440,17 @@ TEST_F(MainWindowTest, TheWindowKeepsItsFrameForTheNextStart)
     m_window->setGeometry(frame);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return SettingsManager::shared().value(savedFrameKey()).has_value(); }, 3000));
     m_window->close();
-    EXPECT_EQ(SettingsManager::shared().value(savedFrameKey()), MainWindow::frameText(m_window->geometry()));
-    MainWindow next;
-    EXPECT_EQ(next.geometry().size(), m_window->geometry().size());
+    // The frame's place (window decorations included) and the content's
+    // size: the next window opens where this one was, not lower by its
+    // title bar.
+    EXPECT_EQ(SettingsManager::shared().value(savedFrameKey()),
+              MainWindow::frameText(QRect(m_window->pos(), m_window->size())));
+    auto* next = new MainWindow();
+    ASSERT_TRUE(HV::Testing::showActivated(next));
+    EXPECT_EQ(next->size(), m_window->size());
+    EXPECT_EQ(next->pos(), m_window->pos());
+    EXPECT_EQ(next->geometry(), m_window->geometry());
+    next->close();
 }
 
 // The interface names itself "Talvo" in titles, and every Tab stop of the
