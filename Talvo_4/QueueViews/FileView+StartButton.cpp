@@ -13,6 +13,7 @@
 #include "HVCoreUI/Symbols/SymbolImage.h"
 #include "HVCoreUI/Tooltips/View+Tooltips.h"
 
+#include "HVCore/Application/AlertError.h"
 #include "HVCore/Application/ConcreteLocalizedError.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -200,8 +201,10 @@ QCoro::Task<> FileViewStartButton::runStart(QPointer<FileViewStartButton> button
             }
         }
     } catch (...) {
-        if (button)
+        if (button) {
             button->m_errorManager.registerError(std::current_exception());
+            Q_EMIT button->startFailed(AlertError(std::current_exception()).errorDescription());
+        }
     }
     if (!button)
         co_return;

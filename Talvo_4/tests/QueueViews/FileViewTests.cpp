@@ -399,3 +399,58 @@ TEST_F(FileViewTest, AThumbnailThatCannotBeMadeKeepsTheBlackCard)
 }
 
 #include "FileViewTests.moc"
+
+// A start that fails before a conversion exists (an output folder that
+// cannot be written) leaves the row saying why, whether the row's Start or
+// the group's began it; a later start that works takes the text away.
+TEST_F(FileViewTest, AStartThatFailsSaysSoOnTheRow)
+{
+    QFile blocker(m_folder.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QUrl unwritable = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("blocker/out")));
+    enum class Way { row, group };
+    for (const Way way : {Way::row, Way::group}) {
+        SCOPED_TRACE(way == Way::row ? "the row's Start" : "the group's start");
+        const QString name = way == Way::row ? QStringLiteral("row.mov") : QStringLiteral("group.mov");
+        const std::shared_ptr<MediaFile> file = clip(name);
+        ASSERT_NE(file, nullptr);
+        const auto made = group(name, {file});
+        made->setDestinationDirectoryURL(unwritable);
+        ShownRow row(*file);
+        EXPECT_FALSE(row.view->statusLabel()->isVisible());
+        if (way == Way::row) {
+            QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+        } else {
+            [](std::shared_ptr<ConversionGroup> group) -> QCoro::Task<> {
+                try {
+                    auto starting = group->start();
+                    co_await starting;
+                } catch (...) {
+                }
+            }(made);
+        }
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.view->statusLabel()->isVisible(); }, 10000));
+        EXPECT_TRUE(row.view->statusLabel()->text().contains(QStringLiteral("cannot be created")))
+            << row.view->statusLabel()->text().toStdString();
+        EXPECT_EQ(file->conversion(), nullptr);
+        EXPECT_EQ(row.startLabel(), QStringLiteral("Start"));
+        if (QWidget* alert = HV::Testing::openModalWidget()) {
+            HV::Testing::saveScreenshot(alert, QStringLiteral("FileView-start-failed-alert"));
+            EXPECT_TRUE(HV::Testing::pressButton(alert, QStringLiteral("OK")));
+        }
+        row.picture(way == Way::row ? QStringLiteral("FileView-start-failed-row")
+                                    : QStringLiteral("FileView-start-failed-group"));
+        EXPECT_TRUE(row.view->statusLabel()->isVisible());
+
+        if (way == Way::row) {
+            made->setDestinationDirectoryURL(QUrl::fromLocalFile(m_output));
+            QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+            ASSERT_TRUE(HV::Testing::waitUntil([&] { return file->conversion() != nullptr; }, 30000));
+            EXPECT_TRUE(HV::Testing::waitUntil(
+                [&] { return !row.view->statusLabel()->text().contains(QStringLiteral("cannot be created")); }));
+            ASSERT_TRUE(HV::Testing::waitUntil(
+                [&] { return file->conversion()->state() == Conversion::State::finished; }, 60000));
+        }
+    }
+}
