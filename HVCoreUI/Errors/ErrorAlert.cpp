@@ -2,6 +2,7 @@
 
 #include "HVCoreUI/Bundle+HVCoreUI.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/Windows/AlertMessage.h"
 
 #include "HVCore/Localization/Localized.h"
 
@@ -61,10 +62,9 @@ void ErrorAlert::update()
         m_alert = alert;
     }
     m_alert->setText(error->errorDescription());
-    m_alert->setInformativeText(error->failureReason().value_or(QString()));
-    // Texts of errors are never markup.
-    if (auto* informative = m_alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
+    // Texts of errors are never markup; a long reason folds into the
+    // details.
+    HV::setAlertMessage(m_alert, error->failureReason().value_or(QString()));
     if (!m_alert->isVisible())
         m_alert->open();
 }

@@ -8,7 +8,11 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
@@ -77,6 +81,45 @@ QCoro::Task<bool> showItems(QList<QUrl> urls)
         co_return false;
     }
     co_return true;
+}
+
+bool hasFolderHandler()
+{
+    static const QByteArray type = QByteArrayLiteral("inode/directory");
+    // A line "inode/directory=some.desktop;" of a list or cache.
+    const auto namesHandler = [](const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.startsWith(type + '=') && line.size() > type.size() + 1)
+                return true;
+        }
+        return false;
+    };
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+        if (namesHandler(QDir(folder).filePath(QStringLiteral("mimeapps.list"))))
+            return true;
+    }
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QDir applications(folder);
+        if (namesHandler(applications.filePath(QStringLiteral("mimeapps.list")))
+            || namesHandler(applications.filePath(QStringLiteral("mimeinfo.cache"))))
+            return true;
+        QDirIterator entries(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            QFile entry(entries.next());
+            if (!entry.open(QIODevice::ReadOnly))
+                continue;
+            while (!entry.atEnd()) {
+                const QByteArray line = entry.readLine().trimmed();
+                if (line.startsWith("MimeType=") && line.mid(9).split(';').contains(type))
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace HV::FileManager

@@ -22,4 +22,10 @@ void showItem(const QString& path);
 // refused, so the caller can open the folder instead. Never throws.
 QCoro::Task<bool> showItems(QList<QUrl> urls);
 
+// Whether the desktop names an application for folders ("inode/directory"):
+// a default in a mimeapps.list, an entry of an applications folder's
+// mimeinfo.cache, or a desktop entry there that lists the type. Without one
+// the desktop's opener starts and opens nothing. Reads the files each time.
+bool hasFolderHandler();
+
 } // namespace HV::FileManager

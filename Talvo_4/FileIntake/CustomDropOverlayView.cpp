@@ -27,12 +27,14 @@
 #include "HVCore/Logging/HVLog.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -285,6 +287,7 @@ void CustomDropOverlayView::buildOptions()
     m_groupNameField = nullptr;
     m_stitchFileNameField = nullptr;
     m_presetPicker = nullptr;
+    m_presetNote = nullptr;
     m_stitchToggle = nullptr;
     m_groupPicker = nullptr;
     m_customGroupPicker = nullptr;
@@ -338,9 +341,19 @@ void CustomDropOverlayView::buildOptions()
                                                                    m_preset = preset;
                                                                    refreshProcessButton();
                                                                }),
-                                          std::nullopt, [](const Preset&) { return true; }, m_options);
+                                          commonType(), [this](const Preset& preset) { return fits(preset); },
+                                          m_options);
         m_presetPicker->setObjectName(QStringLiteral("OverlayPresetPicker"));
         m_optionsLayout->addRow(text("Preset"), m_presetPicker);
+        if (!firstFittingPreset()) {
+            m_presetNote = new QLabel(text("No preset converts all of these files. Remove the files of other kinds, "
+                                           "or choose Automatic to group them by kind."),
+                                      m_options);
+            m_presetNote->setObjectName(QStringLiteral("PresetNote"));
+            m_presetNote->setTextFormat(Qt::PlainText);
+            m_presetNote->setWordWrap(true);
+            m_optionsLayout->addRow(QString(), m_presetNote);
+        }
         m_stitchToggle = new FixedImageSizeToggle(text("Stitch files together"),
                                                   QStringLiteral("square.and.line.vertical.and.square"),
                                                   HV::Binding<bool>([this] { return m_stitch; },
@@ -370,11 +383,8 @@ void CustomDropOverlayView::setSorting(Sorting::Case sorting)
     // A choice already made is kept; a missing one takes the first offered.
     switch (sorting) {
     case Sorting::Case::newGroup:
-        if (!m_preset) {
-            const QList<Preset*> presets = PresetRegistry::shared().sortedPresets();
-            if (!presets.isEmpty())
-                m_preset = presets.first();
-        }
+        if (!m_preset)
+            m_preset = firstFittingPreset();
         break;
     case Sorting::Case::customGroup:
         if (!m_customGroup) {
@@ -418,7 +428,7 @@ bool CustomDropOverlayView::isValid() const
         return m_customGroup != nullptr;
     case Sorting::Case::newGroup:
         // Not trimmed: a name of blanks counts.
-        return !m_newGroupName.isEmpty() && m_preset != nullptr;
+        return !m_newGroupName.isEmpty() && m_preset != nullptr && fits(*m_preset);
     }
     return false;
 }
@@ -442,8 +452,70 @@ void CustomDropOverlayView::removeFile(const QUrl& url)
         return;
     m_urls.removeAt(index);
     buildFileRows();
-    if (m_urls.isEmpty())
+    if (m_urls.isEmpty()) {
         close();
+        return;
+    }
+    // What fits may have changed with the files.
+    buildOptions();
+}
+
+std::optional<MediaFile::FileType> CustomDropOverlayView::expectedType(const QUrl& url)
+{
+    const QFileInfo info(url.toLocalFile());
+    if (info.isDir())
+        return std::nullopt;
+    const QString extension = info.suffix().toLower();
+    if (extension == QLatin1String("pdf"))
+        return MediaFile::FileType::pdf;
+    if (MediaFile::ExtensionFilters::audio().contains(extension))
+        return MediaFile::FileType::audio;
+    if (MediaFile::ExtensionFilters::images().contains(extension))
+        return MediaFile::FileType::picture;
+    if (MediaFile::ExtensionFilters::text().contains(extension))
+        return MediaFile::FileType::text;
+    const QString mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name();
+    if (mime.startsWith(QLatin1String("video/")))
+        return MediaFile::FileType::video;
+    return std::nullopt;
+}
+
+std::optional<MediaFile::FileType> CustomDropOverlayView::commonType() const
+{
+    QList<MediaFile::FileType> kinds;
+    for (const QUrl& url : m_urls) {
+        const std::optional<MediaFile::FileType> kind = expectedType(url);
+        if (kind && !kinds.contains(*kind))
+            kinds.append(*kind);
+    }
+    // The group's own rule for what its files have in common.
+    if (kinds.isEmpty())
+        return std::nullopt;
+    if (kinds.size() == 1)
+        return kinds.first();
+    if (kinds.size() == 2 && kinds.contains(MediaFile::FileType::audio) && kinds.contains(MediaFile::FileType::video))
+        return MediaFile::FileType::audio;
+    return MediaFile::FileType::none;
+}
+
+bool CustomDropOverlayView::fits(const Preset& preset) const
+{
+    for (const QUrl& url : m_urls) {
+        const std::optional<MediaFile::FileType> kind = expectedType(url);
+        if (kind && !preset.canHandleMedia(*kind))
+            return false;
+    }
+    const std::optional<MediaFile::FileType> common = commonType();
+    return !common || preset.canHandleMedia(*common);
+}
+
+Preset* CustomDropOverlayView::firstFittingPreset() const
+{
+    for (Preset* preset : PresetRegistry::shared().sortedPresets()) {
+        if (preset->isEnabled() && fits(*preset))
+            return preset;
+    }
+    return nullptr;
 }
 
 void CustomDropOverlayView::processFiles()

@@ -2,6 +2,8 @@
 
 #include "Talvo_4/Shell/PresentationState.h"
 
+#include "TalvoKit/Media/MediaFile.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -19,6 +21,7 @@ class Preset;
 class PresetPicker;
 class QComboBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -75,6 +78,19 @@ public:
     std::shared_ptr<ConversionGroup> targetGroup() const;
     CustomGroup* customGroup() const;
 
+    // The kind of media of each dropped file, as its name says (none for a
+    // file of no known kind, such as a folder, whose content is not known
+    // before it is read), and whether the preset converts them all: a
+    // preset that cannot would be swapped for the kind's default when the
+    // files join the new group.
+    static std::optional<MediaFile::FileType> expectedType(const QUrl& url);
+    bool fits(const Preset& preset) const;
+    // What the files have in common, by the group's rule (none when nothing
+    // is known of any).
+    std::optional<MediaFile::FileType> commonType() const;
+    // Shown in place of the picker's choice while no preset fits.
+    QLabel* presetNote() const { return m_presetNote; }
+
     // Whether "Process Files" may run.
     bool isValid() const;
     // Takes the file out; the last one closes the page.
@@ -100,6 +116,7 @@ private:
     void buildOptions();
     void refreshProcessButton();
     void setStitching(bool stitch);
+    Preset* firstFittingPreset() const;
     void close();
     // The files' common name, for the group or the stitched file.
     static QCoro::Task<> proposeName(QPointer<CustomDropOverlayView> overlay, QList<QUrl> urls, bool forStitchedFile);
@@ -121,6 +138,7 @@ private:
     QWidget* m_options = nullptr;
     EnumPicker* m_sortingPicker = nullptr;
     QPushButton* m_processButton = nullptr;
+    QLabel* m_presetNote = nullptr;
     QLineEdit* m_groupNameField = nullptr;
     QLineEdit* m_stitchFileNameField = nullptr;
     PresetPicker* m_presetPicker = nullptr;

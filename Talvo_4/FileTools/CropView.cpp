@@ -8,6 +8,7 @@
 #include "Talvo_4/FileTools/CropTimeSlider.h"
 #include "Talvo_4/FileTools/HeaderView.h"
 #include "Talvo_4/FileTools/PreviewGenerator.h"
+#include "Talvo_4/SettingsPanes/VStackTextField.h"
 #include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/WindowHeaderView.h"
 
@@ -27,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -212,6 +214,12 @@ void CropView::showCurrentImage()
 
 void CropView::done()
 {
+    // Return in a field presses Done before the field sees the key: what
+    // was typed there is applied first.
+    for (VStackTextField* field : m_fields->fields()) {
+        if (field->lineEdit()->hasFocus())
+            field->commit();
+    }
     HVAnalytics::shared().reportEvent(HVAnalytics::appName() + QStringLiteral(".usage.crop"));
     m_state->store();
     leave();

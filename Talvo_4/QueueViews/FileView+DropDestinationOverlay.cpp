@@ -156,12 +156,12 @@ bool FileViewDropDestinationOverlay::dragEnter(QDragEnterEvent* event)
     if (event->mimeData()->hasFormat(QString::fromLatin1(ContentTypes::internalFileDragMimeName)))
         return internalDragEnter(event);
     const DroppedURLs urls = droppedURLs(event->mimeData());
-    if (urls.isEmpty()) {
-        // Not for this row: what lies under it may take it.
+    if (urls.isEmpty() || !acceptsDrops()) {
+        // Not for this row (nothing it attaches, or a row that attaches
+        // nothing): what lies under it, the queue, takes it.
         event->ignore();
         return true;
     }
-    // Subtitle and audio files stop here, also where they are refused.
     m_takesCurrentDrag = true;
     HV::acceptAsCopy(event);
     setFlags(m_isAddingFiles, canDropAudio() && !urls.audio.isEmpty(), acceptsDrops() && !urls.subtitles.isEmpty());

@@ -13,6 +13,7 @@
 #include "HVCoreUI/Symbols/SymbolImage.h"
 #include "HVCoreUI/Tooltips/View+Tooltips.h"
 
+#include "HVCore/Application/AlertError.h"
 #include "HVCore/Application/ConcreteLocalizedError.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -200,8 +201,10 @@ QCoro::Task<> FileViewStartButton::runStart(QPointer<FileViewStartButton> button
             }
         }
     } catch (...) {
-        if (button)
+        if (button) {
             button->m_errorManager.registerError(std::current_exception());
+            Q_EMIT button->startFailed(AlertError(std::current_exception()).errorDescription());
+        }
     }
     if (!button)
         co_return;
@@ -221,9 +224,10 @@ void FileViewStartButton::reveal()
         if (shown || !button)
             co_return;
         // Without a file manager on the bus, its folder opens; where nothing
-        // opens it either, the button says so.
+        // opens it either, the button says so. The desktop's opener starts
+        // also where no application takes folders, and then opens nothing.
         const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
-        if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        if (HV::FileManager::hasFolderHandler() && QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
             co_return;
         HVLog([&] { return QStringLiteral("Nothing opened the folder ") + folder + QLatin1Char('.'); });
         button->m_errorManager.registerError(std::make_exception_ptr(ConcreteLocalizedError(

@@ -64,6 +64,8 @@ public:
 Q_SIGNALS:
     // A start this button began has ended, started or not.
     void startFinished();
+    // A start this button began failed, for the reason given.
+    void startFailed(const QString& reason);
 
 private:
     void follow(Conversion* conversion);

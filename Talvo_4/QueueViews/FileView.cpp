@@ -4,9 +4,11 @@
 #include "Talvo_4/QueueViews/FileView+Buttons.h"
 #include "Talvo_4/QueueViews/FileView+DropDestinationOverlay.h"
 #include "Talvo_4/QueueViews/FileView+ErrorOverlay.h"
+#include "Talvo_4/QueueViews/FileView+StartButton.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Queue/ConversionGroup.h"
 
 #include "HVCoreUI/Layout/ViewModifiers.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
@@ -190,6 +192,9 @@ FileView::FileView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&
                                                   });
     connect(&InternalDragOperationManager::shared(), &InternalDragOperationManager::currentlyDraggedFileChanged, this,
             &FileView::refreshDragState);
+    connect(m_startButton, &StartButton::startFailed, this, &FileView::showStartFailure);
+    connect(&file, &MediaFile::groupChanged, this, &FileView::followGroup);
+    followGroup();
     follow(file.conversion().get());
     refreshDragState();
     layoutParts();
@@ -197,8 +202,34 @@ FileView::FileView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&
 
 FileView::~FileView() = default;
 
+void FileView::followGroup()
+{
+    disconnect(m_groupStartFailures);
+    m_startFailure.reset();
+    // The group's own start (its header's, the menu's) tells of each file
+    // that did not start.
+    if (auto* group = qobject_cast<ConversionGroup*>(m_file ? m_file->group() : nullptr)) {
+        m_groupStartFailures = connect(group, &ConversionGroup::fileStartFailed, this,
+                                       [this](MediaFile* file, const QString& reason) {
+                                           if (file == m_file.data())
+                                               showStartFailure(reason);
+                                       });
+    }
+    refresh();
+}
+
+void FileView::showStartFailure(const QString& reason)
+{
+    if (m_file && m_file->conversion())
+        return;
+    m_startFailure = reason;
+    refresh();
+}
+
 void FileView::follow(Conversion* conversion)
 {
+    if (conversion)
+        m_startFailure.reset();
     if (conversion != m_conversion.data()) {
         m_conversionObservations.cancel();
         m_conversion = conversion;
@@ -221,10 +252,13 @@ void FileView::refresh()
 {
     m_displayState = ConversionDisplayState::of(m_conversion.data());
     const bool hasConversion = m_displayState.has_value();
-    m_statusLabel->setText(statusText(m_displayState));
+    const bool showsStartFailure = !hasConversion && m_startFailure.has_value();
+    m_statusLabel->setText(showsStartFailure ? *m_startFailure : statusText(m_displayState));
     m_statusLabel->setAccessibleName(m_statusLabel->text());
-    m_statusLabel->setVisible(hasConversion);
-    static_cast<CapsuleBar*>(m_bar)->setTint(tintColor(m_displayState));
+    m_statusLabel->setToolTip(showsStartFailure ? *m_startFailure : QString());
+    m_statusLabel->setVisible(hasConversion || showsStartFailure);
+    static_cast<CapsuleBar*>(m_bar)->setTint(showsStartFailure ? withOpacity(QColor(255, 59, 48), 0.3)
+                                                               : tintColor(m_displayState));
     const bool showsProgress = hasConversion && m_displayState->showsProgress();
     m_progressView->setVisible(showsProgress);
     if (showsProgress)

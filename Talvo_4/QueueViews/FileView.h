@@ -94,6 +94,10 @@ protected:
 
 private:
     void follow(Conversion* conversion);
+    void followGroup();
+    // A start of the file that failed before a conversion was attached: the
+    // bar says why until a conversion is.
+    void showStartFailure(const QString& reason);
     void refresh();
     void refreshDragState();
     void layoutParts();
@@ -102,6 +106,8 @@ private:
     QPointer<MediaFile> m_file;
     QPointer<Conversion> m_conversion;
     std::optional<ConversionDisplayState> m_displayState;
+    std::optional<QString> m_startFailure;
+    QMetaObject::Connection m_groupStartFailures;
     bool m_askedForThumbnail = false;
     QPoint m_pressPosition;
     bool m_pressed = false;

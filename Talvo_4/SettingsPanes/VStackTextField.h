@@ -38,6 +38,10 @@ public:
     // The whole number shown and edited.
     qint64 internalValue() const { return m_internalValue; }
 
+    // Puts the shown number through the validator now, as Return does (for
+    // an owner whose own Return shortcut takes the key first).
+    void commit() { validate(); }
+
     // Shows the owner's value again, without the validator (the owner
     // changed it by other means).
     void refresh();

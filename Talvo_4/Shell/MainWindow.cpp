@@ -22,6 +22,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -109,7 +111,11 @@ QString MainWindow::frameText(const QRect& frame)
 void MainWindow::saveFrame()
 {
     if (isVisible() && !isMinimized() && !isMaximized() && !isFullScreen())
-        SettingsManager::shared().setValue(frameKey(), std::optional<QString>(frameText(geometry())));
+        // Where the frame lies (title bar included, as move() places it)
+        // and the size of the content (as resize() takes it): saving the
+        // content's place would open the window lower by the title bar at
+        // every start.
+        SettingsManager::shared().setValue(frameKey(), std::optional<QString>(frameText(QRect(pos(), size()))));
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)
@@ -136,6 +142,14 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (AppDelegate* delegate = AppDelegate::shared())
         delegate->setDidShowMainWindow();
+    // The drop-zones panel floats over the window: one restored at start
+    // opens before it, and is put back in front once the window is up.
+    if (!event->spontaneous() && DropZonesWindow::isVisible()) {
+        QTimer::singleShot(0, this, [] {
+            if (QWidget* panel = WindowRegistry::shared().window(DropZonesWindow::windowIdentifier))
+                panel->raise();
+        });
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -21,8 +21,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
@@ -198,10 +200,36 @@ void ScheduledBanner::refresh()
     const std::shared_ptr<ScheduledTask> task =
         ScheduledTaskManager::shared().scheduledTask(QString::fromLatin1(ScheduledStartView::globalTaskIdentifier));
     const bool scheduled = task && task->scheduledDate();
-    if (!scheduled || parentWidget())
-        setVisible(scheduled);
     if (scheduled)
         m_button->setText(Localized(QStringLiteral("Scheduled for %@"),
                                     QVariantList{formattedDateWithTodayOmission(*task->scheduledDate())},
                                     HVBundle::main()));
+    // In a tool bar the banner shows and hides, and gets its room, through
+    // its action; a widget's own visibility is not the bar's to keep.
+    if (auto* bar = qobject_cast<QToolBar*>(parentWidget())) {
+        for (QAction* action : bar->actions()) {
+            auto* holder = qobject_cast<QWidgetAction*>(action);
+            if (holder && holder->defaultWidget() == this) {
+                // The bar keeps the size it last asked for: the new text
+                // asks again.
+                if (QLayout* own = layout())
+                    own->invalidate();
+                m_banner->updateGeometry();
+                updateGeometry();
+                holder->setVisible(scheduled);
+                return;
+            }
+        }
+    }
+    if (!scheduled || parentWidget())
+        setVisible(scheduled);
+}
+
+bool ScheduledBanner::event(QEvent* event)
+{
+    // Added to a tool bar after it was made: its action takes over.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        QMetaObject::invokeMethod(this, &ScheduledBanner::refresh, Qt::QueuedConnection);
+    return handled;
 }

@@ -98,6 +98,9 @@ public:
     QToolButton* button() const { return m_button; }
     void showSheet();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void refresh();
 

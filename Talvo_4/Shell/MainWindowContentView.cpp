@@ -113,10 +113,14 @@ MainWindowContentView::MainWindowContentView(QWidget* parent) : QWidget(parent)
     m_backButton->hide();
     connect(m_backButton, &QToolButton::clicked, this, &MainWindowContentView::showQueue);
     // Escape is taken only away from the queue, where nothing else uses it.
+    // A page's Cancel button holds the same keys: Qt then hands each press
+    // to one of them as an ambiguous one, and either leaves the page, so one
+    // press does.
     m_leaving = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_leaving->setContext(Qt::WindowShortcut);
     m_leaving->setEnabled(false);
     connect(m_leaving, &QShortcut::activated, this, &MainWindowContentView::showQueue);
+    connect(m_leaving, &QShortcut::activatedAmbiguously, this, &MainWindowContentView::showQueue);
 
     auto* pasting = new QShortcut(QKeySequence::Paste, this);
     pasting->setContext(Qt::WindowShortcut);

@@ -17,6 +17,7 @@
 #include "TalvoKit/Recognition/SubtitlesEncodingResponseProcessor.h"
 
 #include "HVCoreUI/Windows/AlertButtons.h"
+#include "HVCoreUI/Windows/AlertMessage.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -77,7 +78,8 @@ QMessageBox* alert(QWidget* parent, const QString& title, const QString& message
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(QMessageBox::Warning);
     box->setText(title);
-    box->setInformativeText(message);
+    // A long listing (hundreds of files) folds into the details.
+    HV::setAlertMessage(box, message);
     return box;
 }
 

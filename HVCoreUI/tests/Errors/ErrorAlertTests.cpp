@@ -1,6 +1,7 @@
 #include "HVCoreUI/Errors/ErrorAlert.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/Windows/AlertMessage.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 #include "HVCoreUI/tests/ReasonedError.h"
@@ -8,7 +9,9 @@
 #include "HVCore/Logging/HVError.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -108,4 +111,57 @@ TEST(ErrorAlert, AnyDismissalClearsTheError)
     // So an equal error later is shown again.
     window.manager.registerError(HVError(QStringLiteral("Dismissed by Escape.")));
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return window.alert->alert() != nullptr && window.alert->alert()->isVisible(); }));
+}
+
+// A reason that lists hundreds of files shows its first lines and how many
+// more there are; the whole list lies in the details, and the alert stays
+// within the screen, its button on it. A later short reason has no details.
+TEST(ErrorAlert, ALongReasonFoldsIntoTheDetails)
+{
+    Window window;
+    ASSERT_TRUE(HV::Testing::showActivated(&window.widget));
+    QStringList names;
+    for (int index = 1; index <= 200; ++index)
+        names.append(QStringLiteral("• unreadable-%1.mov cannot be read.").arg(index));
+    const QString reason = names.join(QLatin1Char('\n'));
+    window.manager.registerError(ReasonedError(QStringLiteral("Multiple errors occurred."), reason));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return window.alert->alert() != nullptr && window.alert->alert()->isVisible(); }));
+    QMessageBox* shown = window.alert->alert();
+    const QStringList lines = shown->informativeText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), HV::alertMessageLines);
+    EXPECT_EQ(lines.first(), names.first());
+    EXPECT_EQ(lines.at(HV::alertMessageLines - 2), names.at(HV::alertMessageLines - 2));
+    EXPECT_EQ(lines.last(), QStringLiteral("...and %1 more.").arg(200 - HV::alertMessageLines + 1));
+    EXPECT_EQ(shown->detailedText(), reason);
+    QCoreApplication::processEvents();
+    const QRect screen = shown->screen()->availableGeometry();
+    EXPECT_LE(shown->frameGeometry().height(), screen.height());
+    QAbstractButton* ok = HV::Testing::findButton(shown, QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    HV::Testing::saveScreenshot(shown, QStringLiteral("ErrorAlert-folded"));
+
+    window.manager.registerError(ReasonedError(QStringLiteral("The folder is gone."), QStringLiteral("It was moved.")));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return shown->text() == QStringLiteral("The folder is gone."); }));
+    EXPECT_EQ(shown->informativeText(), QStringLiteral("It was moved."));
+    EXPECT_TRUE(shown->detailedText().isEmpty());
+}
+
+// Messages up to the limit stay whole; longer ones keep one line fewer and
+// say how many follow.
+TEST(ErrorAlert, FoldedMessagesKeepTheirFirstLines)
+{
+    const struct {
+        const char* name;
+        QString message;
+        int lines;
+        QString expected;
+    } cases[] = {
+        {"empty", QString(), 3, QString()},
+        {"within the limit", QStringLiteral("a\nb\nc"), 3, QStringLiteral("a\nb\nc")},
+        {"one over", QStringLiteral("a\nb\nc\nd"), 3, QStringLiteral("a\nb\n...and 2 more.")},
+        {"many over", QStringLiteral("a\nb\nc\nd\ne\nf\ng"), 4, QStringLiteral("a\nb\nc\n...and 4 more.")},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(HV::foldedAlertMessage(entry.message, entry.lines), entry.expected) << entry.name;
 }

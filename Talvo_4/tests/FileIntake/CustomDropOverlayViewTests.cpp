@@ -214,3 +214,65 @@ TEST_F(CustomDropOverlayViewTest, RemovingTheLastFileClosesWithoutProcessing)
 }
 
 } // namespace
+
+// The preset picker of a new group offers only the presets that convert
+// every dropped file, so the group never swaps the choice for another (a PDF
+// with PNG chosen became "Apply PDF Filter"); where none does, it says so
+// and the files are not processed.
+TEST_F(CustomDropOverlayViewTest, ThePresetPickerOffersOnlyWhatConvertsEveryFile)
+{
+    Preset* png = PresetRegistry::shared().presetNamed(QStringLiteral("PNG"));
+    Preset* mp4 = PresetRegistry::shared().presetNamed(QStringLiteral("MP4"));
+    Preset* mp3 = PresetRegistry::shared().presetNamed(QStringLiteral("MP3"));
+    ASSERT_TRUE(png && mp4 && mp3);
+    const QUrl pdf = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("spec.pdf")));
+    const QUrl picture = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("photo.png")));
+    const QUrl movie = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("movie.mp4")));
+    const QUrl song = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("song.wav")));
+    const struct {
+        const char* name;
+        QList<QUrl> urls;
+        QList<Preset*> offered;
+        QList<Preset*> refused;
+    } cases[] = {
+        {"a PDF", {pdf}, {}, {png, mp4, mp3}},
+        {"pictures", {picture}, {png}, {mp4, mp3}},
+        {"a movie and a song", {movie, song}, {mp3}, {png, mp4}},
+        {"a PDF and a picture", {pdf, picture}, {}, {png, mp4, mp3}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        CustomDropOverlayView* overlay = makeOverlay(entry.urls);
+        // The content stays on screen from one case to the next.
+        overlay->show();
+        QList<Preset*> offered;
+        for (const PresetPicker::PresetSection& section : overlay->presetPicker()->sections())
+            offered.append(section.presets);
+        for (Preset* preset : offered) {
+            EXPECT_TRUE(overlay->fits(*preset)) << preset->name().toStdString();
+            for (const QUrl& url : entry.urls) {
+                if (const std::optional<MediaFile::FileType> kind = CustomDropOverlayView::expectedType(url))
+                    EXPECT_TRUE(preset->canHandleMedia(*kind)) << preset->name().toStdString();
+            }
+        }
+        for (Preset* preset : entry.offered)
+            EXPECT_TRUE(offered.contains(preset)) << preset->name().toStdString();
+        for (Preset* preset : entry.refused)
+            EXPECT_FALSE(offered.contains(preset)) << preset->name().toStdString();
+        // Away and back: the first preset that fits, or none.
+        overlay->setSorting(CustomDropOverlayView::Sorting::Case::automatic);
+        overlay->setSorting(CustomDropOverlayView::Sorting::Case::newGroup);
+        const bool anyFits = std::string(entry.name) != "a PDF and a picture";
+        EXPECT_EQ(offered.isEmpty(), !anyFits);
+        EXPECT_EQ(overlay->preset() != nullptr, anyFits);
+        EXPECT_EQ(overlay->processButton()->isEnabled(), anyFits);
+        EXPECT_EQ(overlay->presetNote() != nullptr, !anyFits);
+        if (!anyFits) {
+            snapshot(QStringLiteral("CustomDropOverlay-NoPresetFits"));
+        } else if (std::string(entry.name) == "a PDF") {
+            EXPECT_TRUE(overlay->preset()->canHandleMedia(MediaFile::FileType::pdf));
+            snapshot(QStringLiteral("CustomDropOverlay-PDF"));
+        }
+        delete overlay;
+    }
+}

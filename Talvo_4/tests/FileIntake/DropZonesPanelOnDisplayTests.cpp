@@ -6,12 +6,15 @@
 #include "Talvo_4/FileIntake/DropZonesView.h"
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shell/MainWindow.h"
 
 #include "HVCoreUI/Windows/WindowRegistry.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 
 using namespace DropZonesTesting;
 
@@ -115,3 +118,20 @@ TEST_F(DropZonesPanelOnDisplay, ACardLightsUnderADragOfFiles)
 }
 
 } // namespace
+
+// The panel restored at start opens before the main window; once the window
+// is up, the panel stands in front of it.
+TEST_F(DropZonesPanelOnDisplay, TheMainWindowOpeningAfterThePanelLeavesItInFront)
+{
+    MainWindow window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.setGeometry(100, 100, 900, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint inside = m_panel->geometry().center();
+    ASSERT_TRUE(window.frameGeometry().contains(inside));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return QGuiApplication::topLevelAt(inside) == m_panel->windowHandle(); }));
+    QApplication::processEvents();
+    settledScreenshot(&window, QStringLiteral("DropZonesPanelOnDisplay-OverTheMainWindow"));
+    window.close();
+}

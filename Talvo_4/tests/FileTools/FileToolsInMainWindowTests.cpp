@@ -3,11 +3,15 @@
 #include "Shell/DeclaredPagesTestSupport.h"
 
 #include "Talvo_4/FileTools/CombineAudioAndImageView.h"
+#include "Talvo_4/FileTools/CropTextFields.h"
+#include "Talvo_4/FileTools/CropView.h"
 #include "Talvo_4/FileTools/ExportPDFPagesView.h"
 #include "Talvo_4/FileTools/ExportTracksView.h"
 #include "Talvo_4/FileTools/SplitFileView.h"
 #include "Talvo_4/FileTools/TrimView.h"
 #include "Talvo_4/QueueViews/FileView+Buttons.h"
+#include "Talvo_4/SettingsPanes/VStackTextField.h"
+#include "Talvo_4/Shell/MainWindowContentView.h"
 #include "Talvo_4/QueueViews/FileView+ToolButton.h"
 
 #include "HVCoreUI/Controls/Buttons.h"
@@ -28,6 +32,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QScrollArea>
@@ -52,6 +57,7 @@ public:
         WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window);
         PresentationPages::setFactory(PresentationState::Kind::intro, {});
         PresentationPages::setFactory(PresentationState::Kind::crop, m_cropPage);
+        PresentationPages::setFactory(PresentationState::Kind::customDrop, m_customDropPage);
     }
 
 private:
@@ -61,6 +67,7 @@ private:
     ScopedHook<FileViewToolSheets::PDFPagesExport> m_pages{&FileViewToolSheets::setPDFPagesExport, {}};
     WindowRegistry::Factory m_window;
     PresentationPages::Factory m_cropPage = PresentationPages::setFactory(PresentationState::Kind::crop, {});
+    PresentationPages::Factory m_customDropPage = PresentationPages::setFactory(PresentationState::Kind::customDrop, {});
 };
 
 class FileToolsInMainWindowTest : public TrackSheetTest
@@ -227,4 +234,114 @@ TEST_F(FileToolsInMainWindowTest, TheRowsTrimAndSplitTheirFiles)
     HV::Testing::saveScreenshot(sheet, QStringLiteral("split-sheet"));
     HV::Testing::saveScreenshot(&window, QStringLiteral("split-sheet-window"));
     sheet->close();
+}
+
+namespace {
+
+bool showsQueue(const MainWindowContentView& content)
+{
+    const PresentationState::Kind kind = content.presentationState().kind();
+    return kind == PresentationState::Kind::content || kind == PresentationState::Kind::noContent;
+}
+
+// The widgets of the page that the Tab key reaches.
+QList<QWidget*> tabStops(QWidget* page)
+{
+    QList<QWidget*> stops;
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(page) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+            && !widget->focusProxy())
+            stops.append(widget);
+    }
+    return stops;
+}
+
+} // namespace
+
+// On the crop, trim and custom-drop pages one press of Escape leaves the
+// page, whichever control of the page has the focus.
+TEST_F(FileToolsInMainWindowTest, OneEscapeLeavesEveryPageWhateverHasTheFocus)
+{
+    const DeclaredScenes scenes;
+    TalvoSettings::application().setDidShowIntro(true);
+    const std::shared_ptr<MediaFile> movie = clip(QStringLiteral("Escape.mp4"), 4);
+    ASSERT_TRUE(movie);
+    group(QStringLiteral("escape"), {movie});
+
+    MainWindow window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1100, 800);
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+    MainWindowContentView* content = window.content();
+    const struct {
+        const char* name;
+        PresentationState state;
+    } pages[] = {
+        {"CropView", PresentationState::crop(movie.get())},
+        {"TrimView", PresentationState::trim(movie.get())},
+        {"CustomDropOverlayView", PresentationState::customDrop({movie->url()})},
+    };
+    for (const auto& entry : pages) {
+        SCOPED_TRACE(entry.name);
+        const auto open = [&]() -> QWidget* {
+            content->setPresentationState(entry.state);
+            QWidget* page = nullptr;
+            HV::Testing::waitUntil([&] {
+                page = content->findChild<QWidget*>(QString::fromLatin1(entry.name));
+                return page && page->isVisible();
+            });
+            return page;
+        };
+        QWidget* first = open();
+        ASSERT_NE(first, nullptr);
+        const qsizetype stops = tabStops(first).size();
+        EXPECT_GE(stops, 3);
+        for (qsizetype index = 0; index < stops; ++index) {
+            QWidget* page = index == 0 ? first : open();
+            ASSERT_NE(page, nullptr);
+            const QList<QWidget*> now = tabStops(page);
+            ASSERT_GT(now.size(), index);
+            QWidget* target = now[index];
+            SCOPED_TRACE(target->metaObject()->className() + std::string(" ") + target->objectName().toStdString());
+            target->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(HV::Testing::waitUntil([&] { return QApplication::focusWidget() == target; }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(HV::Testing::waitUntil([&] { return showsQueue(*content); }, 2000));
+            content->showQueue();
+        }
+    }
+}
+
+// Return in a field of the crop page applies the number typed there, then
+// presses Done.
+TEST_F(FileToolsInMainWindowTest, ReturnInACropFieldAppliesItsValueThenPressesDone)
+{
+    const DeclaredScenes scenes;
+    TalvoSettings::application().setDidShowIntro(true);
+    const std::shared_ptr<MediaFile> movie = clip(QStringLiteral("Return.mp4"), 1);
+    ASSERT_TRUE(movie);
+    auto* video = qobject_cast<VideoFile*>(movie.get());
+    ASSERT_NE(video, nullptr);
+    group(QStringLiteral("return"), {movie});
+
+    MainWindow window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1100, 800);
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+    window.content()->setPresentationState(PresentationState::crop(movie.get()));
+    CropView* page = nullptr;
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        page = window.findChild<CropView*>();
+        return page && page->isVisible();
+    }));
+    VStackTextField* width = page->textFields()->fields().at(2);
+    width->lineEdit()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return width->lineEdit()->hasFocus(); }));
+    width->lineEdit()->selectAll();
+    QTest::keyClicks(width->lineEdit(), QStringLiteral("300"));
+    HV::Testing::saveScreenshot(&window, QStringLiteral("crop-field-typed"));
+    QTest::keyClick(width->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return showsQueue(*window.content()); }));
+    ASSERT_TRUE(video->crop().has_value());
+    EXPECT_EQ(video->crop()->width, 300);
 }

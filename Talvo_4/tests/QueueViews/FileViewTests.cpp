@@ -9,6 +9,7 @@
 #include "HVCoreUI/tests/ScopedSessionBus.h"
 
 #include "HVCore/tests/PrivateBus.h"
+#include "HVCore/tests/ScopedEnvironment.h"
 #include "HVCore/tests/ScopedHook.h"
 
 #include <QDBusConnection>
@@ -16,6 +17,8 @@
 #include <QDBusVirtualObject>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -266,12 +269,34 @@ TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
     EXPECT_EQ(stub.calls(), QList<QStringList>{{QString::fromUtf8(output.toEncoded())}});
     EXPECT_TRUE(opened.isEmpty());
 
-    // Nobody on the bus: the folder opens instead.
+    // Nobody on the bus: the folder opens instead, with the desktop's
+    // application for folders.
+    const QString desktop = m_folder.filePath(QStringLiteral("desktop"));
+    const QString applications = desktop + QStringLiteral("/data/applications");
+    ASSERT_TRUE(QDir().mkpath(applications) && QDir().mkpath(desktop + QStringLiteral("/config")));
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", desktop + QStringLiteral("/data"));
+    const ScopedEnvironment dataDirs("XDG_DATA_DIRS", desktop + QStringLiteral("/none"));
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", desktop + QStringLiteral("/config"));
+    const ScopedEnvironment configDirs("XDG_CONFIG_DIRS", desktop + QStringLiteral("/none"));
+    QFile entry(applications + QStringLiteral("/folders.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Folders\nExec=true %U\nMimeType=inode/directory;\n");
+    entry.close();
     service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
     QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return !opened.isEmpty(); }, 10000));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(m_output)});
     EXPECT_EQ(stub.calls().size(), 1);
+
+    // No application takes folders: the desktop's opener would start and
+    // open nothing, so the row says so.
+    ASSERT_TRUE(entry.remove());
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.view->startButton()->errorManager().error().has_value(); }, 10000));
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_TRUE(HV::Testing::waitUntil([] { return HV::Testing::openModalWidget() != nullptr; }));
+    EXPECT_TRUE(HV::Testing::pressButton(HV::Testing::openModalWidget(), QStringLiteral("OK")));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !row.view->startButton()->errorManager().error().has_value(); }));
 
     // Nothing opens the folder either: the row says so.
     opener.reset();
@@ -399,3 +424,58 @@ TEST_F(FileViewTest, AThumbnailThatCannotBeMadeKeepsTheBlackCard)
 }
 
 #include "FileViewTests.moc"
+
+// A start that fails before a conversion exists (an output folder that
+// cannot be written) leaves the row saying why, whether the row's Start or
+// the group's began it; a later start that works takes the text away.
+TEST_F(FileViewTest, AStartThatFailsSaysSoOnTheRow)
+{
+    QFile blocker(m_folder.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QUrl unwritable = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("blocker/out")));
+    enum class Way { row, group };
+    for (const Way way : {Way::row, Way::group}) {
+        SCOPED_TRACE(way == Way::row ? "the row's Start" : "the group's start");
+        const QString name = way == Way::row ? QStringLiteral("row.mov") : QStringLiteral("group.mov");
+        const std::shared_ptr<MediaFile> file = clip(name);
+        ASSERT_NE(file, nullptr);
+        const auto made = group(name, {file});
+        made->setDestinationDirectoryURL(unwritable);
+        ShownRow row(*file);
+        EXPECT_FALSE(row.view->statusLabel()->isVisible());
+        if (way == Way::row) {
+            QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+        } else {
+            [](std::shared_ptr<ConversionGroup> group) -> QCoro::Task<> {
+                try {
+                    auto starting = group->start();
+                    co_await starting;
+                } catch (...) {
+                }
+            }(made);
+        }
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.view->statusLabel()->isVisible(); }, 10000));
+        EXPECT_TRUE(row.view->statusLabel()->text().contains(QStringLiteral("cannot be created")))
+            << row.view->statusLabel()->text().toStdString();
+        EXPECT_EQ(file->conversion(), nullptr);
+        EXPECT_EQ(row.startLabel(), QStringLiteral("Start"));
+        if (QWidget* alert = HV::Testing::openModalWidget()) {
+            HV::Testing::saveScreenshot(alert, QStringLiteral("FileView-start-failed-alert"));
+            EXPECT_TRUE(HV::Testing::pressButton(alert, QStringLiteral("OK")));
+        }
+        row.picture(way == Way::row ? QStringLiteral("FileView-start-failed-row")
+                                    : QStringLiteral("FileView-start-failed-group"));
+        EXPECT_TRUE(row.view->statusLabel()->isVisible());
+
+        if (way == Way::row) {
+            made->setDestinationDirectoryURL(QUrl::fromLocalFile(m_output));
+            QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+            ASSERT_TRUE(HV::Testing::waitUntil([&] { return file->conversion() != nullptr; }, 30000));
+            EXPECT_TRUE(HV::Testing::waitUntil(
+                [&] { return !row.view->statusLabel()->text().contains(QStringLiteral("cannot be created")); }));
+            ASSERT_TRUE(HV::Testing::waitUntil(
+                [&] { return file->conversion()->state() == Conversion::State::finished; }, 60000));
+        }
+    }
+}

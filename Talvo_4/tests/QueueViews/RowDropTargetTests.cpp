@@ -1,11 +1,18 @@
 #include "TrackSheetTestSupport.h"
 
+#include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
 #include "Talvo_4/QueueViews/FileView+DropDestinationOverlay.h"
 #include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/QueueViews/GroupView.h"
+#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shell/MainWindowContentView.h"
+
+#include "TalvoKit/Queue/Batch.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
+
+#include "HVCore/tests/ScopedHook.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -192,6 +199,50 @@ TEST_F(RowDropTargetTest, RowsThatTakeNothingRefuseTheDrop)
             EXPECT_FALSE(video->hasSubtitles());
         }
     }
+}
+
+// In the window, a drop on a row that takes nothing goes through to the
+// queue, which reads the files as it reads any drop.
+TEST_F(RowDropTargetTest, ADropARowCannotTakeGoesThroughToTheQueue)
+{
+    const bool introShown = TalvoSettings::application().didShowIntro();
+    TalvoSettings::application().setDidShowIntro(true);
+    QList<QList<QUrl>> batches;
+    const ScopedHook<FileProcessor::BatchHandler> hook(FileProcessor::setBatchHandler,
+                                                       [&](Batch batch) { batches.append(batch.urls); });
+    const std::shared_ptr<MediaFile> audio = recognise(TalvoTestSupport::makeAudio(path(QStringLiteral("through.wav"))));
+    const std::shared_ptr<MediaFile> picture = recognise(TalvoTestSupport::makePicture(path(QStringLiteral("through.png"))));
+    const std::shared_ptr<MediaFile> converting = clip(QStringLiteral("through.mov"));
+    ASSERT_TRUE(audio && picture && converting);
+    const auto audioGroup = group(QStringLiteral("through-audio"), {audio});
+    const auto pictureGroup = group(QStringLiteral("through-picture"), {picture});
+    const auto videoGroup = group(QStringLiteral("through-video"), {converting});
+    ASSERT_NE(attachWaitingConversion(*videoGroup, converting), nullptr);
+    const QString srt = makeSubtitles(path(QStringLiteral("through.srt")));
+    const QString m4a = audioFile(QStringLiteral("through.m4a"));
+    const QList<QUrl> dropped{QUrl::fromLocalFile(srt), QUrl::fromLocalFile(m4a)};
+
+    MainWindowContentView content;
+    content.resize(900, 1200);
+    ASSERT_TRUE(HV::Testing::showActivated(&content));
+    for (const std::shared_ptr<MediaFile>& file : {audio, picture, converting}) {
+        SCOPED_TRACE(file->url().fileName().toStdString());
+        FileView* row = nullptr;
+        ASSERT_TRUE(HV::Testing::waitUntil([&] {
+            for (FileView* candidate : content.findChildren<FileView*>()) {
+                if (candidate->file() == file.get() && candidate->isVisible())
+                    row = candidate;
+            }
+            return row != nullptr;
+        }));
+        batches.clear();
+        EXPECT_TRUE(HV::Testing::dropOn(row, urls({srt, m4a}), middle(row)));
+        EXPECT_TRUE(HV::Testing::waitUntil([&] { return batches.size() == 1; }));
+        EXPECT_EQ(batches.value(0), dropped);
+        FileViewDropDestinationOverlay* overlay = overlayOf(row);
+        EXPECT_FALSE(overlay->isAddingFiles() || overlay->isTargetForSubtitles() || overlay->isTargetForAudio());
+    }
+    TalvoSettings::application().setDidShowIntro(introShown);
 }
 
 TEST_F(RowDropTargetTest, NoAudioIsAttachedUnderAPresetThatIsNotAVideoPreset)

@@ -13,6 +13,7 @@
 #include "Talvo_4/Shell/SaveBackupButton.h"
 #include "Talvo_4/Shell/Scenes.h"
 #include "Talvo_4/Shell/ScheduledStartView.h"
+#include "Talvo_4/Shell/DateFormatter+TodayOmission.h"
 #include "Talvo_4/Shell/UpdateManager.h"
 #include "Talvo_4/Shell/WindowLaunch.h"
 
@@ -43,6 +44,9 @@
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
+#include "HVCore/System/ScheduledTask.h"
+#include "HVCore/System/ScheduledTaskManager.h"
+
 #include "HVCore/Application/AlertError.h"
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Application/CompoundError.h"
@@ -50,6 +54,7 @@
 #include "HVCore/Settings/SettingsManager.h"
 #include "HVCore/tests/ScopedHook.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -440,9 +445,17 @@ TEST_F(MainWindowTest, TheWindowKeepsItsFrameForTheNextStart)
     m_window->setGeometry(frame);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return SettingsManager::shared().value(savedFrameKey()).has_value(); }, 3000));
     m_window->close();
-    EXPECT_EQ(SettingsManager::shared().value(savedFrameKey()), MainWindow::frameText(m_window->geometry()));
-    MainWindow next;
-    EXPECT_EQ(next.geometry().size(), m_window->geometry().size());
+    // The frame's place (window decorations included) and the content's
+    // size: the next window opens where this one was, not lower by its
+    // title bar.
+    EXPECT_EQ(SettingsManager::shared().value(savedFrameKey()),
+              MainWindow::frameText(QRect(m_window->pos(), m_window->size())));
+    auto* next = new MainWindow();
+    ASSERT_TRUE(HV::Testing::showActivated(next));
+    EXPECT_EQ(next->size(), m_window->size());
+    EXPECT_EQ(next->pos(), m_window->pos());
+    EXPECT_EQ(next->geometry(), m_window->geometry());
+    next->close();
 }
 
 // The interface names itself "Talvo" in titles, and every Tab stop of the
@@ -611,4 +624,44 @@ TEST_F(MainWindowTest, ContactSupportOpensTheOneSupportWindow)
     for (QWidget* widget : QApplication::topLevelWidgets())
         supportWindows += qobject_cast<SupportView*>(widget) && widget->isVisible() ? 1 : 0;
     EXPECT_EQ(supportWindows, 1);
+}
+
+// After "Schedule Start...", the window's toolbar says when the queue
+// starts; a click on it opens the schedule, whose "Remove" cancels it and
+// takes the banner away.
+TEST_F(MainWindowTest, AScheduledStartIsSeenInTheWindowAndCancelledFromThere)
+{
+    // No schedule outlives the test, even one that fails half-way.
+    struct Unschedule final
+    {
+        ~Unschedule()
+        {
+            for (const std::shared_ptr<ScheduledTask>& task : ScheduledTaskManager::shared().scheduledTasks())
+                task->cancel();
+        }
+    } unschedule;
+    ASSERT_TRUE(HV::Testing::showActivated(m_window));
+    auto* banner = m_window->findChild<ScheduledBanner*>();
+    ASSERT_NE(banner, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(banner->isVisible());
+    const QString global = QString::fromLatin1(ScheduledStartView::globalTaskIdentifier);
+    const QDateTime date = QDateTime::currentDateTime().addSecs(3600);
+    ScheduledStartView::schedule(global, date, nullptr);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return banner->isVisible(); }));
+    EXPECT_EQ(banner->button()->text(), QStringLiteral("Scheduled for %1").arg(formattedDateWithTodayOmission(date)));
+    EXPECT_GE(banner->width(), banner->button()->sizeHint().width());
+    EXPECT_TRUE(m_window->rect().contains(QRect(banner->mapTo(m_window, QPoint(0, 0)), banner->size())));
+    HV::Testing::saveScreenshot(m_window, QStringLiteral("MainWindow-Scheduled"));
+
+    QTest::mouseClick(banner->button(), Qt::LeftButton);
+    ScheduledStartView* sheet = nullptr;
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        sheet = m_window->findChild<ScheduledStartView*>();
+        return sheet && sheet->isVisible();
+    }));
+    HV::Testing::saveScreenshot(sheet, QStringLiteral("MainWindow-ScheduledSheet"));
+    QTest::mouseClick(sheet->removeButton(), Qt::LeftButton);
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return !ScheduledTaskManager::shared().scheduledTask(global); }));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return !banner->isVisible(); }));
 }

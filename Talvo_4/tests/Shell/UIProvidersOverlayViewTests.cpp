@@ -19,6 +19,7 @@
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "TalvoKit/tests/MediaFixtures.h"
 
+#include "HVCoreUI/Windows/AlertMessage.h"
 #include "HVCoreUI/tests/FakeNotificationServer.h"
 #include "HVCoreUI/tests/ScopedSessionBus.h"
 
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStringEncoder>
 #include <QVBoxLayout>
 
@@ -254,6 +256,39 @@ TEST_F(UIProvidersOverlayViewTest, ProcessingErrorsAndDisabledAudioTracksAreAler
     HV::Testing::saveScreenshot(openAlert(title), QStringLiteral("Alert-AudioTracksDisabled"));
     EXPECT_TRUE(HV::Testing::pressButton(openAlert(title), QStringLiteral("OK")));
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return acknowledged.has_value(); }));
+}
+
+// 200 files that cannot be read give one alert no taller than the screen:
+// it names the first files and says how many more; its details list all.
+TEST_F(UIProvidersOverlayViewTest, TwoHundredProcessingErrorsGiveAnAlertThatFitsTheScreen)
+{
+    using Error = MediaFile::ProcessingError;
+    QList<Error> errors;
+    for (int index = 1; index <= 200; ++index)
+        errors.append(Error(MediaFile::ProcessingErrorType::fileTypeMismatch,
+                            QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("broken-%1.mov").arg(index)))));
+    OverlayHost host;
+    ASSERT_TRUE(HV::Testing::showActivated(&host));
+    bool answered = false;
+    auto showing = [](QCoro::Task<> task, bool* done) -> QCoro::Task<> {
+        co_await task;
+        *done = true;
+    };
+    QCoro::Task<> asking = showing(ProcessingErrorsResponseProcessor::shared().requestUserInput({errors}), &answered);
+    const QString title = QStringLiteral("Multiple errors occurred while processing files.");
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return openAlert(title) != nullptr; }));
+    QMessageBox* alert = openAlert(title);
+    const QStringList lines = alert->informativeText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), HV::alertMessageLines);
+    EXPECT_EQ(lines.first(), QStringLiteral("• ") + errors.first().localizedDescription());
+    EXPECT_EQ(lines.last(), QStringLiteral("...and %1 more.").arg(200 - HV::alertMessageLines + 1));
+    EXPECT_EQ(alert->detailedText(), UIProvidersOverlayView::processingErrorSubtitle(errors));
+    QCoreApplication::processEvents();
+    const QRect screen = alert->screen()->availableGeometry();
+    EXPECT_LE(alert->frameGeometry().height(), screen.height());
+    HV::Testing::saveScreenshot(alert, QStringLiteral("Alert-TwoHundredProcessingErrors"));
+    EXPECT_TRUE(HV::Testing::pressButton(alert, QStringLiteral("OK")));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return answered; }));
 }
 
 TEST_F(UIProvidersOverlayViewTest, TheSuppressionBoxStopsTheQuestionOnlyWhenTheUserConfirms)
