@@ -68,12 +68,12 @@ IntroBasicSettingsView::IntroBasicSettingsView(SettingsManager& settings, QWidge
     auto* languageRow = new QHBoxLayout;
     languageRow->setContentsMargins(0, 0, 0, 0);
     languageRow->addWidget(new FixedImageLabel(localized("Default language"), QStringLiteral("flag"), subtitles), 1);
+    // The subtitles' language is always set: no "No Language Selected".
     m_language = new LanguagePicker(
-        HV::Binding<std::optional<Language>>(
-            [store] { return std::optional<Language>(TalvoKitSettings(*store).defaultSubtitlesLanguage()); },
-            [store](const std::optional<Language>& language) {
-                TalvoKitSettings(*store).setDefaultSubtitlesLanguage(language.value_or(Language::unspecified()));
-            }),
+        HV::Binding<Language>([store] { return TalvoKitSettings(*store).defaultSubtitlesLanguage(); },
+                              [store](const Language& language) {
+                                  TalvoKitSettings(*store).setDefaultSubtitlesLanguage(language);
+                              }),
         subtitles);
     languageRow->addWidget(m_language);
     subtitles->addRow(languageRow);

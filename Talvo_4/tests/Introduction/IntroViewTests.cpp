@@ -12,6 +12,7 @@
 #include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/SettingsPanes/DestinationSelectionPicker.h"
 #include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
+#include "Talvo_4/SettingsPanes/LanguagePicker.h"
 #include "Talvo_4/SettingsPanes/SettingsFormSection.h"
 
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
@@ -23,6 +24,7 @@
 
 #include "HVCore/Settings/PropertyList.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -280,6 +282,9 @@ TEST_F(IntroViewTest, TheBasicSettingsPageWritesEachSettingAtOnce)
     EXPECT_EQ(basic->destinationPicker()->popup()->currentText(), QStringLiteral("Same as source"));
     EXPECT_TRUE(basic->recursiveToggle()->isChecked());
     EXPECT_TRUE(basic->subtitlesToggle()->isChecked());
+    // The subtitles' language is always set, as in the Subtitles pane.
+    EXPECT_FALSE(basic->languagePicker()->isOptional());
+    EXPECT_EQ(basic->languagePicker()->findText(QStringLiteral("No Language Selected")), -1);
     HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-BasicSettings-Sections"));
 
     const struct {
@@ -421,4 +426,50 @@ TEST_F(IntroViewTest, TheBackupChooserStartsAtHomeThenWhereItWasLastUsed)
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->directory().absolutePath(), folder);
     chooser->reject();
+}
+
+// Return in an open pop-up of the basic-settings page chooses its row and
+// closes it; the page stays (Next is not pressed).
+TEST_F(IntroViewTest, ReturnInAnOpenPopUpStaysOnTheBasicSettingsPage)
+{
+    SettingsManager& kit = SettingsManager::talvoKit();
+    const SettingsStoreRestorer restorer({{&kit, QStringLiteral("ZQSaveFilesToSourceFolder")},
+                                          {&kit, QStringLiteral("ZQDefaultSubtitlesLanguage")},
+                                          {&kit, QStringLiteral("HVMaxNumberOfConcurrentConversions")},
+                                          {&SettingsManager::shared(), LanguagePicker::selectedLanguagesKey().persistenceKey.rawValue}});
+    IntroView* intro = showIntro();
+    intro->setStep(IntroView::Step::basicSettings);
+    auto* basic = qobject_cast<IntroBasicSettingsView*>(intro->page());
+    ASSERT_TRUE(basic);
+    // Down moves to the next row, which Return chooses.
+    const struct {
+        const char* name;
+        QComboBox* popup;
+        QString before;
+    } cases[] = {
+        {"destination", basic->destinationPicker()->popup(), basic->destinationPicker()->popup()->currentText()},
+        {"language", basic->languagePicker(), basic->languagePicker()->currentText()},
+        {"maximum", basic->generalSections()->maximumPicker(), basic->generalSections()->maximumPicker()->currentText()},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_NE(entry.popup, nullptr);
+        // The window is active again once a pop-up has gone, as on a desktop.
+        QApplication::setActiveWindow(m_host.get());
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return QApplication::activeWindow() == m_host.get(); }));
+        entry.popup->setFocus();
+        entry.popup->showPopup();
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return entry.popup->view()->isVisible(); }));
+        QTest::keyClick(entry.popup->view(), Qt::Key_Down);
+        QTest::keyClick(entry.popup->view(), Qt::Key_Return);
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return !entry.popup->view()->isVisible(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(intro->step(), IntroView::Step::basicSettings);
+        EXPECT_NE(entry.popup->currentText(), entry.before);
+    }
+    // Return with no pop-up open moves on.
+    QApplication::setActiveWindow(m_host.get());
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return QApplication::activeWindow() == m_host.get(); }));
+    QTest::keyClick(m_host.get(), Qt::Key_Return);
+    EXPECT_EQ(intro->step(), IntroView::next(IntroView::Step::basicSettings, IntroView::isAppStoreBuild()));
 }
