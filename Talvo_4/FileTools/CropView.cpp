@@ -8,6 +8,7 @@
 #include "Talvo_4/FileTools/CropTimeSlider.h"
 #include "Talvo_4/FileTools/HeaderView.h"
 #include "Talvo_4/FileTools/PreviewGenerator.h"
+#include "Talvo_4/FileTools/ScrollingPage.h"
 #include "Talvo_4/SettingsPanes/VStackTextField.h"
 #include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/WindowHeaderView.h"
@@ -70,9 +71,8 @@ CropView::CropView(MediaFile* file, QWidget* parent)
     setObjectName(QStringLiteral("CropView"));
     if (file)
         m_generator = std::make_unique<PreviewGenerator>(file->url(), generatorType(file));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    // A window smaller than the editor scrolls it; the picture scales.
+    QVBoxLayout* column = scrollingPageLayout(this);
     column->addSpacing(48);
     HeaderView::Configuration header;
     header.file = file;

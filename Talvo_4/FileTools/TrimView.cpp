@@ -2,6 +2,7 @@
 
 #include "Talvo_4/FileTools/HeaderView.h"
 #include "Talvo_4/FileTools/PreviewGenerator.h"
+#include "Talvo_4/FileTools/ScrollingPage.h"
 #include "Talvo_4/FileTools/TrimView+Preview.h"
 #include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/Shell/PresentationState.h"
@@ -78,9 +79,8 @@ TrimView::TrimView(AudioFile& file, FileKind kind, std::optional<TimeRangeBindin
     connect(m_timer, &QTimer::timeout, this, &TrimView::regenerate);
     connect(&file, &QObject::destroyed, this, &TrimView::leave);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // A window smaller than the editor scrolls it; the preview scales.
+    QVBoxLayout* layout = scrollingPageLayout(this);
     auto* header = new HeaderView({&file, text("Trimming"), QStringLiteral("timeline.selection"), 24,
                                    isPresented ? 0 : 8, nullptr});
     m_strip = new WindowHeaderView(stripHeight, this);

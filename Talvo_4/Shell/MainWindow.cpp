@@ -11,6 +11,7 @@
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/Windows/ScreenFitting.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -74,6 +75,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_errorManager(&E
     HV::Environment::set<ErrorManager*>(this, HV::Environment::errorManagerKey, m_errorManager);
     HV::errorAlert(this, m_errorManager);
     MainMenu::install(this);
+    // Sheets over a small screen (the split editor asks for 1200 × 600)
+    // fit it.
+    HV::keepDialogsOnScreen();
 }
 
 QRect MainWindow::initialFrame(const std::optional<QString>& saved, const QList<QRect>& screens, const QSize& minimum)

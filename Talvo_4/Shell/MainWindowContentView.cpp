@@ -177,9 +177,12 @@ QSize MainWindowContentView::minimumSizeFor(const PresentationState& state)
 {
     switch (state.kind()) {
     case PresentationState::Kind::intro:
+        return {960, 600};
     case PresentationState::Kind::crop:
     case PresentationState::Kind::trim:
-        return {960, 600};
+        // The editors scroll in a window smaller than they are: they never
+        // make the window larger.
+        break;
     case PresentationState::Kind::customDrop:
         return {400, 400};
     case PresentationState::Kind::noContent:

@@ -1,5 +1,6 @@
 #include "HVCoreUI/Windows/AlertButtons.h"
 #include "HVCoreUI/Windows/Screen+Current.h"
+#include "HVCoreUI/Windows/ScreenFitting.h"
 #include "HVCoreUI/Windows/WindowAccess.h"
 #include "HVCoreUI/Windows/WindowList.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
@@ -149,3 +150,31 @@ TEST(WindowAccessOnDisplay, CurrentScreenIsTheActiveWindowsScreen)
     EXPECT_EQ(HV::currentScreen(), window.screen());
     EXPECT_TRUE(HV::currentScreen()->geometry().contains(window.geometry().center()));
 }
+
+// A window larger than the area, or asking for a larger minimum, is cut
+// down to it and moved onto it; one that fits stays as it is.
+TEST(ScreenFitting, AWindowNeverOutgrowsTheArea)
+{
+    const QRect area(0, 0, 1024, 700);
+    const struct {
+        const char* name;
+        QSize minimum;
+        QRect geometry;
+        QSize expectedMinimum;
+        QRect expected;
+    } cases[] = {
+        {"fits", QSize(200, 100), QRect(10, 10, 600, 400), QSize(200, 100), QRect(10, 10, 600, 400)},
+        {"too large", QSize(800, 300), QRect(0, 0, 1200, 600), QSize(800, 300), QRect(0, 0, 1024, 600)},
+        {"minimum too large", QSize(1200, 800), QRect(0, 0, 1200, 800), QSize(1024, 700), QRect(0, 0, 1024, 700)},
+        {"partly outside", QSize(100, 100), QRect(900, 650, 300, 200), QSize(100, 100), QRect(724, 500, 300, 200)},
+    };
+    for (const auto& entry : cases) {
+        QWidget window;
+        window.setMinimumSize(entry.minimum);
+        window.setGeometry(entry.geometry);
+        HV::fitToArea(&window, area);
+        EXPECT_EQ(window.minimumSize(), entry.expectedMinimum) << entry.name;
+        EXPECT_EQ(window.geometry(), entry.expected) << entry.name;
+    }
+}
+

@@ -36,6 +36,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 
 using namespace TrackSheetTesting;
@@ -228,6 +229,11 @@ TEST_F(FileToolsInMainWindowTest, TheRowsTrimAndSplitTheirFiles)
         return sheet && sheet->isVisible();
     }));
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    // Never larger than the screen it opens on.
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_LE(sheet->frameGeometry().width(), screen.width());
+    EXPECT_LE(sheet->frameGeometry().height(), screen.height());
+    EXPECT_TRUE(screen.contains(sheet->frameGeometry())) << sheet->frameGeometry().x() << "," << sheet->frameGeometry().y();
     ASSERT_EQ(sheet->chapterFile().chapters.size(), 1);
     EXPECT_EQ(sheet->chapterFile().chapters[0].title, QStringLiteral("New Segment"));
     QTest::qWait(100);
@@ -344,4 +350,52 @@ TEST_F(FileToolsInMainWindowTest, ReturnInACropFieldAppliesItsValueThenPressesDo
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return showsQueue(*window.content()); }));
     ASSERT_TRUE(video->crop().has_value());
     EXPECT_EQ(video->crop()->width, 300);
+}
+
+// At 800 × 600 the crop and trim pages keep the window's size, their
+// picture within the window; down at the window's own minimum they still
+// do, and scroll.
+TEST_F(FileToolsInMainWindowTest, TheEditorsFitASmallWindow)
+{
+    const DeclaredScenes scenes;
+    TalvoSettings::application().setDidShowIntro(true);
+    const std::shared_ptr<MediaFile> movie = clip(QStringLiteral("Small.mp4"), 2);
+    ASSERT_TRUE(movie);
+    group(QStringLiteral("small"), {movie});
+
+    MainWindow window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(800, 600);
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+    MainWindowContentView* content = window.content();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return showsQueue(*content); }));
+    const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
+    const struct {
+        const char* name;
+        PresentationState state;
+    } pages[] = {
+        {"CropView", PresentationState::crop(movie.get())},
+        {"TrimView", PresentationState::trim(movie.get())},
+    };
+    for (const auto& entry : pages) {
+        SCOPED_TRACE(entry.name);
+        for (const QSize size : {QSize(800, 600), smallest}) {
+            SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+            window.resize(size);
+            content->setPresentationState(entry.state);
+            QWidget* page = nullptr;
+            ASSERT_TRUE(HV::Testing::waitUntil([&] {
+                page = content->findChild<QWidget*>(QString::fromLatin1(entry.name));
+                return page && page->isVisible();
+            }));
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(window.size(), size);
+            EXPECT_LE(page->width(), window.width());
+            EXPECT_LE(page->height(), window.height());
+            HV::Testing::saveScreenshot(&window, QStringLiteral("%1-%2x%3").arg(QString::fromLatin1(entry.name)).arg(size.width()).arg(size.height()));
+            content->showQueue();
+            ASSERT_TRUE(HV::Testing::waitUntil([&] { return showsQueue(*content); }));
+        }
+    }
 }

@@ -149,8 +149,8 @@ TEST(MainWindowContentViewState, TheMinimumSizeFollowsTheState)
     MediaFile* nobody = nullptr;
     const QList<std::pair<PresentationState, QSize>> cases = {
         {PresentationState::intro(), {960, 600}},
-        {PresentationState::crop(nobody), {960, 600}},
-        {PresentationState::trim(nobody), {960, 600}},
+        {PresentationState::crop(nobody), {400, 280}},
+        {PresentationState::trim(nobody), {400, 280}},
         {PresentationState::customDrop({QUrl::fromLocalFile(QStringLiteral("/a.mov"))}), {400, 400}},
         {PresentationState::noContent(), {400, 280}},
         {PresentationState::content(), {400, 280}},
@@ -240,7 +240,7 @@ TEST_F(MainWindowContentViewTest, AWriteThroughTheEnvironmentSwitchesTheContentA
     EXPECT_EQ(view.overlayPage()->objectName(), QStringLiteral("CropView"));
     EXPECT_FALSE(view.queueView()->isVisible());
     EXPECT_FALSE(view.shouldAllowWindowDrag());
-    EXPECT_EQ(view.minimumSize(), QSize(960, 600));
+    EXPECT_EQ(view.minimumSize(), QSize(400, 280));
     EXPECT_FALSE(view.statusBar()->isVisibleTo(&view));
 
     binding.set(PresentationState::content());
