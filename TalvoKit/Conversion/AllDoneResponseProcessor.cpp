@@ -2,7 +2,8 @@
 
 #include "HVCore/Logging/HVLog.h"
 
-AllDoneNotification::AllDoneNotification() : id(QUuid::createUuid())
+AllDoneNotification::AllDoneNotification(qint64 numberOfFailedConversions)
+    : id(QUuid::createUuid()), numberOfFailedConversions(numberOfFailedConversions)
 {
     HVLogStacktrace("Creating all done notification.");
 }

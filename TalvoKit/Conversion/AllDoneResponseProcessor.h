@@ -4,13 +4,16 @@
 
 #include <QUuid>
 
-// The payload: only a new identity. Creating one logs
-// "Creating all done notification." with the call stack.
+// The payload: a new identity and how many of the queue's conversions had
+// failed when it was done (a failure the interface must not hide by
+// quitting). Creating one logs "Creating all done notification." with the
+// call stack.
 struct AllDoneNotification final
 {
-    AllDoneNotification();
+    explicit AllDoneNotification(qint64 numberOfFailedConversions = 0);
 
     QUuid id;
+    qint64 numberOfFailedConversions = 0;
 
     bool operator==(const AllDoneNotification&) const = default;
 };

@@ -84,24 +84,28 @@ void ConversionQueue::trackConversions(const QList<std::shared_ptr<MediaFile>>& 
             continue;
         m_trackedConversions.append(conversion);
         const QPointer<ConversionQueue> self(this);
-        // A pause or resumption changes the statistics without changing a
-        // group's state; a conversion whose file left every group still
-        // ends: the queue looks again.
-        m_trackedConnections.append(connect(conversion.get(), &Conversion::stateChanged, this,
-                                            [self](Conversion::State) {
-                                                if (self)
-                                                    QTimer::singleShot(0, self, [self] {
-                                                        if (self)
-                                                            self->_processGroupStateUpdate({}, nullptr);
-                                                    });
-                                            }));
-        m_trackedConnections.append(connect(conversion.get(), &QObject::destroyed, this, [self] {
+        const auto recount = [self] {
             if (self)
                 QTimer::singleShot(0, self, [self] {
                     if (self)
                         self->_processGroupStateUpdate({}, nullptr);
                 });
-        }));
+        };
+        // A pause or resumption changes the statistics without changing a
+        // group's state; a conversion whose file left every group still
+        // ends: the queue looks again. So does a task that gets its place
+        // in the task queue (its conversion stays running), and the task a
+        // retry puts in its place.
+        m_trackedConnections.append(connect(conversion.get(), &Conversion::stateChanged, this, recount));
+        m_trackedConnections.append(connect(&conversion->task(), &Spawnery::stateChanged, this, recount));
+        m_trackedConnections.append(connect(conversion.get(), &Conversion::taskChanged, this,
+                                            [this, recount, weak = std::weak_ptr<Conversion>(conversion)] {
+                                                if (const std::shared_ptr<Conversion> changed = weak.lock())
+                                                    m_trackedConnections.append(connect(
+                                                        &changed->task(), &Spawnery::stateChanged, this, recount));
+                                                recount();
+                                            }));
+        m_trackedConnections.append(connect(conversion.get(), &QObject::destroyed, this, recount));
     }
 }
 
@@ -140,6 +144,10 @@ void ConversionQueue::_processGroupStateUpdate(const ConversionGroup::State& sta
             ++statistics.numberOfRunningConversions;
             if (conversion->state() == Conversion::State::paused)
                 ++statistics.numberOfPausedConversions;
+            else if (conversion->state() == Conversion::State::waitingToStart
+                     || (conversion->state() == Conversion::State::running
+                         && conversion->task().state() == Spawnery::State::queued))
+                ++statistics.numberOfWaitingConversions;
             ++pending;
         } else if (conversion->error() && !conversion->isCancelled()
                    && conversion->error()->error() != Spawnery::ExecutionError::userCancelled) {
@@ -173,11 +181,12 @@ void ConversionQueue::_processGroupStateUpdate(const ConversionGroup::State& sta
     }
     m_hadRunningConversions = false;
     HVLog("Submitting all done notification.");
-    QTimer::singleShot(0, &AllDoneResponseProcessor::shared(), [] {
-        []() -> QCoro::Task<> {
-            auto asking = AllDoneResponseProcessor::shared().requestUserInput(AllDoneResponseProcessor::AllDone());
+    const qint64 failed = statistics.numberOfFailedConversions;
+    QTimer::singleShot(0, &AllDoneResponseProcessor::shared(), [failed] {
+        [](qint64 failures) -> QCoro::Task<> {
+            auto asking = AllDoneResponseProcessor::shared().requestUserInput(AllDoneResponseProcessor::AllDone(failures));
             co_await asking;
-        }();
+        }(failed);
     });
 }
 

@@ -35,9 +35,12 @@ public:
         qint64 numberOfFiles = 0;
         qint64 numberOfRunningConversions = 0;
         qint64 numberOfIdleConversions = 0;
-        // Of the running ones, those paused; of the finished ones, those
-        // that failed (a cancellation is no failure).
+        // Of the running ones, those paused and those still waiting for
+        // their turn (not started yet, or their task waits for a free place
+        // in the task queue); of the finished ones, those that failed (a
+        // cancellation is no failure).
         qint64 numberOfPausedConversions = 0;
+        qint64 numberOfWaitingConversions = 0;
         qint64 numberOfFailedConversions = 0;
         bool operator==(const Statistics&) const = default;
     };

@@ -12,6 +12,7 @@
 #include "HVCore/Localization/Localized.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionToolButton>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,13 +54,87 @@ QColor coverColor(const QPalette& palette)
     return QColor(0, 0, 0, HV::Appearance::isDark(palette) ? 153 : 102);
 }
 
+namespace {
+
+// The look of the row's symbol buttons, one style object for all of them:
+// no frame, 2 pixels around the symbol, a rounded light veil under the
+// pointer and a stronger one while pressed or checked, no menu arrow.
+// (A style sheet on each button was parsed and matched again for every
+// button of every row a scroll brings.)
+class SymbolButtonStyle final : public QProxyStyle
+{
+public:
+    static constexpr int padding = 2;
+    static constexpr qreal radius = 6;
+
+    void polish(QWidget* widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (qobject_cast<QToolButton*>(widget))
+            widget->setAttribute(Qt::WA_Hover);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+        if (control != CC_ToolButton || !button) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QColor veil;
+        if (button->state & (State_Sunken | State_On))
+            veil = QColor(255, 255, 255, 96);
+        else if ((button->state & State_MouseOver) && (button->state & State_Enabled))
+            veil = QColor(255, 255, 255, 56);
+        if (veil.isValid()) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(veil);
+            painter->drawRoundedRect(QRectF(button->rect), radius, radius);
+            painter->restore();
+        }
+        QStyleOptionToolButton label = *button;
+        label.rect = button->rect.adjusted(padding, padding, -padding, -padding);
+        proxy()->drawControl(CE_ToolButtonLabel, &label, painter, widget);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        // As the style sheet measured them: 3 pixels more than the symbol
+        // and the padding.
+        if (type == CT_ToolButton)
+            return size + QSize(3 + 2 * padding, 3 + 2 * padding);
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        switch (metric) {
+        case PM_ButtonShiftHorizontal:
+        case PM_ButtonShiftVertical:
+        case PM_MenuButtonIndicator:
+            return 0;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
+} // namespace
+
 void setSymbolButtonStyle(QToolButton* button)
 {
-    button->setStyleSheet(QStringLiteral(
-        "QToolButton { border: none; border-radius: 6px; background: transparent; padding: 2px; }"
-        "QToolButton:hover { background: rgba(255, 255, 255, 56); }"
-        "QToolButton:pressed, QToolButton:checked { background: rgba(255, 255, 255, 96); }"
-        "QToolButton::menu-indicator { image: none; width: 0px; }"));
+    // Made once, with the application (the style follows the application's
+    // own), and gone with it.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new SymbolButtonStyle;
+        style->setParent(qApp);
+    }
+    button->setStyle(style);
 }
 
 QPainterPath cardShape(const QSize& cardSize, const QPoint& offset)

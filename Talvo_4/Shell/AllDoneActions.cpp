@@ -70,17 +70,38 @@ Suspend setSuspend(Suspend suspend)
     return std::exchange(suspender(), std::move(suspend));
 }
 
-void perform(QWidget* window)
+QString failureNotice(qint64 numberOfFailedConversions, bool keptFromQuitting, bool keptFromSleeping)
 {
-    HV::addUserNotification(UserNotificationRequest{notificationIdentifier, {text("All conversions are done!"), {}, {}}},
-                            true);
+    if (numberOfFailedConversions <= 0 || (!keptFromQuitting && !keptFromSleeping))
+        return {};
+    const char* consequence = keptFromQuitting && keptFromSleeping
+                                  ? "Talvo did not quit or put the computer to sleep, so that you can see why."
+                              : keptFromQuitting ? "Talvo did not quit, so that you can see why."
+                                                 : "The computer was not put to sleep, so that you can see why.";
+    return text("%li conversions failed.", {numberOfFailedConversions}) + QLatin1Char(' ') + text(consequence);
+}
+
+void perform(QWidget* window, qint64 numberOfFailedConversions)
+{
     const TalvoSettings settings = TalvoSettings::application();
+    // A failure stays on screen: the ways that end the session wait for the
+    // user instead.
+    const bool failed = numberOfFailedConversions > 0;
+    const bool keptFromQuitting = failed && settings.quitWhenDone();
+    const bool keptFromSleeping = failed && settings.putComputerToSleepWhenDone();
+    HV::addUserNotification(
+        UserNotificationRequest{notificationIdentifier,
+                                {text("All conversions are done!"), {},
+                                 failureNotice(numberOfFailedConversions, keptFromQuitting, keptFromSleeping)}},
+        true);
     if (settings.playSoundWhenDone() && soundPlayer())
         soundPlayer()(QStringLiteral("Finished"));
     // A moment's attention, not until the window is activated.
     if (settings.bounceDockIconWhenDone() && window)
         QApplication::alert(window->window(), 1500);
-    if (settings.quitWhenDone()) {
+    if (keptFromQuitting || keptFromSleeping)
+        HVLog(QStringLiteral("%1 conversion(s) failed: not quitting or suspending.").arg(numberOfFailedConversions));
+    if (settings.quitWhenDone() && !keptFromQuitting) {
         HVLog("Will be terminating in 1 second.");
         QTimer::singleShot(1000, qApp, [] {
             HVLog("Asking the application to terminate.");
@@ -88,7 +109,7 @@ void perform(QWidget* window)
                 quitter()();
         });
     }
-    if (settings.putComputerToSleepWhenDone() && suspender())
+    if (settings.putComputerToSleepWhenDone() && !keptFromSleeping && suspender())
         suspender()();
 }
 

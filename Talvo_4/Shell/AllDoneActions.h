@@ -24,7 +24,14 @@ inline const QString notificationIdentifier = QStringLiteral("com.halvard.Talvo.
 // the application's usual quit path. Each setting is read as its step
 // comes. Never fails: a missing sound device, notification server or login
 // manager is logged.
-void perform(QWidget* window);
+//
+// While a conversion of the queue has failed, nothing that would take the
+// failure off the screen happens: no quit and no suspend; the notice's body
+// says how many failed and what was not done.
+void perform(QWidget* window, qint64 numberOfFailedConversions = 0);
+
+// That body: empty without a failure or with nothing left undone.
+QString failureNotice(qint64 numberOfFailedConversions, bool keptFromQuitting, bool keptFromSleeping);
 
 // "Conversion of clip.mp4 has started." (running), "… has finished." or
 // "… has failed." (finished, by its error), named after the first file of

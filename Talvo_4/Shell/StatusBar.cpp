@@ -106,11 +106,14 @@ QStringList StatusBar::sections(const ConversionQueue::Statistics& statistics)
     if (statistics.numberOfFiles <= 0)
         return {text("No Conversions")};
     QStringList sections{text("%li Conversions", {statistics.numberOfFiles})};
-    // A paused conversion and a failed one are said as such, not counted as
-    // running and finished.
-    const qint64 running = statistics.numberOfRunningConversions - statistics.numberOfPausedConversions;
+    // A paused conversion, one still waiting for its turn and a failed one
+    // are said as such, not counted as running and finished.
+    const qint64 running = statistics.numberOfRunningConversions - statistics.numberOfPausedConversions
+                           - statistics.numberOfWaitingConversions;
     if (running > 0)
         sections.append(text("%li Running", {running}));
+    if (statistics.numberOfWaitingConversions > 0)
+        sections.append(text("%li Waiting", {statistics.numberOfWaitingConversions}));
     if (statistics.numberOfPausedConversions > 0)
         sections.append(text("%li Paused", {statistics.numberOfPausedConversions}));
     if (statistics.numberOfIdleConversions > 0 && statistics.numberOfIdleConversions != statistics.numberOfFiles)

@@ -158,7 +158,7 @@ UIProvidersOverlayView::UIProvidersOverlayView(QWidget* parent) : QWidget(parent
 
     AllDoneResponseProcessor& allDone = AllDoneResponseProcessor::shared();
     watch(allDone, [this, &allDone](const AllDoneResponseProcessor::Request& request) {
-        AllDoneActions::perform(this);
+        AllDoneActions::perform(this, request.payload().numberOfFailedConversions);
         answerLater(allDone, request.id());
     });
 

@@ -152,3 +152,92 @@ TEST(AllDoneActions, WithoutASoundDeviceOrLoginManagerNothingFails)
     QTest::qWait(100);
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/Talvo/Sounds/Finished.wav")));
 }
+
+// While a conversion of the queue has failed, neither quitting nor sleeping
+// takes the failure off the screen, and the notice says what was not done;
+// with nothing withheld it says nothing more.
+TEST_F(AllDoneActionsTest, AFailureKeepsTheApplicationOpenAndTheComputerAwakeAndTheNoticeSaysSo)
+{
+    FakeNotificationServer server{QStringList{QStringLiteral("body")}};
+    ASSERT_FALSE(server.address().isEmpty());
+    const ScopedSessionBus session{server.address()};
+    FakeLoginService login;
+    ASSERT_FALSE(login.address().isEmpty());
+    const ScopedEnvironment loginBus("HV_LOGIN_BUS_ADDRESS", login.address());
+    int quits = 0;
+    const ScopedHook<AllDoneActions::Quit> quit(AllDoneActions::setQuit, [&] { ++quits; });
+    const ScopedHook<AllDoneActions::SoundPlayer> player(AllDoneActions::setSoundPlayer, [](const QString&) {});
+    OverlayHost host;
+    ASSERT_TRUE(HV::Testing::showActivated(&host));
+
+    struct Case
+    {
+        bool quit;
+        bool sleep;
+        qint64 failures;
+        QString body;
+    };
+    const QList<Case> cases = {
+        {true, false, 1, QStringLiteral("1 conversion failed. Talvo did not quit, so that you can see why.")},
+        {false, true, 2, QStringLiteral("2 conversions failed. The computer was not put to sleep, so that you can see why.")},
+        {true, true, 1,
+         QStringLiteral("1 conversion failed. Talvo did not quit or put the computer to sleep, so that you can see why.")},
+        {false, false, 3, QString()},
+    };
+    for (const Case& entry : cases) {
+        const ScopedWhenDone settings(false, entry.quit, entry.sleep);
+        const size_t before = server.notifications().size();
+        bool answered = false;
+        auto asking = [](bool* done, qint64 failures) -> QCoro::Task<> {
+            auto request = AllDoneResponseProcessor::shared().requestUserInput(AllDoneNotification(failures));
+            co_await request;
+            *done = true;
+        }(&answered, entry.failures);
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return answered && server.notifications().size() == before + 1; }))
+            << entry.body.toStdString();
+        EXPECT_EQ(server.notifications().back().summary, QStringLiteral("All conversions are done!"));
+        EXPECT_EQ(server.notifications().back().body, entry.body);
+    }
+    // Each quit would have come a second after its notice.
+    QTest::qWait(1500);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(login.suspends().empty());
+}
+
+// A real run: one file of the group fails, the other converts; with quit
+// and sleep on, the application stays and the computer too, and the
+// failure stays on its row.
+TEST_F(AllDoneActionsTest, AGroupWithAFailedConversionNeitherQuitsNorSleeps)
+{
+    FakeNotificationServer server{QStringList{QStringLiteral("body")}};
+    ASSERT_FALSE(server.address().isEmpty());
+    const ScopedSessionBus session{server.address()};
+    FakeLoginService login;
+    ASSERT_FALSE(login.address().isEmpty());
+    const ScopedEnvironment loginBus("HV_LOGIN_BUS_ADDRESS", login.address());
+    const ScopedWhenDone settings(false, true, true);
+    int quits = 0;
+    const ScopedHook<AllDoneActions::Quit> quit(AllDoneActions::setQuit, [&] { ++quits; });
+
+    OverlayHost host;
+    ASSERT_TRUE(HV::Testing::showActivated(&host));
+    const std::shared_ptr<MediaFile> good = clip(QStringLiteral("good.mp4"));
+    const std::shared_ptr<MediaFile> broken = clip(QStringLiteral("broken.mp4"));
+    ASSERT_TRUE(good && broken);
+    // No video any longer when FFmpeg reads it.
+    QFile source(broken->url().toLocalFile());
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    source.write(QByteArray(4096, 'x'));
+    source.close();
+    const std::shared_ptr<ConversionGroup> clips = group(QStringLiteral("Clips"), {good, broken});
+    ASSERT_TRUE(finishes(clips->start()));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !server.notifications().empty(); }, 60000));
+    ASSERT_TRUE(broken->conversion() && broken->conversion()->error().has_value());
+    EXPECT_FALSE(good->conversion()->error().has_value());
+    EXPECT_EQ(server.notifications().back().body,
+              QStringLiteral("1 conversion failed. Talvo did not quit or put the computer to sleep, so that you can see why."));
+    QTest::qWait(1500);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(login.suspends().empty());
+    EXPECT_EQ(clips->files().size(), 2);
+}

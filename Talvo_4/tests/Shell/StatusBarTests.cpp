@@ -5,8 +5,12 @@
 #include "Talvo_4/tests/QueueViews/QueueViewTestSupport.h"
 #include "Talvo_4/tests/Shell/OverlayTestSupport.h"
 
+#include "TalvoKit/Conversion/ConversionTaskQueue.h"
+
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
+
+#include "HVCore/tests/ScopedHook.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -19,7 +23,8 @@ using namespace QueueViewTesting;
 
 namespace {
 
-ConversionQueue::Statistics statistics(qint64 files, qint64 running, qint64 idle, qint64 paused = 0, qint64 failed = 0)
+ConversionQueue::Statistics statistics(qint64 files, qint64 running, qint64 idle, qint64 paused = 0, qint64 failed = 0,
+                                       qint64 waiting = 0)
 {
     ConversionQueue::Statistics made;
     made.numberOfFiles = files;
@@ -27,6 +32,7 @@ ConversionQueue::Statistics statistics(qint64 files, qint64 running, qint64 idle
     made.numberOfIdleConversions = idle;
     made.numberOfPausedConversions = paused;
     made.numberOfFailedConversions = failed;
+    made.numberOfWaitingConversions = waiting;
     return made;
 }
 
@@ -62,6 +68,12 @@ TEST(StatusBarSections, TheStatisticsGiveTheirSectionsInOrder)
          {QStringLiteral("6 Conversions"), QStringLiteral("1 Running"), QStringLiteral("1 Paused"),
           QStringLiteral("1 Waiting to Start"), QStringLiteral("1 Finished"), QStringLiteral("2 Failed")}},
         {statistics(1, 0, 0, 0, 1), {QStringLiteral("1 Conversion"), QStringLiteral("1 Failed")}},
+        // Conversions still waiting for their turn are not running.
+        {statistics(5, 5, 0, 0, 0, 2),
+         {QStringLiteral("5 Conversions"), QStringLiteral("3 Running"), QStringLiteral("2 Waiting")}},
+        {statistics(4, 3, 1, 1, 0, 2),
+         {QStringLiteral("4 Conversions"), QStringLiteral("2 Waiting"), QStringLiteral("1 Paused"),
+          QStringLiteral("1 Waiting to Start")}},
     };
     for (const Case& entry : cases)
         EXPECT_EQ(StatusBar::sections(entry.statistics), entry.expected) << entry.expected.join(QLatin1Char('|')).toStdString();
@@ -194,4 +206,55 @@ TEST_F(StatusBarTest, PausedAndFailedFilesAreCountedAsSuch)
         << bar.statusText().toStdString();
     longClip->conversion()->cancel();
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return longClip->conversion()->state() == Conversion::State::finished; }, 30000));
+}
+
+// On a task queue of one place, the conversions of a started group that
+// wait for their turn (their rows say "Waiting...") are counted as waiting,
+// and as running once they have their place.
+TEST_F(StatusBarTest, ConversionsWaitingForTheirTurnAreCountedAsWaiting)
+{
+    const std::shared_ptr<Spawnery::Queue> onePlace = std::make_shared<Spawnery::Queue>(1);
+    const ScopedHook<ConversionTaskQueue::Chooser> chooser(
+        &ConversionTaskQueue::setChooser, [onePlace](const Spawnery&, const ConversionTaskQueue::MediaFiles&) { return onePlace; });
+    const std::shared_ptr<MediaFile> source = clip(QStringLiteral("long.mov"), 30);
+    ASSERT_TRUE(source);
+    const ConversionGroup::MediaFiles files = copies(*source, 3);
+    const std::shared_ptr<ConversionGroup> clips = group(QStringLiteral("Clips"), files);
+    StatusBar bar;
+    bar.resize(700, StatusBar::barHeight);
+    bar.show();
+    ASSERT_TRUE(finishes(clips->start()));
+    const auto queuedTasks = [&] {
+        int queued = 0;
+        for (const std::shared_ptr<MediaFile>& file : files) {
+            if (file->conversion() && file->conversion()->task().state() == Spawnery::State::queued)
+                ++queued;
+        }
+        return queued;
+    };
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return queuedTasks() == 2; }, 30000));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return bar.statusText() == QStringLiteral("3 Conversions • 1 Running • 2 Waiting"); }))
+        << bar.statusText().toStdString();
+    const QImage picture = HV::Testing::saveScreenshot(&bar, QStringLiteral("StatusBar-running-and-waiting"));
+    EXPECT_TRUE(HV::Testing::hasInk(picture, bar.statusLabel()->geometry()));
+
+    // The running one cancelled once its process runs, the next gets its
+    // place.
+    const auto runningFile = [&] {
+        return std::find_if(files.begin(), files.end(), [](const std::shared_ptr<MediaFile>& file) {
+            return file->conversion()->task().state() == Spawnery::State::running;
+        });
+    };
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return runningFile() != files.end(); }, 30000));
+    const auto running = runningFile();
+    (*running)->conversion()->cancel();
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return bar.statusText() == QStringLiteral("3 Conversions • 1 Running • 1 Waiting • 1 Finished"); }, 30000))
+        << bar.statusText().toStdString();
+    for (const std::shared_ptr<MediaFile>& file : files)
+        file->conversion()->cancel();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        return std::all_of(files.begin(), files.end(), [](const std::shared_ptr<MediaFile>& file) {
+            return file->conversion()->state() == Conversion::State::finished;
+        });
+    }, 30000));
 }
