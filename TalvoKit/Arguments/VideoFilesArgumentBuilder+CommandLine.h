@@ -80,6 +80,13 @@ QCoro::Task<QStringList> VideoFilesArgumentBuilder<File, PresetType>::buildArgum
                 arguments << QStringLiteral("-i") << path;
             }
         }
+        m_hasTrimmedChaptersInput = false;
+        if (const std::optional<TimeRange>& range = file->timeRange()) {
+            const QStringList chapters =
+                TrimmedChapters::inputArguments(file->chapters(), *range, TrimmedChapters::Clock::part);
+            arguments += chapters;
+            m_hasTrimmedChaptersInput = !chapters.isEmpty();
+        }
         arguments += streamMapArguments();
 
         // Subtitles: muxed streams, one burned-in subtitle, or none.
