@@ -306,9 +306,13 @@ public:
             QStringList streams;
             for (qsizetype index = 0; index < sources.size(); ++index) {
                 if (copy) {
-                    // Every mapped stream is copied, each by its output index.
-                    if (sources[index].isTrack())
-                        streams << QStringLiteral("-c:a:") + QString::number(mapped++) << QStringLiteral("copy");
+                    // Every mapped stream is copied, each by its output index,
+                    // with its language and title.
+                    if (sources[index].isTrack()) {
+                        const int output = mapped++;
+                        streams << QStringLiteral("-c:a:") + QString::number(output) << QStringLiteral("copy");
+                        streams += streamMetadataArguments(audioContext(sources[index], output));
+                    }
                 } else {
                     streams += co_await audioArguments(audioContext(sources[index], int(index)));
                 }
@@ -362,7 +366,7 @@ protected:
         if (const std::optional<Language>& language = track.language())
             arguments << option << QStringLiteral("language=") + language->code3B();
         if (const std::optional<QString>& name = track.trackName(); name && !name->isEmpty())
-            arguments << option << QStringLiteral("title=") + *name;
+            arguments += FFmpegText::streamTitleArguments(option, *name, this->destinationURL().toLocalFile());
         return arguments;
     }
 };

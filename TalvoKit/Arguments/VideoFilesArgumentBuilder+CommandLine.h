@@ -293,7 +293,8 @@ QCoro::Task<QStringList> VideoFilesArgumentBuilder<File, PresetType>::buildArgum
         for (qsizetype index = 0; index < sources.size(); ++index) {
             const QString stream = QString::number(index);
             if (copyAudio)
-                arguments << QStringLiteral("-c:a:") + stream << QStringLiteral("copy");
+                arguments << QStringLiteral("-c:a:") + stream << QStringLiteral("copy")
+                          << this->streamMetadataArguments(this->audioContext(sources[index], int(index)));
             else
                 arguments += co_await this->audioArguments(this->audioContext(sources[index], int(index)));
             arguments << QStringLiteral("-disposition:a:") + stream
