@@ -4,6 +4,7 @@
 #include "TalvoKit/Arguments/EncoderRegistry.h"
 #include "TalvoKit/Arguments/FFmpegText.h"
 #include "TalvoKit/Arguments/StitchingFiles.h"
+#include "TalvoKit/Arguments/TrimmedChapters.h"
 #include "TalvoKit/Formats/Audio/AudioArgumentsContext.h"
 #include "TalvoKit/Formats/Audio/AudioFormat.h"
 #include "TalvoKit/Formats/Format.h"
@@ -260,11 +261,18 @@ public:
         const auto& files = this->files();
         const bool single = files.size() == 1;
         const bool copy = format().quality() == Format::Quality::copy;
+        QStringList trimmedChapters;
         if (single) {
             const auto& file = files.first();
             arguments << QStringLiteral("-i") << file->url().toLocalFile();
-            if (const std::optional<TimeRange>& range = file->timeRange())
+            if (const std::optional<TimeRange>& range = file->timeRange()) {
+                // The range is an output option here: FFmpeg shifts the
+                // chapters of the input (in the source's time) by its start.
+                trimmedChapters = TrimmedChapters::inputArguments(file->chapters(), *range,
+                                                                  TrimmedChapters::Clock::source);
+                arguments += trimmedChapters;
                 arguments += range->formatted().arguments();
+            }
         } else if (canStitchWithConcatDemuxer()) {
             co_return arguments + concatDemuxerArguments();
         } else {
@@ -298,9 +306,13 @@ public:
             QStringList streams;
             for (qsizetype index = 0; index < sources.size(); ++index) {
                 if (copy) {
-                    // Every mapped stream is copied, each by its output index.
-                    if (sources[index].isTrack())
-                        streams << QStringLiteral("-c:a:") + QString::number(mapped++) << QStringLiteral("copy");
+                    // Every mapped stream is copied, each by its output index,
+                    // with its language and title.
+                    if (sources[index].isTrack()) {
+                        const int output = mapped++;
+                        streams << QStringLiteral("-c:a:") + QString::number(output) << QStringLiteral("copy");
+                        streams += streamMetadataArguments(audioContext(sources[index], output));
+                    }
                 } else {
                     streams += co_await audioArguments(audioContext(sources[index], int(index)));
                 }
@@ -334,6 +346,9 @@ public:
                 throw AudioArguments::nothingToConvertError();
         }
         arguments << QStringLiteral("-map_metadata") << QStringLiteral("0");
+        // A trimmed part keeps only its own chapters, else none.
+        if (single && files.first()->timeRange())
+            arguments += TrimmedChapters::mapArguments(!trimmedChapters.isEmpty(), 1);
         arguments += FFmpegText::technicalFieldsClearing();
         arguments << this->destinationURL().toLocalFile();
         co_return arguments;
@@ -351,7 +366,7 @@ protected:
         if (const std::optional<Language>& language = track.language())
             arguments << option << QStringLiteral("language=") + language->code3B();
         if (const std::optional<QString>& name = track.trackName(); name && !name->isEmpty())
-            arguments << option << QStringLiteral("title=") + *name;
+            arguments += FFmpegText::streamTitleArguments(option, *name, this->destinationURL().toLocalFile());
         return arguments;
     }
 };

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace AudioToVideoArguments {
@@ -58,9 +59,15 @@ QStringList arguments(const Inputs& inputs, const QString& destination)
     QStringList arguments{QStringLiteral("-y")};
     if (inputs.lowPowerMode)
         arguments << QStringLiteral("-threads") << QStringLiteral("1");
+    // About one frame a second, as many as the whole seconds the sound
+    // begins, spread so that the last one ends with it: at one frame a
+    // second the video ran up to a second past the sound.
+    const qint64 milliseconds = std::isfinite(audio.duration()) ? std::max<qint64>(0, std::llround(audio.duration() * 1000)) : 0;
+    const qint64 frames = (milliseconds + 999) / 1000;
     arguments << QStringLiteral("-loop") << QStringLiteral("1") << QStringLiteral("-i") << inputs.picturePath
               << QStringLiteral("-i") << audio.url().toLocalFile() << QStringLiteral("-t")
-              << QString::number(qint64(std::ceil(audio.duration()))) << QStringLiteral("-r") << QStringLiteral("1/1")
+              << QString::number(double(milliseconds) / 1000.0, 'f', 3) << QStringLiteral("-r")
+              << (frames > 0 ? QString::number(frames * 1000) + u'/' + QString::number(milliseconds) : QStringLiteral("1/1"))
               << QStringLiteral("-map") << QStringLiteral("0:0") << QStringLiteral("-map")
               << QStringLiteral("1:") + QString::number(track.trackNumber());
     if (inputs.frame.width() != 0 || inputs.frame.height() != 0) {

@@ -1,5 +1,7 @@
 #include "TalvoKit/Arguments/FFmpegText.h"
 
+#include <QFileInfo>
+
 #include <QLocale>
 
 #include <cmath>
@@ -80,6 +82,16 @@ QString escapedPatternPath(const QString& path)
 {
     QString escaped = path;
     return escaped.replace(u'%', QStringLiteral("%%"));
+}
+
+QStringList streamTitleArguments(const QString& option, const QString& title, const QString& outputPath)
+{
+    QStringList arguments{option, QStringLiteral("title=") + title};
+    static const QStringList quickTime{QStringLiteral("mp4"), QStringLiteral("m4a"), QStringLiteral("m4b"),
+                                       QStringLiteral("m4v"), QStringLiteral("mov"), QStringLiteral("3gp")};
+    if (quickTime.contains(QFileInfo(outputPath).suffix().toLower()))
+        arguments << option << QStringLiteral("handler_name=") + title;
+    return arguments;
 }
 
 } // namespace FFmpegText

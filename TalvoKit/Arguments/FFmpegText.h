@@ -43,4 +43,10 @@ QString escapedPatternPath(const QString& path);
 // QuickTime keys): they describe the input's container, not the media.
 QStringList technicalFieldsClearing();
 
+// The title of an output stream, after its metadata option
+// ("-metadata:s:a:0"): "title=…", and for the QuickTime family (.mp4, .m4a,
+// .m4b, .m4v, .mov, .3gp), whose muxer keeps a track's title only as its
+// handler's name, "handler_name=…" as well.
+QStringList streamTitleArguments(const QString& option, const QString& title, const QString& outputPath);
+
 } // namespace FFmpegText

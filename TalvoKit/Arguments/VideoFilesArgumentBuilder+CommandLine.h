@@ -80,6 +80,13 @@ QCoro::Task<QStringList> VideoFilesArgumentBuilder<File, PresetType>::buildArgum
                 arguments << QStringLiteral("-i") << path;
             }
         }
+        m_hasTrimmedChaptersInput = false;
+        if (const std::optional<TimeRange>& range = file->timeRange()) {
+            const QStringList chapters =
+                TrimmedChapters::inputArguments(file->chapters(), *range, TrimmedChapters::Clock::part);
+            arguments += chapters;
+            m_hasTrimmedChaptersInput = !chapters.isEmpty();
+        }
         arguments += streamMapArguments();
 
         // Subtitles: muxed streams, one burned-in subtitle, or none.
@@ -286,7 +293,8 @@ QCoro::Task<QStringList> VideoFilesArgumentBuilder<File, PresetType>::buildArgum
         for (qsizetype index = 0; index < sources.size(); ++index) {
             const QString stream = QString::number(index);
             if (copyAudio)
-                arguments << QStringLiteral("-c:a:") + stream << QStringLiteral("copy");
+                arguments << QStringLiteral("-c:a:") + stream << QStringLiteral("copy")
+                          << this->streamMetadataArguments(this->audioContext(sources[index], int(index)));
             else
                 arguments += co_await this->audioArguments(this->audioContext(sources[index], int(index)));
             arguments << QStringLiteral("-disposition:a:") + stream

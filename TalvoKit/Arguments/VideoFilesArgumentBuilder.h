@@ -3,6 +3,7 @@
 #include "TalvoKit/Arguments/AudioFilesArgumentBuilder.h"
 #include "TalvoKit/Arguments/ColorArguments.h"
 #include "TalvoKit/Arguments/SubtitleArguments.h"
+#include "TalvoKit/Arguments/TrimmedChapters.h"
 #include "TalvoKit/Arguments/VideoArgumentPieces.h"
 #include "TalvoKit/Formats/VariableBitrateVideoFormat.h"
 #include "TalvoKit/Formats/VideoArgumentsContext.h"
@@ -155,7 +156,8 @@ public:
     // --- Streams, size, colour, codec ---
 
     // The maps of a single input: its video, its enabled audio, its muxed
-    // subtitle files and streams; "-shortest" and the chapter copy.
+    // subtitle files and streams; "-shortest" and the chapter copy (for a
+    // trimmed file, the map of its chapter input or "-1").
     virtual QStringList streamMapArguments()
     {
         const auto& main = this->files().first();
@@ -189,7 +191,11 @@ public:
             arguments << QStringLiteral("-map") << QStringLiteral("-0:s") << subtitleMaps;
         if (lengthsDiffer || main->timeRange())
             arguments << QStringLiteral("-shortest");
-        if (!main->timeRange())
+        // A trimmed part keeps only its own chapters (the input after all
+        // others), else none.
+        if (main->timeRange())
+            arguments += TrimmedChapters::mapArguments(m_hasTrimmedChaptersInput, input);
+        else
             arguments << QStringLiteral("-map_chapters") << QStringLiteral("0");
         return arguments;
     }
@@ -324,6 +330,9 @@ public:
 protected:
     // Subtitle files of this build that could not be read: no input, no map.
     QSet<const SubtitleSideFile*> m_unreadableSubtitleFiles;
+    // Whether the command line has the chapter input of a trimmed file, the
+    // last of its inputs.
+    bool m_hasTrimmedChaptersInput = false;
 
     // The filter that holds the last frame of an image sequence's concat
     // list for its listed duration; none for other files.

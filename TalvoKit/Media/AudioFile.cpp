@@ -5,6 +5,7 @@
 #include "TalvoKit/Media/MediaFile+Thumbnails.h"
 #include "TalvoKit/Media/MediaText.h"
 
+#include "HVCore/Foundation/TimeUtilities.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 
@@ -139,9 +140,17 @@ QStringList AudioFile::audioDescriptionElements() const
     return elements;
 }
 
+QString AudioFile::durationText() const
+{
+    return TimeUtilities::timeString(m_timeRange ? m_timeRange->duration() : m_duration, true, false, 100);
+}
+
 QStringList AudioFile::humanReadableDescriptionElements() const
 {
-    return audioDescriptionElements() + baseHumanReadableDescriptionElements();
+    QStringList elements = audioDescriptionElements();
+    if (m_duration > 0)
+        elements << durationText();
+    return elements + baseHumanReadableDescriptionElements();
 }
 
 std::unique_ptr<MediaFile> AudioFile::createCopy() const

@@ -107,6 +107,9 @@ Q_SIGNALS:
 protected:
     // The elements this class adds in front of the base's.
     QStringList audioDescriptionElements() const;
+    // The length of what a conversion makes of the file (its trimmed part's
+    // when a range is set), as "01:05" (hours only when there are some).
+    QString durationText() const;
     // The first track source's track, when the first source is a track.
     std::optional<AudioTrack> firstSourceTrack() const;
     // The audio lines of the log text.

@@ -25,6 +25,7 @@ const QList<QPair<QString, QString>>& codecDisplayNames()
         {QStringLiteral("aac"), QStringLiteral("AAC")},       {QStringLiteral("mp"), QStringLiteral("MP")},
         {QStringLiteral("eac3"), QStringLiteral("E-AC3")},    {QStringLiteral("vorbis"), QStringLiteral("Vorbis")},
         {QStringLiteral("ac3"), QStringLiteral("AC-3")},      {QStringLiteral("flac"), QStringLiteral("FLAC")},
+        {QStringLiteral("opus"), QStringLiteral("Opus")},     {QStringLiteral("pcm_"), QStringLiteral("PCM")},
     };
     return names;
 }

@@ -19,6 +19,7 @@ struct FormatFacts final
     const char* pathExtension;
     const char* exportEncoder;
     bool containsFormatting;
+    const char* displayName;
 };
 
 // The known codecs; every other name is picture-based, not exportable,
@@ -26,16 +27,16 @@ struct FormatFacts final
 // muxer: closed captions become SubRip, since no muxer writes them as they
 // are.
 constexpr FormatFacts formatTable[] = {
-    {"ass", true, true, "ass", "copy", true},
-    {"eia_608", true, true, "srt", "srt", false},
-    {"mov_text", true, true, "srt", "srt", false},
-    {"srt", true, true, "srt", "copy", false},
-    {"subrip", true, true, "srt", "copy", false},
-    {"dvd_subtitle", false, false, "idx", "copy", false},
-    {"hdmv_pgs_subtitle", false, true, "sup", "copy", false},
-    {"ttml", false, false, "data", "copy", true},
+    {"ass", true, true, "ass", "copy", true, "ASS"},
+    {"eia_608", true, true, "srt", "srt", false, "CEA-608"},
+    {"mov_text", true, true, "srt", "srt", false, "MP4 Timed Text"},
+    {"srt", true, true, "srt", "copy", false, "SubRip"},
+    {"subrip", true, true, "srt", "copy", false, "SubRip"},
+    {"dvd_subtitle", false, false, "idx", "copy", false, "VobSub"},
+    {"hdmv_pgs_subtitle", false, true, "sup", "copy", false, "PGS"},
+    {"ttml", false, false, "data", "copy", true, "TTML"},
 };
-constexpr FormatFacts otherFormat = {"", false, false, "data", "copy", false};
+constexpr FormatFacts otherFormat = {"", false, false, "data", "copy", false, nullptr};
 
 const FormatFacts& facts(const QString& rawValue)
 {
@@ -108,6 +109,12 @@ bool SubtitleTrack::Format::isTextual() const { return facts(rawValue).isTextual
 bool SubtitleTrack::Format::canBeExported() const { return facts(rawValue).canBeExported; }
 QString SubtitleTrack::Format::pathExtension() const { return QString::fromLatin1(facts(rawValue).pathExtension); }
 QString SubtitleTrack::Format::exportEncoder() const { return QString::fromLatin1(facts(rawValue).exportEncoder); }
+
+QString SubtitleTrack::Format::displayName() const
+{
+    const char* name = facts(rawValue).displayName;
+    return name ? QString::fromLatin1(name) : rawValue;
+}
 bool SubtitleTrack::Format::containsFormatting() const { return facts(rawValue).containsFormatting; }
 
 bool SubtitleTrack::Format::canBeConverted(const Format& target) const

@@ -52,6 +52,9 @@ public:
         bool canBeExported() const;
         QString pathExtension() const;
         QString exportEncoder() const;
+        // The name shown for the format ("SubRip", "ASS"); FFmpeg's name for
+        // a format the kit does not know.
+        QString displayName() const;
         bool containsFormatting() const;
         // The same format, or any format when this one is textual.
         bool canBeConverted(const Format& target) const;

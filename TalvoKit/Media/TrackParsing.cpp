@@ -9,8 +9,9 @@ QString humanReadableFormat(const QString& format, const QList<QPair<QString, QS
     const qsizetype space = format.indexOf(u' ');
     const QString word = space < 0 ? format : format.left(space);
     for (const auto& [codec, display] : displayNames) {
+        // A family ("pcm_") goes by its name alone, whatever its variant.
         if (word.startsWith(codec))
-            return display + word.mid(codec.size());
+            return codec.endsWith(u'_') ? display : display + word.mid(codec.size());
     }
     return word;
 }

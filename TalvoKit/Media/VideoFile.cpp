@@ -138,11 +138,6 @@ bool VideoFile::isDRMProtected() const
     return AudioFile::isDRMProtected();
 }
 
-QString VideoFile::durationText() const
-{
-    return TimeUtilities::timeString(duration(), true, false, 100);
-}
-
 QStringList VideoFile::basicDescriptionElements() const
 {
     QStringList elements;
@@ -191,7 +186,8 @@ QStringList VideoFile::humanReadableDescriptionElements() const
             elements << text.replace(QStringLiteral("%0.2f"), QString::number(fps, 'f', 2));
         }
     }
-    return elements + AudioFile::humanReadableDescriptionElements();
+    // The length is given above, not again with the audio.
+    return elements + audioDescriptionElements() + baseHumanReadableDescriptionElements();
 }
 
 std::unique_ptr<MediaFile> VideoFile::createCopy() const

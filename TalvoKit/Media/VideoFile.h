@@ -69,7 +69,6 @@ private:
         QList<VideoTrack> kept;
     };
     static Selection select(const QList<VideoTrack>& tracks);
-    QString durationText() const;
 
     std::optional<Crop> m_crop;
     const bool m_hasQuickTimeMetadata;

@@ -32,7 +32,7 @@ QString trimmingSpacesOnly(const QString& text)
 }
 
 // The name that the metadata block after the stream line at `index` gives
-// the stream. Moves `index` to the block's last line when there is one.
+// the stream (its first "name" or "title" line). Moves `index` to the block's last line when there is one.
 std::optional<QString> streamMetadataName(const QStringList& lines, qsizetype& index)
 {
     if (!(index + 1 < lines.size() - 1))
@@ -50,7 +50,10 @@ std::optional<QString> streamMetadataName(const QStringList& lines, qsizetype& i
         return std::nullopt;
     for (qsizetype position = index + 2; position < blockEnd; ++position) {
         const QString& line = lines.at(position);
-        if (!line.trimmed().startsWith(QLatin1String("name")))
+        // QuickTime's "name" or the "title" of Matroska and most other
+        // containers.
+        const QString trimmed = line.trimmed();
+        if (!trimmed.startsWith(QLatin1String("name")) && !trimmed.startsWith(QLatin1String("title")))
             continue;
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         const QString name = colon < 0 ? QString() : trimmingSpacesOnly(line.mid(colon + 1));

@@ -58,6 +58,22 @@ QByteArray pngData(const QImage& image)
     return data;
 }
 
+// The page on white paper: QtPdf leaves what the page does not paint
+// transparent, which a JPEG shows as black and a PNG as no page at all.
+QImage onPaper(const QImage& page)
+{
+    QImage paper = page.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < paper.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(paper.scanLine(y));
+        for (int x = 0; x < paper.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int uncovered = 255 - qAlpha(pixel);
+            line[x] = qRgb(qRed(pixel) + uncovered, qGreen(pixel) + uncovered, qBlue(pixel) + uncovered);
+        }
+    }
+    return paper.convertToFormat(QImage::Format_RGB32);
+}
+
 [[noreturn]] void failPDF(const QString& reason, ImageConversionError::Kind kind)
 {
     print(QStringLiteral("Failed to convert PDF to intermediary PNG (") + reason + QStringLiteral(")."));
@@ -141,6 +157,8 @@ QUrl Converter::_createPNGFromPDF() const
     QSize size(int(std::lround(std::min(width, 30000.0))), int(std::lround(std::min(height, 30000.0))));
     size = PictureLimits::withinBudget(QStringLiteral("the page"), size.width(), size.height(), 4, 1);
     QImage image = size.isEmpty() ? QImage() : renderer->render(int(*index), size);
+    if (!image.isNull())
+        image = onPaper(image);
     // The page at 72 × magnification dots per inch.
     const int dotsPerMeter = int(std::lround(72.0 * magnification / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);

@@ -138,8 +138,8 @@ private:
     // stands for (an intermediate file stands for the source).
     static Picture _readPicture(const QUrl& url, const QUrl& source);
     // The page "PDFPage" at 72 × "PDFMagnification" dots per inch, turned
-    // by the page's rotation, written to a new temporary PNG that the
-    // helper deletes on exit.
+    // by the page's rotation and drawn on white, written to a new temporary
+    // PNG that the helper deletes on exit.
     QUrl _createPNGFromPDF() const;
     Picture _pictureFromSVG();
     // The size a pre-rendering of the drawing takes (a percentage above

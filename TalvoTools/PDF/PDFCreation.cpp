@@ -116,8 +116,9 @@ PDFCreation::PDFCreation(const QStringList& arguments)
     const auto refuse = [&arguments] { return CreationError::invalidArguments(withoutPassword(arguments)); };
     if (arguments.isEmpty())
         throw refuse();
+    // The pages' resolution: below one dot per inch no page has a size.
     const std::optional<qint64> dpi = dpiValue(arguments.at(0));
-    if (!dpi)
+    if (!dpi || *dpi < 1)
         throw refuse();
     m_dpi = *dpi;
     if (arguments.size() < 2)
@@ -131,7 +132,7 @@ PDFCreation::PDFCreation(const QStringList& arguments)
     const std::optional<QString> password = PasswordInput::password(arguments.at(passwordIndex));
     if (!password)
         throw refuse();
-    m_ownerPassword = *password;
+    m_password = *password;
     // With three words there is no picture and no destination; the run fails.
     if (arguments.size() > 3) {
         m_destinationURL = FileLocations::fromPath(arguments.last());
@@ -174,7 +175,9 @@ std::optional<PDFCreation::Page> PDFCreation::page(const QUrl& source, int pictu
     const std::optional<PictureReader> picture = PictureReader::read(source.toLocalFile(), pictureIndex);
     if (!picture)
         return std::nullopt;
-    const QSizeF size = picture->pointSize();
+    // The pixels at the chosen resolution, whatever the file stores.
+    const QSizeF size(picture->pixelSize().width() * 72.0 / double(m_dpi),
+                      picture->pixelSize().height() * 72.0 / double(m_dpi));
     if (!m_scaling) {
         QImage image = picture->jpegReencoded(jpegQuality);
         if (image.isNull())
@@ -229,9 +232,11 @@ QCoro::Task<> PDFCreation::run()
 
     PDFDocument::WriteOptions options;
     QStringList optionNames;
-    if (!m_ownerPassword.isEmpty()) {
-        options.encryption = PDFDocument::Encryption{QByteArray(), m_ownerPassword.toUtf8(), true};
-        optionNames.append(QStringLiteral("ownerPassword"));
+    if (!m_password.isEmpty()) {
+        // The password opens the document (and, as its owner's, changes it).
+        const QByteArray password = m_password.toUtf8();
+        options.encryption = PDFDocument::Encryption{password, password, false};
+        optionNames << QStringLiteral("userPassword") << QStringLiteral("ownerPassword");
     }
     HelperOutput::writeLine(QStringLiteral("Saving PDF with options: ") + QLatin1Char('[')
                             + optionNames.join(QStringLiteral(", ")) + QLatin1Char(']'));

@@ -15,13 +15,13 @@
 #include <optional>
 
 // The action "createPDF": one PDF of still pictures, a page each, in the
-// order given, each page the size of its picture in points (after the size
-// restriction), optionally with an owner password that restricts what a
-// reader may do (the document opens without one).
+// order given, each page the size of its picture's pixels at the dpi in
+// points (after the size restriction), optionally with a password that is
+// needed to open the document.
 //
-// Its words: the dpi (a decimal integer, validated and otherwise unused),
-// "nil" or a scaling's base64 JSON payload, the password word ("" for none,
-// "-" for the password on standard input), the pictures, the destination.
+// Its words: the dpi (a decimal integer of at least 1), "nil" or a scaling's
+// base64 JSON payload, the password word ("" for none, "-" for the password
+// on standard input), the pictures, the destination.
 class PDFCreation final : public RunnableAction
 {
 public:
@@ -76,7 +76,7 @@ public:
     qint64 dpi() const { return m_dpi; }
     const std::optional<Scaling>& scaling() const { return m_scaling; }
     const QList<QUrl>& sourceURLs() const { return m_sourceURLs; }
-    bool hasOwnerPassword() const { return !m_ownerPassword.isEmpty(); }
+    bool hasPassword() const { return !m_password.isEmpty(); }
 
 private:
     // The page of the picture's page (a multi-page TIFF has several).
@@ -85,7 +85,7 @@ private:
 
     QUrl m_destinationURL;
     qint64 m_dpi = 0;
-    QString m_ownerPassword;
+    QString m_password;
     std::optional<Scaling> m_scaling;
     QList<QUrl> m_sourceURLs;
 };

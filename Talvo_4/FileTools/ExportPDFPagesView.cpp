@@ -13,13 +13,18 @@
 
 #include "TalvoUIKit/Editors/IntegralSlider.h"
 
+#include "TalvoKit/Values/FileOperationError.h"
+
 #include "HVCoreUI/Controls/ToolbarItems.h"
+#include "HVCoreUI/Errors/ErrorAlert.h"
+#include "HVCoreUI/Errors/ErrorManager.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -35,6 +40,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -210,6 +219,8 @@ ExportPDFPagesView::ExportPDFPagesView(PDFFile& file, QWidget* parent) : QDialog
     m_magnification = std::clamp<qint64>(settings.store().value(TalvoSettings::pdfPageExportMagnificationKey()), 10, 500);
     m_preset = initialPreset(settings.store().value(TalvoSettings::pdfPageExportPresetIdentifierKey()));
     m_pages = new ExportPDFPagesPageModel(file, this);
+    m_errorManager = new ErrorManager(this);
+    HV::errorAlert(this, m_errorManager);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
@@ -356,6 +367,23 @@ QList<std::shared_ptr<PDFFile>> ExportPDFPagesView::pageFiles(const PDFFile& fil
     return files;
 }
 
+std::optional<QString> ExportPDFPagesView::makeFolder(const QString& path, QString* failure)
+{
+    for (int counter = 1;; ++counter) {
+        const QString candidate = counter == 1 ? path : path + QLatin1Char(' ') + QString::number(counter);
+        if (::mkdir(QFile::encodeName(candidate).constData(), 0777) == 0)
+            return candidate;
+        const int error = errno;
+        // Whatever stands there (a folder of an earlier export, a file)
+        // stays; the next name is tried.
+        if (error != EEXIST || counter == 10000) {
+            if (failure)
+                *failure = QString::fromLocal8Bit(std::strerror(error));
+            return std::nullopt;
+        }
+    }
+}
+
 void ExportPDFPagesView::setPreset(Preset* preset)
 {
     m_preset = preset;
@@ -378,6 +406,21 @@ void ExportPDFPagesView::createPageFiles()
         return;
     const QList<std::shared_ptr<PDFFile>> files =
         pageFiles(*m_file, m_pages->selectedPages(), m_magnification, m_createFolder);
+    if (const std::optional<QUrl> wanted = files.isEmpty() ? std::nullopt : files.first()->customDestinationURL()) {
+        const QString path = wanted->toLocalFile();
+        QString failure;
+        const std::optional<QString> folder = makeFolder(path, &failure);
+        if (!folder) {
+            const QFileInfo info(path);
+            m_errorManager->registerError(FileOperationError(
+                Localized(QStringLiteral("The folder “%@” cannot be created in %@."),
+                          QVariantList{info.fileName(), info.absolutePath()}, HVBundle::main()),
+                path, failure));
+            return;
+        }
+        for (const std::shared_ptr<PDFFile>& file : files)
+            file->setCustomDestinationURL(QUrl::fromLocalFile(*folder));
+    }
 
     SettingsManager& store = TalvoSettings::application().store();
     store.setValue(TalvoSettings::pdfPageExportPresetIdentifierKey(), std::optional<QString>(m_preset->id()));

@@ -15,6 +15,7 @@
 #include <optional>
 
 class DoneToolbarItem;
+class ErrorManager;
 class QCheckBox;
 class QLabel;
 class QListView;
@@ -94,6 +95,12 @@ public:
     static QList<std::shared_ptr<PDFFile>> pageFiles(const PDFFile& file, const QSet<int>& pages, qint64 magnification,
                                                     bool createFolder);
 
+    // Creates the folder the page files go into: the path itself, or, when
+    // something stands there, the first free "<path> 2", "<path> 3" … beside
+    // it. The folder made; none, with the reason, when none can be made (its
+    // parent missing or read-only).
+    static std::optional<QString> makeFolder(const QString& path, QString* failure);
+
     ExportPDFPagesPageModel* pages() const { return m_pages; }
     Preset* preset() const { return m_preset.data(); }
     void setPreset(Preset* preset);
@@ -109,8 +116,10 @@ public:
     QToolButton* selectButton() const { return m_selectButton; }
     DoneToolbarItem* doneItem() const { return m_done; }
 
-    // Done: creates the page files and their group, stores the choices and
-    // closes the sheet.
+    // Done: creates the page files and their group (and their folder, with
+    // "Create Folder"), stores the choices and closes the sheet. A folder
+    // that cannot be made is shown as an alert over the sheet, which stays
+    // open with nothing queued or stored.
     void createPageFiles();
 
 private:
@@ -126,4 +135,5 @@ private:
     QCheckBox* m_createFolderSwitch = nullptr;
     QToolButton* m_selectButton = nullptr;
     DoneToolbarItem* m_done = nullptr;
+    ErrorManager* m_errorManager = nullptr;
 };

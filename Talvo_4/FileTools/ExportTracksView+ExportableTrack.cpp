@@ -1,5 +1,6 @@
 #include "Talvo_4/FileTools/ExportTracksView+ExportableTrack.h"
 
+#include "TalvoKit/Arguments/FFmpegText.h"
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/SubtitleSource.h"
 #include "TalvoKit/Media/VideoFile.h"
@@ -185,15 +186,21 @@ QString ExportableTrack::subtitle() const
             text += separator + QString::number(bitrate) + QStringLiteral(" kbit/s");
         return text;
     };
-    if (const auto* audio = std::get_if<AudioTrack>(&m_track.value()))
-        return withBitrate(audio->humanReadableFormat(), audio->bitrate());
+    if (const auto* audio = std::get_if<AudioTrack>(&m_track.value())) {
+        // The title stands in the track's heading.
+        QString text = audio->humanReadableFormat();
+        if (const std::optional<Language>& language = audio->language();
+            language && language->id() != Language::unspecified().id())
+            text += separator + language->name();
+        return withBitrate(text, audio->bitrate());
+    }
     if (const auto* video = std::get_if<VideoTrack>(&m_track.value())) {
         return withBitrate(video->humanReadableFormat() + separator + QString::number(video->resolution().width())
                                + QLatin1Char('x') + QString::number(video->resolution().height()),
                            video->bitrate());
     }
     const auto& subtitles = std::get<SubtitleTrack>(m_track.value());
-    QStringList parts{subtitles.format().rawValue};
+    QStringList parts{subtitles.format().displayName()};
     if (subtitles.trackName())
         parts.append(*subtitles.trackName());
     if (subtitles.language())
@@ -243,9 +250,15 @@ QStringList ExportableTrack::arguments(const QUrl& output) const
 {
     QStringList arguments{QStringLiteral("-y"), QStringLiteral("-i"), m_file ? m_file->url().toLocalFile() : QString()};
     switch (m_track.type()) {
-    case ExportTrackType::audio:
+    case ExportTrackType::audio: {
         arguments << QStringLiteral("-vn") << QStringLiteral("-sn") << QStringLiteral("-c:a") << QStringLiteral("copy");
+        // FFmpeg copies the track's title, but the QuickTime muxer keeps it
+        // only as the handler's name.
+        const std::optional<QString>& name = std::get<AudioTrack>(m_track.value()).trackName();
+        if (name && !name->isEmpty())
+            arguments += FFmpegText::streamTitleArguments(QStringLiteral("-metadata:s:a:0"), *name, output.toLocalFile());
         break;
+    }
     case ExportTrackType::video:
         arguments << QStringLiteral("-c:v") << QStringLiteral("copy") << QStringLiteral("-an") << QStringLiteral("-sn");
         break;

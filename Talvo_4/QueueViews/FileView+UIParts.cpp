@@ -1,5 +1,6 @@
 #include "Talvo_4/QueueViews/FileView+UIParts.h"
 
+#include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/MediaFile.h"
 
 #include "HVCoreUI/Controls/Buttons.h"
@@ -398,6 +399,10 @@ FileViewHeaderView::FileViewHeaderView(MediaFile& file, QWidget* parent) : QWidg
     auto refresh = [this](MediaFile* observed, auto&&...) { m_description->setText(descriptionText(*observed)); };
     m_observations << HV::Observable::observe(&file, &MediaFile::cachedFileSizeChanged,
                                               &MediaFile::humanReadableDescriptionElements, refresh);
+    // A trim or a split part shows its own length.
+    if (auto* timed = qobject_cast<AudioFile*>(&file))
+        m_observations << HV::Observable::observe(timed, &AudioFile::timeRangeChanged,
+                                                  &MediaFile::humanReadableDescriptionElements, refresh);
 }
 
 FileViewHeaderView::~FileViewHeaderView() = default;

@@ -95,9 +95,11 @@ TEST(VideoArgumentRules, StreamMaps)
               (QStringList{"-map", "0:0", "-map", "0:1", "-map", "1:0", "-map_chapters", "0"}));
     mp4->setBurnSubtitlesIntoVideo(false);
 
+    // A trimmed file copies none of the source's chapters (it has no
+    // chapter input of its own here).
     plain->setTimeRange(TimeRange(1, 2));
     EXPECT_EQ(Builder(*mp4, {plain}, none, output).streamMapArguments(),
-              (QStringList{"-map", "0:0", "-map", "0:1", "-shortest"}));
+              (QStringList{"-map", "0:0", "-map", "0:1", "-shortest", "-map_chapters", "-1"}));
 }
 
 TEST(VideoArgumentRules, MovflagsAndMetadataCopy)

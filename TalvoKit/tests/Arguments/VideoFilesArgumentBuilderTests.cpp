@@ -429,3 +429,47 @@ TEST_F(VideoBuilderTest, EmbeddedTextSubtitleIsExtractedAndBurnedIn)
     EXPECT_GE(arguments.indexOf("-sn"), 0);
     runList(arguments);
 }
+
+// The titles and languages of a Matroska file's audio tracks reach an MP4
+// (whose muxer keeps a title as the handler's name), encoded or copied,
+// and an M4A of the audio alone.
+TEST_F(VideoBuilderTest, AudioTrackTitlesReachAnMP4)
+{
+    const FFmpegTestSupport::Result made = FFmpegTestSupport::run(
+        "ffmpeg", {"-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-f",
+                   "lavfi", "-i", "sine=duration=2", "-f", "lavfi", "-i", "sine=frequency=880:duration=2", "-map", "0",
+                   "-map", "1", "-map", "2", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a",
+                   "aac", "-metadata:s:a:0", "title=English stereo", "-metadata:s:a:0", "language=eng",
+                   "-metadata:s:a:1", "title=Commentary", "-metadata:s:a:1", "language=ger", path("titled.mkv")});
+    ASSERT_EQ(made.exitCode, 0) << made.standardError.toStdString();
+    const std::shared_ptr<VideoFile> file = recognise("titled.mkv");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->audioTracks().size(), 2);
+    EXPECT_EQ(file->audioTracks().at(0).trackName(), std::optional<QString>(QStringLiteral("English stereo")));
+    for (const AudioFile::AudioSource& source : file->audioSources())
+        if (source.isTrack())
+            source.sourceTrack()->setEnabled(true);
+
+    auto titles = [](const QJsonObject& info) {
+        QStringList found;
+        for (const QJsonValue& value : info.value("streams").toArray()) {
+            const QJsonObject stream = value.toObject();
+            if (stream.value("codec_type").toString() != "audio")
+                continue;
+            const QJsonObject tags = stream.value("tags").toObject();
+            found << tags.value("handler_name").toString() + " (" + tags.value("language").toString() + ")";
+        }
+        return found;
+    };
+    for (const bool copies : {false, true}) {
+        SCOPED_TRACE(copies ? "copied" : "encoded");
+        std::unique_ptr<MP4Preset> preset = mp4Preset();
+        if (copies)
+            preset->audioFormat().setQuality(Format::Quality::copy);
+        const QString output = path("titled.mp4");
+        const QStringList arguments = build(*preset, {file}, {}, output);
+        runList(arguments);
+        EXPECT_EQ(titles(probe(output)), (QStringList{"English stereo (eng)", "Commentary (ger)"}))
+            << arguments.join(u' ').toStdString();
+    }
+}

@@ -589,3 +589,44 @@ TEST(ThumbnailTests, loadersPlaceholdersAndFrameGrab)
     TalvoKitSettings::kit().setDisableThumbnails(false);
     EXPECT_NE(video->placeholderImage(), placeholder.placeholderImage());
 }
+
+// The descriptions under a row give the length of what a conversion makes:
+// an audio file's too, a trimmed file's (a split part's) its range's, the
+// length once in a video's.
+TEST(AudioFileTests, descriptionsGiveTheLengthOfThePart)
+{
+    const AudioTrack stereo = audio("Stream #0:1: Audio: aac (LC) (mp4a), 44100 Hz, stereo, fltp, 128 kb/s");
+    const struct
+    {
+        const char* name;
+        bool isVideo;
+        std::optional<TimeRange> range;
+        QString length;
+    } cases[] = {
+        {"audio", false, std::nullopt, QStringLiteral("00:30")},
+        {"trimmed audio", false, TimeRange(5, 10), QStringLiteral("00:10")},
+        {"video", true, std::nullopt, QStringLiteral("00:30")},
+        {"split part of a video", true, TimeRange(19, 11), QStringLiteral("00:11")},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        std::unique_ptr<AudioFile> file;
+        if (entry.isVideo)
+            file = videoFile({video(QStringLiteral("h264"), 640, 360)}, {stereo}, {}, 30);
+        else
+            file = std::make_unique<AudioFile>(fileURL(QStringLiteral("/nowhere/song.m4a")), QList<AudioTrack>{stereo},
+                                               QList<VideoTrack>{}, 30, QList<AudioFile::Chapter>{});
+        file->setTimeRange(entry.range);
+        const QStringList elements = file->humanReadableDescriptionElements();
+        EXPECT_EQ(elements.count(entry.length), 1) << elements.join(u',').toStdString();
+        EXPECT_EQ(elements.filter(QStringLiteral(":")).size(), 1) << elements.join(u',').toStdString();
+        if (entry.isVideo) {
+            EXPECT_EQ(file->basicDescriptionElements().count(entry.length), 1);
+        }
+    }
+    // No length is known: none is shown.
+    EXPECT_TRUE(AudioFile(fileURL(QStringLiteral("/nowhere/s.m4a")), {stereo}, {}, 0, {})
+                    .humanReadableDescriptionElements()
+                    .filter(QStringLiteral(":"))
+                    .isEmpty());
+}

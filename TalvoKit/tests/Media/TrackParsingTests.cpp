@@ -55,8 +55,9 @@ TEST(AudioTrackTests, capturedLines)
         {"mono.m4a", "aac (LC) (mp4a / 0x6134706D)", "AAC", 1, 44100, true, 0, std::nullopt, true},
         {"h264.mp4", "aac (LC) (mp4a / 0x6134706D)", "AAC", 2, 44100, true, 1, QStringLiteral("eng"), true},
         {"hevc.mkv", "ac3", "AC-3", 6, 44100, true, 1, QStringLiteral("fre"), false},
-        {"vp9.webm", "opus", "opus", 8, 48000, false, 1, std::nullopt, false},
-        {"s71.wav", "pcm_s24le ([1][0][0][0] / 0x0001)", "pcm_s24le", 8, 44100, true, 0, std::nullopt, false},
+        // Opus and PCM go by the names the formats have elsewhere.
+        {"vp9.webm", "opus", "Opus", 8, 48000, false, 1, std::nullopt, false},
+        {"s71.wav", "pcm_s24le ([1][0][0][0] / 0x0001)", "PCM", 8, 44100, true, 0, std::nullopt, false},
         {"cover.mp3", "mp3", "MP3", 1, 44100, true, 0, std::nullopt, false},
     };
     for (const Case& testCase : cases) {

@@ -163,14 +163,20 @@ TEST(AudioToVideoPreset, PictureAndAudioBecomeAStillVideo)
     EXPECT_FALSE(withPicture.canHandleMedia(MediaFile::FileType::picture));
     const QString output = folder.filePath(QStringLiteral("video.mp4"));
     const QStringList arguments = buildOrFail(withPicture, {aac}, output);
-    EXPECT_EQ(arguments, (QStringList{"-y", "-loop", "1", "-i", picturePath, "-i", aacPath, "-t", "13", "-r", "1/1",
+    // Thirteen frames spread over the 12.2 s of the sound.
+    EXPECT_EQ(arguments, (QStringList{"-y", "-loop", "1", "-i", picturePath, "-i", aacPath, "-t", "12.200", "-r", "13000/12200",
                                       "-map", "0:0", "-map", "1:0", "-s", "1000x800", "-aspect", "1000:800",
                                       "-pix_fmt", "yuv420p", "-color_range", "pc", "-c:v", "libx264", "-profile:v",
                                       "baseline", "-tune", "stillimage", "-c:a", "copy", "-shortest", output}));
     ASSERT_TRUE(runFFmpeg(arguments));
     const QJsonArray made = streams(output);
     EXPECT_EQ(streamSummary(output), (QStringList{"video:h264", "audio:aac"}));
-    EXPECT_EQ(made.first()[QStringLiteral("r_frame_rate")].toString(), QStringLiteral("1/1"));
+    EXPECT_EQ(made.first()[QStringLiteral("r_frame_rate")].toString(), QStringLiteral("65/61"));
+    // The picture ends with the sound, not up to a second after it.
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_NEAR(made.at(0)[QStringLiteral("duration")].toString().toDouble(),
+                made.at(1)[QStringLiteral("duration")].toString().toDouble(), 0.05);
+    EXPECT_NEAR(made.at(0)[QStringLiteral("duration")].toString().toDouble(), 12.2, 0.05);
 
     // The picture held by the preset is still input 0; MP3 becomes AAC.
     AudioToVideoPreset withAudio(mp3, 160);

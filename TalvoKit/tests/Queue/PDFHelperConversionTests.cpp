@@ -60,33 +60,42 @@ QString convert(const std::shared_ptr<Conversion>& conversion)
 
 // The PDF preset's password travels from the secret store to the real
 // helper's standard input and ends up in the documents, never in an
-// argument, a log line or the task's output.
+// argument, a log line or the task's output: it is needed to open them. The
+// preset's resolution gives the page sizes.
 TEST(PDFHelperConversionTests, ThePresetsPasswordReachesTheRealHelperOnItsInputOnly)
 {
     QTemporaryDir folder;
     const QString secret = QStringLiteral("Geheimnis-\u00fc-42");
     const std::unique_ptr<Preset> made = PresetClass::of<PDFPreset>().make();
     auto& preset = dynamic_cast<PDFPreset&>(*made);
-    preset.setPassword(secret);
+    preset.setDPI(144);
     BuilderTestSupport::LogCapture log;
 
     const std::shared_ptr<MediaFile> wide = recognise(makePicture(folder.filePath(QStringLiteral("wide.png")), 300, 200));
     const std::shared_ptr<MediaFile> tall = recognise(makePicture(folder.filePath(QStringLiteral("tall.png")), 100, 400));
     ASSERT_TRUE(wide && tall);
+    const QString open = folder.filePath(QStringLiteral("open.pdf"));
+    const std::shared_ptr<Conversion> plain = makeConversion(PresetConversionAdapter::make(preset), {wide, tall}, open, {}, true);
+    ASSERT_TRUE(plain);
+    const QString plainOutput = convert(plain);
+    EXPECT_FALSE(plain->error()) << plainOutput.toStdString();
+    EXPECT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), open}).first, 2);
+
+    preset.setPassword(secret);
     const QString created = folder.filePath(QStringLiteral("created.pdf"));
     const std::shared_ptr<Conversion> creation =
         makeConversion(PresetConversionAdapter::make(preset), {wide, tall}, created, {}, true);
     ASSERT_TRUE(creation);
     EXPECT_EQ(creation->task().arguments().mid(0, 4),
-              (QStringList{QStringLiteral("createPDF"), QStringLiteral("72"), QStringLiteral("nil"), QStringLiteral("-")}));
+              (QStringList{QStringLiteral("createPDF"), QStringLiteral("144"), QStringLiteral("nil"), QStringLiteral("-")}));
     const QString creationOutput = convert(creation);
     EXPECT_FALSE(creation->error()) << creationOutput.toStdString();
-    EXPECT_EQ(pageSizes(created), (QStringList{QStringLiteral("300 x 200"), QStringLiteral("100 x 400")}));
-    EXPECT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), created}).first, 3);
-    EXPECT_TRUE(runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), created})
-                    .second.contains(QStringLiteral("modify anything: not allowed")));
+    EXPECT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), created}).first, 0);
+    EXPECT_TRUE(pageSizes(created).isEmpty());
+    // 144 dpi: half as many points as pixels.
+    EXPECT_EQ(pageSizes(created, secret), (QStringList{QStringLiteral("150 x 100"), QStringLiteral("50 x 200")}));
 
-    const std::shared_ptr<MediaFile> document = recognise(created);
+    const std::shared_ptr<MediaFile> document = recognise(open);
     ASSERT_TRUE(document);
     const QString merged = folder.filePath(QStringLiteral("merged.pdf"));
     const std::shared_ptr<Conversion> merging =

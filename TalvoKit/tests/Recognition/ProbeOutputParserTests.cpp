@@ -159,7 +159,8 @@ TEST(ProbeOutputParser, StreamNamesFromMetadataBlocks)
     ASSERT_EQ(result.streams.size(), 4);
     EXPECT_EQ(result.streams.at(0).name, QStringLiteral("Commentary"));
     EXPECT_FALSE(result.rotated) << "the lines of a name's block are not examined";
-    EXPECT_EQ(result.streams.at(1).name, std::nullopt);
+    // A title names a stream as well (Matroska's tracks have no "name").
+    EXPECT_EQ(result.streams.at(1).name, QStringLiteral("Surround"));
     EXPECT_EQ(result.streams.at(2).name, QStringLiteral("Forced"));
     EXPECT_EQ(result.streams.at(3).name, QStringLiteral("Last"));
 

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +91,62 @@ TEST_F(DocumentSourceTests, PDFPagesRenderAtTheirTurnedSize)
     EXPECT_TRUE(invalid.outputLines().contains(
         QStringLiteral("Failed to convert PDF to intermediary PNG (failed to open PDFDocument).")));
     EXPECT_TRUE(invalid.standardOutput.contains(QStringLiteral("pdfFileInvalid")));
+    EXPECT_EQ(m_run.leftovers(), QStringList());
+}
+
+// Pages come out on white paper, as poppler's pdftoppm draws them, each page
+// its own picture: as JPEG (no longer black) and as PNG (no longer
+// transparent where the page paints nothing).
+TEST_F(DocumentSourceTests, PDFPagesAreDrawnOnWhite)
+{
+    PDFTestSupport::PageContent text;
+    text.redText = true;
+    const QString document = PDFTestSupport::makePDF(m_run.path(QStringLiteral("pages.pdf")), {text, {}, {}});
+    // Page 3 holds only the blue square.
+    VipsImaging::start();
+    auto mean = [](const QString& path) { return VImage::new_from_file(path.toUtf8().constData()).avg(); };
+    auto opaque = [](const QString& path) {
+        const VImage picture = VImage::new_from_file(path.toUtf8().constData());
+        return picture.bands() == 3 || (picture.bands() == 4 && picture[3].min() == 255);
+    };
+    std::map<int, double> popplerMeans;
+    for (int page : {1, 3}) {
+        const QString prefix = m_run.path(QStringLiteral("poppler-%1").arg(page));
+        int exitCode = -1;
+        PDFTestSupport::programOutput(QStringLiteral("pdftoppm"),
+                                      {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-f"), QString::number(page),
+                                       QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
+                                       QStringLiteral("-singlefile"), document, prefix},
+                                  &exitCode);
+        ASSERT_EQ(exitCode, 0);
+        popplerMeans[page] = mean(prefix + QStringLiteral(".png"));
+    }
+    ASSERT_GT(popplerMeans[1], 200);
+    ASSERT_GT(popplerMeans[3], popplerMeans[1]);
+
+    const struct
+    {
+        int format;
+        const char* extension;
+    } formats[] = {{4, "jpeg"}, {7, "png"}};
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.extension);
+        std::map<int, double> means;
+        for (int page : {1, 3}) {
+            const QString destination = m_run.path(QStringLiteral("page-%1.").arg(page) + QLatin1String(format.extension));
+            QVariantMap payload = pdfPayload(page - 1, 2.0);
+            payload.insert(QStringLiteral("Format"), format.format);
+            const TalvoTestSupport::RunResult result = m_run.convert(document, destination, payload);
+            ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+            EXPECT_EQ(vipsHeaderSize(destination), QStringLiteral("400x200"));
+            EXPECT_TRUE(opaque(destination));
+            means[page] = mean(destination);
+            // Within a few levels of poppler's page (JPEG's losses, the
+            // font poppler puts in for Helvetica).
+            EXPECT_NEAR(means[page], popplerMeans[page], 4.0) << page;
+        }
+        EXPECT_GT(means[3] - means[1], 1.0);
+    }
     EXPECT_EQ(m_run.leftovers(), QStringList());
 }
 

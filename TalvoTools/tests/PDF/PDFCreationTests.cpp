@@ -25,16 +25,17 @@ TEST(PDFCreationTests, MakesOnePagePerPictureInOrderWithThePicturesPointSizes)
     QTemporaryDir folder;
     const QString first = makePNG(folder.filePath(QStringLiteral("first.png")), 300, 200);
     const QString second = makePNG(folder.filePath(QStringLiteral("second.png")), 100, 400);
-    // 144 dpi: half as many points as pixels.
-    const QString third = makePNG(folder.filePath(QStringLiteral("third.png")), 400, 300, 144);
+    // The file's own resolution does not count, the chosen one does.
+    const QString third = makePNG(folder.filePath(QStringLiteral("third.png")), 400, 300, 300);
     const QString broken = writeFile(folder.filePath(QStringLiteral("broken.png")), "no picture");
     const QString destination = folder.filePath(QStringLiteral("out.pdf"));
 
     TalvoTestSupport::RunResult result;
-    createPDF({QStringLiteral("+300"), QStringLiteral("nil"), QString(), first, broken, second, third, destination}, {}, &result);
+    createPDF({QStringLiteral("+144"), QStringLiteral("nil"), QString(), first, broken, second, third, destination}, {}, &result);
     ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
     EXPECT_EQ(pageCount(destination), 3);
-    EXPECT_EQ(pageSizes(destination), (QList<QSizeF>{QSizeF(300, 200), QSizeF(100, 400), QSizeF(200, 150)}));
+    // 144 dpi: half as many points as pixels.
+    EXPECT_EQ(pageSizes(destination), (QList<QSizeF>{QSizeF(150, 100), QSizeF(50, 200), QSizeF(200, 150)}));
 
     const QStringList lines = result.outputLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("No size restriction")));
@@ -132,7 +133,43 @@ TEST(PDFCreationTests, SizeRestrictionsGiveThePageSizes)
     }
 }
 
-TEST(PDFCreationTests, AnOwnerPasswordFromStandardInputRestrictsTheDocumentWithoutLockingIt)
+// The page size is the picture's pixels at the chosen resolution, whatever
+// resolution the picture's file stores.
+TEST(PDFCreationTests, ThePagesFollowTheChosenDPI)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        const char* dpi;
+        double storedDPI;
+        QSizeF page;
+    } cases[] = {
+        {"72", 72, {1200, 400}},
+        {"144", 72, {600, 200}},
+        {"144", 300, {600, 200}},
+        {"300", 72, {288, 96}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(std::string(entry.dpi) + " over " + std::to_string(entry.storedDPI));
+        const QString picture = makePNG(folder.filePath(QStringLiteral("wide.png")), 1200, 400, entry.storedDPI);
+        const QString destination = folder.filePath(QStringLiteral("wide.pdf"));
+        TalvoTestSupport::RunResult result;
+        createPDF({QLatin1String(entry.dpi), QStringLiteral("nil"), QString(), picture, destination}, {}, &result);
+        ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+        EXPECT_EQ(pageSizes(destination), QList<QSizeF>{entry.page});
+    }
+    // A resolution below one dot per inch gives no page size at all.
+    TalvoTestSupport::RunResult refused;
+    const QString picture = folder.filePath(QStringLiteral("wide.png"));
+    createPDF({QStringLiteral("0"), QStringLiteral("nil"), QString(), picture, folder.filePath(QStringLiteral("no.pdf"))},
+              {}, &refused);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.standardOutput.contains(QStringLiteral("Failed to run createPDF: invalidArguments([\"0\"")))
+        << refused.standardOutput.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("no.pdf"))));
+}
+
+TEST(PDFCreationTests, APasswordFromStandardInputIsNeededToOpenTheDocument)
 {
     QTemporaryDir folder;
     const QString picture = makePNG(folder.filePath(QStringLiteral("picture.png")), 200, 100);
@@ -145,21 +182,23 @@ TEST(PDFCreationTests, AnOwnerPasswordFromStandardInputRestrictsTheDocumentWitho
     ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
     EXPECT_FALSE(result.standardOutput.contains(password));
     EXPECT_FALSE(result.standardError.contains(password));
-    EXPECT_TRUE(result.outputLines().contains(QStringLiteral("Saving PDF with options: [ownerPassword]")));
+    EXPECT_TRUE(result.outputLines().contains(QStringLiteral("Saving PDF with options: [userPassword, ownerPassword]")));
     EXPECT_TRUE(result.standardOutput.contains(QStringLiteral("[\"72\", \"nil\", \"***\", ")));
 
-    int status = 0;
+    int status = -1;
     programOutput(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), destination}, &status);
-    EXPECT_EQ(status, 3); // encrypted, but opens without a password
-    const QString encryption = programOutput(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), destination});
-    EXPECT_TRUE(encryption.contains(QStringLiteral("modify anything: not allowed"))) << encryption.toStdString();
-    EXPECT_TRUE(encryption.contains(QStringLiteral("extract for any purpose: not allowed"))) << encryption.toStdString();
-    EXPECT_TRUE(encryption.contains(QStringLiteral("print high resolution: allowed"))) << encryption.toStdString();
-    // The password lifts them: qpdf reads it as the owner password (the one
-    // final line break was not part of it).
-    const QString asOwner = programOutput(
+    EXPECT_EQ(status, 0); // opens only with a password
+    EXPECT_EQ(pageCount(destination), -1);
+    EXPECT_TRUE(pageSizes(destination).isEmpty());
+    // The password opens it (the one final line break was not part of
+    // it), as the user's and the owner's.
+    EXPECT_EQ(pageCount(destination, password), 1);
+    EXPECT_EQ(pageSizes(destination, password), QList<QSizeF>{QSizeF(200, 100)});
+    const QString encryption = programOutput(
         QStringLiteral("qpdf"), {QStringLiteral("--password=") + password, QStringLiteral("--show-encryption"), destination});
-    EXPECT_TRUE(asOwner.contains(QStringLiteral("Supplied password is owner password"))) << asOwner.toStdString();
+    EXPECT_TRUE(encryption.contains(QStringLiteral("Supplied password is user password"))) << encryption.toStdString();
+    EXPECT_TRUE(encryption.contains(QStringLiteral("Supplied password is owner password"))) << encryption.toStdString();
+    EXPECT_EQ(pageCount(destination, password + QStringLiteral("x")), -1);
 }
 
 TEST(PDFCreationTests, BadWordsAndUnusablePicturesFailWithoutWritingAndWithoutThePassword)

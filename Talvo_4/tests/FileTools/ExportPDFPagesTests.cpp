@@ -6,6 +6,7 @@
 
 #include "TalvoKit/Media/PDFFile.h"
 #include "TalvoKit/Presets/ImagePreset.h"
+#include "TalvoKit/Queue/DestinationManager.h"
 #include "TalvoKit/Values/ImagePayloadKeys.h"
 
 #include "TalvoUIKit/Editors/IntegralSlider.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QToolButton>
 
 using namespace QueueViewTesting;
@@ -208,6 +210,98 @@ TEST_F(ExportPDFPagesTest, CreateFolderFollowsTheDestinationSettings)
     EXPECT_EQ(destination(true), std::optional<QUrl>(QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("Report")))));
     kit.setSaveFilesToSourceFolder(false);
     EXPECT_FALSE(destination(true).has_value());
+}
+
+// Done with "Create Folder" makes the folder the pages go into (a free name
+// beside one that exists), so the destination of each page lies in a folder
+// that is there; a folder that cannot be made is an alert over the sheet,
+// which stays open with nothing queued.
+TEST_F(ExportPDFPagesTest, CreateFolderMakesTheFolder)
+{
+    TalvoKitSettings kit = TalvoKitSettings::kit();
+    struct Restore final
+    {
+        TalvoKitSettings kit;
+        std::optional<QUrl> fixed = kit.fixedDestinationURL();
+        bool sourceFolder = kit.saveFilesToSourceFolder();
+        ~Restore()
+        {
+            kit.setFixedDestinationURL(fixed);
+            kit.setSaveFilesToSourceFolder(sourceFolder);
+        }
+    } const restore{kit};
+    kit.setSaveFilesToSourceFolder(false);
+    kit.setFixedDestinationURL(QUrl::fromLocalFile(m_output));
+    const QString reportFolder = m_output + QStringLiteral("/Report");
+
+    const struct
+    {
+        const char* name;
+        // What stands in the destination before Done.
+        std::function<void()> before;
+        QString folder; // empty: Done fails
+    } cases[] = {
+        {"new folder", [] {}, reportFolder},
+        {"a folder of that name exists", [&] { QDir().mkpath(reportFolder); }, reportFolder + QStringLiteral(" 2")},
+        {"a file of that name exists",
+         [&] {
+             QDir(reportFolder).removeRecursively();
+             QFile file(reportFolder);
+             file.open(QIODevice::WriteOnly);
+         },
+         reportFolder + QStringLiteral(" 2")},
+        // (/proc rather than a read-only folder: tests may run as root,
+        // whom permissions do not stop.)
+        {"a destination that takes no folders",
+         [&] { kit.setFixedDestinationURL(QUrl::fromLocalFile(QStringLiteral("/proc"))); }, QString()},
+    };
+    for (const auto& folderCase : cases) {
+        SCOPED_TRACE(folderCase.name);
+        QDir(reportFolder + QStringLiteral(" 2")).removeRecursively();
+        QFile::remove(reportFolder + QStringLiteral(" 2"));
+        folderCase.before();
+        const std::shared_ptr<PDFFile> report = document(QStringLiteral("Report.pdf"), 3);
+        ASSERT_NE(report, nullptr);
+        group(QStringLiteral("documents"), {report});
+        const qsizetype groupsBefore = ConversionQueue::shared().groups().size();
+        auto* sheet = new ExportPDFPagesView(*report, nullptr);
+        const QPointer<ExportPDFPagesView> open(sheet);
+        sheet->show();
+        sheet->createFolderSwitch()->setChecked(true);
+        sheet->pages()->setSelectedPages({1, 3});
+        ASSERT_TRUE(HV::Testing::pressButton(sheet, QStringLiteral("Done")));
+        if (folderCase.folder.isEmpty()) {
+            QMessageBox* alert = nullptr;
+            ASSERT_TRUE(HV::Testing::waitUntil([&] {
+                alert = open ? open->findChild<QMessageBox*>() : nullptr;
+                return alert && alert->isVisible();
+            }));
+            EXPECT_TRUE(alert->text().contains(QStringLiteral("“Report” cannot be created in /proc")))
+                << alert->text().toStdString();
+            EXPECT_FALSE(alert->informativeText().isEmpty());
+            HV::Testing::saveScreenshot(alert, QStringLiteral("pdf-pages-folder-refused"));
+            alert->accept();
+            EXPECT_TRUE(open);
+            EXPECT_EQ(ConversionQueue::shared().groups().size(), groupsBefore);
+            sheet->close();
+            continue;
+        }
+        EXPECT_TRUE(HV::Testing::waitUntil([&] { return !open; }));
+        EXPECT_TRUE(QFileInfo(folderCase.folder).isDir());
+        const std::shared_ptr<ConversionGroup> made = ConversionQueue::shared().groups().last();
+        ASSERT_EQ(made->files().size(), 2);
+        for (const auto& page : made->files()) {
+            EXPECT_EQ(page->customDestinationURL(), std::optional<QUrl>(QUrl::fromLocalFile(folderCase.folder)));
+            // The name the conversion reserves lies in the made folder.
+            std::optional<QUrl> destination;
+            EXPECT_NO_THROW(destination = DestinationManager::shared().destinationURL({page}, made->preset(), std::nullopt,
+                                                                                    QStringLiteral("png")));
+            ASSERT_TRUE(destination);
+            EXPECT_EQ(QFileInfo(destination->toLocalFile()).absolutePath(), folderCase.folder);
+            QFile::remove(destination->toLocalFile());
+        }
+        made->removeAllFiles();
+    }
 }
 
 // Done makes the group of the chosen pages under the chosen preset, locked,

@@ -16,6 +16,10 @@
 #include "HVCore/tests/ScopedEnvironment.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -63,6 +67,18 @@ std::optional<Language> language(const char* code)
     return *found;
 }
 
+// The tags of the file's first stream, as ffprobe reads them.
+QJsonObject firstStreamTags(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                              QStringLiteral("stream_tags"), QStringLiteral("-of"), QStringLiteral("json"), path});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    const QJsonArray streams = QJsonDocument::fromJson(process.readAllStandardOutput()).object().value(QStringLiteral("streams")).toArray();
+    return streams.isEmpty() ? QJsonObject() : streams.first().toObject().value(QStringLiteral("tags")).toObject();
+}
+
 bool isCompound(const std::exception_ptr& error)
 {
     try {
@@ -77,8 +93,9 @@ bool isCompound(const std::exception_ptr& error)
 class ExportTracksTest : public TrackSheetTest
 {
 protected:
-    // An MKV of H.264, AAC, FLAC and Opus streams and an English SubRip
-    // stream, in its own group writing into the output folder.
+    // An MKV of H.264, AAC ("English stereo", English), FLAC
+    // ("Commentary", German) and Opus streams and an English SubRip stream,
+    // in its own group writing into the output folder.
     std::shared_ptr<VideoFile> mixedMovie()
     {
         const QString subtitles = makeSubtitles(path(QStringLiteral("movie.srt")));
@@ -88,7 +105,9 @@ protected:
                               + QStringList{QStringLiteral("-i"), subtitles}
                               + strings({"-map", "0", "-map", "1", "-map", "2", "-map", "3", "-map", "4", "-c:v",
                                          "libx264", "-preset", "ultrafast", "-c:a:0", "aac", "-c:a:1", "flac", "-c:a:2",
-                                         "libopus", "-c:s", "srt", "-metadata:s:s:0", "language=eng"}));
+                                         "libopus", "-c:s", "srt", "-metadata:s:s:0", "language=eng",
+                                         "-metadata:s:a:0", "title=English stereo", "-metadata:s:a:0", "language=eng",
+                                         "-metadata:s:a:1", "title=Commentary", "-metadata:s:a:1", "language=ger"}));
         if (made)
             group(QStringLiteral("movie"), {made}, false);
         return made;
@@ -146,6 +165,7 @@ TEST_F(ExportTracksTest, TitlesExtensionsAndArguments)
 
     AudioTrack named = audioTrack("aac (LC)", "AAC", 2, 128);
     named.setTrackName(QStringLiteral("Commentary"));
+    named.setLanguage(language("de"));
     SubtitleTrack english(SubtitleTrack::Format::subripAlternate(), 4, language("en"));
     english.setTrackName(QStringLiteral("Signs"));
     const SubtitleTrack unspecified(SubtitleTrack::Format::movText(), 5, Language::unspecified());
@@ -162,7 +182,8 @@ TEST_F(ExportTracksTest, TitlesExtensionsAndArguments)
     const QStringList audioCopy = strings({"-vn", "-sn", "-c:a", "copy"});
     const QList<Case> cases{
         {ExportTrack(audioTrack("mp3", "MP3", 1)), "Track 1", "MP3", std::nullopt, "mp3", audioCopy},
-        {ExportTrack(named), "Track 2 'Commentary'", "AAC - 128 kbit/s", std::nullopt, "m4a", audioCopy},
+        {ExportTrack(named), "Track 2 'Commentary'", "AAC - German - 128 kbit/s", std::nullopt, "m4a",
+         audioCopy + strings({"-metadata:s:a:0", "title=Commentary"})},
         {ExportTrack(audioTrack("ac3", "AC-3", 3)), "Track 3", "AC-3", std::nullopt, "mov", audioCopy},
         {ExportTrack(audioTrack("flac", "FLAC", 3)), "Track 3", "FLAC", std::nullopt, "flac", audioCopy},
         {ExportTrack(audioTrack("opus", "Opus", 3)), "Track 3", "Opus", std::nullopt, "opus", audioCopy},
@@ -170,11 +191,11 @@ TEST_F(ExportTracksTest, TitlesExtensionsAndArguments)
          strings({"-c:v", "copy", "-an", "-sn"})},
         {ExportTrack(videoTrack(0, 900)), "Track 0", "H.264 - 1920x1080 - 900 kbit/s", std::nullopt, "mkv",
          strings({"-c:v", "copy", "-an", "-sn"})},
-        {ExportTrack(english), "Track 4", "subrip - Signs - English", QStringLiteral("Movie [en]"), "srt",
+        {ExportTrack(english), "Track 4", "SubRip - Signs - English", QStringLiteral("Movie [en]"), "srt",
          strings({"-c:s", "copy", "-vn", "-an"})},
-        {ExportTrack(unspecified), "Track 5", "mov_text - Unspecified", std::nullopt, "srt",
+        {ExportTrack(unspecified), "Track 5", "MP4 Timed Text - Unspecified", std::nullopt, "srt",
          strings({"-c:s", "srt", "-vn", "-an"})},
-        {ExportTrack(bare), "Track 6", "ass", std::nullopt, "ass", strings({"-c:s", "copy", "-vn", "-an"})},
+        {ExportTrack(bare), "Track 6", "ASS", std::nullopt, "ass", strings({"-c:s", "copy", "-vn", "-an"})},
     };
     for (const Case& testCase : cases) {
         ExportableTrack track(*movie, testCase.track);
@@ -190,6 +211,9 @@ TEST_F(ExportTracksTest, TitlesExtensionsAndArguments)
                                                    QStringLiteral("/out/x")};
         EXPECT_EQ(track.arguments(output), expected);
     }
+    // Into the QuickTime family the title goes as the handler's name too.
+    EXPECT_EQ(ExportableTrack(*movie, ExportTrack(named)).arguments(QUrl::fromLocalFile(QStringLiteral("/out/x.m4a"))).mid(7, 4),
+              strings({"-metadata:s:a:0", "title=Commentary", "-metadata:s:a:0", "handler_name=Commentary"}));
     EXPECT_FALSE(ExportableTrack(*movie, ExportTrack(SubtitleTrack(SubtitleTrack::Format::dvd(), 7))).isExportable());
     EXPECT_EQ(ExportTrackTypes::fromRawValue(2), std::optional<ExportTrackType>(ExportTrackType::subtitles));
     EXPECT_FALSE(ExportTrackTypes::fromRawValue(3).has_value());
@@ -215,16 +239,34 @@ TEST_F(ExportTracksTest, EveryRowWritesItsOneStream)
         QString codecType;
         QString codec;
         QString fileName;
+        QString title = {}; // the title the written stream keeps, as ffprobe reads it
+        QString language = {};
     };
     const QList<std::pair<VideoFile*, QList<Expected>>> files{
         {movie.get(),
          {{"video", "h264", "Movie.mkv"},
-          {"audio", "aac", "Movie.m4a"},
+          {"audio", "aac", "Movie.m4a", "English stereo", "eng"},
+          // A FLAC file has no tags of its streams.
           {"audio", "flac", "Movie.flac"},
           {"audio", "opus", "Movie.opus"},
           {"subtitle", "subrip", "Movie [en].srt"}}},
         {clip.get(), {{"video", "h264", "Clip.mp4"}, {"subtitle", "subrip", "Clip.srt"}}},
     };
+    // The rows name the audio tracks by their titles and languages.
+    {
+        ExportTracksView sheet(*movie, nullptr);
+        sheet.show();
+        const QList<ExportableTrack*> audio = sheet.tracks().value(ExportTrackType::audio);
+        ASSERT_EQ(audio.size(), 3);
+        EXPECT_EQ(audio.at(0)->title(), QStringLiteral("Track 1 'English stereo'"));
+        EXPECT_TRUE(audio.at(0)->subtitle().startsWith(QStringLiteral("AAC - English"))) << audio.at(0)->subtitle().toStdString();
+        EXPECT_EQ(audio.at(1)->title(), QStringLiteral("Track 2 'Commentary'"));
+        EXPECT_TRUE(audio.at(1)->subtitle().startsWith(QStringLiteral("FLAC - German"))) << audio.at(1)->subtitle().toStdString();
+        EXPECT_TRUE(audio.at(2)->subtitle().startsWith(QStringLiteral("Opus")));
+        EXPECT_TRUE(sheet.tracks().value(ExportTrackType::subtitles).first()->subtitle().startsWith(QStringLiteral("SubRip")));
+        QCoreApplication::processEvents();
+        HV::Testing::saveScreenshot(&sheet, QStringLiteral("export-tracks-titles"));
+    }
     for (const auto& [file, expected] : files) {
         ExportTracksView sheet(*file, nullptr);
         sheet.show();
@@ -249,6 +291,14 @@ TEST_F(ExportTracksTest, EveryRowWritesItsOneStream)
                       expected.at(index).codecType);
             EXPECT_EQ(probe.streams.first().toObject().value(QStringLiteral("codec_name")).toString(),
                       expected.at(index).codec);
+            if (!expected.at(index).title.isEmpty()) {
+                const QJsonObject tags = firstStreamTags(written);
+                // MP4 and QuickTime keep a track's title as its handler's name.
+                const QString title = tags.contains(QStringLiteral("title")) ? tags.value(QStringLiteral("title")).toString()
+                                                                           : tags.value(QStringLiteral("handler_name")).toString();
+                EXPECT_EQ(title, expected.at(index).title);
+                EXPECT_EQ(tags.value(QStringLiteral("language")).toString(), expected.at(index).language);
+            }
             EXPECT_TRUE(sheet.exportedIDs().contains(track->id()));
             EXPECT_TRUE(sheet.cell(track->id())->revealButton()->isVisibleTo(&sheet));
         }

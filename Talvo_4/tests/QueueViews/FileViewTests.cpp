@@ -1,6 +1,9 @@
 #include "QueueViewTestSupport.h"
 
+#include "Talvo_4/QueueViews/FileView+UIParts.h"
 #include "Talvo_4/QueueViews/FileView.h"
+
+#include "TalvoKit/Media/VideoFile.h"
 
 #include "HVCoreUI/Controls/CircularProgressView.h"
 #include "HVCoreUI/Environment/Environment.h"
@@ -421,6 +424,42 @@ TEST_F(FileViewTest, AThumbnailThatCannotBeMadeKeepsTheBlackCard)
     const QImage picture = row.picture(QStringLiteral("FileView-no-thumbnail"));
     const QRect middle(row.view->pos() + QPoint(150, 60), QSize(60, 10));
     EXPECT_TRUE(HV::Testing::isNear(HV::Testing::meanColor(picture, middle), Qt::black, 4));
+}
+
+// The row of a trimmed file (a split part) gives the part's length, and
+// follows a new range; an audio row gives its length too, and its codec by
+// the kit's name.
+TEST_F(FileViewTest, ARowGivesTheLengthOfItsPart)
+{
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("long.mov"), 6);
+    ASSERT_NE(file, nullptr);
+    auto* video = qobject_cast<VideoFile*>(file.get());
+    ASSERT_NE(video, nullptr);
+    group(QStringLiteral("parts"), {file});
+    ShownRow row(*file);
+    auto description = [&] { return row.view->headerView()->descriptionLabel()->text(); };
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return description().contains(QStringLiteral("00:06")); }))
+        << description().toStdString();
+    video->setTimeRange(TimeRange(1, 3));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return description().contains(QStringLiteral("00:03")); }))
+        << description().toStdString();
+    EXPECT_FALSE(description().contains(QStringLiteral("00:06")));
+    row.picture(QStringLiteral("FileView-trimmed-part"));
+
+    const QString wav = m_folder.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(TalvoTestSupport::runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("sine=duration=4"), wav}));
+    const std::shared_ptr<MediaFile> tone = recognise(wav);
+    ASSERT_NE(tone, nullptr);
+    group(QStringLiteral("tones"), {tone});
+    ShownRow audioRow(*tone);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        return audioRow.view->headerView()->descriptionLabel()->text().contains(QStringLiteral("00:04"));
+    })) << audioRow.view->headerView()->descriptionLabel()->text().toStdString();
+    // The codec by the kit's name for it, not FFmpeg's.
+    EXPECT_TRUE(audioRow.view->headerView()->descriptionLabel()->text().startsWith(QStringLiteral("PCM")))
+        << audioRow.view->headerView()->descriptionLabel()->text().toStdString();
+    audioRow.picture(QStringLiteral("FileView-audio-length"));
 }
 
 #include "FileViewTests.moc"
