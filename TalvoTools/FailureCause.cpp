@@ -6,6 +6,8 @@
 
 #include "Spawnery/TaskOutput.h"
 
+#include "HVCore/Foundation/RegularFileReading.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -39,6 +41,13 @@ void FailureCause::reportUnreadableInput(const QString& path, const QString& rea
     TalvoToolsConversion::printCustomError(unreadableInput(path, readerReason));
 }
 
+QString FailureCause::writeCause(const QString& path, const QString& reason)
+{
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return QStringLiteral("the destination folder no longer exists");
+    return reason;
+}
+
 std::optional<QString> FailureCause::knownCause(const QString& text)
 {
     return TaskOutput::customErrorMessage(text);
@@ -59,9 +68,25 @@ void FailureCause::note(const QString& cause)
 
 std::optional<QString> FailureCause::message(std::exception_ptr failure)
 {
+    // A file refused before it was read says so in its own words.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HV::RegularFileReading::Error& refusal) {
+        return refusal.errorDescription();
+    } catch (...) {
+    }
     if (std::optional<QString> own = knownCause(PrintedForms::error(failure)))
         return own;
-    return notedCause();
+    if (notedCause())
+        return notedCause();
+    // Else the failure's own words, where its description is an identifier.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HVError& error) {
+        return error.failureReason();
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 void FailureCause::reset()

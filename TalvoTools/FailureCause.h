@@ -18,6 +18,11 @@ QString unreadableInput(const QString& path, const QString& readerReason);
 // Sends unreadableInput() as the action's message.
 void reportUnreadableInput(const QString& path, const QString& readerReason);
 
+// Why a file could not be written to the path, in words: "the destination
+// folder no longer exists" when its folder is gone, else the system's or
+// the library's reason.
+QString writeCause(const QString& path, const QString& reason);
+
 // The sentence for a known cause that the text names ("No space left on
 // device" gives "No free disk space."); none for any other text.
 std::optional<QString> knownCause(const QString& text);

@@ -5,12 +5,14 @@
 #include "Talvo_4/Platform/ChildProcesses.h"
 #include "Talvo_4/Platform/Console.h"
 #include "Talvo_4/UnattendedAnswers.h"
+#include "Talvo_4/UnconvertedInputs.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/ImageSequenceVideoFile.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/HVBundle.h"
@@ -124,6 +126,37 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
         if (!QFileInfo(folder).isDir()) {
             printError(Localized(QStringLiteral("The destination is not a folder: %@"), {folder}, HVBundle::main()));
             co_return failureStatus;
+        }
+    }
+    // Playlists and DVD video folders are said, with why they are not
+    // converted. One given itself is left out (one in a folder the walk
+    // passes over); a DVD folder that the walk of a folder would reach,
+    // which would start conversions of its own, stops the run before
+    // anything starts.
+    {
+        QList<QUrl> inputs;
+        for (const ConvertFilesIntent::IntentFile& file : std::as_const(command.parameters.inputFiles)) {
+            if (file.fileURL)
+                inputs.append(*file.fileURL);
+        }
+        const QList<UnconvertedInputs::Finding> unconverted =
+            UnconvertedInputs::find(inputs, TalvoKitSettings::kit().processDirectoriesRecursively());
+        bool stops = false;
+        QSet<QString> given;
+        for (const UnconvertedInputs::Finding& finding : unconverted) {
+            printError(finding.description());
+            stops = stops || finding.stopsTheRun;
+            if (finding.path == finding.input)
+                given.insert(finding.path);
+        }
+        if (stops)
+            co_return failureStatus;
+        if (!given.isEmpty()) {
+            command.parameters.inputFiles.removeIf([&](const ConvertFilesIntent::IntentFile& file) {
+                return file.fileURL && given.contains(QFileInfo(file.fileURL->toLocalFile()).filePath());
+            });
+            if (command.parameters.inputFiles.isEmpty())
+                co_return failureStatus;
         }
     }
     // A preset is named by its name or by the identifier "talvo presets"

@@ -7,6 +7,7 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Platform/TerminationSignals.h"
+#include "HVCore/Settings/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,6 +48,18 @@ int main(int argc, char** argv)
 
     QCoreApplication application(argc, argv);
     TerminationSignals signals;
+    // A settings file given for the run that cannot be read ends the
+    // command with its cause, before any store is opened.
+    for (const QString& word : std::as_const(words)) {
+        const QString prefix = QStringLiteral("--debug-settings-plist=");
+        if (!word.startsWith(prefix))
+            continue;
+        QString problem;
+        if (!HV::PropertyList::dictionaryFromFile(QDir(launchFolder).absoluteFilePath(word.mid(prefix.size())), &problem)) {
+            Console::writeError(QStringLiteral("talvo: ") + problem + QLatin1Char('\n'));
+            return TalvoCommandLine::usageStatus;
+        }
+    }
     TalvoApp::startCore();
     const CommandLineArguments::Command command =
         CommandLineArguments::parse(QCoreApplication::arguments(), launchFolder);

@@ -3,6 +3,7 @@
 #include "HVCore/HelpBook/HelpBookError.h"
 #include "HVCore/HelpBook/HelpBookJSON.h"
 #include "HVCore/HelpBook/HelpBookString.h"
+#include "HVCore/Foundation/RegularFileReading.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,15 +52,15 @@ QStringList listFolder(const QString& path)
     return names;
 }
 
+// Only a regular file is read, and only up to the size an article or the
+// index can sensibly have: a FIFO or device in the book never blocks it.
 QByteArray readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw HelpBookError(HelpBookError::Kind::fileReading, file.errorString(), path);
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw HelpBookError(HelpBookError::Kind::fileReading, file.errorString(), path);
-    return data;
+    try {
+        return HV::RegularFileReading::readAll(path, HelpBook::maximumFileSize, QStringLiteral("a help article"));
+    } catch (const HV::RegularFileReading::Error& error) {
+        throw HelpBookError(HelpBookError::Kind::fileReading, error.errorDescription(), path);
+    }
 }
 
 void writeFile(const QString& path, const QByteArray& data)

@@ -27,6 +27,10 @@
 class HelpBook final
 {
 public:
+    // The most an article file or the index may hold; a larger file is
+    // refused by its size before it is read.
+    static constexpr qint64 maximumFileSize = qint64(4) * 1024 * 1024;
+
     // Loads the book in the folder. All or nothing: throws HelpBookError with
     // the failed step's error (index file, folder listing, any one article
     // file).

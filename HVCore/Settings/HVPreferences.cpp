@@ -47,6 +47,13 @@ HVPreferences::HVPreferences(const QString& suiteName, KeyModifier keyModifier, 
 {
     const QString path = SettingsManager::suiteFilePath(suiteName);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    if (const std::optional<QString> refusal = HV::PropertyList::settingsFileRefusal(path)) {
+        // Never opened (a FIFO would keep QSettings waiting): read as empty,
+        // and nothing is written over it.
+        HVLog([&] { return *refusal + QStringLiteral(" Reading the settings as empty."); });
+        m_settings = std::make_unique<QSettings>(QString(), HV::PropertyList::settingsFormat());
+        return;
+    }
     m_settings = std::make_unique<QSettings>(path, HV::PropertyList::settingsFormat());
     if (m_settings->status() == QSettings::FormatError) {
         HVLog([&] { return QStringLiteral("The settings file %1 is not a property list; reading it as empty.").arg(path); });
@@ -63,9 +70,11 @@ std::unique_ptr<HVPreferences> HVPreferences::withGroupIdentifier(const QString&
 std::unique_ptr<HVPreferences> HVPreferences::withFileBacking(const QString& filePath)
 {
     const HVLogLocation location{QStringLiteral("HVPreferences::withFileBacking"), QString::fromUtf8(__FILE__), __LINE__};
-    std::optional<QVariantMap> contents = HV::PropertyList::dictionaryFromFile(filePath);
+    QString problem;
+    std::optional<QVariantMap> contents = HV::PropertyList::dictionaryFromFile(filePath, &problem);
     if (!contents)
-        HVFatalError(QString(), location);
+        HVFatalError(QStringLiteral("The settings file given with --debug-settings-plist= cannot be used: ") + problem,
+                     location);
     return std::unique_ptr<HVPreferences>(new HVPreferences(FileBacking{}, std::move(*contents)));
 }
 

@@ -1,11 +1,13 @@
 #include "HVCore/Settings/PropertyList.h"
 
+#include "HVCore/Foundation/RegularFileReading.h"
 #include "HVCore/Foundation/VariantExtensions.h"
 #include "HVCore/Logging/HVDebugLog.h"
 #include "HVCore/Logging/HVLog.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QTimeZone>
 
@@ -160,7 +162,11 @@ QVariant valueOfNode(plist_t node)
 
 bool readSettings(QIODevice& device, QSettings::SettingsMap& map)
 {
-    const QByteArray data = device.readAll();
+    if (device.size() > maximumSettingsFileSize)
+        return false;
+    const QByteArray data = device.read(maximumSettingsFileSize + 1);
+    if (data.size() > maximumSettingsFileSize)
+        return false;
     // An empty file is a store that holds nothing yet.
     if (data.trimmed().isEmpty())
         return true;
@@ -252,15 +258,38 @@ std::optional<QVariant> value(const QByteArray& data, const ShapeLimits& limits)
     return valueOfNode(node.get());
 }
 
-std::optional<QVariantMap> dictionaryFromFile(const QString& filePath)
+std::optional<QVariantMap> dictionaryFromFile(const QString& filePath, QString* problem)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray data;
+    try {
+        data = RegularFileReading::readAll(filePath, maximumSettingsFileSize, QStringLiteral("a settings file"));
+    } catch (const RegularFileReading::Error& error) {
+        if (problem)
+            *problem = error.errorDescription();
         return std::nullopt;
-    const std::optional<QVariant> root = value(file.readAll());
-    if (!root || root->metaType().id() != QMetaType::QVariantMap)
+    }
+    const std::optional<QVariant> root = value(data);
+    if (!root || root->metaType().id() != QMetaType::QVariantMap) {
+        if (problem)
+            *problem = QStringLiteral("“") + filePath
+                       + QStringLiteral("” holds no property list whose root is a dictionary.");
         return std::nullopt;
+    }
     return root->toMap();
+}
+
+std::optional<QString> settingsFileRefusal(const QString& filePath)
+{
+    try {
+        RegularFileReading::check(filePath, maximumSettingsFileSize, QStringLiteral("a settings file"));
+    } catch (const RegularFileReading::Error& error) {
+        if (error.kind() == RegularFileReading::Error::Kind::notFound)
+            return std::nullopt;
+        if (error.kind() == RegularFileReading::Error::Kind::unreadable && QFileInfo(filePath).isFile())
+            return std::nullopt;
+        return error.errorDescription();
+    }
+    return std::nullopt;
 }
 
 QSettings::Format settingsFormat()

@@ -51,10 +51,20 @@ std::optional<QVariant> value(const QByteArray& data, const ShapeLimits& limits 
 // value() then refuses it.
 bool isWithin(const QByteArray& data, const ShapeLimits& limits);
 
+// The most a settings file may hold: stores and the lists given on the
+// command line are refused beyond it, before they are read.
+constexpr qint64 maximumSettingsFileSize = qint64(32) * 1024 * 1024;
+
 // The root dictionary of a property-list file; absent when the file cannot
-// be read, is not a property list within the standard limits or its root is
-// no dictionary.
-std::optional<QVariantMap> dictionaryFromFile(const QString& filePath);
+// be read (not a regular file, larger than maximumSettingsFileSize), is not a
+// property list within the standard limits or its root is no dictionary.
+// The reason, naming the file, goes to `problem` when one is given.
+std::optional<QVariantMap> dictionaryFromFile(const QString& filePath, QString* problem = nullptr);
+
+// Why the settings file at the path must not be opened as a store: it is
+// no regular file (a FIFO would keep the reader waiting) or is larger than
+// maximumSettingsFileSize. None for a file that can be read and for none.
+std::optional<QString> settingsFileRefusal(const QString& filePath);
 
 // The QSettings format that keeps each suite as an XML property list whose
 // root dictionary holds every key. Registered once, on first use.

@@ -27,6 +27,18 @@ QString identityKeyModifier(const QString& key)
 // store starts empty.
 std::unique_ptr<QSettings> openSuite(const QString& filePath, QString& problem)
 {
+    // What is no regular file, or too large for a store, is never read:
+    // it is kept aside the same way.
+    if (const std::optional<QString> refusal = HV::PropertyList::settingsFileRefusal(filePath)) {
+        const QString keptPath = filePath + QStringLiteral(".unreadable");
+        QFile::remove(keptPath);
+        const bool kept = QFile::rename(filePath, keptPath);
+        problem = *refusal + QStringLiteral(" The settings store starts empty%1.")
+                                 .arg(kept ? QStringLiteral(" and the file was kept as ") + keptPath : QString());
+        if (!kept)
+            return std::make_unique<QSettings>(QString(), HV::PropertyList::settingsFormat());
+        return std::make_unique<QSettings>(filePath, HV::PropertyList::settingsFormat());
+    }
     auto settings = std::make_unique<QSettings>(filePath, HV::PropertyList::settingsFormat());
     if (settings->status() != QSettings::FormatError)
         return settings;
@@ -122,9 +134,11 @@ std::unique_ptr<SettingsManager> SettingsManager::withGroupIdentifier(const QStr
 std::unique_ptr<SettingsManager> SettingsManager::withFileBacking(const QString& filePath)
 {
     const HVLogLocation location{QStringLiteral("SettingsManager::withFileBacking"), QString::fromUtf8(__FILE__), __LINE__};
-    std::optional<QVariantMap> contents = HV::PropertyList::dictionaryFromFile(filePath);
+    QString problem;
+    std::optional<QVariantMap> contents = HV::PropertyList::dictionaryFromFile(filePath, &problem);
     if (!contents)
-        HVFatalError(QString(), location);
+        HVFatalError(QStringLiteral("The settings file given with --debug-settings-plist= cannot be used: ") + problem,
+                     location);
     return std::unique_ptr<SettingsManager>(new SettingsManager(FileBacking{}, QFileInfo(filePath).absoluteFilePath(), std::move(*contents)));
 }
 

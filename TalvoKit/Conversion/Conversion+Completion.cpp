@@ -8,6 +8,7 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError)
@@ -20,9 +21,20 @@ QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::op
         if (!self || retried)
             co_return;
     }
+    // A destination folder that went away during the run is said as such,
+    // rather than as a file that moved or was denied.
+    if (error != Spawnery::ExecutionError::userCancelled && m_destinationURL.isLocalFile()) {
+        const QString folder = QFileInfo(m_destinationURL.toLocalFile()).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            customError = Spawnery::CustomError(
+                Localized(QStringLiteral("The destination folder %@ no longer exists."), {folder}, HV::Bundle::talvoKit()));
+    }
     setUserPresentableError(std::move(customError));
     const QString output = m_task->collectedOutput(Spawnery::OutputSet::all, Spawnery::OutputFormattingOptions::all);
-    setError(ConversionError(m_preset, m_files, m_task->arguments(), output, error));
+    ConversionError failure(m_preset, m_files, m_task->arguments(), output, error);
+    if (const std::optional<int> signal = m_task->terminatingSignal())
+        failure.setTerminatingSignal(QFileInfo(m_task->executableURL().toLocalFile()).fileName(), *signal);
+    setError(std::move(failure));
     const QString status = error == Spawnery::ExecutionError::userCancelled ? QStringLiteral("Cancelled.")
                                                                              : QStringLiteral("Failed.");
     setProgress({Localized(status, HV::Bundle::talvoKit()), 1.0});

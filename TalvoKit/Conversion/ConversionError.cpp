@@ -75,7 +75,16 @@ QString ConversionError::summary() const
         if (failure.match(text).hasMatch())
             return text;
     }
+    if (m_error == Spawnery::ExecutionError::crashed && m_terminatingSignal)
+        return Localized(QStringLiteral("%@ was ended by a signal (%@)."),
+                         {m_programName, QString::number(*m_terminatingSignal)}, HV::Bundle::talvoKit());
     return Localized(QStringLiteral("Failed."), HV::Bundle::talvoKit());
+}
+
+void ConversionError::setTerminatingSignal(QString programName, int signal)
+{
+    m_programName = std::move(programName);
+    m_terminatingSignal = signal;
 }
 
 QString ConversionError::errorDescription() const

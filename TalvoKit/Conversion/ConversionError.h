@@ -42,6 +42,10 @@ public:
     // general failure text.
     QString summary() const;
 
+    // The program that was ended by a signal it was not sent, and the
+    // signal: summary() says so in words where the output names no cause.
+    void setTerminatingSignal(QString programName, int signal);
+
     // All five fields; files and preset by identity.
     bool operator==(const ConversionError& other) const;
 
@@ -51,4 +55,6 @@ private:
     std::shared_ptr<ConversionPreset> m_targetPreset;
     QStringList m_taskArguments;
     QString m_taskOutput;
+    QString m_programName;
+    std::optional<int> m_terminatingSignal;
 };

@@ -2,7 +2,9 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 
+#include "HVCore/Foundation/RegularFileReading.h"
 #include "HVCore/Localization/Localized.h"
+#include "TalvoKit/Media/TextFile.h"
 
 MediaFile::ProcessingError::ProcessingError(ProcessingErrorType errorType, QUrl url)
     : m_errorType(errorType), m_url(std::move(url))
@@ -51,6 +53,13 @@ QString MediaFile::ProcessingError::localizedDescription() const
     case ProcessingErrorType::passwordProtected:
         return Localized(QStringLiteral("'%@' is protected by a password. Remove the password and try again."), name,
                          kit);
+    case ProcessingErrorType::refersToOtherFiles:
+        return Localized(QStringLiteral("'%@' is not a media file but a playlist or list that refers to other files, "
+                                        "so it is not converted."),
+                         name, kit);
+    case ProcessingErrorType::textTooLarge:
+        return Localized(QStringLiteral("'%@' is larger than %@, the most a text to convert may hold, so it is not read."),
+                         {m_url.fileName(), HV::RegularFileReading::sizeText(TextFile::maximumSize)}, kit);
     }
     return {};
 }

@@ -80,6 +80,11 @@ public:
         notText,
         // A PDF document that opens only with its password.
         passwordProtected,
+        // A playlist or list of files (HLS, concat, ...) where a media file
+        // was expected: converting it would read other files into the output.
+        refersToOtherFiles,
+        // A text larger than a text to convert may be (read by its size).
+        textTooLarge,
     };
 
     // Why a URL did not become a media file; the text names the file.

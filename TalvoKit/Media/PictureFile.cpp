@@ -5,6 +5,7 @@
 #include "TalvoKit/Values/BackgroundWork.h"
 #include "TalvoKit/Values/SVGViewBox.h"
 
+#include "HVCore/Foundation/RegularFileReading.h"
 #include "HVCore/Foundation/XMLAdditions.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Platform/XMLDocument.h"
@@ -41,16 +42,22 @@ Resolution resolution(QSizeF size)
 
 Resolution svgResolution(const QString& path)
 {
-    QSvgRenderer renderer(path);
+    // QtSvg reads the whole file: a FIFO, a device or a huge drawing never
+    // reaches it.
+    QByteArray drawing;
+    try {
+        drawing = HV::RegularFileReading::readAll(path, PictureFile::maximumDrawingSize, QStringLiteral("a drawing"));
+    } catch (const HV::RegularFileReading::Error& error) {
+        HVLog([&] { return QStringLiteral("No size for the drawing: ") + error.errorDescription(); });
+        return {};
+    }
+    QSvgRenderer renderer(drawing);
     if (renderer.isValid()) {
         const QSizeF size = renderer.defaultSize();
         if (usable(size.width()) && usable(size.height()))
             return resolution(size);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return PictureFile::viewBoxResolution(QString::fromUtf8(file.readAll()));
+    return PictureFile::viewBoxResolution(QString::fromUtf8(drawing));
 }
 
 } // namespace

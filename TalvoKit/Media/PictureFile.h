@@ -18,6 +18,10 @@ class PictureFile final : public MediaFile, public CroppableFile
     Q_OBJECT
 
 public:
+    // The most an SVG drawing may hold for its size to be read; a larger
+    // one is not opened (its resolution stays unknown).
+    static constexpr qint64 maximumDrawingSize = qint64(64) * 1024 * 1024;
+
     // Measures the picture: in pixels when forcePixelResolution is set (or
     // the point size is unusable), else in points at the image's own
     // resolution; SVG drawings at their own size or their viewBox; 0 by 0

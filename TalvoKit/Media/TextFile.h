@@ -8,6 +8,10 @@ class TextFile final : public MediaFile
     Q_OBJECT
 
 public:
+    // The most a text to convert (or a subtitle file) may hold; a larger file
+    // is refused by its size before it is read.
+    static constexpr qint64 maximumSize = qint64(128) * 1024 * 1024;
+
     // `encoding` is the IANA name of the text encoding ("UTF-16").
     TextFile(QUrl url, QString encoding, QObject* parent = nullptr);
 

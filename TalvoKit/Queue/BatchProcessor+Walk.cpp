@@ -7,6 +7,7 @@
 #include "TalvoKit/Values/BackgroundWork.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
+#include "HVCore/Foundation/RegularFileReading.h"
 #include "HVCore/Foundation/SequenceExtensions.h"
 #include "HVCore/Foundation/URLExtensions.h"
 #include "HVCore/Logging/HVError.h"
@@ -22,6 +23,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <memory>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -94,9 +96,16 @@ QByteArray playlistContents(const QString& path)
                            .arg(QFileInfo(path).fileName())
                            .arg(BatchProcessor::maximumPlaylistSize / (1024 * 1024)));
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw HVError(QStringLiteral("The playlist \"%1\" could not be read: %2").arg(file.fileName(), file.errorString()));
+    // Only a regular file: a FIFO named as a playlist never blocks the walk.
+    std::unique_ptr<QFile> opened;
+    try {
+        opened = HV::RegularFileReading::open(path, BatchProcessor::maximumPlaylistSize, QStringLiteral("a playlist"));
+    } catch (const HV::RegularFileReading::Error& error) {
+        if (error.kind() == HV::RegularFileReading::Error::Kind::tooLarge)
+            throw tooLarge();
+        throw HVError(QStringLiteral("The playlist \"%1\" could not be read: %2").arg(path, error.errorDescription()));
+    }
+    QFile& file = *opened;
     const qint64 size = file.size();
     if (size > BatchProcessor::maximumPlaylistSize)
         throw tooLarge();

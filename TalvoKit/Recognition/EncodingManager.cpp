@@ -3,6 +3,7 @@
 #include "TalvoKit/Bundle+TalvoKit.h"
 
 #include "HVCore/Foundation/DataExtensions.h"
+#include "HVCore/Foundation/RegularFileReading.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Text/TextEncodingConversion.h"
@@ -128,15 +129,15 @@ const CatalogueEntry* entry(StringEncoding encoding)
     return nullptr;
 }
 
+// A regular file of at most the text limit, whole.
 std::optional<QByteArray> readWholeFile(const QUrl& url)
 {
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        return HV::RegularFileReading::readAll(url.toLocalFile(), EncodingManager::maximumTextSize,
+                                               QStringLiteral("a text to convert"));
+    } catch (const HV::RegularFileReading::Error&) {
         return std::nullopt;
-    QByteArray data = file.readAll();
-    if (file.error() != QFile::NoError)
-        return std::nullopt;
-    return data;
+    }
 }
 
 bool decodes(const QByteArray& data, StringEncoding encoding)
@@ -377,9 +378,16 @@ std::optional<StringEncoding> EncodingManager::nulPatternEncoding(const QByteArr
     const QList<qsizetype> counts = nulsAt(2);
     const qsizetype even = counts[0];
     const qsizetype odd = counts[1];
-    if (odd > 0 && even * 10 <= odd && decodes(data, StringEncoding::utf16LittleEndian()))
+    // The pattern has to run through the text: its ASCII characters (line
+    // breaks, spaces, digits) leave a NUL in a good share of its code units.
+    // A NUL or two in an 8-bit text stand on one side too, by chance.
+    const qsizetype units = data.size() / 2;
+    const auto runsThrough = [&](qsizetype nuls) {
+        return nuls >= minimumUTF16NULs && nuls * utf16NULShareDivisor >= units;
+    };
+    if (runsThrough(odd) && even * 10 <= odd && decodes(data, StringEncoding::utf16LittleEndian()))
         return StringEncoding::utf16LittleEndian();
-    if (even > 0 && odd * 10 <= even && decodes(data, StringEncoding::utf16BigEndian()))
+    if (runsThrough(even) && odd * 10 <= even && decodes(data, StringEncoding::utf16BigEndian()))
         return StringEncoding::utf16BigEndian();
     return std::nullopt;
 }
@@ -438,15 +446,111 @@ QList<EncodingManager::SelectionRequest::AvailableEncoding> EncodingManager::que
 }
 
 StringEncoding EncodingManager::preselection(const QByteArray& data,
-                                             const QList<SelectionRequest::AvailableEncoding>& list)
+                                             const QList<SelectionRequest::AvailableEncoding>& list,
+                                             const QLocale& locale)
 {
     if (list.isEmpty())
         return StringEncoding::utf8();
-    if (const auto detected = detectedEncoding(data)) {
-        for (const auto& item : list) {
-            if (item.encoding == *detected)
-                return *detected;
+    const auto offered = [&](StringEncoding encoding) {
+        return std::any_of(list.cbegin(), list.cend(), [&](const auto& item) { return item.encoding == encoding; });
+    };
+    const QList<StringEncoding> preferred = preferredEncodings(locale);
+    const std::optional<StringEncoding> detected = detectedEncoding(data);
+    // The detector is trusted where it can be: with the encodings of
+    // several bytes a character, whose patterns it knows well, and where it
+    // agrees with what the user's language suggests. For 8-bit encodings it
+    // guesses (a Latin-1 text is often "Latin 3" or "Central European").
+    if (detected && offered(*detected) && (isMultiByte(*detected) || preferred.contains(*detected)))
+        return *detected;
+    for (const StringEncoding encoding : preferred) {
+        if (offered(encoding))
+            return encoding;
+    }
+    if (detected && offered(*detected))
+        return *detected;
+    return list.first().encoding;
+}
+
+QList<StringEncoding> EncodingManager::preferredEncodings(const QLocale& locale)
+{
+    QStringList names;
+    switch (locale.language()) {
+    case QLocale::Russian:
+    case QLocale::Ukrainian:
+    case QLocale::Belarusian:
+    case QLocale::Bulgarian:
+    case QLocale::Serbian:
+    case QLocale::Macedonian:
+        names = {QStringLiteral("windows-1251"), QStringLiteral("KOI8-R"), QStringLiteral("KOI8-U"),
+                 QStringLiteral("ISO-8859-5"), QStringLiteral("ibm-866")};
+        break;
+    case QLocale::Polish:
+    case QLocale::Czech:
+    case QLocale::Slovak:
+    case QLocale::Hungarian:
+    case QLocale::Slovenian:
+    case QLocale::Croatian:
+    case QLocale::Romanian:
+        names = {QStringLiteral("windows-1250"), QStringLiteral("ISO-8859-2"), QStringLiteral("ISO-8859-16")};
+        break;
+    case QLocale::Greek:
+        names = {QStringLiteral("windows-1253"), QStringLiteral("ISO-8859-7")};
+        break;
+    case QLocale::Turkish:
+        names = {QStringLiteral("windows-1254"), QStringLiteral("ISO-8859-9")};
+        break;
+    case QLocale::Hebrew:
+        names = {QStringLiteral("windows-1255"), QStringLiteral("ISO-8859-8")};
+        break;
+    case QLocale::Arabic:
+    case QLocale::Persian:
+        names = {QStringLiteral("windows-1256"), QStringLiteral("ISO-8859-6")};
+        break;
+    case QLocale::Lithuanian:
+    case QLocale::Latvian:
+    case QLocale::Estonian:
+        names = {QStringLiteral("windows-1257"), QStringLiteral("ISO-8859-13")};
+        break;
+    case QLocale::Vietnamese:
+        names = {QStringLiteral("windows-1258")};
+        break;
+    case QLocale::Thai:
+        names = {QStringLiteral("windows-874"), QStringLiteral("ISO-8859-11")};
+        break;
+    case QLocale::Japanese:
+        names = {QStringLiteral("Shift_JIS"), QStringLiteral("EUC-JP"), QStringLiteral("ISO-2022-JP")};
+        break;
+    case QLocale::Chinese:
+        names = {QStringLiteral("GB18030"), QStringLiteral("Big5"), QStringLiteral("Big5-HKSCS")};
+        break;
+    case QLocale::Korean:
+        names = {QStringLiteral("EUC-KR"), QStringLiteral("windows-949")};
+        break;
+    default:
+        break;
+    }
+    // The Western ones after the language's own.
+    names += {QStringLiteral("windows-1252"), QStringLiteral("ISO-8859-15"), QStringLiteral("ISO-8859-1")};
+    QList<StringEncoding> encodings;
+    for (const QString& name : std::as_const(names)) {
+        for (const auto& candidate : catalogue()) {
+            if (QLatin1String(candidate.converterName) == name && !encodings.contains(candidate.encoding))
+                encodings.append(candidate.encoding);
         }
     }
-    return list.first().encoding;
+    return encodings;
+}
+
+bool EncodingManager::isMultiByte(StringEncoding encoding)
+{
+    const CatalogueEntry* found = entry(encoding);
+    if (!found)
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(found->converterName, &status);
+    if (U_FAILURE(status) || !converter)
+        return false;
+    const bool multiByte = ucnv_getMaxCharSize(converter) > 1;
+    ucnv_close(converter);
+    return multiByte;
 }

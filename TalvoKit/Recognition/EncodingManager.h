@@ -1,9 +1,11 @@
 #pragma once
 
+#include "TalvoKit/Media/TextFile.h"
 #include "TalvoKit/Recognition/StringEncoding.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QLocale>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -90,9 +92,17 @@ public:
 
     // UTF-16 (or UTF-32) without a byte-order mark, told by where its NUL
     // bytes stand (the high bytes of Latin characters) and checked by a
-    // strict decoding: little- or big-endian. None for content without NUL
-    // bytes or of another pattern.
+    // strict decoding: little- or big-endian. The NUL bytes of UTF-16 stand
+    // on one side of the code units and in at least one of every
+    // utf16NULShareDivisor of them (and minimumUTF16NULs at least): a stray
+    // NUL in an 8-bit text is no pattern. None for content without NUL bytes
+    // or of another pattern.
     static std::optional<StringEncoding> nulPatternEncoding(const QByteArray& data);
+    static constexpr qsizetype utf16NULShareDivisor = 16;
+    // The most a text (a text to convert, a subtitle file) may hold; a larger
+    // file is refused by its size before it is read.
+    static constexpr qint64 maximumTextSize = TextFile::maximumSize;
+    static constexpr qsizetype minimumUTF16NULs = 2;
     // Content that holds NUL bytes but is no UTF-16 or UTF-32: a program, a
     // picture, anything but text.
     static bool isNotText(const QByteArray& data);
@@ -106,11 +116,24 @@ public:
     // replaced by U+FFFD.
     static std::optional<QString> decodeForReading(const QByteArray& data, StringEncoding encoding);
 
+    // The encoding the question preselects among those of the list: the
+    // detector's when it names a multi-byte encoding or one of the
+    // encodings of the locale's language or the Western ones; else (the
+    // detector is unsure, or names an 8-bit encoding of an unrelated
+    // script) the first of the list among the language's encodings, then
+    // the Western ones (windows-1252, ISO-8859-15, ISO-8859-1), then the
+    // detector's, then the first of the list.
+    static StringEncoding preselection(const QByteArray& data, const QList<SelectionRequest::AvailableEncoding>& list,
+                                       const QLocale& locale = QLocale());
+    // The encodings a text of the locale's language is likely in, most
+    // likely first, then the Western ones.
+    static QList<StringEncoding> preferredEncodings(const QLocale& locale);
+    // Whether the encoding takes more than one byte for some characters.
+    static bool isMultiByte(StringEncoding encoding);
+
 private:
     EncodingManager() = default;
     static QList<SelectionRequest::AvailableEncoding> questionList(const QSet<StringEncoding>& encodings);
-    static StringEncoding preselection(const QByteArray& data,
-                                       const QList<SelectionRequest::AvailableEncoding>& list);
 };
 
 inline size_t qHash(const EncodingManager::SelectionRequest::AvailableEncoding& entry, size_t seed = 0)

@@ -71,8 +71,30 @@ std::shared_ptr<Spawnery::Queue>& storedProbeQueue()
     return queue;
 }
 
+// Whether the head of a file is the text of a playlist or file list that
+// FFmpeg would follow to other files: an HLS playlist, a concat list, a DASH
+// manifest. Such a file is refused before the probe opens what it names.
+bool startsAsFileList(const QByteArray& head)
+{
+    QByteArray text = head;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    text = text.trimmed();
+    return text.startsWith("#EXTM3U") || text.startsWith("ffconcat version")
+           || (text.startsWith("<?xml") && text.contains("<MPD"));
+}
+
+ProcessingError refusalOfFileList(const QUrl& url, const QString& kind)
+{
+    HVLog([&] { return QStringLiteral("Refusing ") + url.toString() + QStringLiteral(", which is ") + kind
+                       + QStringLiteral(" and would bring other files into its conversion."); });
+    return ProcessingError(ErrorType::refersToOtherFiles, url);
+}
+
 QCoro::Task<std::unique_ptr<MediaFile>> probe(QUrl url, Options options)
 {
+    if (QFileInfo(url.toLocalFile()).isFile() && startsAsFileList(readFileStart(url, 1024)))
+        throw refusalOfFileList(url, QStringLiteral("a playlist"));
     auto task = std::make_unique<FFmpegTask>(probeArguments(url), Spawnery::OutputSet::error);
     task->setSuppressLogging(options.suppressLogging);
     task->setQueue(probeQueue());
@@ -136,6 +158,9 @@ QCoro::Task<std::unique_ptr<MediaFile>> recognise(QUrl url, Options options)
     }
 
     if (MediaFile::ExtensionFilters::text().contains(extension)) {
+        // Too large a text is refused by its size, before it is read.
+        if (QFileInfo(path).size() > EncodingManager::maximumTextSize)
+            throw ProcessingError(ErrorType::textTooLarge, url);
         auto settling = EncodingManager::shared().encodingForFile(url, std::nullopt);
         const std::optional<StringEncoding> encoding = co_await settling;
         const auto name = encoding ? EncodingManager::converterName(*encoding) : std::nullopt;
@@ -316,6 +341,10 @@ QCoro::Task<std::unique_ptr<MediaFile>> mediaFileFromProbeOutput(QString text, Q
             }
             return false;
         });
+    // A playlist or list that FFmpeg opened as such reads other files: it
+    // is no media file of its own.
+    if (ProbeOutputParser::opensOtherFiles(parsed.formatNames))
+        throw refusalOfFileList(url, QStringLiteral("read as ") + parsed.formatNames.join(QLatin1Char(',')));
     // Names of the kept streams, in the order of the tracks.
     qsizetype audioIndex = 0;
     qsizetype subtitleIndex = 0;

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ProbeOutputParser {
@@ -76,6 +77,18 @@ double durationSeconds(const QString& rest)
 
 } // namespace
 
+bool opensOtherFiles(const QStringList& formatNames)
+{
+    static const QStringList followers{QStringLiteral("hls"),         QStringLiteral("applehttp"),
+                                       QStringLiteral("concat"),      QStringLiteral("dash"),
+                                       QStringLiteral("imf"),         QStringLiteral("sdp"),
+                                       QStringLiteral("rtsp"),        QStringLiteral("rtp"),
+                                       QStringLiteral("avisynth"),    QStringLiteral("vapoursynth"),
+                                       QStringLiteral("lavfi")};
+    return std::any_of(formatNames.cbegin(), formatNames.cend(),
+                       [](const QString& name) { return followers.contains(name.trimmed().toLower()); });
+}
+
 QString logNumber(double value)
 {
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
@@ -105,6 +118,12 @@ Result parse(const QString& text, qint64 fileSize, const StreamFilter& keep)
 
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const QString line = lines.at(index).trimmed();
+
+        if (result.formatNames.isEmpty() && line.startsWith(QLatin1String("Input #0, "))) {
+            const qsizetype end = line.indexOf(QLatin1String(", from '"));
+            if (end > 10)
+                result.formatNames = line.mid(10, end - 10).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        }
 
         if (rotationExpression.match(line).hasMatch())
             result.rotated = true;

@@ -40,6 +40,9 @@ struct Result final
     QList<Chapter> chapters;
     QList<Stream> streams; // the kept streams, in the order of their lines
     bool hasQuickTimeMetadata = false;
+    // The names of the demuxer that opened the file, from the first
+    // "Input #0, <names>, from '" line ("mov", "mp4", ... for "mov,mp4,...").
+    QStringList formatNames;
 };
 
 // Decides whether a stream line is kept: called once for every audio, video
@@ -52,6 +55,11 @@ using StreamFilter = std::function<bool(StreamKind kind, const QString& line, do
 // for a duration of "N/A"). Writes the log lines of the duration and of
 // stream lines without enough parts. Never fails.
 Result parse(const QString& text, qint64 fileSize, const StreamFilter& keep = {});
+
+// Whether one of the demuxer names belongs to a format that reads other
+// files or addresses than the one opened: playlists (HLS, DASH), lists of
+// files (concat), compositions (IMF), session descriptions and scripts.
+bool opensOtherFiles(const QStringList& formatNames);
 
 // A number as the log lines write it: the shortest decimal form that reads
 // back as the same value, whole numbers with ".0".

@@ -1,5 +1,6 @@
 #include "TalvoKit/Recognition/SubtitleFileDetector.h"
 
+#include "HVCore/Foundation/RegularFileReading.h"
 #include "HVCore/Text/StringExtensions.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Media/SubtitleSource.h"
@@ -16,12 +17,15 @@
 
 namespace {
 
+// A regular file within the side files' size limit, whole.
 std::optional<QByteArray> readWholeFile(const QUrl& url)
 {
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        return HV::RegularFileReading::readAll(url.toLocalFile(), SubtitleFileDetector::sizeLimit(),
+                                               QStringLiteral("a subtitle file"));
+    } catch (const HV::RegularFileReading::Error&) {
         return std::nullopt;
-    return file.readAll();
+    }
 }
 
 bool isUsable(const QUrl& url)

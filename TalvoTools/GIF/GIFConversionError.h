@@ -23,6 +23,8 @@ public:
     const QStringList& arguments() const { return m_arguments; }
 
     QString errorDescription() const override;
+    // The failure in words, naming the file, for the user.
+    std::optional<QString> failureReason() const override;
 
 private:
     GIFConversionError(Kind kind, QStringList arguments) : m_kind(kind), m_arguments(std::move(arguments)) {}

@@ -16,6 +16,7 @@
 #include "TalvoKit/Values/SVGViewBox.h"
 #include "TalvoKit/Values/ValueConversions.h"
 
+#include "HVCore/Foundation/RegularFileReading.h"
 #include "HVCore/Foundation/XMLAdditions.h"
 #include "HVCore/Platform/XMLDocument.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
@@ -224,6 +225,8 @@ std::optional<Resolution> Converter::_svgPreRenderingTarget(const Picture& pictu
 Picture Converter::_pictureFromSVG()
 {
     const QString path = m_sourceURL.toLocalFile();
+    // Throws, naming the file and the limit, before libvips or QtSvg read it.
+    HV::RegularFileReading::check(path, maximumDrawingSize, QStringLiteral("a drawing"));
     if (std::optional<Picture> picture = Picture::read(path)) {
         const std::optional<Resolution> target = _svgPreRenderingTarget(*picture);
         if (!target)
@@ -252,12 +255,15 @@ Picture Converter::_pictureFromSVG()
     }
 
     // A drawing libvips refuses: its size from the XML, drawn by QtSvg.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        print(QStringLiteral("Failed to read image from ") + m_sourceURL.toString() + QStringLiteral("."));
+    QByteArray drawing;
+    try {
+        drawing = HV::RegularFileReading::readAll(path, maximumDrawingSize, QStringLiteral("a drawing"));
+    } catch (const HV::RegularFileReading::Error& error) {
+        print(QStringLiteral("Failed to read image from ") + m_sourceURL.toString() + QStringLiteral(": ")
+              + error.errorDescription());
         throwConversionError(ImageConversionError(ImageConversionError::Kind::failedToReadInputFile));
     }
-    const QSizeF size = svgDocumentSize(QString::fromUtf8(file.readAll()));
+    const QSizeF size = svgDocumentSize(QString::fromUtf8(drawing));
     print(QStringLiteral("Preparing SVG with size ") + PrintedForms::size(size.width(), size.height()));
     QSize box(int(std::clamp(std::ceil(size.width()), 1.0, 30000.0)), int(std::clamp(std::ceil(size.height()), 1.0, 30000.0)));
     box = PictureLimits::withinBudget(QStringLiteral("the drawing"), box.width(), box.height(), 4, 1);

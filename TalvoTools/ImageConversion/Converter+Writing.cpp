@@ -6,6 +6,8 @@
 
 #include "TalvoKit/Values/ValueConversions.h"
 
+#include "HVCore/Foundation/FileSaving.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -39,10 +41,9 @@ bool isPDF(const QUrl& location)
 
 void Converter::writeAtomically(const QUrl& location, const QByteArray& data)
 {
-    QSaveFile file(location.toLocalFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (const std::optional<QString> cause = HV::FileSaving::saveAtomically(location.toLocalFile(), data))
         throw HVError(QStringLiteral("The file “") + location.toLocalFile() + QStringLiteral("” couldn’t be saved: ")
-                      + file.errorString());
+                      + *cause);
 }
 
 Converter::Writer Converter::fileWriter(const QUrl& location)

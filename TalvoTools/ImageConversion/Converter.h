@@ -37,6 +37,10 @@
 class Converter final
 {
 public:
+    // The most an SVG drawing may hold; a larger one is refused by its size
+    // before any reader takes it.
+    static constexpr qint64 maximumDrawingSize = qint64(64) * 1024 * 1024;
+
     // Throws ImageConversionError::invalidPayload, after "Missing file type
     // in payload " and the payload, when "Format" is no integer from 0 to 9;
     // every other entry falls back silently to "not set".

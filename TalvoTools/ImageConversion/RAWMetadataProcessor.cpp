@@ -3,6 +3,7 @@
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/ImageConversion/XMPPacket.h"
 
+#include "HVCore/Foundation/RegularFileReading.h"
 #include "HVCore/Foundation/XMLAdditions.h"
 #include "HVCore/Platform/XMLDocument.h"
 
@@ -64,13 +65,17 @@ std::optional<QUrl> RAWMetadataProcessor::sidecarURL(const QString& extension) c
 
 void RAWMetadataProcessor::mergeXMP(const QUrl& location)
 {
-    QFile file(location.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly)) {
-        print(QStringLiteral("Failed to read XMP file: ") + file.errorString());
+    // A sidecar that is no regular file (a FIFO would keep the helper
+    // waiting) or larger than any sidecar is passed over unread.
+    QByteArray data;
+    try {
+        data = HV::RegularFileReading::readAll(location.toLocalFile(), maximumSidecarSize, QStringLiteral("a sidecar"));
+    } catch (const HV::RegularFileReading::Error& error) {
+        print(QStringLiteral("Failed to read XMP file: ") + error.errorDescription());
         return;
     }
     const std::optional<XMLDocument> document =
-        XMLDocument::parse(QString::fromUtf8(file.readAll()), XMLDocument::Option::tidyXML);
+        XMLDocument::parse(QString::fromUtf8(data), XMLDocument::Option::tidyXML);
     if (!document) {
         print(QStringLiteral("Failed to read XMP file: The file “") + location.fileName()
               + QStringLiteral("” holds no XML that can be read."));

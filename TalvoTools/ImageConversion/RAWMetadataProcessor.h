@@ -18,6 +18,10 @@
 class RAWMetadataProcessor final
 {
 public:
+    // The most an XMP sidecar may hold; a larger one is passed over by its
+    // size, before it is read.
+    static constexpr qint64 maximumSidecarSize = qint64(16) * 1024 * 1024;
+
     // The metadata is edited in place and must outlive the processor.
     RAWMetadataProcessor(ImageMetadata& metadata, QUrl url) : m_metadata(metadata), m_url(std::move(url)) {}
 

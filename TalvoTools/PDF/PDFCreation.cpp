@@ -1,6 +1,7 @@
 #include "TalvoTools/PDF/PDFCreation.h"
 
 #include "TalvoTools/CleanupHandlers.h"
+#include "TalvoTools/FailureCause.h"
 #include "TalvoTools/FileLocations.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/PDF/PasswordInput.h"
@@ -109,6 +110,13 @@ QString PDFCreation::CreationError::errorDescription() const
         return QStringLiteral("outputError");
     }
     return QString();
+}
+
+std::optional<QString> PDFCreation::CreationError::failureReason() const
+{
+    if (m_kind == Kind::outputError)
+        return m_cause.isEmpty() ? QStringLiteral("The PDF document couldn’t be written.") : m_cause;
+    return std::nullopt;
 }
 
 PDFCreation::PDFCreation(const QStringList& arguments)
@@ -224,8 +232,7 @@ QCoro::Task<> PDFCreation::run()
     HelperOutput::writeLine(QStringLiteral("Merging following files: ") + FileLocations::listText(m_sourceURLs));
     const QList<Page> pages = this->pages();
     if (pages.isEmpty()) {
-        TalvoToolsConversion::printCustomError(QStringLiteral("None of the pictures could be read."));
-        throw CreationError::outputError();
+        throw CreationError::outputError(QStringLiteral("None of the pictures could be read."));
     }
     for (qsizetype number = pages.size(); number >= 1; --number)
         HelperOutput::writeLine(QStringLiteral("Adding page ") + QString::number(number));
@@ -258,7 +265,11 @@ QCoro::Task<> PDFCreation::run()
         document->write(m_destinationURL.toLocalFile(), options);
     } catch (const PDFDocumentError& error) {
         HelperOutput::writeLine(QStringLiteral("The PDF could not be written: ") + error.errorDescription());
-        throw fail();
+        HelperOutput::writeLine(QStringLiteral("Could not save PDF."));
+        throw CreationError::outputError(QStringLiteral("The PDF document “") + m_destinationURL.fileName()
+                                         + QStringLiteral("” couldn’t be written: ")
+                                         + FailureCause::writeCause(m_destinationURL.toLocalFile(), error.errorDescription())
+                                         + QLatin1Char('.'));
     }
     co_return;
 }

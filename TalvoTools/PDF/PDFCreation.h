@@ -34,17 +34,27 @@ public:
         };
 
         static CreationError invalidArguments(QStringList arguments);
-        static CreationError outputError() { return CreationError(Kind::outputError, {}); }
+        // `cause`: what the user is told, when it is more than that the
+        // document could not be written.
+        static CreationError outputError(QString cause = {})
+        {
+            CreationError error(Kind::outputError, {});
+            error.m_cause = std::move(cause);
+            return error;
+        }
 
         Kind kind() const { return m_kind; }
         const QStringList& arguments() const { return m_arguments; }
         QString errorDescription() const override;
+        // The failure in words, naming the file, for the user.
+        std::optional<QString> failureReason() const override;
 
     private:
         CreationError(Kind kind, QStringList arguments) : m_kind(kind), m_arguments(std::move(arguments)) {}
 
         Kind m_kind;
         QStringList m_arguments;
+        QString m_cause;
     };
 
     // One page: the picture drawn over the whole page of the size, in points.

@@ -59,6 +59,21 @@ QString PDFFilterApplier::QuartzFilterError::errorDescription() const
     return PrintedForms::errorCase(name, FileLocations::text(m_url));
 }
 
+std::optional<QString> PDFFilterApplier::QuartzFilterError::failureReason() const
+{
+    const QString name = QStringLiteral("“") + m_url.fileName() + QStringLiteral("”");
+    switch (m_kind) {
+    case Kind::cannotReadPDF:
+        return QStringLiteral("The PDF document ") + name + QStringLiteral(" couldn’t be read: ")
+               + (m_cause.isEmpty() ? QStringLiteral("it is damaged or no PDF at all") : m_cause) + QLatin1Char('.');
+    case Kind::cannotReadQuartzFilter:
+        return QStringLiteral("The PDF filter ") + name + QStringLiteral(" couldn’t be read.");
+    case Kind::cannotWritePDF:
+        return QStringLiteral("The filtered PDF document ") + name + QStringLiteral(" couldn’t be written.");
+    }
+    return std::nullopt;
+}
+
 PDFFilterApplier::PDFFilterApplier(const QStringList& arguments)
 {
     qputenv("CGBITMAP_CONTEXT_LOG_ERRORS", "1");
@@ -74,10 +89,11 @@ QCoro::Task<> PDFFilterApplier::run()
     HelperOutput::writeLine(QStringLiteral("Should be applying filter on ") + FileLocations::text(m_sourceURL)
                             + QStringLiteral(" to ") + FileLocations::text(m_destinationURL) + QStringLiteral(" with ")
                             + FileLocations::text(m_quartzFilterURL));
-    std::optional<PDFDocument> document = PDFDocument::open(m_sourceURL.toLocalFile());
+    QString reason;
+    std::optional<PDFDocument> document = PDFDocument::open(m_sourceURL.toLocalFile(), &reason);
     if (!document) {
         HelperOutput::writeLine(QStringLiteral("Can't create document from ") + FileLocations::text(m_sourceURL));
-        throw QuartzFilterError(QuartzFilterError::Kind::cannotReadPDF, m_sourceURL);
+        throw QuartzFilterError(QuartzFilterError::Kind::cannotReadPDF, m_sourceURL, PDFDocument::unreadableCause(reason));
     }
     std::optional<PDFFilterRecipe> recipe;
     try {

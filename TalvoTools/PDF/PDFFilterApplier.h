@@ -26,15 +26,22 @@ public:
             cannotWritePDF,         // the destination location
         };
 
-        QuartzFilterError(Kind kind, QUrl url) : m_kind(kind), m_url(std::move(url)) {}
+        // `cause`: why the file could not be used, in the user's words.
+        QuartzFilterError(Kind kind, QUrl url, QString cause = {})
+            : m_kind(kind), m_url(std::move(url)), m_cause(std::move(cause))
+        {
+        }
 
         Kind kind() const { return m_kind; }
         const QUrl& url() const { return m_url; }
         QString errorDescription() const override;
+        // The failure in words, naming the file, for the user.
+        std::optional<QString> failureReason() const override;
 
     private:
         Kind m_kind;
         QUrl m_url;
+        QString m_cause;
     };
 
     // Sets "CGBITMAP_CONTEXT_LOG_ERRORS" to "1" first (kept for the

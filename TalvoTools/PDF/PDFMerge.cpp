@@ -1,9 +1,12 @@
 #include "TalvoTools/PDF/PDFMerge.h"
 
+#include "TalvoTools/FailureCause.h"
 #include "TalvoTools/FileLocations.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/PDF/PasswordInput.h"
 #include "TalvoTools/PrintedForms.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -12,9 +15,11 @@ PDFMerge::MergeError PDFMerge::MergeError::invalidArguments(QStringList argument
     return MergeError(Kind::invalidArguments, std::move(arguments), {});
 }
 
-PDFMerge::MergeError PDFMerge::MergeError::failedPDFReads(QList<QUrl> urls)
+PDFMerge::MergeError PDFMerge::MergeError::failedPDFReads(QList<QUrl> urls, QStringList causes)
 {
-    return MergeError(Kind::failedPDFReads, {}, std::move(urls));
+    MergeError error(Kind::failedPDFReads, {}, std::move(urls));
+    error.m_causes = std::move(causes);
+    return error;
 }
 
 QString PDFMerge::MergeError::errorDescription() const
@@ -28,6 +33,29 @@ QString PDFMerge::MergeError::errorDescription() const
         return QStringLiteral("writeError");
     }
     return QString();
+}
+
+std::optional<QString> PDFMerge::MergeError::failureReason() const
+{
+    switch (m_kind) {
+    case Kind::invalidArguments:
+        return std::nullopt;
+    case Kind::failedPDFReads: {
+        QStringList sentences;
+        for (qsizetype index = 0; index < m_urls.size(); ++index) {
+            const QString cause = index < m_causes.size() ? m_causes.at(index)
+                                                          : QStringLiteral("it is damaged or no PDF at all");
+            sentences.append(QStringLiteral("The PDF document “") + m_urls.at(index).fileName()
+                             + QStringLiteral("” couldn’t be read: ") + cause + QLatin1Char('.'));
+        }
+        return sentences.join(QLatin1Char(' '));
+    }
+    case Kind::writeError:
+        if (!m_causes.isEmpty() && !m_causes.constFirst().isEmpty())
+            return m_causes.constFirst();
+        return QStringLiteral("The merged PDF document couldn’t be written.");
+    }
+    return std::nullopt;
 }
 
 PDFMerge::PDFMerge(const QStringList& arguments)
@@ -44,18 +72,26 @@ PDFMerge::PDFMerge(const QStringList& arguments)
     m_destinationURL = FileLocations::fromPath(arguments.last());
 
     QList<QUrl> unreadable;
+    QHash<QUrl, QString> causes;
     const QStringList inputs = arguments.mid(1, arguments.size() - 2);
     for (const QString& input : inputs) {
         const QUrl url = FileLocations::fromPath(input);
-        if (std::optional<PDFDocument> document = PDFDocument::open(url.toLocalFile()))
+        QString reason;
+        if (std::optional<PDFDocument> document = PDFDocument::open(url.toLocalFile(), &reason)) {
             m_pdfs.push_back(std::move(*document));
-        else
+        } else {
             unreadable.append(url);
+            causes.insert(url, PDFDocument::unreadableCause(reason));
+        }
     }
     if (!unreadable.isEmpty()) {
         HelperOutput::writeLine(QStringLiteral("Some PDFs could not be read: ") + QString::number(m_pdfs.size())
                                 + QStringLiteral(" != ") + QString::number(inputs.size()) + QLatin1Char('.'));
-        throw MergeError::failedPDFReads(sortedUnreadable(unreadable));
+        const QList<QUrl> sorted = sortedUnreadable(unreadable);
+        QStringList sortedCauses;
+        for (const QUrl& url : sorted)
+            sortedCauses.append(causes.value(url));
+        throw MergeError::failedPDFReads(sorted, sortedCauses);
     }
 }
 
@@ -95,10 +131,14 @@ QCoro::Task<> PDFMerge::run()
         for (size_t index = 1; index < m_pdfs.size(); ++index)
             result.appendPages(m_pdfs.at(index));
         result.write(m_destinationURL.toLocalFile(), options);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         HelperOutput::writeLine(QStringLiteral("Result PDF could not be written to ") + FileLocations::text(m_destinationURL)
                                 + QLatin1Char('.'));
-        throw MergeError::writeError();
+        const auto* described = dynamic_cast<const HVError*>(&failure);
+        const QString reason = described ? described->errorDescription() : QString::fromUtf8(failure.what());
+        throw MergeError::writeError(QStringLiteral("The merged PDF document “") + m_destinationURL.fileName()
+                                     + QStringLiteral("” couldn’t be written: ")
+                                     + FailureCause::writeCause(m_destinationURL.toLocalFile(), reason) + QLatin1Char('.'));
     }
     co_return;
 }

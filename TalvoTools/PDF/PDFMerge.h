@@ -29,13 +29,22 @@ public:
         };
 
         static MergeError invalidArguments(QStringList arguments);
-        static MergeError failedPDFReads(QList<QUrl> urls);
-        static MergeError writeError() { return MergeError(Kind::writeError, {}, {}); }
+        // `causes` in the user's words, one for each URL.
+        static MergeError failedPDFReads(QList<QUrl> urls, QStringList causes = {});
+        // `cause`: what the user is told of the failed write.
+        static MergeError writeError(QString cause = {})
+        {
+            MergeError error(Kind::writeError, {}, {});
+            error.m_causes = {std::move(cause)};
+            return error;
+        }
 
         Kind kind() const { return m_kind; }
         const QStringList& arguments() const { return m_arguments; }
         const QList<QUrl>& urls() const { return m_urls; }
         QString errorDescription() const override;
+        // The failure in words, naming the file, for the user.
+        std::optional<QString> failureReason() const override;
 
     private:
         MergeError(Kind kind, QStringList arguments, QList<QUrl> urls)
@@ -46,6 +55,7 @@ public:
         Kind m_kind;
         QStringList m_arguments;
         QList<QUrl> m_urls;
+        QStringList m_causes;
     };
 
     // Checks the words, reads the password (standard input for "-") and

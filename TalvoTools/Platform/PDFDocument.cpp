@@ -29,13 +29,22 @@ const PDFDocumentsEntry::Functions* pdfDocumentsLibrary()
     return library.functions();
 }
 
-std::optional<PDFDocument> PDFDocument::open(const QString& path)
+std::optional<PDFDocument> PDFDocument::open(const QString& path, QString* reason)
 {
     const PDFDocumentsEntry::Functions* functions = pdfDocumentsLibrary();
-    PDFDocumentsEntry::Document* document = functions ? functions->open(path) : nullptr;
+    PDFDocumentsEntry::Document* document = functions ? functions->open(path, reason) : nullptr;
     if (!document)
         return std::nullopt;
     return PDFDocument(owned(document));
+}
+
+QString PDFDocument::unreadableCause(const QString& reason)
+{
+    if (reason.contains(QLatin1String("Loop detected in /Pages"), Qt::CaseInsensitive))
+        return QStringLiteral("the PDF's page tree refers to itself");
+    if (reason.contains(QLatin1String("password"), Qt::CaseInsensitive))
+        return QStringLiteral("it is protected by a password");
+    return QStringLiteral("it is damaged or no PDF at all");
 }
 
 PDFDocument PDFDocument::empty()

@@ -23,8 +23,13 @@ public:
     using PageGeometry = PDFDocumentsEntry::PageGeometry;
 
     // The document of a file, parsed up to its page tree; none when it is no
-    // readable PDF (also when it needs a password).
-    static std::optional<PDFDocument> open(const QString& path);
+    // readable PDF (also when it needs a password), with libqpdf's reason in
+    // `reason` when one is asked for.
+    static std::optional<PDFDocument> open(const QString& path, QString* reason = nullptr);
+    // Why a PDF could not be read, in the user's words, from libqpdf's
+    // reason: "the PDF's page tree refers to itself", "it is protected by a
+    // password", else "it is damaged or no PDF at all".
+    static QString unreadableCause(const QString& reason);
     // A document without pages. Throws PDFDocumentError when the library
     // cannot be loaded.
     static PDFDocument empty();

@@ -67,8 +67,9 @@ struct Document;
 struct Functions final
 {
     // Parsed up to its page tree; null when it is no readable PDF (also
-    // when it needs a password), the reason logged.
-    Document* (*open)(const QString& path);
+    // when it needs a password), the reason logged and, when asked for,
+    // given in `reason` in libqpdf's words.
+    Document* (*open)(const QString& path, QString* reason);
     Document* (*empty)();
     void (*release)(Document* document);
     int (*pageCount)(const Document& document);

@@ -4,7 +4,11 @@
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/PrintedForms.h"
 
+#include "TalvoKit/Media/TextFile.h"
 #include "TalvoKit/Recognition/EncodingManager.h"
+
+#include "HVCore/Foundation/FileSaving.h"
+#include "HVCore/Foundation/RegularFileReading.h"
 
 #include "HVCore/Foundation/ArrayExtensions.h"
 #include "HVCore/Text/TextEncodingConversion.h"
@@ -90,13 +94,10 @@ QString TextEncodingConversion::readText(const QUrl& url, StringEncoding encodin
             throw HVError(QStringLiteral("The file “") + displayedPath(url) + QStringLiteral("” doesn’t exist."));
         throw HVError(QStringLiteral("The file “") + displayedPath(url) + QStringLiteral("” isn’t a file."));
     }
-    if (!file.open(QIODevice::ReadOnly))
-        throw HVError(QStringLiteral("The file “") + displayedPath(url) + QStringLiteral("” couldn’t be opened: ")
-                      + file.errorString() + QLatin1Char('.'));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw HVError(QStringLiteral("The file “") + displayedPath(url) + QStringLiteral("” couldn’t be read: ")
-                      + file.errorString() + QLatin1Char('.'));
+    // Only a regular file, and only one a text to convert can sensibly be:
+    // a FIFO never blocks the helper, a huge file is refused by its size.
+    const QByteArray data =
+        HV::RegularFileReading::readAll(file.fileName(), TextFile::maximumSize, QStringLiteral("a text to convert"));
     const std::optional<QString> text = EncodingManager::decodeForReading(data, encoding);
     if (!text)
         throw HVError(QStringLiteral("The file “") + displayedPath(url)
@@ -107,10 +108,9 @@ QString TextEncodingConversion::readText(const QUrl& url, StringEncoding encodin
 
 void TextEncodingConversion::writeAtomically(const QUrl& url, const QByteArray& bytes)
 {
-    QSaveFile file(url.toLocalFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (const std::optional<QString> cause = HV::FileSaving::saveAtomically(url.toLocalFile(), bytes))
         throw HVError(QStringLiteral("The file “") + displayedPath(url) + QStringLiteral("” couldn’t be saved: ")
-                      + file.errorString() + QLatin1Char('.'));
+                      + *cause + QLatin1Char('.'));
 }
 
 // MARK: - ConversionError

@@ -219,6 +219,8 @@ TEST_F(TalvoHostileInput, EachFailureNamesItsFileAndItsCause)
               0)
         << errors.toStdString();
     ASSERT_TRUE(QFile::link(path(QStringLiteral("gone.mov")), path(QStringLiteral("dangling.mov"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("zero.mp4"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.mp4"))).constData(), 0600), 0);
     const QStringList before = folderEntries(m_folder.path());
     const QByteArray original = digest(clip);
 
@@ -242,6 +244,11 @@ TEST_F(TalvoHostileInput, EachFailureNamesItsFileAndItsCause)
         {{path(QStringLiteral("missing.mov"))}, QStringLiteral("talvo: 'missing.mov' does not exist.")},
         {{path(QStringLiteral("dangling.mov"))},
          QStringLiteral("talvo: 'dangling.mov' is a link to a file that does not exist.")},
+        // A device behind a link and a FIFO are refused by their type, never read.
+        {{path(QStringLiteral("zero.mp4"))},
+         QStringLiteral("talvo: 'zero.mp4' is not a regular file (a pipe, socket or device) and cannot be converted.")},
+        {{path(QStringLiteral("pipe.mp4"))},
+         QStringLiteral("talvo: 'pipe.mp4' is not a regular file (a pipe, socket or device) and cannot be converted.")},
     };
     for (const Case& testCase : cases) {
         const RunResult result = convert(QStringLiteral("MP4"), testCase.arguments);
@@ -389,4 +396,68 @@ TEST_F(TalvoHostileInput, ACorruptedTrackFailsTheFileWithTheQuestion)
                        "disable the track and retry? The corrupted track: Audio")))
         << result.standardError.toStdString();
     EXPECT_TRUE(folderEntries(path(QStringLiteral("out"))).isEmpty());
+}
+
+// What is not a media file of its own is said with why it is not converted:
+// a playlist named as a video (which would pull another file into the
+// output), a playlist given or found in a folder, a DVD's video folder given
+// or found in one. Nothing is written and the other video stays out.
+TEST_F(TalvoHostileInput, PlaylistsAndDVDFoldersAreSaidAndNothingIsPulledIn)
+{
+    const QString other = makeVideo(path(QStringLiteral("other.ts")), 1);
+    auto write = [this](const QString& name, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path(name)).absolutePath());
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral("holiday.mp4"), "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nother.ts\n#EXT-X-ENDLIST\n");
+    write(QStringLiteral("list.m3u"), QFile::encodeName(other) + "\n");
+    write(QStringLiteral("Trip/list.m3u"), QFile::encodeName(other) + "\n");
+    write(QStringLiteral("VIDEO_TS/VTS_01_1.VOB"), "not a video");
+    write(QStringLiteral("Disc/VIDEO_TS/VTS_01_1.VOB"), "not a video");
+    const QStringList before = folderEntries(m_folder.path());
+
+    const struct
+    {
+        QString input;
+        QString message;
+    } cases[] = {
+        {path(QStringLiteral("holiday.mp4")),
+         QStringLiteral("talvo: 'holiday.mp4' is not a media file but a playlist or list that refers to other files, "
+                        "so it is not converted.")},
+        {path(QStringLiteral("list.m3u")),
+         QStringLiteral("talvo: 'list.m3u' is a playlist: talvo convert converts media files, not the lists that name "
+                        "them, so it is not converted. Give the files it lists instead.")},
+        {path(QStringLiteral("Trip")),
+         QStringLiteral("talvo: 'list.m3u' in 'Trip' is a playlist: talvo convert converts media files, not the lists "
+                        "that name them, so it is not converted. Give the files it lists instead.")},
+        {path(QStringLiteral("VIDEO_TS")),
+         QStringLiteral("talvo: 'VIDEO_TS' is a DVD's video folder: talvo convert does not convert DVDs, so it is not "
+                        "converted. Give its VOB files instead.")},
+        {path(QStringLiteral("Disc")),
+         // Folders are walked into by default: the run does not start.
+         QStringLiteral("talvo: 'VIDEO_TS' in 'Disc' is a DVD's video folder: talvo convert does not convert DVDs, so "
+                        "nothing is converted. Give its VOB files instead.")},
+    };
+    for (const auto& testCase : cases) {
+        const RunResult result = convert(QStringLiteral("MP4"), {testCase.input});
+        const std::string label = testCase.input.toStdString();
+        EXPECT_EQ(result.exitCode, 1) << label;
+        EXPECT_TRUE(result.standardOutput.isEmpty()) << label << result.standardOutput.toStdString();
+        EXPECT_TRUE(result.standardError.contains(testCase.message)) << label << "\n" << result.standardError.toStdString();
+        EXPECT_EQ(folderEntries(m_folder.path()), before) << label;
+    }
+}
+
+// A settings file given for the run that cannot be used ends the command at
+// once with its cause.
+TEST_F(TalvoHostileInput, ASettingsFileThatCannotBeUsedIsSaid)
+{
+    const QString missing = path(QStringLiteral("missing.plist"));
+    const RunResult result =
+        runTalvo({QStringLiteral("--debug-settings-plist=") + missing, QStringLiteral("presets")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_FALSE(result.crashed);
+    EXPECT_EQ(result.standardError, QStringLiteral("talvo: “") + missing + QStringLiteral("” doesn’t exist.\n"));
 }

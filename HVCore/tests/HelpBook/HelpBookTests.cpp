@@ -11,6 +11,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Item = HelpBookArticle::Item;
@@ -190,6 +192,44 @@ TEST_F(HelpBookFolder, OneBadFileFailsTheWholeLoad)
     write(QStringLiteral("index.json"), twoGroups);
     ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("folder.json")));
     EXPECT_EQ(loadFailure(), Kind::fileReading);
+}
+
+// An article that is a FIFO, a link to a device or a file larger than any
+// article fails the load at once with a text naming it and the cause; the
+// reader never waits on the FIFO or reads the device.
+TEST_F(HelpBookFolder, ArticlesThatAreNoRegularFileOrTooLargeAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        QString cause;
+    } cases[] = {
+        {"pipe.json", QStringLiteral(" is not a regular file, so it is not read.")},
+        {"zero.json", QStringLiteral(" is not a regular file, so it is not read.")},
+        {"large.json", QStringLiteral(" is larger than 4 MB, the most a help article may hold, so it is not read.")},
+    };
+    for (const auto& entry : cases) {
+        for (const QString& name : entries())
+            QFile::remove(path(name));
+        write(QStringLiteral("index.json"), twoGroups);
+        const QString file = path(QString::fromLatin1(entry.name));
+        if (QByteArray(entry.name) == "pipe.json") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (QByteArray(entry.name) == "zero.json") {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+        } else {
+            QFile large(file);
+            ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(large.resize(HelpBook::maximumFileSize + 1));
+        }
+        try {
+            HelpBook book(url());
+            ADD_FAILURE() << entry.name << " was read";
+        } catch (const HelpBookError& error) {
+            EXPECT_EQ(error.kind(), HelpBookError::Kind::fileReading) << entry.name;
+            EXPECT_EQ(error.errorDescription(), QStringLiteral("“") + file + QStringLiteral("”") + entry.cause);
+        }
+    }
 }
 
 TEST_F(HelpBookFolder, SaveThenLoadGivesAnEqualBookAndRemovesStaleArticleFiles)

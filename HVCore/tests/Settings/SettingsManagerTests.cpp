@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 namespace {
@@ -390,6 +392,45 @@ TEST_F(SettingsManagerTest, UnreadableSuiteFileStartsEmptyAndIsKept)
     }
 }
 
+// A suite file that is a FIFO, a link to a device or larger than any store
+// is never read (a FIFO would keep the program waiting): the store starts
+// empty and what was there is kept aside.
+TEST_F(SettingsManagerTest, SuiteFileThatIsNoRegularFileOrTooLargeIsNotRead)
+{
+    for (const char* name : {"fifo", "device", "large"}) {
+        const QString suite = m_suite + QStringLiteral(".refused.") + QString::fromLatin1(name);
+        const QString path = SettingsManager::suiteFilePath(suite);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".unreadable"));
+        if (QByteArray(name) == "fifo") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (QByteArray(name) == "device") {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QFile large(path);
+            ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(large.resize(HV::PropertyList::maximumSettingsFileSize + 1));
+        }
+        {
+            SettingsManager store(suite);
+            EXPECT_FALSE(store.storedObject(QStringLiteral("Count")).isValid()) << name;
+            store.setValue(TypedKey<qint64>("Count"), qint64(2));
+        }
+        EXPECT_EQ(SettingsManager(suite).value(TypedKey<qint64>("Count")), 2) << name;
+        EXPECT_TRUE(QFileInfo(path + QStringLiteral(".unreadable")).isSymLink() || QFileInfo::exists(path + QStringLiteral(".unreadable")))
+            << name;
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".unreadable"));
+    }
+    // Given on the command line, it stops the program with the cause.
+    const QString fifo = SettingsManager::suiteFilePath(m_suite + QStringLiteral(".given-fifo"));
+    QFile::remove(fifo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_DEATH(SettingsManager::withFileBacking(fifo), "is not a regular file");
+    QFile::remove(fifo);
+}
+
 class FileBackedStoreTest : public ::testing::Test
 {
 protected:
@@ -429,9 +470,11 @@ TEST_F(FileBackedStoreTest, ReadsItsFileAndDropsWrites)
 TEST_F(FileBackedStoreTest, RefusedFilesStopTheProcess)
 {
     const QString missing = m_folder.filePath(QStringLiteral("missing.plist"));
-    EXPECT_DEATH(SettingsManager::withFileBacking(missing), "HVFatalError: \\[SettingsManager.cpp:[0-9]+ SettingsManager::withFileBacking\\] \n");
+    EXPECT_DEATH(SettingsManager::withFileBacking(missing),
+                 "HVFatalError: \\[SettingsManager.cpp:[0-9]+ SettingsManager::withFileBacking\\] The settings file "
+                 "given with --debug-settings-plist= cannot be used: .*missing.plist. doesn.t exist.");
     const QString garbage = writeFile("garbage");
-    EXPECT_DEATH(SettingsManager::withFileBacking(garbage), "SettingsManager::withFileBacking");
+    EXPECT_DEATH(SettingsManager::withFileBacking(garbage), "holds no property list whose root is a dictionary");
     const QString array = writeFile(*HV::PropertyList::xmlData(QVariantList{qlonglong(1)}));
     EXPECT_DEATH(SettingsManager::withFileBacking(array), "SettingsManager::withFileBacking");
 }

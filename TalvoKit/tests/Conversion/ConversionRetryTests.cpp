@@ -7,6 +7,7 @@
 #include "HVCore/Foundation/URLExtensions.h"
 #include "HVCore/tests/LogCapture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -193,6 +194,53 @@ TEST_F(ConversionRetryTests, AFailedRebuildKeepsTheFailedTaskAndTriesTheNextReme
     // The changes made before the failed rebuilds stay.
     EXPECT_EQ(job->customizations().hardwareAccelerationEnabled, false);
     EXPECT_TRUE(job->customizations().maximumMuxingQueueSize.has_value());
+}
+
+// A program ended by a signal it was not sent, with no failure line of its
+// own, is said in words: which program and which signal.
+TEST_F(ConversionRetryTests, AProgramEndedByASignalIsSaidInWords)
+{
+    auto source = clip(QStringLiteral("killed.mp4"));
+    ASSERT_TRUE(source);
+    const QString script = path("killed-ffmpeg");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nkill -9 $$\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HV_FFMPEG_PATH", script.toLocal8Bit());
+    auto job = conversion(std::make_shared<TestPreset>(), source, QStringLiteral("killed-out.mp4"));
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(start(*job));
+    ASSERT_TRUE(waitUntilFinished(*job));
+    ASSERT_TRUE(job->error());
+    EXPECT_EQ(job->error()->error(), Spawnery::ExecutionError::crashed);
+    EXPECT_EQ(job->error()->summary(), QStringLiteral("killed-ffmpeg was ended by a signal (9)."));
+}
+
+// A destination folder that goes away while the program writes is said as
+// such, not as a file that moved or was denied.
+TEST_F(ConversionRetryTests, AVanishedDestinationFolderIsSaid)
+{
+    auto source = clip(QStringLiteral("vanishing.mp4"));
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(QDir().mkpath(path("Outputs")));
+    const QString script = path("vanishing-ffmpeg");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nrm -rf '" + QFile::encodeName(path("Outputs"))
+               + "'\necho 'out.mp4: No such file or directory' >&2\nexit 1\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HV_FFMPEG_PATH", script.toLocal8Bit());
+    auto job = conversion(std::make_shared<TestPreset>(), source, QStringLiteral("Outputs/out.mp4"));
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(start(*job));
+    ASSERT_TRUE(waitUntilFinished(*job));
+    ASSERT_TRUE(job->error());
+    ASSERT_TRUE(job->userPresentableError());
+    EXPECT_EQ(job->userPresentableError()->message,
+              QStringLiteral("The destination folder ") + path("Outputs") + QStringLiteral(" no longer exists."));
 }
 
 TEST_F(ConversionRetryTests, AnUnreadableExternalSubtitleFileIsRemovedWhenTheUserAgrees)

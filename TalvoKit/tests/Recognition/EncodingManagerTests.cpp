@@ -1,4 +1,5 @@
 #include "TalvoKit/Recognition/EncodingManager.h"
+#include "HVCore/Text/TextEncodingConversion.h"
 #include "TalvoKit/Recognition/SideFileSettings.h"
 #include "TalvoKit/Recognition/SubtitlesEncodingResponseProcessor.h"
 
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace RecognitionTesting;
 
@@ -226,6 +229,15 @@ TEST_F(EncodingManagerTest, WhatTheBytesTellIsSettledBeforeAnyGuess)
         utf32 += QByteArray(unit, 4);
     }
     const QByteArray stray = text.left(10).toUtf8() + '\xE9' + text.mid(10).toUtf8();
+    // An ASCII text of an even length with NUL bytes at the given places.
+    const auto withNULs = [](std::initializer_list<qsizetype> places) {
+        QByteArray bytes("A plain ASCII note of a few words. It goes on for a line or two, then ends.\n");
+        for (const qsizetype place : places)
+            bytes[place] = '\0';
+        return bytes;
+    };
+    const QString cjkText = QStringLiteral("你好，世界。今天天气很好。\n我们去公园散步吧。\n");
+    const QByteArray cjk(reinterpret_cast<const char*>(cjkText.utf16()), cjkText.size() * 2);
     QFile program(QStringLiteral("/bin/true"));
     ASSERT_TRUE(program.open(QIODevice::ReadOnly));
     const struct
@@ -242,6 +254,12 @@ TEST_F(EncodingManagerTest, WhatTheBytesTellIsSettledBeforeAnyGuess)
          text.left(10) + QChar(QChar::ReplacementCharacter) + text.mid(10)},
         {"program.txt", program.read(4096), std::nullopt, std::nullopt},
         {"nuls.txt", QByteArray("abc\0\0\0def\0ghi\0\0", 15), std::nullopt, std::nullopt},
+        // One NUL (or two) in an ASCII text stand on one side by chance: no
+        // UTF-16, so no text.
+        {"one-nul.txt", withNULs({33}), std::nullopt, std::nullopt},
+        {"two-nuls.txt", withNULs({19, 71}), std::nullopt, std::nullopt},
+        // UTF-16 of a script beyond Latin holds fewer NULs: its line breaks'.
+        {"cjk.txt", cjk, StringEncoding::utf16LittleEndian(), cjkText},
     };
     for (const auto& item : cases) {
         const QUrl url = QUrl::fromLocalFile(file(QString::fromLatin1(item.name), item.bytes));
@@ -261,4 +279,66 @@ TEST_F(EncodingManagerTest, WhatTheBytesTellIsSettledBeforeAnyGuess)
     EXPECT_FALSE(EncodingManager::isMostlyUTF8(latin1Text));
     EXPECT_EQ(EncodingManager::decodeForReading(latin1Text, StringEncoding::utf8()), std::nullopt);
     EXPECT_FALSE(EncodingManager::fileIsNotText(QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("missing.txt")))));
+}
+
+// Where the detector is unsure (an 8-bit text it names with an encoding of
+// another script or Latin variant), the proposal is the user's language's
+// encoding, else a Western one; a detection that the language agrees with,
+// or of a multi-byte encoding, stands.
+TEST_F(EncodingManagerTest, AnUnsureDetectionProposesTheUsersLanguageAndTheWesternEncodings)
+{
+    const QByteArray german = QByteArrayLiteral("Die B\xfc" "cher liegen auf dem Tisch.\n");
+    const QByteArray quoted = QByteArrayLiteral("\x84Guten Tag\x93, sagte er. Das kostet 5 \x80.\n");
+    const QByteArray russian = QByteArrayLiteral(
+        "\xcf\xf0\xe8\xe2\xe5\xf2, \xea\xe0\xea \xe4\xe5\xeb\xe0? \xdd\xf2\xee \xf2\xe5\xea\xf1\xf2 \xed\xe0 "
+        "\xf0\xf3\xf1\xf1\xea\xee\xec \xff\xe7\xfb\xea\xe5.\n");
+    const QByteArray shiftJIS =
+        HV::Internal::encodeStrictly(QStringLiteral("これは日本語のテキストです。字幕の文章をここに書きます。\n"),
+                                     "Shift_JIS")
+            .value_or(QByteArray());
+    const auto offered = [&](const QByteArray& data) {
+        QSet<StringEncoding> decoding;
+        for (const StringEncoding encoding : m_manager.allEncodings()) {
+            if (EncodingManager::decode(data, encoding))
+                decoding.insert(encoding);
+        }
+        QList<EncodingManager::SelectionRequest::AvailableEncoding> list;
+        for (const StringEncoding encoding : decoding)
+            list.append({encoding, EncodingManager::localizedName(encoding)});
+        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.localizedName < b.localizedName; });
+        return list;
+    };
+    const QLocale germanUser(QLocale::German, QLocale::Germany);
+    const QLocale russianUser(QLocale::Russian, QLocale::Russia);
+    const struct
+    {
+        const char* name;
+        QByteArray data;
+        QLocale locale;
+        StringEncoding proposed;
+    } cases[] = {
+        {"German Latin-1", german, germanUser, StringEncoding::windowsCP1252()},
+        {"German Windows quotes", quoted, germanUser, StringEncoding::windowsCP1252()},
+        {"Russian for a Russian user", russian, russianUser, StringEncoding::windowsCP1251()},
+        {"Shift JIS for a German user", shiftJIS, germanUser, StringEncoding::shiftJIS()},
+    };
+    for (const auto& item : cases) {
+        const auto list = offered(item.data);
+        ASSERT_FALSE(list.isEmpty()) << item.name;
+        const StringEncoding proposed = EncodingManager::preselection(item.data, list, item.locale);
+        EXPECT_EQ(EncodingManager::localizedName(proposed), EncodingManager::localizedName(item.proposed)) << item.name;
+    }
+
+    // The question about a Latin-1 German subtitle proposes a Western
+    // encoding for a German user, and its text reads as written.
+    const QLocale saved;
+    QLocale::setDefault(germanUser);
+    QuestionAnswerer answerer(std::nullopt);
+    const QUrl url = QUrl::fromLocalFile(file(QStringLiteral("german.srt"), german));
+    await(m_manager.encodingForFile(url, StringEncoding::utf8()));
+    QLocale::setDefault(saved);
+    ASSERT_EQ(answerer.requests.size(), 1);
+    const StringEncoding proposed = answerer.requests.first().payload().defaultEncoding;
+    EXPECT_EQ(proposed, StringEncoding::windowsCP1252());
+    EXPECT_EQ(EncodingManager::decode(german, proposed), QStringLiteral("Die Bücher liegen auf dem Tisch.\n"));
 }

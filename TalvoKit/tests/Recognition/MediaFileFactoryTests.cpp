@@ -422,3 +422,53 @@ TEST_F(MediaFileFactoryTest, Latin1SubtitleAsksForItsEncodingOnce)
     EXPECT_EQ(video->subtitles().first().sourceFile()->encoding(), QStringLiteral("ISO-8859-1"));
     EXPECT_TRUE(video->audioSources().first().isTrack());
 }
+
+// A file given as media never brings other files in: a playlist or file list
+// under a video's name is refused with its cause, whether its first bytes
+// give it away (nothing is probed) or only the probe names the demuxer that
+// follows other files.
+TEST_F(MediaFileFactoryTest, PlaylistsDisguisedAsMediaAreRefused)
+{
+    ASSERT_TRUE(makeMedia({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc=size=64x48:rate=10:duration=1"), QStringLiteral("-c:v"),
+                           QStringLiteral("mpeg2video")},
+                          path(QStringLiteral("other.ts"))));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("holiday.mp4")),
+                          "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nother.ts\n#EXT-X-ENDLIST\n"));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("marked.mov")),
+                          "\xEF\xBB\xBF\n#EXTM3U\n#EXTINF:10,\n" + QFile::encodeName(path(QStringLiteral("other.ts")))
+                              + "\n"));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("list.mkv")), "ffconcat version 1.0\nfile other.ts\n"));
+    for (const QString& name : {QStringLiteral("holiday.mp4"), QStringLiteral("marked.mov"), QStringLiteral("list.mkv")}) {
+        const auto error = failure(url(name));
+        ASSERT_TRUE(error) << name.toStdString();
+        EXPECT_EQ(error->errorType(), ErrorType::refersToOtherFiles) << name.toStdString();
+        EXPECT_EQ(error->localizedDescription(),
+                  QLatin1Char('\'') + name
+                      + QStringLiteral("' is not a media file but a playlist or list that refers to other files, so "
+                                       "it is not converted."));
+    }
+
+    // Only the probe tells: its demuxer is one that opens other files.
+    const QString script = path(QStringLiteral("probe-says"));
+    for (const char* format : {"hls", "concat", "dash"}) {
+        ASSERT_TRUE(writeFile(path(QStringLiteral("probe.txt")),
+                              QByteArray("Input #0, ") + format
+                                  + ", from 'x.mp4':\n  Duration: 00:00:10.00, start: 0.000000, bitrate: 0 kb/s\n"
+                                    "  Stream #0:0: Video: mpeg2video (Main), yuv420p, 64x48, 10 fps, 10 tbr\n"));
+        ASSERT_TRUE(writeFile(script, "#!/bin/sh\ncat '" + QFile::encodeName(path(QStringLiteral("probe.txt")))
+                                          + "' >&2\nexit 1\n"));
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+        FFmpegTask::setCachedCustomFFmpegPath(script);
+        ASSERT_TRUE(writeFile(path(QStringLiteral("x.mp4")), "not a list by its first bytes"));
+        const auto error = failure(url(QStringLiteral("x.mp4")));
+        ASSERT_TRUE(error) << format;
+        EXPECT_EQ(error->errorType(), ErrorType::refersToOtherFiles) << format;
+    }
+    // The same probe text from an ordinary container is a video.
+    ASSERT_TRUE(writeFile(path(QStringLiteral("probe.txt")),
+                          "Input #0, mpegts, from 'x.mp4':\n  Duration: 00:00:10.00, start: 0.000000, bitrate: 0 kb/s\n"
+                          "  Stream #0:0: Video: mpeg2video (Main), yuv420p, 64x48, 10 fps, 10 tbr\n"));
+    auto file = recognise(QStringLiteral("x.mp4"));
+    EXPECT_NE(qobject_cast<VideoFile*>(file.get()), nullptr);
+}

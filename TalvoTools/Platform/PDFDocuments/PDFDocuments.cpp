@@ -28,7 +28,7 @@ std::shared_ptr<QPDF> quietDocument()
 }
 
 
-Document* open(const QString& path)
+Document* open(const QString& path, QString* reason)
 {
     std::shared_ptr<QPDF> qpdf = quietDocument();
     try {
@@ -38,6 +38,8 @@ Document* open(const QString& path)
         QPDFPageDocumentHelper(*qpdf).getAllPages();
     } catch (const std::exception& error) {
         HVLog([&] { return QStringLiteral("Cannot read the PDF ") + path + QStringLiteral(": ") + QString::fromUtf8(error.what()); });
+        if (reason)
+            *reason = QString::fromUtf8(error.what());
         return nullptr;
     }
     return new Document{std::move(qpdf), {}};

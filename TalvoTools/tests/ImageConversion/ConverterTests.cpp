@@ -4,7 +4,13 @@
 
 #include <QCoroTask>
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -300,4 +306,55 @@ TEST_F(ConverterAdjustmentTests, CMYKSourcesBecomeRGBWhereTheOutputNeedsIt)
     const VImage tiff = convertedFile(jpeg, {{QStringLiteral("Format"), 8}});
     EXPECT_EQ(tiff.bands(), 4);
     EXPECT_EQ(tiff.interpretation(), VIPS_INTERPRETATION_CMYK);
+}
+
+namespace {
+
+// Lowers the largest file this process and its children may write, and
+// ignores the signal a write past it would send (children inherit both);
+// puts both back.
+class ChildFileSizeLimit final
+{
+public:
+    explicit ChildFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~ChildFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+} // namespace
+
+// A picture the volume refuses to take whole is said with its cause in words
+// (here a size limit; a full disk the same way), not as an unknown error,
+// and no partial file is left.
+TEST(ConverterWriteFailures, AWriteTheVolumeRefusesIsSaidWithItsCause)
+{
+    HelperRun run;
+    const QString source = save(coordinatePicture(400, 300), run.path(QStringLiteral("in.png")));
+    const QString destination = run.path(QStringLiteral("out.png"));
+    TalvoTestSupport::RunResult result;
+    {
+        const ChildFileSizeLimit limit(4096);
+        result = run.convert(source, destination, {{QStringLiteral("Format"), 7}});
+    }
+    EXPECT_EQ(result.exitCode, 1) << result.standardOutput.toStdString();
+    EXPECT_TRUE(result.outputLines().contains(QStringLiteral("CE: File too large for destination volume.")))
+        << result.standardOutput.toStdString();
+    EXPECT_TRUE(result.standardOutput.contains(QStringLiteral("couldn’t be saved: File too large")))
+        << result.standardOutput.toStdString();
+    EXPECT_FALSE(result.standardOutput.contains(QStringLiteral("Unknown error")));
+    EXPECT_FALSE(QFileInfo::exists(destination));
 }

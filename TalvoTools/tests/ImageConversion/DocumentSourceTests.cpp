@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace ImageConversionTestSupport;
@@ -181,6 +183,40 @@ TEST_F(DocumentSourceTests, SVGDrawingsRenderAtTheirScaledSize)
         ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
         EXPECT_EQ(vipsHeaderSize(destination), svgCase.size) << result.standardOutput.toStdString();
         EXPECT_EQ(result.standardOutput.contains(QStringLiteral("Scaling up SVG first to ")), svgCase.preRendered);
+    }
+}
+
+// A drawing that is a FIFO, a link to a device or larger than any drawing is
+// refused before libvips or QtSvg reads it, with its cause in words.
+TEST_F(DocumentSourceTests, SVGDrawingsThatAreNoRegularFileOrTooLargeAreRefused)
+{
+    const QString fifo = m_run.path(QStringLiteral("pipe.svg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = m_run.path(QStringLiteral("zero.svg"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString large = m_run.path(QStringLiteral("large.svg"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(Converter::maximumDrawingSize + 1));
+    }
+    const struct
+    {
+        QString path;
+        QString cause;
+    } cases[] = {
+        {fifo, QStringLiteral(" is not a regular file, so it is not read.")},
+        {zero, QStringLiteral(" is not a regular file, so it is not read.")},
+        {large, QStringLiteral(" is larger than 64 MB, the most a drawing may hold, so it is not read.")},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.path.toStdString());
+        const QString destination = m_run.path(QStringLiteral("drawing.png"));
+        const TalvoTestSupport::RunResult result = m_run.convert(entry.path, destination, {{QStringLiteral("Format"), 7}});
+        EXPECT_EQ(result.exitCode, 1) << result.standardOutput.toStdString();
+        EXPECT_TRUE(result.outputLines().contains(QStringLiteral("CE: “") + entry.path + QStringLiteral("”") + entry.cause))
+            << result.standardOutput.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(destination));
     }
 }
 

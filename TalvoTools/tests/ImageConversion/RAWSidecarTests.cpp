@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace ImageConversionTestSupport;
@@ -159,6 +161,40 @@ TEST_F(RAWSidecarTests, ATruncatedSidecarNeverFailsTheConversion)
         ASSERT_EQ(run.exitCode, 0) << run.standardOutput.toStdString();
         EXPECT_EQ(vipsHeaderSize(m_output), QStringLiteral("40x30"));
     }
+}
+
+// A sidecar that is a FIFO or larger than any sidecar is passed over unread,
+// with its cause in the log: the helper never waits on the FIFO, never reads
+// the large file, and the conversion goes on without it.
+TEST_F(RAWSidecarTests, ASidecarThatIsNoRegularFileOrTooLargeIsPassedOver)
+{
+    const QString sidecar = m_run.path(QStringLiteral("IMG.xmp"));
+    const struct
+    {
+        const char* name;
+        QString cause;
+    } cases[] = {
+        {"fifo", QStringLiteral(" is not a regular file, so it is not read.")},
+        {"large", QStringLiteral(" is larger than 16 MB, the most a sidecar may hold, so it is not read.")},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        QFile::remove(sidecar);
+        if (QByteArray(entry.name) == "fifo") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(sidecar).constData(), 0600), 0);
+        } else {
+            QFile large(sidecar);
+            ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(large.resize(qint64(16) * 1024 * 1024 + 1));
+        }
+        const TalvoTestSupport::RunResult run = convert(3, QStringLiteral("heic"));
+        ASSERT_EQ(run.exitCode, 0) << run.standardOutput.toStdString();
+        EXPECT_TRUE(run.outputLines().contains(QStringLiteral("Failed to read XMP file: “") + sidecar
+                                               + QStringLiteral("”") + entry.cause))
+            << run.standardOutput.toStdString();
+        EXPECT_EQ(vipsHeaderSize(m_output), QStringLiteral("40x30"));
+    }
+    QFile::remove(sidecar);
 }
 
 // The EXIF that libvips does not read from a TIFF-based original comes

@@ -227,7 +227,9 @@ TEST(PDFCreationTests, BadWordsAndUnusablePicturesFailWithoutWritingAndWithoutTh
         {{QStringLiteral("72"), QStringLiteral("nil"), QString(), text, existing},
          {QStringLiteral("CE: None of the pictures could be read."), QStringLiteral("Failed to run createPDF: outputError")}},
         {{QStringLiteral("72"), QStringLiteral("nil"), QString(), picture, missingFolder},
-         {QStringLiteral("Could not save PDF."), QStringLiteral("Failed to run createPDF: outputError")}},
+         {QStringLiteral("Could not save PDF."),
+          QStringLiteral("CE: The PDF document “out.pdf” couldn’t be written: the destination folder no longer exists."),
+          QStringLiteral("Failed to run createPDF: outputError")}},
     };
     for (const auto& entry : cases) {
         TalvoTestSupport::RunResult result;

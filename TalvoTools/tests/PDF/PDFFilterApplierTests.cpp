@@ -174,6 +174,7 @@ TEST(PDFFilterApplierTests, PayloadSourceFilterAndDestinationFailures)
         // The source is read before the filter, which is then never looked at.
         {{notPDF, destination, filterPayload(folder.filePath(QStringLiteral("none.pdffilter")))},
          {QStringLiteral("Can't create document from ") + url(notPDF),
+          QStringLiteral("CE: The PDF document “text.pdf” couldn’t be read: it is damaged or no PDF at all."),
           QStringLiteral("Failed to run applyPDFFilter: cannotReadPDF(") + url(notPDF) + QLatin1Char(')')}},
         {{source, destination, filterPayload(foreign)},
          {QStringLiteral("Can't create filter from ") + url(foreign),

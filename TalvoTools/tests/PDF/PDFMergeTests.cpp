@@ -92,29 +92,54 @@ TEST(PDFMergeTests, UnreadableInputsAreListedOnceSortedAndNothingIsWritten)
     }
     const QString destination = writeFile(folder.filePath(QStringLiteral("existing.pdf")), "keep me");
     const auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(); };
+    const QString damaged = QStringLiteral(" couldn’t be read: it is damaged or no PDF at all.");
     const struct {
         QStringList inputs;
         QString countLine;
         QString failure;
+        QString cause; // the words the user is shown
     } cases[] = {
         {{text, readable, missing}, QStringLiteral("Some PDFs could not be read: 1 != 3."),
          QStringLiteral("Failed to run mergePDF: failedPDFReads([") + url(missing) + QStringLiteral(", ") + url(text)
-             + QStringLiteral("])")},
+             + QStringLiteral("])"),
+         QStringLiteral("CE: The PDF document “a-missing.pdf”") + damaged + QStringLiteral(" The PDF document “c-text.pdf”")
+             + damaged},
         // Counted twice, listed once; a document that needs a password to open
         // counts as unreadable.
         {{text, text, locked}, QStringLiteral("Some PDFs could not be read: 0 != 3."),
          QStringLiteral("Failed to run mergePDF: failedPDFReads([") + url(text) + QStringLiteral(", ") + url(locked)
-             + QStringLiteral("])")},
+             + QStringLiteral("])"),
+         QStringLiteral("CE: The PDF document “c-text.pdf”") + damaged
+             + QStringLiteral(" The PDF document “d-locked.pdf” couldn’t be read: it is protected by a password.")},
     };
     for (const auto& entry : cases) {
         const TalvoTestSupport::RunResult result = mergePDF(QStringList{QString()} + entry.inputs + QStringList{destination});
         EXPECT_EQ(result.exitCode, 1);
         const QStringList lines = result.outputLines();
-        ASSERT_GE(lines.size(), 2);
-        EXPECT_EQ(lines.at(lines.size() - 2), entry.countLine);
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines.at(lines.size() - 3), entry.countLine);
+        EXPECT_EQ(lines.at(lines.size() - 2), entry.cause);
         EXPECT_EQ(lines.last(), entry.failure);
         EXPECT_EQ(readFile(destination), QByteArray("keep me"));
     }
+}
+
+// A PDF whose page tree refers to itself is said to be so, in words.
+TEST(PDFMergeTests, APageTreeThatRefersToItselfIsSaid)
+{
+    QTemporaryDir folder;
+    const QString readable = makePDF(folder.filePath(QStringLiteral("readable.pdf")), {{100, 100}});
+    const QString looped = writeFile(folder.filePath(QStringLiteral("looped.pdf")),
+                                     "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                                     "2 0 obj << /Type /Pages /Kids [2 0 R] /Count 1 >> endobj\n"
+                                     "trailer << /Size 3 /Root 1 0 R >>\n%%EOF\n");
+    const TalvoTestSupport::RunResult result =
+        mergePDF({QString(), readable, looped, folder.filePath(QStringLiteral("out.pdf"))});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.outputLines().contains(
+        QStringLiteral("CE: The PDF document “looped.pdf” couldn’t be read: the PDF's page tree refers to itself.")))
+        << result.standardOutput.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("out.pdf"))));
 }
 
 TEST(PDFMergeTests, BadWordsAndUnwritableDestinations)
@@ -134,6 +159,8 @@ TEST(PDFMergeTests, BadWordsAndUnwritableDestinations)
           + QStringLiteral("\"])")}},
         {{QString(), one, unwritable},
          {QStringLiteral("Result PDF could not be written to ") + QUrl::fromLocalFile(unwritable).toString() + QLatin1Char('.'),
+          QStringLiteral("CE: The merged PDF document “merged.pdf” couldn’t be written: the destination folder no longer "
+                         "exists."),
           QStringLiteral("Failed to run mergePDF: writeError")}},
     };
     for (const auto& entry : cases) {

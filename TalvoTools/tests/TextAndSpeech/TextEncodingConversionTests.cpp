@@ -81,6 +81,15 @@ TEST(TextEncodingConversion, BadWordsAndInputsFailWithTheirErrors)
     TalvoTestSupport::writeFile(invalid, "\xff\xfe\xfd");
     const QString prefix = QStringLiteral("Failed to run textEncodingConversion: ");
     const QString missing = folder.filePath("missing.txt");
+    // Sparse: only its size counts, it is never read.
+    const QString huge = folder.filePath("huge.txt");
+    {
+        QFile file(huge);
+        file.open(QIODevice::WriteOnly);
+        file.resize(qint64(128) * 1024 * 1024 + 1);
+    }
+    const QString tooLarge = QString::fromUtf8("“") + huge
+                             + QString::fromUtf8("” is larger than 128 MB, the most a text to convert may hold, so it is not read.");
 
     const struct {
         QStringList words;
@@ -106,6 +115,8 @@ TEST(TextEncodingConversion, BadWordsAndInputsFailWithTheirErrors)
          {}},
         {{"4", "0", out, input, "999"},
          QString::fromUtf8("The file “") + input + QString::fromUtf8("” couldn’t be opened using text encoding 999."), {}},
+        // Refused by its size, with the cause in words for the user.
+        {{"4", "0", out, huge, "4"}, tooLarge, "CE: " + tooLarge},
         // A destination that cannot be written.
         {{"4", "0", folder.path() + "/no/such/folder/out.txt", input, "4"}, "The file “" + folder.path() + "/no/such/folder/out.txt”", {}},
     };
