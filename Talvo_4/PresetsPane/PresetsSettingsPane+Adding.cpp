@@ -267,13 +267,12 @@ bool AddPresetView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            QWidget* popup = QApplication::activePopupWidget();
-            if (watched == popup || (watched->isWidgetType() && popup->isAncestorOf(static_cast<QWidget*>(watched)))) {
-                for (QWidget* owner = popup->parentWidget(); owner; owner = owner->parentWidget()) {
-                    if (owner == this) {
-                        event->accept();
-                        return false;
-                    }
+            // Whichever widget the platform asks first (the pop-up's list
+            // or the drop-down itself), the sheet's buttons never take it.
+            for (QWidget* owner = QApplication::activePopupWidget()->parentWidget(); owner; owner = owner->parentWidget()) {
+                if (owner == this) {
+                    event->accept();
+                    return false;
                 }
             }
         }

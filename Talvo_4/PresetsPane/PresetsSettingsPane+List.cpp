@@ -180,6 +180,14 @@ PresetCell* PresetList::cell(const Preset* preset) const
 void PresetList::setSelection(Preset* preset)
 {
     m_selection = preset;
+    // The row the user just chose stays as the click left it: scrolling it
+    // into view under the pointer would let the release select another.
+    if (PresetCell* current = currentCell(); current && current->preset() == preset) {
+        const bool rebuilding = std::exchange(m_rebuilding, true);
+        m_list->currentItem()->setSelected(true);
+        m_rebuilding = rebuilding;
+        return;
+    }
     const bool rebuilding = std::exchange(m_rebuilding, true);
     m_list->setCurrentItem(nullptr);
     m_list->clearSelection();
@@ -352,6 +360,8 @@ void PresetCell::endRename()
     setRenaming(false);
     m_name->refresh();
     m_name->deselect();
+    // The row shows the name from its start again.
+    m_name->setCursorPosition(0);
     Q_EMIT renameEnded();
 }
 
@@ -390,6 +400,9 @@ void PresetCell::refresh()
     m_enabled->setChecked(m_preset->isEnabled());
     if (!m_name->hasFocus() || m_name->text() == m_preset->name())
         m_name->setText(m_preset->name());
+    // A name wider than its row shows from its start, not its end.
+    if (!m_renaming)
+        m_name->setCursorPosition(0);
     m_enabled->setAccessibleName(m_preset->name());
 }
 

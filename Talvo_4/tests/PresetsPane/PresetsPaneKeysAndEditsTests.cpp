@@ -133,6 +133,8 @@ TEST_F(PresetsPaneKeysTest, TypingInTheSearchFieldOnlyFilters)
             EXPECT_EQ(copy->name(), copyName) << entry.typed;
             EXPECT_EQ(stored(*copy).value(QStringLiteral("ZQName")).toString(), copyName) << entry.typed;
             EXPECT_TRUE(list->presets().contains(copy)) << entry.typed;
+            // The row shows the copy's name from its start.
+            EXPECT_EQ(list->cell(copy)->nameField()->cursorPosition(), 0) << entry.typed;
         }
         HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("PresetsPane-SearchAfterDuplicate"));
     }
@@ -151,6 +153,10 @@ TEST_F(PresetsPaneKeysTest, AClickSelectsAndRenamingBeginsOnRequest)
     view->setSelectedPreset(aac);
     QTest::mouseClick(list->listWidget()->viewport(), Qt::LeftButton, {}, nameCentre(list, mp3));
     EXPECT_EQ(view->selectedPreset(), mp3);
+    // The clicked row is the one highlighted, also when it was partly
+    // scrolled out of view.
+    ASSERT_EQ(list->listWidget()->selectedItems().size(), 1);
+    EXPECT_EQ(list->listWidget()->itemWidget(list->listWidget()->selectedItems().first()), list->cell(mp3));
     EXPECT_FALSE(list->cell(mp3)->isRenaming());
     EXPECT_FALSE(list->cell(mp3)->nameField()->hasFocus());
     HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("PresetsPane-ClickSelects"));
@@ -319,8 +325,10 @@ TEST_F(PresetsPaneKeysTest, TheProposedNameFollowsTheChosenPreset)
     EXPECT_EQ(sheet.name(), QStringLiteral("My Tunes"));
 }
 
+namespace {
+
 // Escape in an open drop-down of the add sheet closes the drop-down only.
-TEST_F(PresetsPaneKeysTest, EscapeInAnOpenDropDownClosesOnlyTheDropDown)
+void escapeClosesOnlyTheDropDown()
 {
     AddPresetView sheet(std::nullopt);
     sheet.setType(AddPresetView::PresetType::custom);
@@ -341,6 +349,24 @@ TEST_F(PresetsPaneKeysTest, EscapeInAnOpenDropDownClosesOnlyTheDropDown)
     // Escape outside a pop-up still cancels the sheet.
     QTest::keyClick(sheet.nameField(), Qt::Key_Escape);
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return !sheet.isVisible(); }));
+}
+
+} // namespace
+
+TEST_F(PresetsPaneKeysTest, EscapeInAnOpenDropDownClosesOnlyTheDropDown)
+{
+    escapeClosesOnlyTheDropDown();
+}
+
+// The same on an X display, where the pop-up and the sheet are windows of
+// the display server.
+class PresetsPaneKeysOnDisplay : public PresetsPaneKeysTest
+{
+};
+
+TEST_F(PresetsPaneKeysOnDisplay, EscapeInAnOpenDropDownClosesOnlyTheDropDown)
+{
+    escapeClosesOnlyTheDropDown();
 }
 
 // An edit in the editor is written to the store when it is committed, with
