@@ -113,6 +113,7 @@ bool MP4Preset::restore(const PersistedDictionary& dictionary)
 
 void MP4Preset::reset()
 {
-    VideoPreset::reset();
+    // H.264 first, so that the video settings go back to H.264's own.
     setEncoder(Encoder::h264);
+    VideoPreset::reset();
 }

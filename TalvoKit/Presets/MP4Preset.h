@@ -27,7 +27,7 @@ public:
     QList<Format::Container> supportedContainers() const override { return {Format::Container::mp4}; }
     bool supportsSubtitleMuxing() override { return true; }
     PersistedDictionary dictionaryRepresentation() override;
-    // The video reset, then H.264 again (switching keeps the settings).
+    // H.264 again, then the video reset (to H.264's own settings).
     void reset() override;
 
 Q_SIGNALS:

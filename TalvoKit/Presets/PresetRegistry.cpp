@@ -215,6 +215,22 @@ Preset* PresetRegistry::presetNamed(const QString& name) const
     return nullptr;
 }
 
+QString PresetRegistry::freeName(const QString& base) const
+{
+    return freeName(base, [this](const QString& name) { return presetNamed(name) != nullptr; });
+}
+
+QString PresetRegistry::freeName(const QString& base, const std::function<bool(const QString&)>& isTaken)
+{
+    if (!isTaken(base))
+        return base;
+    for (int counter = 1;; ++counter) {
+        const QString candidate = base + QLatin1Char(' ') + QString::number(counter);
+        if (!isTaken(candidate))
+            return candidate;
+    }
+}
+
 void PresetRegistry::save()
 {
     const SettingsManager::WriteBatch batch(m_store);

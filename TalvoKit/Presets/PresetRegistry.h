@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -98,6 +99,12 @@ public:
     Preset* defaultPreset(MediaFile::FileType type) const;
     // The first preset whose name equals the text exactly.
     Preset* presetNamed(const QString& name) const;
+    // The name proposed for a new preset: the base when no preset bears it,
+    // else the first of "<base> 1", "<base> 2", ... that none bears (exact
+    // names, every kind of output).
+    QString freeName(const QString& base) const;
+    // The same rule over names that a caller counts as taken.
+    static QString freeName(const QString& base, const std::function<bool(const QString&)>& isTaken);
 
     // Writes the id list, then every preset's dictionary.
     void save();

@@ -233,4 +233,14 @@ void VideoPreset::reset()
     setContainer(containers.isEmpty() ? Format::Container::none : containers.first());
     setCopySubtitles(true);
     setBurnedSubtitleOptions({});
+    // The video settings go back to those of a new format of the class, in
+    // the same format object (the editors and callers that hold it keep it):
+    // quality, bit rate, resize and frame rate among them. The frame rate
+    // and the resize are set outright, since a dictionary without them
+    // leaves them as they are.
+    const std::unique_ptr<VideoFormat> fresh = createVideoFormat();
+    VideoFormat& format = videoFormat();
+    format.load(fresh->dictionaryRepresentation());
+    format.setFramerate(fresh->framerate());
+    format.setScaling(fresh->scaling());
 }

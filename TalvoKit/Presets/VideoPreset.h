@@ -89,8 +89,8 @@ public:
                                                            const GroupCustomizations& customizations,
                                                            const QUrl& destination) override;
     PersistedDictionary dictionaryRepresentation() override;
-    // The audio reset and the preset's own switches; the video format's
-    // settings stay as they are.
+    // The audio reset, the preset's own switches, and the video format's
+    // settings as a new format of the class has them.
     void reset() override;
 
 Q_SIGNALS:

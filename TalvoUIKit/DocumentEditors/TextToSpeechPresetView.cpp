@@ -15,6 +15,7 @@
 #include "HVCore/Localization/Localized.h"
 
 #include <QFormLayout>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -65,6 +66,12 @@ TextToSpeechPresetView::TextToSpeechPresetView(TextToSpeechPreset& preset, QWidg
         localized("Voice"), options,
         Option::binding(options, HV::Binding<SpeechVoice>::property(&preset, &TextToSpeechPreset::voice, &TextToSpeechPreset::setVoice)));
     m_voice->setObjectName(QStringLiteral("Voice"));
+    // A long voice name is elided in the picker, not widening the editor
+    // past its pane; the open list shows it whole.
+    if (QComboBox* box = m_voice->comboBox()) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(16);
+    }
     m_voice->refreshOn(&preset, &TextToSpeechPreset::voiceChanged);
     voiceSection->form()->addRow(m_voice);
     const HV::Binding<float> rate = HV::Binding<float>::property(&preset, &TextToSpeechPreset::rate, &TextToSpeechPreset::setRate);

@@ -98,7 +98,7 @@ HLSStreamPresetView::HLSStreamPresetView(HLSStreamPreset& preset, QWidget* paren
     header->addStretch(1);
     m_add = new QToolButton(this);
     m_add->setText(QStringLiteral("+"));
-    m_add->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    m_add->setIcon(HV::symbolIcon(QStringLiteral("plus")));
     m_add->setAccessibleName(localized("Add Rendition"));
     m_add->setToolTip(localized("Add Rendition"));
     connect(m_add, &QToolButton::clicked, this, [this] {

@@ -20,6 +20,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using Type = ScalingView::ScalingType;
 
 const std::vector<KitEnumTraits<Type>::Case>& KitEnumTraits<Type>::cases()
@@ -134,7 +136,7 @@ QWidget* ScalingView::makePercentualEditor()
     row->addWidget(new QLabel(QStringLiteral("%"), editor), 0, Qt::AlignVCenter);
     connect(m_percentage, &NumberField::committed, this, [this](const QString& text) {
         if (const std::optional<qint64> percentage = TalvoUIKit::NumberTexts::integerValue(text))
-            store(Scaling::percentual(*percentage));
+            store(Scaling::percentual(std::max(*percentage, minimumPercentage)));
         else
             refresh();
     });
@@ -178,11 +180,14 @@ QWidget* ScalingView::makeResolutionEditor()
                 refresh();
                 return;
             }
-            editResolution([&typed, width](ResolutionScaling& scaling) {
+            // A size below the smallest frame is stored as the smallest,
+            // and the field shows it.
+            const qint64 size = std::max(*typed, minimumDimension);
+            editResolution([size, width](ResolutionScaling& scaling) {
                 if (width)
-                    scaling.setWidth(*typed);
+                    scaling.setWidth(size);
                 else
-                    scaling.setHeight(*typed);
+                    scaling.setHeight(size);
             });
         });
         connect(field, &NumberField::localeChanged, this, &ScalingView::refresh);

@@ -27,8 +27,10 @@ class ControlTie;
 // letter-boxed resolution, the bar colour. Switching on stores the default
 // resolution scaling (1024 × 768, scale down, black), off stores nothing; a
 // new type stores that type's default (resolution as above, 100 %), never
-// keeping what was entered before. Widths, heights and percentages are
-// stored as typed, unchecked; text that is no whole number writes nothing.
+// keeping what was entered before. Widths and heights below
+// minimumDimension, and percentages below minimumPercentage, are stored as
+// that minimum, which the field then shows; text that is no whole number
+// writes nothing.
 // The colour is stored as opaque sRGB. Every edit writes the whole value.
 //
 // The icon flag is fixed at construction; the value follows its binding
@@ -42,6 +44,9 @@ public:
 
     static ResolutionScaling defaultResolutionScaling();
     static constexpr qint64 defaultPercentage = 100;
+    // The smallest width and height of a frame, and the smallest percentage.
+    static constexpr qint64 minimumDimension = 16;
+    static constexpr qint64 minimumPercentage = 1;
 
     ScalingView(HV::Binding<std::optional<Scaling>> scaling, bool showLabelIcon, QWidget* parent = nullptr);
 

@@ -14,10 +14,15 @@ VideoFormatEditorSlot::VideoFormatEditorSlot(VideoPreset& preset, QWidget* paren
 
 void VideoFormatEditorSlot::rebuild()
 {
-    if (!m_preset)
+    if (!m_preset || m_rebuilding)
         return;
+    // The first read makes the format and signals it: that is this very
+    // rebuild, not a second editor.
+    m_rebuilding = true;
+    VideoFormat& format = m_preset->videoFormat();
+    m_rebuilding = false;
     retire(m_editor);
-    m_editor = VideoFormatEditorView::makeOrBasic(m_preset->videoFormat(), this);
+    m_editor = VideoFormatEditorView::makeOrBasic(format, this);
     m_column->addWidget(m_editor);
     m_editor->show();
 }

@@ -30,4 +30,5 @@ private:
     QPointer<VideoPreset> m_preset;
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_editor;
+    bool m_rebuilding = false;
 };

@@ -21,6 +21,7 @@ namespace {
 
 const QString presetsKey = QStringLiteral("ZQPresets");
 const QString identifierKey = QStringLiteral("ZQIdentifier");
+const QString nameKey = QStringLiteral("ZQName");
 
 } // namespace
 
@@ -56,8 +57,11 @@ QList<PersistedDictionary> entries(const QByteArray& data)
 ImportedPresets rebuild(QList<PersistedDictionary> entries, const QList<Preset*>& taken)
 {
     QSet<QString> identifiers;
-    for (const Preset* preset : taken)
+    QSet<QString> names;
+    for (const Preset* preset : taken) {
         identifiers.insert(preset->id());
+        names.insert(preset->name());
+    }
     ImportedPresets imported;
     for (PersistedDictionary& entry : entries) {
         const QString identifier = entry.value(identifierKey).toString();
@@ -65,12 +69,17 @@ ImportedPresets rebuild(QList<PersistedDictionary> entries, const QList<Preset*>
             if (const PresetClass* presetClass = PresetRegistry::classIn(entry))
                 entry.insert(identifierKey, Preset::newIdentifier(presetClass->presetTypeIdentifier()));
         }
+        // A name that a preset bears already gets the add sheet's free name.
+        if (const QVariant name = entry.value(nameKey); name.typeId() == QMetaType::QString && names.contains(name.toString()))
+            entry.insert(nameKey, PresetRegistry::freeName(name.toString(),
+                                                           [&names](const QString& candidate) { return names.contains(candidate); }));
         std::unique_ptr<Preset> preset = PresetRegistry::createPreset(entry);
         if (!preset) {
             ++imported.missingCount;
             continue;
         }
         identifiers.insert(preset->id());
+        names.insert(preset->name());
         imported.presets.push_back(std::move(preset));
     }
     return imported;

@@ -47,7 +47,8 @@ QList<PersistedDictionary> entries(const QByteArray& data);
 // Each entry rebuilt by the registry (which logs why one fails). An entry
 // whose identifier one of the taken presets or an earlier entry already has
 // gets a fresh one, so the registry never holds two presets of one
-// identifier.
+// identifier; a name that one of them bears gets the first free
+// "<name> 1", "<name> 2", ... (the add sheet's rule).
 ImportedPresets rebuild(QList<PersistedDictionary> entries, const QList<Preset*>& taken);
 
 // The file read and rebuilt; throws FileOperationError for a file that

@@ -17,10 +17,12 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -121,15 +123,7 @@ QList<const PresetClass*> AddPresetView::presetClasses(PresetType type)
 
 QString AddPresetView::defaultName(const PresetClass& presetClass)
 {
-    const PresetRegistry& registry = PresetRegistry::shared();
-    const QString base = presetClass.defaultName();
-    if (!registry.presetNamed(base))
-        return base;
-    for (int counter = 1;; ++counter) {
-        const QString candidate = base + QLatin1Char(' ') + QString::number(counter);
-        if (!registry.presetNamed(candidate))
-            return candidate;
-    }
+    return PresetRegistry::shared().freeName(presetClass.defaultName());
 }
 
 QString AddPresetView::errorMessage(ValidationResult result)
@@ -150,6 +144,7 @@ AddPresetView::AddPresetView(std::optional<MediaFile::FileType> type, QWidget* p
     setMinimumWidth(480);
     HV::Environment::set(this, HV::Environment::errorManagerKey, &m_errorManager);
     HV::errorAlert(this, &m_errorManager);
+    qApp->installEventFilter(this);
 
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -242,6 +237,7 @@ AddPresetView::AddPresetView(std::optional<MediaFile::FileType> type, QWidget* p
             customPreset().setVideoFormatClass(m_videoFormatPicker->currentData().toString());
     });
     connect(m_nameField, &QLineEdit::textChanged, this, &AddPresetView::refreshValidation);
+    connect(m_nameField, &QLineEdit::textEdited, this, [this] { m_nameTyped = true; });
     connect(m_addButton, &QPushButton::clicked, this, &AddPresetView::addPreset);
     connect(m_importButton, &QPushButton::clicked, this, &AddPresetView::chooseImportFile);
 
@@ -254,8 +250,34 @@ AddPresetView::AddPresetView(std::optional<MediaFile::FileType> type, QWidget* p
     const QList<const PresetClass*> classes = presetClasses(m_type);
     m_presetClass = classes.isEmpty() ? nullptr : classes.first();
     if (m_presetClass)
-        m_nameField->setText(defaultName(*m_presetClass));
+        proposeName(defaultName(*m_presetClass));
     refreshValidation();
+}
+
+void AddPresetView::proposeName(const QString& name)
+{
+    m_nameField->setText(name);
+    m_nameTyped = false;
+}
+
+bool AddPresetView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key that an open pop-up of the sheet takes goes no further: Escape
+    // and Return close the pop-up, not the sheet.
+    if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Whichever widget the platform asks first (the pop-up's list
+            // or the drop-down itself), the sheet's buttons never take it.
+            for (QWidget* owner = QApplication::activePopupWidget()->parentWidget(); owner; owner = owner->parentWidget()) {
+                if (owner == this) {
+                    event->accept();
+                    return false;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 AddPresetView::~AddPresetView() = default;
@@ -295,12 +317,12 @@ void AddPresetView::typeChosen()
     // A typed name is replaced on every change of kind.
     switch (m_type) {
     case PresetType::custom:
-        m_nameField->setText(customName);
+        proposeName(customName);
         fillCustomPickers();
         m_kindDetails->setCurrentIndex(1);
         break;
     case PresetType::advancedCustom:
-        m_nameField->setText(customName);
+        proposeName(customName);
         m_kindDetails->setCurrentIndex(2);
         break;
     default: {
@@ -308,7 +330,7 @@ void AddPresetView::typeChosen()
         const QList<const PresetClass*> classes = presetClasses(m_type);
         m_presetClass = classes.isEmpty() ? nullptr : classes.first();
         if (m_presetClass)
-            m_nameField->setText(defaultName(*m_presetClass));
+            proposeName(defaultName(*m_presetClass));
         m_kindDetails->setCurrentIndex(0);
     }
     }
@@ -319,9 +341,10 @@ void AddPresetView::setPresetClass(const PresetClass* presetClass)
 {
     if (!presetClass || presetClass == m_presetClass)
         return;
-    // The proposed plain default name follows the class; any other stays.
-    if (m_presetClass && m_nameField->text() == m_presetClass->defaultName())
-        m_nameField->setText(presetClass->defaultName());
+    // The proposed name follows the class (made free) until the user typed
+    // one.
+    if (!m_nameTyped)
+        proposeName(defaultName(*presetClass));
     m_presetClass = presetClass;
     const int index = presetClasses(m_type).indexOf(presetClass);
     m_filling = true;
@@ -366,7 +389,8 @@ void AddPresetView::fillCustomPickers()
 AddPresetView::ValidationResult AddPresetView::validate() const
 {
     const QString typed = m_nameField->text();
-    if (typed.isEmpty())
+    // Blanks only would be an empty row in every preset list.
+    if (typed.trimmed().isEmpty())
         return ValidationResult::empty;
     const MediaFile::FileType kind = mediaKind(m_type);
     for (const Preset* preset : PresetRegistry::shared().availablePresets()) {

@@ -27,8 +27,9 @@ class WarningView;
 // The add-preset sheet of the presets pane: a kind ("Type"), then a preset
 // class of that kind, or a container and an audio and a video format for a
 // custom video preset, or only a warning for an advanced custom one; a name,
-// proposed free; "Add Preset" (Return), disabled while the name is empty or
-// taken within the kind of output, adds it to the shared registry, reports
+// proposed free, that follows the chosen class until the user types one;
+// "Add Preset" (Return), disabled while the name is empty (or blanks only)
+// or taken within the kind of output, adds it to the shared registry, reports
 // the creation and closes the sheet. "Import..." reads a preset file
 // (PresetFileImport): a file of only good entries is added at once, else the
 // sheet asks whether to add the rest. The sheet's errors show over it. A
@@ -96,7 +97,12 @@ Q_SIGNALS:
     // The preset "Add Preset" made; the pane selects it.
     void presetAdded(Preset* preset);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Shows a proposed name, which follows the class until the user types.
+    void proposeName(const QString& name);
     void typeChosen();
     void fillClassPicker();
     void fillCustomPickers();
@@ -109,6 +115,7 @@ private:
     std::unique_ptr<CustomVideoPreset> m_customPreset;
     PresetFileImport::ImportedPresets m_importedPresets;
     bool m_filling = false;
+    bool m_nameTyped = false;
     QComboBox* m_typePicker = nullptr;
     QStackedWidget* m_kindDetails = nullptr;
     QComboBox* m_classPicker = nullptr;

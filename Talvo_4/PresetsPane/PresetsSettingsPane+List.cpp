@@ -9,8 +9,10 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -31,6 +33,20 @@ QPointer<Preset>& newlyCreated()
 {
     static QPointer<Preset> preset;
     return preset;
+}
+
+// The fresh duplicate whose name field is still to take the focus: once,
+// when its row first comes on screen, so that rows shown again later (by
+// the search) leave the focus where the user put it.
+QPointer<Preset>& awaitingFocus()
+{
+    static QPointer<Preset> preset;
+    return preset;
+}
+
+bool isReturn(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier;
 }
 
 } // namespace
@@ -58,9 +74,27 @@ PresetList::PresetList(PresetRegistry& registry, QWidget* parent) : QWidget(pare
     m_list->setAlternatingRowColors(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // One Tab stop: the arrow keys walk the rows, Return renames the current
+    // one, Space switches it on or off; the menu key and a right click open
+    // its menu.
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->installEventFilter(this);
     column->addWidget(m_list, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, &PresetList::rebuild);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (auto* row = qobject_cast<PresetCell*>(m_list->itemWidget(item)))
+            row->beginRename();
+    });
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QListWidgetItem* item = m_list->itemAt(position);
+        if (!item)
+            return;
+        m_list->setCurrentItem(item);
+        if (auto* row = qobject_cast<PresetCell*>(m_list->itemWidget(item)))
+            row->menuButton()->menu()->popup(m_list->viewport()->mapToGlobal(position));
+    });
     connect(&m_registry, &PresetRegistry::availablePresetsChanged, this, &PresetList::scheduleRebuild);
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (m_rebuilding || !item)
@@ -72,6 +106,43 @@ PresetList::PresetList(PresetRegistry& registry, QWidget* parent) : QWidget(pare
         }
     });
     rebuild();
+}
+
+PresetCell* PresetList::currentCell() const
+{
+    QListWidgetItem* item = m_list->currentItem();
+    return item ? qobject_cast<PresetCell*>(m_list->itemWidget(item)) : nullptr;
+}
+
+bool PresetList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Return renames the current row before any default button of the
+        // window takes it.
+        if (isReturn(static_cast<QKeyEvent*>(event)) && currentCell()) {
+            event->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        PresetCell* row = currentCell();
+        if (row && isReturn(key)) {
+            row->beginRename();
+            return true;
+        }
+        if (row && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            row->enabledSwitch()->click();
+            return true;
+        }
+        if (row && key->key() == Qt::Key_Menu) {
+            const QRect place = m_list->visualItemRect(m_list->currentItem());
+            row->menuButton()->menu()->popup(m_list->viewport()->mapToGlobal(place.bottomLeft()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<Preset*> PresetList::listedPresets(const QList<Preset*>& sortedPresets, const QString& search)
@@ -109,6 +180,14 @@ PresetCell* PresetList::cell(const Preset* preset) const
 void PresetList::setSelection(Preset* preset)
 {
     m_selection = preset;
+    // The row the user just chose stays as the click left it: scrolling it
+    // into view under the pointer would let the release select another.
+    if (PresetCell* current = currentCell(); current && current->preset() == preset) {
+        const bool rebuilding = std::exchange(m_rebuilding, true);
+        m_list->currentItem()->setSelected(true);
+        m_rebuilding = rebuilding;
+        return;
+    }
     const bool rebuilding = std::exchange(m_rebuilding, true);
     m_list->setCurrentItem(nullptr);
     m_list->clearSelection();
@@ -136,6 +215,9 @@ void PresetList::scheduleRebuild()
 
 void PresetList::rebuild()
 {
+    // The keys stay with the list when a row that had them goes.
+    QWidget* focused = QApplication::focusWidget();
+    const bool listHadFocus = focused && (focused == m_list || m_list->isAncestorOf(focused));
     m_rebuilding = true;
     m_list->clear();
     for (Preset* preset : listedPresets(m_registry.sortedPresets(), m_search->text())) {
@@ -143,8 +225,16 @@ void PresetList::rebuild()
         auto* cell = new PresetCell(*preset, m_registry);
         item->setSizeHint(QSize(0, qMax(24, cell->sizeHint().height())));
         m_list->setItemWidget(item, cell);
-        // Clicking a row's controls makes it the current row too.
-        cell->setFocusProxy(cell->nameField());
+        // A click on the row's switch or menu makes it the current row too;
+        // a click on its name goes to the list, which selects the row.
+        connect(cell, &PresetCell::activatedByClick, this, [this, item] { m_list->setCurrentItem(item); });
+        connect(cell, &PresetCell::renameEnded, this, [this] {
+            // Return or Escape give the keys back to the list; a click
+            // elsewhere keeps them where it put them.
+            QWidget* focused = QApplication::focusWidget();
+            if (isVisible() && (!focused || m_list->isAncestorOf(focused)))
+                m_list->setFocus(Qt::OtherFocusReason);
+        });
         connect(cell, &PresetCell::duplicated, this, [this](Preset* copy) {
             m_selection = copy;
             Q_EMIT selectionRequested(copy);
@@ -154,6 +244,8 @@ void PresetList::rebuild()
     }
     m_rebuilding = false;
     setSelection(m_selection);
+    if (listHadFocus && !(QApplication::focusWidget() && m_list->isAncestorOf(QApplication::focusWidget())))
+        m_list->setFocus(Qt::OtherFocusReason);
 }
 
 // MARK: - PresetCell
@@ -172,6 +264,7 @@ PresetCell::PresetCell(Preset& preset, PresetRegistry& registry, QWidget* parent
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 2, 4, 2);
     m_enabled = new QCheckBox(this);
+    m_enabled->setFocusPolicy(Qt::NoFocus);
     m_enabled->setAccessibleName(preset.name());
     row->addWidget(m_enabled);
     // The name is written only on Return and only when it is valid; a
@@ -198,14 +291,17 @@ PresetCell::PresetCell(Preset& preset, PresetRegistry& registry, QWidget* parent
     QPalette clear = m_name->palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     m_name->setPalette(clear);
+    m_name->installEventFilter(this);
     row->addWidget(m_name, 1);
     m_menuButton = new QToolButton(this);
+    m_menuButton->setFocusPolicy(Qt::NoFocus);
     m_menuButton->setIcon(HV::symbolIcon(QStringLiteral("ellipsis.circle")));
     m_menuButton->setAutoRaise(true);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     m_menuButton->setAccessibleName(preset.name());
     auto* menu = new QMenu(m_menuButton);
+    menu->addAction(HV::symbolIcon(QStringLiteral("pencil")), localized("Rename"), this, &PresetCell::beginRename);
     menu->addAction(HV::symbolIcon(QStringLiteral("xmark.circle")), localized("Remove..."), this, &PresetCell::confirmRemoval);
     menu->addAction(HV::symbolIcon(QStringLiteral("square.on.square")), localized("Duplicate"), this, &PresetCell::duplicate);
     menu->addSeparator();
@@ -214,6 +310,14 @@ PresetCell::PresetCell(Preset& preset, PresetRegistry& registry, QWidget* parent
     m_menuButton->setMenu(menu);
     row->addWidget(m_menuButton);
 
+    connect(m_enabled, &QCheckBox::pressed, this, &PresetCell::activatedByClick);
+    connect(m_menuButton, &QToolButton::pressed, this, &PresetCell::activatedByClick);
+    // Return (a commit or a refused name), Escape or the focus leaving ends
+    // the rename; what was not committed goes.
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        QTimer::singleShot(0, this, [this] { endRename(); });
+    });
+    setRenaming(false);
     connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) {
         if (m_preset && m_preset->isEnabled() != on)
             m_preset->setEnabled(on);
@@ -228,6 +332,67 @@ Preset* PresetCell::newlyCreatedPreset()
     return newlyCreated().data();
 }
 
+void PresetCell::setRenaming(bool renaming)
+{
+    m_renaming = renaming;
+    // Outside a rename the name is the row's text: clicks go to the list,
+    // which selects the row, and the field takes no focus.
+    m_name->setAttribute(Qt::WA_TransparentForMouseEvents, !renaming);
+    m_name->setFocusPolicy(renaming ? Qt::StrongFocus : Qt::NoFocus);
+    m_name->setReadOnly(!renaming);
+    m_name->setCursor(renaming ? Qt::IBeamCursor : Qt::ArrowCursor);
+}
+
+void PresetCell::beginRename()
+{
+    if (!m_preset)
+        return;
+    Q_EMIT activatedByClick();
+    setRenaming(true);
+    m_name->setFocus(Qt::OtherFocusReason);
+    m_name->selectAll();
+}
+
+void PresetCell::endRename()
+{
+    if (!m_renaming)
+        return;
+    setRenaming(false);
+    m_name->refresh();
+    m_name->deselect();
+    // The row shows the name from its start again.
+    m_name->setCursorPosition(0);
+    Q_EMIT renameEnded();
+}
+
+bool PresetCell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_name || !m_renaming)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Return and Escape belong to the rename, not to a button of the
+        // window.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isReturn(key) || key->key() == Qt::Key_Escape)
+            event->accept();
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Escape drops what was typed and gives the list the keys again.
+        endRename();
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        // Another window or the field's own menu leave the rename open.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                if (!m_name->hasFocus())
+                    endRename();
+            });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void PresetCell::refresh()
 {
     if (!m_preset)
@@ -235,13 +400,17 @@ void PresetCell::refresh()
     m_enabled->setChecked(m_preset->isEnabled());
     if (!m_name->hasFocus() || m_name->text() == m_preset->name())
         m_name->setText(m_preset->name());
+    // A name wider than its row shows from its start, not its end.
+    if (!m_renaming)
+        m_name->setCursorPosition(0);
     m_enabled->setAccessibleName(m_preset->name());
 }
 
 std::optional<PresetCell::ValidationError> PresetCell::validate(const QString& text, const Preset& preset,
                                                                 const PresetRegistry& registry)
 {
-    if (text.isEmpty())
+    // A name of blanks only shows as an empty row: it counts as empty.
+    if (text.trimmed().isEmpty())
         return ValidationError(ValidationError::Kind::emptyName);
     for (const Preset* other : registry.availablePresets()) {
         if (other != &preset && other->outputFileType() == preset.outputFileType() && other->name() == text)
@@ -266,18 +435,17 @@ void PresetCell::duplicate()
     if (!copy)
         return;
     newlyCreated() = copy;
+    awaitingFocus() = copy;
     Q_EMIT duplicated(copy);
 }
 
 void PresetCell::focusIfNewlyCreated()
 {
-    if (!m_preset || newlyCreated() != m_preset)
+    if (!m_preset || awaitingFocus() != m_preset)
         return;
+    awaitingFocus() = nullptr;
     // A row's widget is shown after the list placed it: the focus follows.
-    QTimer::singleShot(0, m_name, [name = m_name] {
-        name->setFocus(Qt::OtherFocusReason);
-        name->selectAll();
-    });
+    QTimer::singleShot(0, this, [this] { beginRename(); });
 }
 
 void PresetCell::showEvent(QShowEvent* event)

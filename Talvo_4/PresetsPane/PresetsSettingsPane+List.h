@@ -20,10 +20,13 @@ class QToolButton;
 // The rows of the presets pane: every preset of the registry by name
 // (case-insensitively), filtered by the search field (the name contains the
 // text, letter case aside), one PresetCell each. The list shows the pane's
-// selection and tells the pane the row the user picks; the preset most
-// recently duplicated in this run takes the keyboard focus in its name field
-// whenever its row comes on screen. It follows the registry and the names.
-// Main thread.
+// selection and tells the pane the row the user picks: a click selects, a
+// double click or Return on the current row renames it. The list is one Tab
+// stop whose rows the arrow keys walk (Space switches the current row on or
+// off, the menu key opens its menu). A fresh duplicate's name field takes
+// the keyboard focus when its row first comes on screen; typing in the
+// search field only filters. It follows the registry and the names. Main
+// thread.
 class PresetList final : public QWidget
 {
     Q_OBJECT
@@ -44,6 +47,11 @@ public:
     QListWidget* listWidget() const { return m_list; }
     // The row of a listed preset.
     class PresetCell* cell(const Preset* preset) const;
+    // The row of the current item, or null.
+    class PresetCell* currentCell() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
     // The user chose the row of the preset, or a duplicate made it the
@@ -64,10 +72,13 @@ private:
     bool m_rebuilding = false;
 };
 
-// One row: the enable switch, the name (committed on Return, after the
-// rename check; a refused name shows its error and the field goes back) and
-// the menu "Remove...", "Duplicate", "Reset to Default Settings...", whose
-// removal and reset ask first.
+// One row: the enable switch, the name and the menu "Rename", "Remove...",
+// "Duplicate", "Reset to Default Settings...", whose removal and reset ask
+// first. The name is the row's text until a rename begins (from the menu, a
+// double click or Return on the row); it is then committed on Return, after
+// the rename check (a refused name shows its error and the field goes
+// back), and Escape or leaving the field drops what was typed. No control
+// of a row is a Tab stop.
 class PresetCell final : public QWidget
 {
     Q_OBJECT
@@ -88,7 +99,7 @@ public:
 
     PresetCell(Preset& preset, PresetRegistry& registry, QWidget* parent = nullptr);
 
-    // Empty text: emptyName; the exact name of another preset of the same
+    // Empty text or blanks only: emptyName; the exact name of another preset of the same
     // kind of output: duplicateName; otherwise none.
     static std::optional<ValidationError> validate(const QString& text, const Preset& preset,
                                                    const PresetRegistry& registry);
@@ -108,10 +119,19 @@ public:
     void duplicate();
     void confirmReset();
 
-    // Gives the name field the focus when this is the fresh duplicate.
+    // Gives the name field the focus when this is the fresh duplicate whose
+    // row comes on screen for the first time.
     void focusIfNewlyCreated();
 
+    // Makes the name editable, with the focus and its text selected.
+    void beginRename();
+    bool isRenaming() const { return m_renaming; }
+
 Q_SIGNALS:
+    // A click on the switch or the menu, or a rename, chose the row.
+    void activatedByClick();
+    // The rename is over; the list takes the keys again.
+    void renameEnded();
     // A duplicate was made and is to be selected.
     void duplicated(Preset* copy);
     // The preset went back to its default settings.
@@ -119,9 +139,12 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
+    void setRenaming(bool renaming);
+    void endRename();
 
     QPointer<Preset> m_preset;
     PresetRegistry& m_registry;
@@ -129,4 +152,5 @@ private:
     CommitableTextField* m_name = nullptr;
     QToolButton* m_menuButton = nullptr;
     QPointer<QMessageBox> m_question;
+    bool m_renaming = false;
 };

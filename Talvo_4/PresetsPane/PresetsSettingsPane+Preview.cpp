@@ -1,5 +1,7 @@
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Preview.h"
 
+#include "Talvo_4/PresetsPane/PreviewPictureView.h"
+
 #include "Talvo_4/FileIntake/ContentTypes.h"
 #include "Talvo_4/FileTools/HeaderView.h"
 
@@ -432,13 +434,9 @@ void PreviewDialog::showSuccess()
         if (image.isNull()) {
             m_successView = new UnsupportedFileView(m_temporaryFileURL, m_body);
         } else {
-            auto* picture = new QLabel(m_body);
-            picture->setObjectName(QStringLiteral("PreviewPicture"));
-            picture->setAlignment(Qt::AlignCenter);
-            const QSize fitted = image.size().boundedTo(QSize(1024, 1024));
-            picture->setPixmap(QPixmap::fromImage(
-                image.scaled(image.size().scaled(fitted, Qt::KeepAspectRatio), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-            m_successView = picture;
+            // The whole result, fitted into the dialog; at its own size on
+            // request.
+            m_successView = new PreviewPictureView(image, m_body);
         }
     } else {
         m_successView = new UnsupportedFileView(m_temporaryFileURL, m_body);

@@ -14,12 +14,15 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,6 +106,10 @@ PresetsSettingsView::PresetsSettingsView(Preset* selectedPreset, bool isStandalo
     m_settingsScroll = new QScrollArea(m_settingsSide);
     m_settingsScroll->setWidgetResizable(true);
     m_settingsScroll->setFrameShape(QFrame::NoFrame);
+    // Every editor takes the width it is given (the side is kept at least
+    // as wide as the editor needs, see showSettings()): only the height
+    // scrolls.
+    m_settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     side->addWidget(m_settingsScroll, 1);
     m_split->addWidget(m_settingsSide);
     m_split->setStretchFactor(0, 0);
@@ -119,9 +126,15 @@ PresetsSettingsView::PresetsSettingsView(Preset* selectedPreset, bool isStandalo
             showSettings();
         }
     });
+    connect(m_list, &PresetList::presetReset, this, [this](Preset* preset) {
+        if (preset == m_shownPreset)
+            m_writtenSettings = preset->dictionaryRepresentation();
+    });
     connect(&m_registry, &PresetRegistry::availablePresetsChanged, this, &PresetsSettingsView::registryChanged);
     m_stack->setCurrentWidget(m_registry.availablePresets().isEmpty() ? m_emptyView : m_split);
     showSettings();
+    // The user's edits in the editor are written as they are committed.
+    qApp->installEventFilter(this);
 }
 
 PresetsSettingsView::~PresetsSettingsView()
@@ -157,9 +170,14 @@ void PresetsSettingsView::showSettings()
 {
     Preset* preset = selectedPreset();
     m_list->setSelection(preset);
+    showSubtitle();
     if (preset == m_shownPreset && m_settingsContent)
         return;
+    // What the last editor changed and no event committed yet is written
+    // before its preset goes.
+    writeCommittedEdits();
     m_shownPreset = preset;
+    m_writtenSettings = preset ? preset->dictionaryRepresentation() : PersistedDictionary();
     // Every preset gets a fresh editor: nothing of the last one carries over.
     if (QWidget* old = m_settingsScroll->takeWidget())
         old->deleteLater();
@@ -188,11 +206,14 @@ void PresetsSettingsView::showSettings()
         top->addWidget(m_previewButton);
         column->addLayout(top);
         m_settingsContent = TalvoUIKit::makeEditor(*preset, content);
-        content->setMinimumWidth(settingsMinimumWidth);
         column->addWidget(m_settingsContent);
         column->addStretch(1);
     }
     m_settingsScroll->setWidget(content);
+    // The side is never narrower than its editor and the vertical scroll
+    // bar: nothing is cut off, and nothing scrolls sideways.
+    const int scrollBar = m_settingsScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_settingsScroll);
+    m_settingsScroll->setMinimumWidth(content->minimumSizeHint().width() + scrollBar + 2 * m_settingsScroll->frameWidth());
 }
 
 void PresetsSettingsView::showAddPreset()
@@ -209,6 +230,7 @@ void PresetsSettingsView::showAddPreset()
 void PresetsSettingsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    showSubtitle();
     if (m_addPresetTypeOnAppear)
         showAddPreset();
 }
@@ -216,7 +238,91 @@ void PresetsSettingsView::showEvent(QShowEvent* event)
 void PresetsSettingsView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    writeCommittedEdits();
     save();
+    showSubtitle();
+}
+
+// MARK: - Window subtitle
+
+QString PresetsSettingsView::windowSubtitle() const
+{
+    Preset* preset = selectedPreset();
+    return preset ? preset->name() : QString();
+}
+
+void PresetsSettingsView::showSubtitle()
+{
+    // The window's title, then the selected preset's name, while the view is
+    // on screen; the window's own title when it leaves.
+    QWidget* host = window();
+    if (host == this)
+        return;
+    if (m_titledWindow != host || host->windowTitle() != m_shownTitle) {
+        if (m_titledWindow && m_titledWindow != host && m_titledWindow->windowTitle() == m_shownTitle)
+            m_titledWindow->setWindowTitle(m_windowTitle);
+        m_titledWindow = host;
+        m_windowTitle = host->windowTitle();
+    }
+    const QString subtitle = isVisible() ? windowSubtitle() : QString();
+    m_shownTitle = subtitle.isEmpty()      ? m_windowTitle
+                   : m_windowTitle.isEmpty() ? subtitle
+                                             : m_windowTitle + QStringLiteral(" \u2014 ") + subtitle;
+    host->setWindowTitle(m_shownTitle);
+    if (Preset* preset = selectedPreset(); preset != m_subtitlePreset) {
+        if (m_subtitlePreset)
+            disconnect(m_subtitlePreset, &Preset::nameChanged, this, &PresetsSettingsView::showSubtitle);
+        m_subtitlePreset = preset;
+        if (preset)
+            connect(preset, &Preset::nameChanged, this, &PresetsSettingsView::showSubtitle);
+    }
+}
+
+// MARK: - Writing edits
+
+bool PresetsSettingsView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A release of a key or button, a wheel turn, a field left or a pop-up
+    // closed may have committed an edit in the editor (or in a menu or dialog
+    // it opened): the preset is checked once the event is handled.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+        break;
+    default:
+        return false;
+    }
+    if (m_editCheckScheduled || !m_shownPreset || !m_settingsContent || !watched->isWidgetType())
+        return false;
+    for (auto* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
+        if (widget == m_settingsSide) {
+            m_editCheckScheduled = true;
+            QTimer::singleShot(0, this, [this] {
+                m_editCheckScheduled = false;
+                // A pop-up still open (a drop-down flashing its choice)
+                // hands its choice over after it hides.
+                if (!QApplication::activePopupWidget())
+                    writeCommittedEdits();
+            });
+            break;
+        }
+    }
+    return false;
+}
+
+void PresetsSettingsView::writeCommittedEdits()
+{
+    if (!m_shownPreset || !m_registry.availablePresets().contains(m_shownPreset.data()))
+        return;
+    PersistedDictionary settings = m_shownPreset->dictionaryRepresentation();
+    if (settings == m_writtenSettings)
+        return;
+    m_registry.savePreset(*m_shownPreset);
+    m_writtenSettings = std::move(settings);
 }
 
 void PresetsSettingsView::save()

@@ -46,13 +46,19 @@ public:
 // above both (on the leading side in the settings window, the trailing one
 // standing alone). Without presets: "No Presets" and an "Add Preset..."
 // button. The selection is the view's own; until one is chosen, and after
-// the selected preset is removed, the first preset by name is selected. The
-// whole registry is saved each time the view leaves the screen. Main thread.
+// the selected preset is removed, the first preset by name is selected.
+// While the view is on screen its window's title carries the selected
+// preset's name. Each edit in the editor is written to the settings store
+// as it is committed (the key, click or field left that made it), and the
+// whole registry is saved each time the view leaves the screen. Main
+// thread.
 class PresetsSettingsView final : public QWidget
 {
     Q_OBJECT
 
 public:
+    // The width the settings side is given at first; it is never narrower
+    // than its editor needs.
     static constexpr int settingsMinimumWidth = 430;
     static constexpr int placeholderMinimumWidth = 300;
 
@@ -80,14 +86,21 @@ public:
     QWidget* settingsContent() const { return m_settingsContent; }
     bool showsNoSettings() const { return m_showsNoSettings; }
     PreviewButton* previewButton() const { return m_previewButton; }
+    QScrollArea* settingsScrollArea() const { return m_settingsScroll; }
+    // The window's subtitle: the selected preset's name.
+    QString windowSubtitle() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void registryChanged();
     void showSettings();
+    void showSubtitle();
+    // Writes the shown preset when its settings differ from those written.
+    void writeCommittedEdits();
     void save();
 
     PresetRegistry& m_registry;
@@ -106,4 +119,10 @@ private:
     QWidget* m_settingsContent = nullptr;
     PreviewButton* m_previewButton = nullptr;
     QPointer<AddPresetView> m_addSheet;
+    PersistedDictionary m_writtenSettings;
+    bool m_editCheckScheduled = false;
+    QPointer<QWidget> m_titledWindow;
+    QString m_windowTitle;
+    QString m_shownTitle;
+    QPointer<Preset> m_subtitlePreset;
 };

@@ -5,6 +5,7 @@
 #include "TalvoUIKit/Editors/ColorWell.h"
 #include "TalvoUIKit/Editors/FixedImageWidthComponents.h"
 #include "TalvoUIKit/Editors/NumberField.h"
+#include "TalvoUIKit/Editors/NumberTexts.h"
 #include "TalvoUIKit/Editors/ScaleOptions+Icon.h"
 
 #include "TalvoKit/Formats/Image/PNGFormat.h"
@@ -85,9 +86,9 @@ TEST(ScalingView, ResizeTypeAndOptionsStoreWholeValues)
     ASSERT_TRUE(HV::Testing::showActivated(&window.window));
     EditorTesting::typeAndReturn(window.view->widthField(), QStringLiteral("0"));
     EditorTesting::typeAndReturn(window.view->heightField(), QStringLiteral("480"));
-    EXPECT_EQ(window.format.scaling(), Scaling::resolution(resolution(0, 480)));
+    EXPECT_EQ(window.format.scaling(), Scaling::resolution(resolution(ScalingView::minimumDimension, 480)));
     EditorTesting::typeAndReturn(window.view->heightField(), QStringLiteral("tall"));
-    EXPECT_EQ(window.format.scaling(), Scaling::resolution(resolution(0, 480)));
+    EXPECT_EQ(window.format.scaling(), Scaling::resolution(resolution(ScalingView::minimumDimension, 480)));
     EXPECT_EQ(window.view->heightField()->text(), QStringLiteral("480"));
 
     EditorTesting::pickInPopUp(window.view->typePicker()->comboBox(), QStringLiteral("Percentual"));
@@ -111,6 +112,43 @@ TEST(ScalingView, ResizeTypeAndOptionsStoreWholeValues)
     window.view->resizeToggle()->click();
     EXPECT_EQ(window.format.scaling(), std::nullopt);
     EXPECT_FALSE(window.view->typePicker()->isVisible());
+}
+
+// Sizes and percentages below the smallest are stored as the smallest, and
+// the field shows what was stored: a resize never holds a size that the
+// conversion would have to ignore.
+TEST(ScalingView, SizesBelowTheSmallestAreClampedVisibly)
+{
+    ScalingWindow window(false, Scaling::resolution(resolution(640, 360)));
+    ASSERT_TRUE(HV::Testing::showActivated(&window.window));
+    const struct {
+        bool width;
+        const char* typed;
+        qint64 stored;
+    } sizes[] = {
+        {true, "0", 16}, {true, "-5", 16}, {true, "15", 16}, {true, "16", 16}, {true, "320", 320},
+        {false, "0", 16}, {false, "-5", 16}, {false, "1", 16}, {false, "200", 200},
+    };
+    for (const auto& entry : sizes) {
+        NumberField* field = entry.width ? window.view->widthField() : window.view->heightField();
+        EditorTesting::typeAndReturn(field, QString::fromLatin1(entry.typed));
+        const std::optional<ResolutionScaling> stored = window.format.scaling()->resolutionScaling();
+        ASSERT_TRUE(stored) << entry.typed;
+        EXPECT_EQ(entry.width ? stored->width() : stored->height(), entry.stored) << entry.typed;
+        EXPECT_EQ(field->text(), TalvoUIKit::NumberTexts::integerText(entry.stored)) << entry.typed;
+    }
+    HV::Testing::saveScreenshot(&window.window, QStringLiteral("ScalingView-clamped"));
+
+    EditorTesting::pickInPopUp(window.view->typePicker()->comboBox(), QStringLiteral("Percentual"));
+    const struct {
+        const char* typed;
+        qint64 stored;
+    } percentages[] = {{"0", 1}, {"-20", 1}, {"1", 1}, {"75", 75}};
+    for (const auto& entry : percentages) {
+        EditorTesting::typeAndReturn(window.view->percentageField(), QString::fromLatin1(entry.typed));
+        EXPECT_EQ(window.format.scaling(), Scaling::percentual(entry.stored)) << entry.typed;
+        EXPECT_EQ(window.view->percentageField()->text(), QString::number(entry.stored)) << entry.typed;
+    }
 }
 
 // The colour dialog's choice is stored as opaque sRGB, keeping the size and

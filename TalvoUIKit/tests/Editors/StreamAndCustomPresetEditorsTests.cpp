@@ -15,6 +15,7 @@
 #include "TalvoKit/Presets/VideoToImagesPreset.h"
 #include "TalvoKit/tests/PresetTestSupport.h"
 
+#include "HVCoreUI/Symbols/SymbolImage.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
@@ -63,6 +64,8 @@ TEST(HLSStreamPresetView, RenditionsAreAddedFirstAndRemovedByIdentity)
     window->resize(520, 600);
     ASSERT_TRUE(HV::Testing::showActivated(window.get()));
     EXPECT_EQ(sectionNames(*view), (QStringList{"720p", "480p"}));
+    // The "+" is the symbol table's, as every other symbol of the editors.
+    EXPECT_EQ(view->addButton()->icon().pixmap(16).toImage(), HV::symbolIcon(QStringLiteral("plus")).pixmap(16).toImage());
     view->addButton()->click();
     ASSERT_EQ(sectionNames(*view), (QStringList{"1080p", "720p", "480p"}));
     const HLSStreamRendition& added = *preset.renditions().first();

@@ -6,6 +6,10 @@
 #include "TalvoUIKit/Editors/MP4PresetView.h"
 #include "TalvoUIKit/Editors/OptionPickerRow.h"
 #include "TalvoUIKit/Editors/PresetEditors.h"
+#include "TalvoUIKit/Editors/FramerateSelectionView.h"
+#include "TalvoUIKit/Editors/ScalingView.h"
+#include "TalvoUIKit/Editors/VideoAdvancedSection.h"
+#include "TalvoUIKit/Editors/CollapsibleSection.h"
 #include "TalvoUIKit/Editors/VideoFormatEditorView.h"
 #include "TalvoUIKit/Editors/VideoFormatBasicView.h"
 #include "TalvoUIKit/Editors/VideoQualitySection.h"
@@ -21,7 +25,9 @@
 
 #include "HVCore/tests/AwaitTask.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,6 +123,29 @@ protected:
                 QFileInfo(output).size()};
     }
 
+    // The preset's output of the clip, as ffprobe reads its video stream.
+    struct Picture
+    {
+        int width = 0;
+        int height = 0;
+        QString frameRate;
+    };
+    static Picture convertedPicture(MP4Preset& preset, const QString& name)
+    {
+        const auto [codec, size] = convert(preset, name);
+        EXPECT_GT(size, 0) << name.toStdString();
+        int exitCode = -1;
+        const QByteArray info = run(QStringLiteral("ffprobe"),
+                                    {"-v", "error", "-print_format", "json", "-show_streams", "-select_streams", "v",
+                                     s_folder->filePath(name + QStringLiteral(".mp4"))},
+                                    exitCode);
+        const QJsonArray streams = QJsonDocument::fromJson(info).object().value("streams").toArray();
+        if (streams.isEmpty())
+            return {};
+        const QJsonObject stream = streams.first().toObject();
+        return {stream.value("width").toInt(), stream.value("height").toInt(), stream.value("avg_frame_rate").toString()};
+    }
+
     static std::unique_ptr<MP4Preset> preset()
     {
         auto preset = std::make_unique<MP4Preset>(QStringLiteral("t.mp4.ffmpeg"), QStringLiteral("MP4"));
@@ -177,4 +206,92 @@ TEST_F(MP4EditorFFmpegTest, TheQualityAndAdvancedRowsReachTheCommand)
     EXPECT_EQ(codec, QStringLiteral("h264"));
     EXPECT_NE(arguments.join(u' ').indexOf(QStringLiteral("-crf 31")), -1) << arguments.join(u' ').toStdString();
     EXPECT_GT(size, 0);
+}
+
+// "Reset" puts back what the editor changed: the resize, the frame rate and
+// the quality go back to a new MP4's, the open editor shows them at once,
+// and FFmpeg writes the clip's own size and rate again.
+TEST_F(MP4EditorFFmpegTest, ResetPutsBackTheResizeFrameRateAndQuality)
+{
+    std::unique_ptr<MP4Preset> web = preset();
+    web->setName(QStringLiteral("Web MP4"));
+    const std::unique_ptr<MP4Preset> fresh = preset();
+    std::unique_ptr<QWidget> editor(TalvoUIKit::makeEditor(*web));
+    editor->resize(520, 1100);
+    ASSERT_TRUE(HV::Testing::showActivated(editor.get()));
+    auto* scaling = editor->findChild<ScalingView*>();
+    auto* advanced = editor->findChild<VideoAdvancedSection*>();
+    auto* quality = editor->findChild<VideoQualitySection*>();
+    ASSERT_TRUE(scaling && advanced && quality);
+    scaling->resizeToggle()->click();
+    EditorTesting::typeAndReturn(scaling->widthField(), QStringLiteral("640"));
+    EditorTesting::typeAndReturn(scaling->heightField(), QStringLiteral("360"));
+    advanced->section()->setExpanded(true);
+    EditorTesting::pickInPopUp(advanced->framerate()->picker(), advanced->framerate()->customRow());
+    EditorTesting::typeAndReturn(advanced->framerate()->customField(), QStringLiteral("12"));
+    EditorTesting::pickInPopUp(quality->quality()->comboBox(), QStringLiteral("High"));
+    const Picture changed = convertedPicture(*web, QStringLiteral("web-changed"));
+    EXPECT_EQ(changed.width, 640);
+    EXPECT_EQ(changed.height, 360);
+    EXPECT_EQ(changed.frameRate, QStringLiteral("12/1"));
+
+    web->reset();
+    EXPECT_EQ(web->name(), QStringLiteral("Web MP4"));
+    EXPECT_EQ(web->videoFormat().dictionaryRepresentation(), fresh->videoFormat().dictionaryRepresentation());
+    EXPECT_FALSE(web->videoFormat().scaling().has_value());
+    EXPECT_FALSE(web->videoFormat().framerate().has_value());
+    EXPECT_EQ(web->videoFormat().quality(), fresh->videoFormat().quality());
+    // The editor that stays open shows the defaults.
+    EXPECT_FALSE(scaling->resizeToggle()->isChecked());
+    EXPECT_FALSE(scaling->widthField()->isVisible());
+    EXPECT_EQ(advanced->framerate()->picker()->currentIndex(), advanced->framerate()->automaticRow());
+    EXPECT_EQ(quality->quality()->comboBox()->currentText(), Format::label(fresh->videoFormat().quality()));
+    HV::Testing::saveScreenshot(editor.get(), QStringLiteral("MP4Editor-AfterReset"));
+    const Picture reset = convertedPicture(*web, QStringLiteral("web-reset"));
+    EXPECT_EQ(reset.width, 1280);
+    EXPECT_EQ(reset.height, 720);
+    EXPECT_EQ(reset.frameRate, QStringLiteral("25/1"));
+
+    // An HEVC preset goes back to H.264 with H.264's own settings.
+    std::unique_ptr<MP4Preset> hevc = preset();
+    hevc->setEncoder(MP4Preset::Encoder::hevc);
+    hevc->videoFormat().setScaling(Scaling::percentual(50));
+    hevc->reset();
+    EXPECT_EQ(hevc->encoder(), MP4Preset::Encoder::h264);
+    EXPECT_EQ(hevc->videoFormat().dictionaryRepresentation(), fresh->videoFormat().dictionaryRepresentation());
+}
+
+// A width or height typed below the smallest frame is stored as the
+// smallest, and the conversion resizes to it: a resize is never dropped.
+TEST_F(MP4EditorFFmpegTest, ASizeBelowTheSmallestStillResizes)
+{
+    const struct {
+        const char* width;
+        const char* height;
+        int largestWidth;
+        int largestHeight;
+    } cases[] = {
+        {"320", "0", 320, 16},
+        {"-5", "720", 16, 720},
+    };
+    for (const auto& entry : cases) {
+        std::unique_ptr<MP4Preset> mp4 = preset();
+        std::unique_ptr<QWidget> editor(TalvoUIKit::makeEditor(*mp4));
+        editor->resize(520, 900);
+        ASSERT_TRUE(HV::Testing::showActivated(editor.get()));
+        auto* scaling = editor->findChild<ScalingView*>();
+        ASSERT_TRUE(scaling);
+        scaling->resizeToggle()->click();
+        EditorTesting::typeAndReturn(scaling->widthField(), QString::fromLatin1(entry.width));
+        EditorTesting::typeAndReturn(scaling->heightField(), QString::fromLatin1(entry.height));
+        const std::optional<ResolutionScaling> stored = mp4->videoFormat().scaling()->resolutionScaling();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->width(), entry.largestWidth);
+        EXPECT_EQ(stored->height(), entry.largestHeight);
+        const Picture picture = convertedPicture(*mp4, QStringLiteral("small-") + QString::fromLatin1(entry.width));
+        EXPECT_GT(picture.width, 0) << entry.width;
+        EXPECT_LE(picture.width, entry.largestWidth) << entry.width;
+        EXPECT_LE(picture.height, entry.largestHeight) << entry.width;
+        EXPECT_LT(picture.width, 1280) << entry.width;
+    }
 }

@@ -26,6 +26,7 @@
 #include "TalvoKit/Presets/ColorReplacementPreset.h"
 #include "TalvoKit/Presets/CustomVideoPreset.h"
 #include "TalvoKit/Presets/DeviceBasedPreset.h"
+#include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
 
 #include "HVCoreUI/tests/support/Interaction.h"
@@ -240,4 +241,17 @@ TEST(VideoPresetEditors, TheSubtitleOptions)
     EXPECT_FALSE(preset.burnSubtitlesIntoVideo());
     EXPECT_FALSE(section->fontName()->isVisible());
     EXPECT_EQ(preset.burnedSubtitleOptions().verticalOffset, -12);
+}
+
+// An editor opened on a preset whose video format is not made yet shows one
+// format editor, not a second one for the format's own appearance.
+TEST(VideoFormatEditorSlot, AFormatMadeOnFirstReadGivesOneEditor)
+{
+    for (const PresetClass* presetClass : {&PresetClass::of<MP4Preset>(), &PresetClass::of<HEVCPreset>()}) {
+        std::unique_ptr<Preset> preset = presetClass->make();
+        std::unique_ptr<QWidget> editor(TalvoUIKit::makeEditor(*preset));
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->findChildren<VideoFormatBasicView*>().size(), 1) << presetClass->defaultName().toStdString();
+        EXPECT_EQ(editor->findChildren<VideoFormatEditorSlot*>().size(), 1) << presetClass->defaultName().toStdString();
+    }
 }

@@ -203,3 +203,29 @@ TEST_F(PresetFileImportTest, FormsIdentifiersAndConfirmation)
     ASSERT_TRUE(arrived);
     EXPECT_TRUE(arrived->needsArgumentConfirmation());
 }
+
+// An imported name that a preset bears already gets the add sheet's free
+// name, within the file too; the names of other presets stay.
+TEST_F(PresetFileImportTest, ATakenNameGetsTheFreeName)
+{
+    const QString path = write(QStringLiteral("flac.talvoPresets"),
+                               QVariantList{entry(PresetClass::of<FLACPreset>(), QStringLiteral("FLAC Imported"))});
+    const QList<Preset*> before = registry().availablePresets();
+    for (int round = 0; round < 3; ++round) {
+        std::unique_ptr<AddPresetView> sheet = openSheet();
+        sheet->importFile(path);
+        EXPECT_FALSE(sheet->isVisible());
+    }
+    EXPECT_EQ(namesAdded(before), (QStringList{QStringLiteral("FLAC Imported"), QStringLiteral("FLAC Imported 1"),
+                                               QStringLiteral("FLAC Imported 2")}));
+
+    const QVariantMap same = entry(PresetClass::of<MP3Preset>(), QStringLiteral("Same"));
+    const QVariantMap mp3 = entry(PresetClass::of<MP3Preset>(), QStringLiteral("MP3"));
+    const PresetFileImport::ImportedPresets imported =
+        PresetFileImport::rebuild({same, same, mp3}, registry().availablePresets());
+    ASSERT_EQ(imported.presets.size(), 3u);
+    EXPECT_EQ(imported.presets.at(0)->name(), QStringLiteral("Same"));
+    EXPECT_EQ(imported.presets.at(1)->name(), QStringLiteral("Same 1"));
+    EXPECT_EQ(imported.presets.at(2)->name(), registry().freeName(QStringLiteral("MP3")));
+    EXPECT_NE(imported.presets.at(2)->name(), QStringLiteral("MP3"));
+}

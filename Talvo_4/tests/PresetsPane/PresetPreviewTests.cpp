@@ -1,6 +1,7 @@
 #include "PresetsPaneTestSupport.h"
 
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Preview.h"
+#include "Talvo_4/PresetsPane/PreviewPictureView.h"
 
 #include "TalvoKit/Presets/FullyCustomVideoPreset.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
@@ -17,6 +18,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
 
 using namespace PresetsPaneTesting;
 
@@ -208,4 +211,45 @@ TEST(PresetPreviewTexts, TheBuilderErrorsHaveTheirGermanTexts)
                                          "it in the preset editor before the first conversion."),
                           {QStringLiteral("X")}, HV::Bundle::talvoKit())
                     .startsWith(QStringLiteral("Die Befehlszeile der Voreinstellung „X“")));
+}
+
+// A picture preset's preview shows the whole result fitted into the view,
+// also when the view is smaller than the picture, and at its own size on
+// request.
+TEST_F(PresetPreviewTest, APicturePreviewFitsTheWholeResult)
+{
+    const QString path = m_folder.filePath(QStringLiteral("large.png"));
+    ASSERT_TRUE(TalvoTestSupport::runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("testsrc=size=1600x1200:duration=1"), QStringLiteral("-frames:v"),
+                                             QStringLiteral("1"), path}));
+    group(QStringLiteral("Pictures"), {recognise(path)});
+    Preset* png = named(QStringLiteral("PNG"));
+    ASSERT_TRUE(png);
+    PreviewDialog* dialog = openPreview(*png);
+    ASSERT_TRUE(dialog && settles(dialog));
+    ASSERT_EQ(dialog->status(), PreviewDialog::RegenerationStatus::success);
+    auto* picture = qobject_cast<PreviewPictureView*>(dialog->successView());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->image().size(), QSize(1600, 1200));
+    for (const QSize size : {QSize(700, 560), QSize(1100, 620)}) {
+        dialog->resize(size);
+        QCoreApplication::processEvents();
+        const QRect shown = picture->fittedRect();
+        const QRect view = picture->fittedView()->rect();
+        EXPECT_TRUE(view.contains(shown)) << size.width();
+        // The whole picture in its proportions, as large as the view lets it.
+        EXPECT_NEAR(double(shown.width()) / shown.height(), 4.0 / 3.0, 0.02) << size.width();
+        EXPECT_TRUE(shown.width() >= view.width() - 1 || shown.height() >= view.height() - 1) << size.width();
+        EXPECT_LT(shown.width(), 1600) << size.width();
+    }
+    HV::Testing::saveScreenshot(dialog, QStringLiteral("PreviewDialog-PictureFitted"));
+
+    picture->actualSizeButton()->click();
+    EXPECT_TRUE(picture->showsActualSize());
+    EXPECT_TRUE(picture->actualSizeView()->isVisible());
+    EXPECT_EQ(picture->actualSizeView()->widget()->size(), QSize(1600, 1200));
+    HV::Testing::saveScreenshot(dialog, QStringLiteral("PreviewDialog-PictureActualSize"));
+    picture->actualSizeButton()->click();
+    EXPECT_TRUE(picture->fittedView()->isVisible());
+    dialog->reject();
 }

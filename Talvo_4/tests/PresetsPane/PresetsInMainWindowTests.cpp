@@ -1,6 +1,7 @@
 #include "PresetsPaneTestSupport.h"
 
 #include "Talvo_4/Introduction/IntroView.h"
+#include "Talvo_4/PresetsPane/PresetsSettingsPane+List.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Preview.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
@@ -16,6 +17,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 
 using namespace PresetsPaneTesting;
 
@@ -142,4 +144,43 @@ TEST_F(PresetsInMainWindowTest, ThePickersSheetAndTheSettingsWindowShowThePane)
     EXPECT_EQ(inSettings->selectedPreset(), registry().sortedPresets().first());
     HV::Testing::saveScreenshot(settingsWindow, QStringLiteral("MainWindow-SettingsPresets"));
     clips->removeAllFiles();
+}
+
+// In the fixed settings window every preset's editor fits the pane's width:
+// nothing scrolls sideways or is cut off.
+TEST_F(PresetsInMainWindowTest, EveryEditorFitsTheSettingsWindowsWidth)
+{
+    TalvoSettings::application().setDidShowIntro(true);
+    openWindow();
+    QAction* settings = menuItem(QStringLiteral("Talvo"), QStringLiteral("Settings..."));
+    ASSERT_TRUE(settings);
+    settings->trigger();
+    auto* settingsWindow = qobject_cast<SettingsWindow*>(WindowRegistry::shared().window(SettingsWindow::windowID));
+    ASSERT_TRUE(settingsWindow);
+    settingsWindow->view()->setSelectedPaneIdentifier(PresetsSettingsPane::paneIdentifier);
+    QCoreApplication::processEvents();
+    auto* pane = qobject_cast<PresetsSettingsView*>(settingsWindow->view()->paneBody());
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(settingsWindow->width(), SettingsWindow::windowWidth);
+    QStringList tooWide;
+    for (Preset* preset : registry().sortedPresets()) {
+        pane->setSelectedPreset(preset);
+        QCoreApplication::processEvents();
+        QScrollArea* scroll = pane->settingsScrollArea();
+        ASSERT_TRUE(scroll && scroll->widget());
+        // The side itself lies inside the pane, its scroll bar too.
+        const int rightEdge = scroll->mapTo(pane, QPoint(scroll->width(), 0)).x();
+        if (rightEdge > pane->width())
+            tooWide.append(QStringLiteral("%1 (side ends at %2 of %3; needs %4)")
+                               .arg(preset->name())
+                               .arg(rightEdge)
+                               .arg(pane->width())
+                               .arg(scroll->minimumWidth()));
+        const int needed = scroll->widget()->minimumSizeHint().width();
+        if (needed > scroll->viewport()->width() || scroll->widget()->width() > scroll->viewport()->width())
+            tooWide.append(QStringLiteral("%1 (%2 > %3)").arg(preset->name()).arg(needed).arg(scroll->viewport()->width()));
+        if (preset->name() == QStringLiteral("MP4"))
+            HV::Testing::saveScreenshot(settingsWindow, QStringLiteral("SettingsWindow-MP4Editor"));
+    }
+    EXPECT_TRUE(tooWide.isEmpty()) << tooWide.join(QStringLiteral(", ")).toStdString();
 }

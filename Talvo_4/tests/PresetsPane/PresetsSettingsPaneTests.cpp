@@ -142,7 +142,7 @@ TEST_F(PresetsSettingsPaneTest, RenamesAreCheckedWithinTheKindOfOutput)
         {"MP4", std::nullopt},  // its own name
         {"hevc (h.265)", std::nullopt}, // letter case counts
         {"MP3", std::nullopt},  // an audio preset's name
-        {" ", std::nullopt},
+        {" ", Kind::emptyName},  // blanks only read as an empty name
     };
     for (const auto& entry : cases) {
         const std::optional<PresetCell::ValidationError> error =
@@ -159,7 +159,7 @@ TEST_F(PresetsSettingsPaneTest, RenamesAreCheckedWithinTheKindOfOutput)
     } refused[] = {{hevc->name(), QStringLiteral("A preset with that name already exists.")},
                    {QString(), QStringLiteral("Preset name cannot be empty.")}};
     for (const auto& entry : refused) {
-        cell->nameField()->setFocus();
+        cell->beginRename();
         cell->nameField()->setText(entry.typed);
         QTest::keyClick(cell->nameField(), Qt::Key_Return);
         QMessageBox* alert = openAlert();
@@ -193,12 +193,13 @@ TEST_F(PresetsSettingsPaneTest, DuplicateResetAndRemove)
     PresetCell* cell = view->presetList()->cell(video);
     ASSERT_TRUE(cell);
     const QList<QAction*> entries = cell->menuButton()->menu()->actions();
-    ASSERT_EQ(entries.size(), 4);
-    EXPECT_EQ(entries.at(0)->text(), QStringLiteral("Remove..."));
-    EXPECT_EQ(entries.at(1)->text(), QStringLiteral("Duplicate"));
-    EXPECT_TRUE(entries.at(2)->isSeparator());
-    EXPECT_EQ(entries.at(3)->text(), QStringLiteral("Reset to Default Settings..."));
-    entries.at(1)->trigger();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_EQ(entries.at(0)->text(), QStringLiteral("Rename"));
+    EXPECT_EQ(entries.at(1)->text(), QStringLiteral("Remove..."));
+    EXPECT_EQ(entries.at(2)->text(), QStringLiteral("Duplicate"));
+    EXPECT_TRUE(entries.at(3)->isSeparator());
+    EXPECT_EQ(entries.at(4)->text(), QStringLiteral("Reset to Default Settings..."));
+    entries.at(2)->trigger();
     Preset* copy = registry().presetNamed(QStringLiteral("Video (Copy)"));
     ASSERT_TRUE(copy);
     EXPECT_NE(copy->id(), video->id());
@@ -272,14 +273,12 @@ TEST_F(PresetsSettingsPaneTest, AddingAPresetProposesAFreeNameAndReportsIt)
     AddPresetView* sheet = view->addPresetSheet();
     ASSERT_TRUE(sheet && HV::Testing::waitUntil([sheet] { return sheet->isVisible(); }));
     EXPECT_EQ(sheet->type(), AddPresetView::PresetType::video);
-    // The class's plain default name follows a proposed name, and may be
-    // taken.
+    // A proposed name follows the class, made free.
     const QString proposed = sheet->name();
-    EXPECT_EQ(proposed, sheet->presetClass()->defaultName());
+    EXPECT_EQ(proposed, AddPresetView::defaultName(*sheet->presetClass()));
     sheet->setPresetClass(&PresetClass::of<MP4Preset>());
-    EXPECT_EQ(sheet->name(), QStringLiteral("MP4"));
-    EXPECT_FALSE(sheet->addButton()->isEnabled());
-    EXPECT_EQ(sheet->errorLabel()->text(), QStringLiteral("A preset with that name already exists."));
+    EXPECT_EQ(sheet->name(), QStringLiteral("MP4 2"));
+    EXPECT_TRUE(sheet->addButton()->isEnabled());
 
     // Names: checked on every keystroke, within the kind of output.
     const struct {
@@ -288,7 +287,7 @@ TEST_F(PresetsSettingsPaneTest, AddingAPresetProposesAFreeNameAndReportsIt)
         AddPresetView::ValidationResult expected;
     } names[] = {
         {AddPresetView::PresetType::video, QString(), AddPresetView::ValidationResult::empty},
-        {AddPresetView::PresetType::video, QStringLiteral(" "), AddPresetView::ValidationResult::valid},
+        {AddPresetView::PresetType::video, QStringLiteral(" "), AddPresetView::ValidationResult::empty},
         {AddPresetView::PresetType::video, QStringLiteral("MP4"), AddPresetView::ValidationResult::duplicate},
         {AddPresetView::PresetType::video, QStringLiteral("mp4"), AddPresetView::ValidationResult::valid},
         {AddPresetView::PresetType::video, QStringLiteral("MP3"), AddPresetView::ValidationResult::valid},
