@@ -9,7 +9,6 @@
 #include "HVCoreUI/HelpBook/HelpButton.h"
 #include "HVCoreUI/Images/StandardImages.h"
 #include "HVCoreUI/Support/SupportConfiguration.h"
-#include "HVCoreUI/Tooltips/View+Tooltips.h"
 
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Settings/SettingsManager.h"
@@ -105,16 +104,14 @@ QWidget* bottomBar(QWidget* parent)
         layout->addWidget(hint);
     }
     layout->addStretch(1);
-    const std::optional<QUrl> page = MakerPages::current().websitePage(QStringLiteral("/policy/privacy/"));
-    auto* policy = new OpenURLButton(text("Open Privacy Policy..."), page.value_or(QUrl()), bar);
-    policy->setObjectName(QStringLiteral("privacyPolicyButton"));
-    policy->setFlat(false);
-    HV::TextStyles::apply(policy, HV::TextStyles::Style::subheadline);
-    if (!page) {
-        policy->setEnabled(false);
-        HV::tooltip(policy, text("The maker's website is not set."));
+    // A build without the maker's website has no page to open.
+    if (const std::optional<QUrl> page = MakerPages::current().websitePage(QStringLiteral("/policy/privacy/"))) {
+        auto* policy = new OpenURLButton(text("Open Privacy Policy..."), *page, bar);
+        policy->setObjectName(QStringLiteral("privacyPolicyButton"));
+        policy->setFlat(false);
+        HV::TextStyles::apply(policy, HV::TextStyles::Style::subheadline);
+        layout->addWidget(policy);
     }
-    layout->addWidget(policy);
     return bar;
 }
 

@@ -6,6 +6,7 @@
 #include "HVCoreUI/Environment/Appearance.h"
 #include "HVCoreUI/HelpBook/HelpButton.h"
 #include "HVCoreUI/Support/SupportConfiguration.h"
+#include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/HelpBook/HelpBook.h"
 #include "HVCore/Localization/Localized.h"
@@ -51,8 +52,7 @@ AutomaticSetupView::AutomaticSetupView(const QList<Entry>& menuContent, QWidget*
     bannerRow->addLayout(texts, 1);
 
     m_menuButton = new QToolButton(m_banner);
-    m_menuButton->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system"),
-                                           style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    m_menuButton->setIcon(HV::symbolIcon(QStringLiteral("gear")));
     m_menuButton->setText(localized("Automatic Setup"));
     m_menuButton->setAccessibleName(localized("Automatic Setup"));
     m_menuButton->setToolTip(localized("Automatic Setup"));

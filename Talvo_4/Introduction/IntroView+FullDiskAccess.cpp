@@ -1,18 +1,18 @@
 #include "Talvo_4/Introduction/IntroView+FullDiskAccess.h"
 
+#include "Talvo_4/SettingsPanes/GrantAccessButton.h"
+#include "Talvo_4/Shell/HelpBook+Talvo.h"
+
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 
-#include "HVCoreUI/Environment/Environment.h"
-#include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/HelpBook/HelpBookButton.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
-#include "HVCore/Application/ConcreteLocalizedError.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
-#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,10 +53,17 @@ IntroFullDiskAccessView::IntroFullDiskAccessView(QWidget* parent) : QWidget(pare
         column->addWidget(label, 0, Qt::AlignHCenter);
     }
     column->addSpacing(32);
-    m_grant = new QPushButton(localized("Grant Access..."), this);
+    m_grantRow = new QWidget(this);
+    auto* grantRow = new QHBoxLayout(m_grantRow);
+    grantRow->setContentsMargins(0, 0, 0, 0);
+    m_grant = new GrantAccessButton(m_grantRow);
     m_grant->setAutoDefault(false);
-    connect(m_grant, &QPushButton::clicked, this, &IntroFullDiskAccessView::chooseFolder);
-    column->addWidget(m_grant, 0, Qt::AlignHCenter);
+    grantRow->addWidget(m_grant);
+    m_moreInformation = new HelpBookButton(TalvoHelpBook::shared(), QStringLiteral("app_store"),
+                                           localized("More Information..."), {}, m_grantRow);
+    m_moreInformation->setAutoDefault(false);
+    grantRow->addWidget(m_moreInformation);
+    column->addWidget(m_grantRow, 0, Qt::AlignHCenter);
     m_granted = new QWidget(this);
     auto* granted = new QVBoxLayout(m_granted);
     auto* check = new QLabel(m_granted);
@@ -78,20 +85,6 @@ IntroFullDiskAccessView::IntroFullDiskAccessView(QWidget* parent) : QWidget(pare
 void IntroFullDiskAccessView::refresh()
 {
     const bool extended = AppStoreSandboxExtender::shared().isSandboxExtended();
-    m_grant->setVisible(!extended);
+    m_grantRow->setVisible(!extended);
     m_granted->setVisible(extended);
-}
-
-void IntroFullDiskAccessView::chooseFolder()
-{
-    auto* chooser = new QFileDialog(window(), localized("Grant Access..."));
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
-    chooser->setFileMode(QFileDialog::Directory);
-    chooser->setOption(QFileDialog::ShowDirsOnly);
-    connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        if (!AppStoreSandboxExtender::shared().extendSandbox(QUrl::fromLocalFile(path)))
-            HV::Environment::errorManager(this).registerError(
-                ConcreteLocalizedError(localized("An error occurred while trying to save the permission."), localized("Try again.")));
-    });
-    chooser->open();
 }

@@ -1,9 +1,11 @@
 #include "Talvo_4/Introduction/IntroView+Initial.h"
 
 #include "Talvo_4/Introduction/IntroView+Header.h"
+#include "Talvo_4/Shell/HelpBook+Talvo.h"
 #include "Talvo_4/Shell/MainMenu.h"
 
 #include "HVCoreUI/Environment/Environment.h"
+#include "HVCoreUI/HelpBook/HelpBookWindow.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -54,20 +58,33 @@ IntroInitialView::IntroInitialView(QWidget* parent) : QWidget(parent)
     band->setPalette(dark);
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(12, 8, 12, 8);
-    auto* agreement = new QLabel(localized("By using Talvo, you agree to EULA and Privacy Policy."), band);
+    // A build that names no licence page shows no button for it and does not
+    // mention it; without a privacy page the help book's privacy article
+    // stands in.
+    const QString licenseURL = MainMenu::licenseURL();
+    const QString privacyURL = MainMenu::privacyPolicyURL();
+    auto* agreement = new QLabel(licenseURL.isEmpty() ? localized("By using Talvo, you agree to Privacy Policy.")
+                                                      : localized("By using Talvo, you agree to EULA and Privacy Policy."),
+                                 band);
+    agreement->setObjectName(QStringLiteral("IntroAgreementText"));
     row->addWidget(agreement);
     row->addStretch(1);
-    const auto linkButton = [&](const QString& title, const QString& url) {
+    const auto linkButton = [&](const QString& title, std::function<void()> open) {
         auto* button = new QPushButton(HV::symbolIcon(QStringLiteral("arrow.right.circle")), title, band);
         button->setAutoDefault(false);
         button->setFlat(true);
-        button->setEnabled(!url.isEmpty());
-        connect(button, &QPushButton::clicked, this, [this, url] { HV::Environment::openURL(this, QUrl(url)); });
+        connect(button, &QPushButton::clicked, this, std::move(open));
         row->addWidget(button);
         return button;
     };
-    m_license = linkButton(localized("EULA"), MainMenu::licenseURL());
-    m_privacyPolicy = linkButton(localized("Privacy Policy"), MainMenu::privacyPolicyURL());
+    m_license = linkButton(localized("EULA"), [this, licenseURL] { HV::Environment::openURL(this, QUrl(licenseURL)); });
+    m_license->setVisible(!licenseURL.isEmpty());
+    m_privacyPolicy = linkButton(localized("Privacy Policy"), [this, privacyURL] {
+        if (privacyURL.isEmpty())
+            HelpBookWindow::open(HelpBookAnchor(TalvoHelpBook::shared(), QStringLiteral("privacy")));
+        else
+            HV::Environment::openURL(this, QUrl(privacyURL));
+    });
     QFont small = band->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     band->setFont(small);

@@ -6,8 +6,10 @@ class QPushButton;
 
 // The introduction's welcome page: the application's icon, "Welcome to
 // Talvo", and the agreement row with the buttons that open the licence
-// agreement and the privacy policy (disabled where the build names no such
-// page). The agreement is given with the bottom bar's buttons.
+// agreement and the privacy policy. A build that names no licence page
+// hides its button and its text names only the privacy policy; without a
+// privacy page its button opens the help book's privacy article. The
+// agreement is given with the bottom bar's buttons.
 class IntroInitialView final : public QWidget
 {
     Q_OBJECT

@@ -50,6 +50,11 @@ QString PresetsSettingsPane::name() const
     return localized("Presets");
 }
 
+QStringList PresetsSettingsPane::searchablePhrases() const
+{
+    return {localized("Presets"), localized("Add Preset..."), localized("Preview...")};
+}
+
 SettingsPaneIconConfiguration PresetsSettingsPane::enhancedIcon() const
 {
     return SettingsPaneIconConfiguration(QStringLiteral("wrench.adjustable.fill"), QColor(0, 122, 255));

@@ -29,6 +29,8 @@ public:
 
     QString id() const override { return paneIdentifier; }
     QString name() const override;
+    // The list's title and the commands of its bar.
+    QStringList searchablePhrases() const override;
     QWidget* makeBody() const override;
     SettingsPaneIconConfiguration enhancedIcon() const override;
 

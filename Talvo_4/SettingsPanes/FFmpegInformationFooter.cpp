@@ -170,6 +170,10 @@ void FFmpegInformationFooter::refresh()
         m_blocks->setCurrentWidget(m_statusBox);
     else
         m_blocks->setCurrentWidget(m_offer);
+    // Without the web service there is no download page: nothing offers it
+    // or points at it.
+    const bool canDownload = FFmpegBuildCheck::downloadPageURL().has_value();
+    m_blocks->setVisible(m_blocks->currentWidget() != m_offer || canDownload);
 
     using Kind = Status::Kind;
     QString statusText;
@@ -200,5 +204,5 @@ void FFmpegInformationFooter::refresh()
     m_statusSymbol->setVisible(!statusIcon.isNull());
     m_spinner->setVisible(m_status.kind == Kind::checking);
     m_tryAgain->setVisible(m_status.kind == Kind::error);
-    m_updateDownload->setVisible(m_status.kind == Kind::updateAvailable);
+    m_updateDownload->setVisible(m_status.kind == Kind::updateAvailable && canDownload);
 }

@@ -50,8 +50,15 @@ RemoveActionView::RemoveActionView(HV::Binding<RemoveAction> action, QWidget* pa
 
 void RemoveActionView::refresh()
 {
-    if (!m_deleteAlert && !m_chooser)
-        show(m_action.get());
+    if (m_deleteAlert || m_chooser)
+        return;
+    const RemoveAction before = m_shown;
+    const RemoveAction stored = m_action.get();
+    show(stored);
+    // A deletion set elsewhere while the row is shown asks as a choice here
+    // does; "Change Back" then puts the earlier action back.
+    if (stored.kind() == RemoveAction::Kind::deleteFile && before.kind() != RemoveAction::Kind::deleteFile && isVisible())
+        askToDelete(before);
 }
 
 void RemoveActionView::show(const RemoveAction& action)
@@ -92,14 +99,14 @@ void RemoveActionView::choose(int index)
         return;
     if (chosen->kind() == RemoveAction::Kind::deleteFile) {
         show(*chosen);
-        askToDelete();
+        askToDelete(std::nullopt);
         return;
     }
     m_action.set(*chosen);
     show(*chosen);
 }
 
-void RemoveActionView::askToDelete()
+void RemoveActionView::askToDelete(std::optional<RemoveAction> storedBefore)
 {
     auto* alert = new QMessageBox(QMessageBox::Critical,
                                   text("This option causes the original files to be permanently deleted. Use with caution."),
@@ -117,12 +124,14 @@ void RemoveActionView::askToDelete()
     alert->setEscapeButton(back);
     m_deleteAlert = alert;
     const QPointer<RemoveActionView> self(this);
-    connect(alert, &QMessageBox::finished, this, [self, alert, confirm] {
+    connect(alert, &QMessageBox::finished, this, [self, alert, confirm, storedBefore] {
         if (!self)
             return;
         self->m_deleteAlert = nullptr;
         if (alert->clickedButton() == confirm)
             self->m_action.set(RemoveAction::deleteFile());
+        else if (storedBefore)
+            self->m_action.set(*storedBefore);
         self->show(self->m_action.get());
     });
     alert->open();

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 #include <QFileDialog>
 #include <QMessageBox>
@@ -20,8 +22,10 @@ class WarningView;
 // to Delete" confirms it. While the chooser or the alert is open the
 // setting keeps the earlier action, which "Change Back", a cancelled
 // chooser or a chooser error show again. While the action is "Delete" a
-// warning line stands below the menu. The Destination pane shows one for
-// the originals and one for their subtitle files. Main thread.
+// warning line stands below the menu. A deletion stored elsewhere while the
+// row is shown raises the same alert, whose "Change Back" stores the
+// earlier action again. The Destination pane shows one for the originals
+// and one for their subtitle files. Main thread.
 class RemoveActionView final : public QWidget
 {
     Q_OBJECT
@@ -37,13 +41,16 @@ public:
     QMessageBox* deleteAlert() const { return m_deleteAlert; }
     QFileDialog* folderChooser() const { return m_chooser; }
 
-    // Shows the setting again (after it was written elsewhere).
+    // Shows the setting again (after it was written elsewhere); a change to
+    // "Delete" asks.
     void refresh();
 
 private:
     void show(const RemoveAction& action);
     void choose(int index);
-    void askToDelete();
+    // The alert; `storedBefore` is the action to store again on "Change
+    // Back" when the deletion is already stored.
+    void askToDelete(std::optional<RemoveAction> storedBefore);
     void showFolderChooser();
 
     HV::Binding<RemoveAction> m_action;

@@ -118,7 +118,7 @@ TEST(PrivacySettingsPane, SwitchesMirrorTheirSetting)
 
 // The help button of the "privacy" article stands there only while a help
 // book is configured; the policy button opens the website's policy page,
-// and without a website it is disabled.
+// and without a website there is none.
 TEST(PrivacySettingsPane, HelpAndPolicyButtons)
 {
     ScopedPrivacyRules rules({HV::analyticsRule()});
@@ -142,8 +142,7 @@ TEST(PrivacySettingsPane, HelpAndPolicyButtons)
     {
         ShownPane shown{PrivacySettingsPane()};
         EXPECT_NE(shown.body->findChild<HelpButton*>(), nullptr);
-        auto* policy = shown.body->findChild<QPushButton*>(QStringLiteral("privacyPolicyButton"));
-        EXPECT_FALSE(policy->isEnabled());
+        EXPECT_EQ(shown.body->findChild<QPushButton*>(QStringLiteral("privacyPolicyButton")), nullptr);
         HV::Testing::saveScreenshot(&shown.window, QStringLiteral("PrivacySettingsPane-help-no-website"));
     }
     SupportConfiguration::setHelpBook(previousBook);

@@ -9,6 +9,8 @@
 
 #include "HVCoreUI/HelpBook/HelpButton.h"
 #include "HVCoreUI/Support/SupportConfiguration.h"
+#include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/tests/support/Screenshots.h"
 
 #include "HVCore/tests/ConsoleLog.h"
 #include "HVCore/tests/LogCapture.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -205,4 +208,18 @@ TEST(AutomaticSetupView, TheMenuHoldsTheCallersEntries)
     AutomaticSetupView withBook({});
     SupportConfiguration::setHelpBook(nullptr);
     EXPECT_TRUE(withBook.helpButton()->isEnabled());
+}
+
+// The menu's button shows the symbol table's gear, whatever icon theme the
+// desktop has.
+TEST(AutomaticSetupView, TheMenuButtonShowsTheGearSymbol)
+{
+    AutomaticSetupView banner({{QStringLiteral("One"), [] {}}});
+    banner.resize(520, banner.sizeHint().height());
+    banner.show();
+    HV::Testing::saveScreenshot(&banner, QStringLiteral("AutomaticSetupView-Gear"));
+    const QImage shown = banner.menuButton()->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage gear = HV::symbolIcon(QStringLiteral("gear")).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_FALSE(gear.isNull());
+    EXPECT_EQ(shown, gear);
 }

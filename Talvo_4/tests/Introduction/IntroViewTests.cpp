@@ -9,9 +9,11 @@
 #include "Talvo_4/Introduction/IntroView+Presets.h"
 #include "Talvo_4/Introduction/IntroView.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shell/MainMenu.h"
 #include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/SettingsPanes/DestinationSelectionPicker.h"
 #include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
+#include "Talvo_4/SettingsPanes/GrantAccessButton.h"
 #include "Talvo_4/SettingsPanes/LanguagePicker.h"
 #include "Talvo_4/SettingsPanes/SettingsFormSection.h"
 
@@ -20,6 +22,11 @@
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Queue/Backup.h"
 
+#include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/HelpBook/HelpBookButton.h"
+#include "HVCoreUI/HelpBook/HelpBookViewer.h"
+#include "HVCoreUI/HelpBook/HelpBookWindow.h"
+#include "HVCoreUI/Windows/WindowRegistry.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include "HVCore/Settings/PropertyList.h"
@@ -181,9 +188,16 @@ TEST_F(IntroViewTest, ThePagesRunToTheEndAndAddTheChosenPresets)
     EXPECT_FALSE(bar->importButton()->isVisible());
     auto* initial = qobject_cast<IntroInitialView*>(intro->page());
     ASSERT_TRUE(initial);
-    // A stock build names no licence or privacy page.
-    EXPECT_FALSE(initial->licenseButton()->isEnabled());
-    EXPECT_FALSE(initial->privacyPolicyButton()->isEnabled());
+    // A stock build names no licence or privacy page: no licence button and
+    // no word of it; the privacy policy's button opens the help book's
+    // article.
+    EXPECT_FALSE(initial->licenseButton()->isVisible());
+    EXPECT_TRUE(initial->privacyPolicyButton()->isVisible());
+    EXPECT_TRUE(initial->privacyPolicyButton()->isEnabled());
+    auto* agreement = initial->findChild<QLabel*>(QStringLiteral("IntroAgreementText"));
+    ASSERT_TRUE(agreement);
+    EXPECT_EQ(agreement->text(), QStringLiteral("By using Talvo, you agree to Privacy Policy."));
+    EXPECT_FALSE(agreement->text().contains(QStringLiteral("EULA")));
     HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-Initial"));
 
     QTest::keyClick(m_host.get(), Qt::Key_Return);
@@ -386,9 +400,21 @@ TEST_F(IntroViewTest, TheDiskAccessPageOffersTheGrant)
     ASSERT_TRUE(page);
     const bool extended = AppStoreSandboxExtender::shared().isSandboxExtended();
     EXPECT_EQ(page->grantButton()->isVisible(), !extended);
+    EXPECT_EQ(page->moreInformationButton()->isVisible(), !extended);
+    EXPECT_EQ(page->moreInformationButton()->text(), QStringLiteral("More Information..."));
     EXPECT_EQ(page->grantedView()->isVisible(), extended);
     EXPECT_EQ(intro->bottomBar()->leftButton()->text(), QStringLiteral("Previous"));
     HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("IntroView-DiskAccess"));
+
+    // The Destination pane's button: it opens at the disk's root and takes
+    // no other folder for the whole disk.
+    page->grantButton()->click();
+    ASSERT_NE(page->grantButton()->folderChooser(), nullptr);
+    EXPECT_EQ(page->grantButton()->folderChooser()->directory().absolutePath(), QDir::rootPath());
+    SettingsPanesTesting::finish(page->grantButton()->folderChooser(), m_folder.path());
+    EXPECT_TRUE(page->grantButton()->errorManager()->error().has_value());
+    EXPECT_EQ(AppStoreSandboxExtender::shared().isSandboxExtended(), extended);
+    page->grantButton()->errorManager()->setError(std::nullopt);
 }
 
 // "Import from Backup..." opens its chooser in the home folder at first,
@@ -472,4 +498,28 @@ TEST_F(IntroViewTest, ReturnInAnOpenPopUpStaysOnTheBasicSettingsPage)
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return QApplication::activeWindow() == m_host.get(); }));
     QTest::keyClick(m_host.get(), Qt::Key_Return);
     EXPECT_EQ(intro->step(), IntroView::next(IntroView::Step::basicSettings, IntroView::isAppStoreBuild()));
+}
+
+// Without a privacy page the welcome page's "Privacy Policy" opens the help
+// book at its privacy article.
+TEST_F(IntroViewTest, ThePrivacyPolicyOpensTheHelpBooksArticleWithoutAWebsite)
+{
+    ASSERT_TRUE(MainMenu::privacyPolicyURL().isEmpty());
+    WindowRegistry& registry = WindowRegistry::shared();
+    HelpBookWindow::declare();
+    IntroView* intro = showIntro();
+    auto* initial = qobject_cast<IntroInitialView*>(intro->page());
+    ASSERT_TRUE(initial);
+    initial->privacyPolicyButton()->click();
+    const QList<QWidget*> windows = registry.groupWindows(HelpBookWindow::windowGroupID);
+    ASSERT_EQ(windows.size(), 1);
+    HelpBookViewer* viewer = qobject_cast<HelpBookWindow*>(windows.first())->viewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->selectedArticle());
+    EXPECT_EQ(viewer->selectedArticle()->identifier, QStringLiteral("privacy"));
+    HV::Testing::saveScreenshot(windows.first(), QStringLiteral("IntroView-PrivacyArticle"));
+    for (QWidget* window : windows)
+        window->close();
+    registry.registerWindowGroup<HelpBookAnchor>(HelpBookWindow::windowGroupID, nullptr);
+    QApplication::processEvents();
 }

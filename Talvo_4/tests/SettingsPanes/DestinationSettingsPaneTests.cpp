@@ -304,3 +304,43 @@ TEST_F(DestinationPaneTest, TheChoosersStartAtHomeThenWhereTheyWereLastUsed)
         finish(chooser, std::nullopt);
     }
 }
+
+// "Delete" stored elsewhere while the pane is open raises the alert as a
+// choice in the menu does: "Change Back" stores the earlier action again,
+// "Change to Delete" keeps the deletion and asks no second time.
+TEST_F(DestinationPaneTest, ADeletionSetElsewhereRaisesTheAlert)
+{
+    TalvoKitSettings kit = TalvoKitSettings::kit();
+    kit.setRemoveOriginalFiles(true);
+    kit.setRemoveOriginalFilesAction(RemoveAction::moveToTrash());
+    PaneWindow window(DestinationSettingsPane::paneIdentifier);
+    RemoveActionView* view = window.body<DestinationSettingsPane::DestinationSettingsView>()->originalsActionView();
+    ASSERT_TRUE(view->isVisible());
+    const auto stored = [] { return TalvoKitSettings::kit().removeOriginalFilesAction(); };
+
+    for (const char* answer : {"Change Back", "Change to Delete"}) {
+        SCOPED_TRACE(answer);
+        TalvoKitSettings::kit().setRemoveOriginalFilesAction(RemoveAction::deleteFile());
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return view->deleteAlert() != nullptr; }));
+        EXPECT_EQ(view->deleteAlert()->icon(), QMessageBox::Critical);
+        if (QString::fromUtf8(answer) == QStringLiteral("Change Back")) {
+            HV::Testing::saveScreenshot(window.window(), QStringLiteral("DestinationPane-DeleteSetElsewhere"));
+            HV::Testing::saveScreenshot(view->deleteAlert(), QStringLiteral("DestinationPane-DeleteSetElsewhere-Alert"));
+        }
+        ASSERT_TRUE(HV::Testing::pressButton(view->deleteAlert(), QString::fromUtf8(answer)));
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return view->deleteAlert() == nullptr; }));
+        const RemoveAction expected =
+            QString::fromUtf8(answer) == QStringLiteral("Change Back") ? RemoveAction::moveToTrash() : RemoveAction::deleteFile();
+        EXPECT_EQ(stored(), expected);
+        EXPECT_EQ(view->shownAction(), expected);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->deleteAlert(), nullptr);
+    }
+    // A folder set elsewhere only shows.
+    const QString folder = m_folder.filePath(QStringLiteral("Elsewhere"));
+    QDir().mkpath(folder);
+    TalvoKitSettings::kit().setRemoveOriginalFilesAction(RemoveAction::customMove(QUrl::fromLocalFile(folder)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->deleteAlert(), nullptr);
+    EXPECT_EQ(view->popup()->currentText(), QStringLiteral("Move to Elsewhere"));
+}

@@ -169,3 +169,18 @@ TEST_F(FFmpegFooterTest, NothingRunsOrIsAskedWithoutTheSeparateBuild)
     for (int turn = 0; turn < 5; ++turn)
         QCoreApplication::processEvents();
 }
+
+// Without the web service there is no download page: neither the offer of
+// the separate build nor "Download Now..." shows, and nothing points at the
+// website.
+TEST_F(FFmpegFooterTest, WithoutTheWebServiceNothingOffersTheDownload)
+{
+    SettingsManager::shared().storeObject(QVariant(), WebService::baseURLSettingKey());
+    HV::SettingsManager::setCustomFFmpegPath(SettingsManager::talvoKit(), QStringLiteral("/usr/bin/ffmpeg"));
+    PaneWindow window(BinariesSettingsPane::paneIdentifier);
+    FFmpegInformationFooter* footer = window.body<BinariesSettingsPane::BinariesSettingsView>()->ffmpegFooter();
+    EXPECT_FALSE(footer->offerBlock()->isVisible());
+    EXPECT_FALSE(footer->downloadButton()->isVisible());
+    EXPECT_FALSE(footer->updateDownloadButton()->isVisible());
+    HV::Testing::saveScreenshot(window.window(), QStringLiteral("BinariesPane-NoWebService"));
+}

@@ -104,6 +104,7 @@ TEST(SettingsPanesSearch, AWordOfARowFindsItsPane)
         {"stitch", {QStringLiteral("Custom Groups")}},
         {"video bitrate", {QStringLiteral("Custom Groups")}},
         {"drop zone", {QStringLiteral("Drop Zones")}},
+        {"add preset", {QStringLiteral("Presets")}},
         {"FFmpeg", {QStringLiteral("Binaries")}},
         {"exiftool", {QStringLiteral("Binaries")}},
         {"metadata", {QStringLiteral("Destination")}},
