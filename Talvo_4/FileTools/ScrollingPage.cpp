@@ -13,6 +13,8 @@ QVBoxLayout* scrollingPageLayout(QWidget* page)
     scroll->setObjectName(QStringLiteral("PageScrollArea"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The page's controls are the Tab stops, not the area around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // The page's own background shows through.
     scroll->setBackgroundRole(QPalette::NoRole);
     scroll->viewport()->setAutoFillBackground(false);

@@ -114,11 +114,10 @@ QString MainWindow::frameText(const QRect& frame)
 
 void MainWindow::saveFrame()
 {
+    // Where the frame lies (title bar included, as move() places it) and
+    // the size of the content (as resize() takes it): saving the content's
+    // place would open the window lower by the title bar at every start.
     if (isVisible() && !isMinimized() && !isMaximized() && !isFullScreen())
-        // Where the frame lies (title bar included, as move() places it)
-        // and the size of the content (as resize() takes it): saving the
-        // content's place would open the window lower by the title bar at
-        // every start.
         SettingsManager::shared().setValue(frameKey(), std::optional<QString>(frameText(QRect(pos(), size()))));
 }
 
