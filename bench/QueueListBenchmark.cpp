@@ -7,7 +7,8 @@
 //
 //   QueueListBenchmark [number of files, default 10000] [number of groups, default 20]
 //
-// Targets: first paint under 1 s, at most 50 KB a file, no step over 50 ms.
+// Targets: first paint under 1 s, at most 50 KB a file, no step over 16 ms
+// (a frame at 60 Hz).
 // Thumbnails are off (the setting), as each would be a picture of the
 // file's own; runs offscreen unless QT_QPA_PLATFORM says otherwise.
 
@@ -191,7 +192,7 @@ int main(int argc, char** argv)
         settle();
         const qint64 elapsed = frame.nsecsElapsed() / 1000;
         slowest = std::max(slowest, elapsed);
-        if (elapsed > 50000) {
+        if (elapsed > 16000) {
             ++overTarget;
             if (slowSteps.size() < 8)
                 slowSteps.append(scrollBar->value());
@@ -209,15 +210,15 @@ int main(int argc, char** argv)
     std::printf("heap per file:       %.1f KB (target <= 50); resident set per file %.1f KB\n", perFile / 1024,
                 residentPerFile / 1024);
     std::printf("rows built:          %d at the top, at most %d while scrolling\n", rowsAtTop, mostRows);
-    std::printf("scroll to the bottom: %d steps of %d px in %.0f ms, slowest step %.1f ms, mean %.2f ms (target <= 50)\n",
+    std::printf("scroll to the bottom: %d steps of %d px in %.0f ms, slowest step %.1f ms, mean %.2f ms (target <= 16)\n",
                 steps, step, double(total) / 1000, double(slowest) / 1000, double(total) / 1000 / std::max(steps, 1));
     if (overTarget > 0) {
-        std::printf("steps over 50 ms:    %d, the first at", overTarget);
+        std::printf("steps over 16 ms:    %d, the first at", overTarget);
         for (int at : slowSteps)
             std::printf(" %d", at);
         std::printf(" px\n");
     }
-    const bool met = firstPaint < 1000 && perFile <= 50 * 1024 && slowest <= 50000;
+    const bool met = firstPaint < 1000 && perFile <= 50 * 1024 && slowest <= 16000;
     for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups())
         group->removeAllFiles();
     settle();

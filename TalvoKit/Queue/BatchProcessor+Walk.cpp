@@ -274,7 +274,8 @@ QCoro::Task<bool> BatchProcessor::recordingFailure(QCoro::Task<> step, QUrl url)
     co_return !failure;
 }
 
-QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl> urls, std::stop_token stop)
+QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl> urls, std::stop_token stop,
+                                                                     std::function<void(const MediaFiles&)> deliver)
 {
     const QPointer<BatchProcessor> self(this);
     MediaFiles result;
@@ -286,6 +287,8 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl>
         MediaFiles files = co_await processing;
         if (!self)
             co_return result;
+        if (deliver && !files.isEmpty())
+            deliver(files);
         result.append(files);
     }
     dropStartedRecognitions(urls);

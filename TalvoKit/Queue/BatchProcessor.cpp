@@ -112,16 +112,23 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
     setErrors({});
     QElapsedTimer timer;
     timer.start();
-    auto walking = _processURLs(batch.urls);
-    const MediaFiles files = co_await walking;
-    if (!self)
-        co_return;
+    // The files are listed as the walk recognises them, a few at a time,
+    // not all at its end: a drop of many files shows its first rows at
+    // once and the rest as they come.
     ConversionQueue& queue = ConversionQueue::shared();
-    if (!files.isEmpty()) {
+    std::shared_ptr<ConversionGroup> namedGroup;
+    const auto list = [&](const MediaFiles& files) {
+        if (files.isEmpty())
+            return;
         if (batch.name) {
-            auto group = std::make_shared<ConversionGroup>(*batch.name, QUuid::createUuid().toString(QUuid::WithoutBraces));
-            group->addFiles(files, ConversionGroup::FileAddingMode::regular);
-            queue.addGroup(std::move(group));
+            if (!namedGroup) {
+                namedGroup = std::make_shared<ConversionGroup>(*batch.name,
+                                                               QUuid::createUuid().toString(QUuid::WithoutBraces));
+                namedGroup->addFiles(files, ConversionGroup::FileAddingMode::regular);
+                queue.addGroup(namedGroup);
+            } else {
+                namedGroup->addFiles(files, ConversionGroup::FileAddingMode::regular);
+            }
         } else if (batch.targetGroup) {
             batch.targetGroup->addFiles(files, ConversionGroup::FileAddingMode::regular);
             if (!queue.containsGroup(*batch.targetGroup))
@@ -129,6 +136,21 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
         } else {
             queue.sortMediaFilesToDefaultGroups(files);
         }
+    };
+    MediaFiles unlisted;
+    QElapsedTimer sinceListing;
+    auto walking = _processURLs(batch.urls, {}, [&](const MediaFiles& files) {
+        unlisted.append(files);
+        if (!sinceListing.isValid() || sinceListing.elapsed() >= listingInterval) {
+            list(std::exchange(unlisted, {}));
+            sinceListing.start();
+        }
+    });
+    const MediaFiles files = co_await walking;
+    if (!self)
+        co_return;
+    list(std::exchange(unlisted, {}));
+    if (!files.isEmpty()) {
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         HVLog([&] {
             return QStringLiteral("Processed batch (%1, %2 files) in %3 seconds.")

@@ -13,6 +13,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -57,6 +59,9 @@ public:
     // recognition that runs and gives what it had found.
     QCoro::Task<MediaFiles> process(Batch batch, std::stop_token stop = {});
 
+    // How often, at most, a batch hands the files recognised so far to the
+    // queue, in milliseconds (the first ones go at once).
+    static constexpr qint64 listingInterval = 100;
     // A playlist larger than this is refused unread.
     static constexpr qint64 maximumPlaylistSize = 64 * 1024 * 1024;
     // The files a playlist's contents name, one a line, relative to the
@@ -88,7 +93,10 @@ private:
     // One walk: what it has visited (every real folder and file once, by
     // device and inode, however many links lead to it) and its stop.
     struct Walk;
-    QCoro::Task<MediaFiles> _processURLs(QList<QUrl> urls, std::stop_token stop = {});
+    // `deliver`, when given, gets the files of each of the URLs as soon as
+    // the walk has them, in the walk's order.
+    QCoro::Task<MediaFiles> _processURLs(QList<QUrl> urls, std::stop_token stop = {},
+                                         std::function<void(const MediaFiles&)> deliver = {});
     QCoro::Task<MediaFiles> _processFile(QUrl url, QStringList relativePathComponents, std::shared_ptr<Walk> walk);
     QCoro::Task<> _processPlaylist(QUrl url);
     QCoro::Task<> _processVIDEOTSFolderContents(QUrl folder);

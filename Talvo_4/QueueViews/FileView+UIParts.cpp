@@ -414,12 +414,37 @@ QString FileViewHeaderView::descriptionText(const MediaFile& file)
 
 void FileViewHeaderView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath strip;
-    strip.addRect(rect());
+    // The cover cut to the card's corners, drawn once for each size, place
+    // and cover: every row a scroll passes paints it again.
+    const qreal ratio = devicePixelRatioF();
     const QSize card = parentWidget() ? parentWidget()->size() : size();
-    painter.fillPath(strip.intersected(FileViewParts::cardShape(card, pos())), FileViewParts::coverColor(palette()));
+    const QColor cover = FileViewParts::coverColor(palette());
+    const QString key = QStringLiteral("FileViewHeaderCover/%1x%2/%3x%4/%5,%6/%7/%8")
+                            .arg(width())
+                            .arg(height())
+                            .arg(card.width())
+                            .arg(card.height())
+                            .arg(pos().x())
+                            .arg(pos().y())
+                            .arg(ratio)
+                            .arg(cover.rgba(), 0, 16);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        QPainterPath strip;
+        strip.addRect(rect());
+        painter.fillPath(strip.intersected(FileViewParts::cardShape(card, pos())), cover);
+        painter.end();
+        picture = QPixmap::fromImage(image);
+        picture.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, picture);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture);
 }
 
 // MARK: - Thumbnail

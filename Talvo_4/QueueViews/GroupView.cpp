@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -368,13 +369,30 @@ void GroupView::resizeEvent(QResizeEvent* event)
 void GroupView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
     for (const QPointer<FileView>& view : std::as_const(m_fileViews)) {
         if (!view || view->parentWidget() != this || !view->isVisible())
             continue;
         const QRect card = view->geometry();
         const QRect shadow = card.adjusted(-shadowRadius, -shadowRadius, shadowRadius, shadowRadius);
-        if (event->rect().intersects(shadow))
-            painter.drawPixmap(shadow.topLeft(), shadowPicture(card.size(), devicePixelRatioF()));
+        if (!event->rect().intersects(shadow))
+            continue;
+        // Only the ring the card leaves uncovered: bands over its rounded
+        // ends and strips along its straight sides (the card's opaque
+        // middle covers the rest).
+        const QPixmap picture = shadowPicture(card.size(), ratio);
+        const int band = std::min(shadowRadius + FileView::cornerRadius, shadow.height() / 2);
+        const int side = card.height() + 2 * shadowRadius - 2 * band;
+        const auto piece = [&](const QRect& part) {
+            if (part.isEmpty() || !event->rect().intersects(part.translated(shadow.topLeft())))
+                return;
+            const QRectF source(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio);
+            painter.drawPixmap(QRectF(part.translated(shadow.topLeft())), picture, source);
+        };
+        piece(QRect(0, 0, shadow.width(), band));
+        piece(QRect(0, shadow.height() - band, shadow.width(), band));
+        piece(QRect(0, band, shadowRadius, side));
+        piece(QRect(shadow.width() - shadowRadius, band, shadowRadius, side));
     }
 }
 

@@ -564,3 +564,59 @@ TEST(DestinationManager, TheFolderQuestionSaysWhyItAsks)
             << entry.expected.toStdString();
     }
 }
+
+// A batch lists its files as the walk recognises them: the first file is in
+// its group before the others are read, and every file ends there in the
+// batch's order; for a batch with a name of its own and one with a target
+// group alike.
+TEST(BatchProcessor, ABatchListsItsFirstFilesBeforeTheWalkEnds)
+{
+    QTemporaryDir folder;
+    QList<QUrl> urls;
+    QStringList expected;
+    for (int index = 1; index <= 6; ++index) {
+        const QString path = folder.filePath(QStringLiteral("sound%1.mp3").arg(index));
+        makeAudio(path);
+        urls.append(QUrl::fromLocalFile(path));
+        expected.append(QFileInfo(path).fileName());
+    }
+    ConversionQueue& queue = ConversionQueue::shared();
+    BatchProcessor& processor = queue.batchProcessor();
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named batch" : "target group");
+        const auto target = std::make_shared<ConversionGroup>(QStringLiteral("Target"), QStringLiteral("test.target"));
+        QList<qsizetype> listed;
+        std::shared_ptr<ConversionGroup> group = named ? nullptr : target;
+        QMetaObject::Connection following;
+        // The files the group holds when it joins the queue, then at each
+        // change.
+        const auto follow = [&](ConversionGroup* observed) {
+            if (!observed->files().isEmpty())
+                listed.append(observed->files().size());
+            following = QObject::connect(observed, &ConversionGroup::filesChanged, observed,
+                                         [&listed, observed] { listed.append(observed->files().size()); });
+        };
+        const QMetaObject::Connection adding = QObject::connect(&queue, &ConversionQueue::groupsChanged, &queue, [&] {
+            for (const auto& candidate : queue.groups()) {
+                if (named && !group && candidate->name() == QStringLiteral("Sounds")) {
+                    group = candidate;
+                    follow(group.get());
+                }
+            }
+        });
+        if (!named)
+            follow(target.get());
+        queue.processBatch(named ? Batch(urls, QStringLiteral("Sounds")) : Batch(urls, std::nullopt, target));
+        ASSERT_TRUE(waitUntil([&] { return !processor.isProcessing() && !processor.currentBatch(); }));
+        QObject::disconnect(adding);
+        QObject::disconnect(following);
+        ASSERT_TRUE(group);
+        ASSERT_FALSE(listed.isEmpty());
+        EXPECT_EQ(listed.constFirst(), 1) << "the first file waited for the others";
+        QStringList names;
+        for (const auto& file : group->files())
+            names.append(file->url().fileName());
+        EXPECT_EQ(names, expected);
+        group->removeAllFiles();
+    }
+}
