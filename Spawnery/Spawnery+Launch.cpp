@@ -177,6 +177,17 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
         if (m_cancelled)
             failCancelled();
     }
+    if (m_launchPreparation) {
+        try {
+            m_launchPreparation();
+        } catch (const HVError& error) {
+            if (!self)
+                throw CancellationError();
+            failRun(error, ExecutionError::failureToLaunch, suppressLogging);
+        }
+        if (!self)
+            throw CancellationError();
+    }
 
     // Check the program first, so that nothing is launched for a path that
     // cannot run and the error says why.
@@ -267,15 +278,34 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
                 Q_UNUSED(this);
             });
 
+    // A task destroyed while its child runs (or launches) stops the child's
+    // whole group and ends this wait: the caller hears of a cancellation.
+    // Nothing of the task is touched after that.
+    m_abandonRun = [child, started, ended]() mutable {
+        if (const qint64 pid = child->processId(); pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
+        started.complete(false);
+        ended.complete({true, true, SIGKILL, {}});
+    };
+    const auto stopAbandoned = [child] {
+        if (const qint64 pid = child->processId(); pid > 0) {
+            ::kill(-pid_t(pid), SIGKILL);
+            ::kill(pid_t(pid), SIGKILL);
+        }
+    };
+
     const QDateTime launchTime = QDateTime::currentDateTimeUtc();
     process->start(standardInput || m_keepsStandardInputOpen ? QIODevice::ReadWrite : QIODevice::ReadOnly);
     const bool launched = co_await started;
-    if (!self)
-        co_return TaskResult{};
+    if (!self) {
+        stopAbandoned();
+        throw CancellationError();
+    }
     if (!launched) {
         const ChildEnd failure = co_await ended;
         if (!self)
-            co_return TaskResult{};
+            throw CancellationError();
+        m_abandonRun = nullptr;
         failRun(HVError(failure.failure), ExecutionError::failureToLaunch, suppressLogging);
     }
 
@@ -303,8 +333,11 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     }
 
     const ChildEnd end = co_await ended;
-    if (!self)
-        co_return TaskResult{};
+    if (!self) {
+        stopAbandoned();
+        throw CancellationError();
+    }
+    m_abandonRun = nullptr;
     m_process = nullptr;
     process.reset();
 
@@ -333,7 +366,7 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
 
     co_await waitForOutputs();
     if (!self)
-        co_return TaskResult{};
+        throw CancellationError();
     if (!suppressLogging) {
         HVLog([&] {
             return description() + QStringLiteral(" [") + idText() + QStringLiteral("] exited with code ")

@@ -15,9 +15,17 @@ using SpawneryInternal::secondsSince;
 
 void Spawnery::setProgress(double progress)
 {
+    // A value that is no number (a program's output with a zero or missing
+    // duration) changes nothing.
+    if (!std::isfinite(progress)) {
+        HVLog([&] {
+            return description() + QStringLiteral(" [") + idText() + QStringLiteral("] ignored a progress of ")
+                   + QString::number(progress) + QLatin1Char('.');
+        });
+        return;
+    }
     const bool changed = progress != m_progress;
     m_progress = progress;
-    HVAssert([&] { return std::isfinite(m_progress); }, QStringLiteral("undefined"));
     if (m_name && !m_suppressLogging) {
         HVLog([&] {
             const double sinceLaunch = m_launchDate ? secondsSince(*m_launchDate) : 0;

@@ -42,6 +42,8 @@ Spawnery::~Spawnery()
 {
     if (m_queue)
         m_queue->unregisterTask(this);
+    if (const std::function<void()> abandon = std::exchange(m_abandonRun, nullptr))
+        abandon();
 }
 
 QString Spawnery::folder(BinaryLocation location, const QString& applicationFolder)

@@ -18,6 +18,7 @@
 class QProcess;
 class SettingsManager;
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -133,7 +134,9 @@ public:
     Spawnery(const QString& executable, BinaryLocation location, const QString& applicationFolder,
              QStringList arguments, OutputSet collectedOutputs, std::optional<int> preferredBufferSize,
              QObject* parent = nullptr);
-    // Leaves its queue; sends no signal and stops no power assertion.
+    // Leaves its queue; sends no signal and stops no power assertion. A run
+    // in progress ends: its child's process group is stopped and the
+    // caller's await of run() throws CancellationError.
     ~Spawnery() override;
 
     // The runner's start-up, called once by the media kit's start-up with the
@@ -197,6 +200,12 @@ public:
     // left idle stops the process.
     bool keepsStandardInputOpen() const { return m_keepsStandardInputOpen; }
     void setKeepsStandardInputOpen(bool keepsOpen);
+
+    // Runs once the task's turn has come, right before its child is
+    // launched (after its queue gave it a slot, never for a cancelled task).
+    // An HVError it throws ends the run as a failure to launch with that
+    // text; nothing is launched then.
+    void setLaunchPreparation(std::function<void()> preparation) { m_launchPreparation = std::move(preparation); }
 
     State state() const { return m_state; }
     std::optional<ExecutionError> error() const { return m_error; }
@@ -307,6 +316,10 @@ private:
     std::optional<PowerAssertion> m_powerAssertion;
     std::optional<qint64> m_execution;
     QProcess* m_process = nullptr; // the running child, owned by run()
+    // Set while run() waits for the child: ends the child and the run's wait
+    // when the task is destroyed first.
+    std::function<void()> m_abandonRun;
+    std::function<void()> m_launchPreparation;
     bool m_standardInputClosed = false;
 
     const QStringList m_arguments;

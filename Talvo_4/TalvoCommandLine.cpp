@@ -8,6 +8,7 @@
 #include "Talvo_4/UnconvertedInputs.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Conversion/OutputNames.h"
 #include "TalvoKit/Media/ImageSequenceVideoFile.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
@@ -406,8 +407,11 @@ void TalvoCommandLine::removePartialOutputs()
         const bool succeeded = conversion->state() == Conversion::State::finished && !conversion->error();
         if (succeeded)
             continue;
+        // A name whose file the conversion never made may be another
+        // program's file by now.
         const QString path = conversion->destinationURL().toLocalFile();
-        if (QFileInfo::exists(path) && path != file->url().toLocalFile())
+        if (QFileInfo::exists(path) && path != file->url().toLocalFile()
+            && OutputNames::isHeld(conversion->destinationURL()))
             QFile::remove(path);
     }
 }

@@ -155,6 +155,34 @@ TEST_F(ControlTests, ACancelWhileTheChildLaunchesStopsIt)
     EXPECT_EQ(task->error(), Spawnery::ExecutionError::userCancelled);
 }
 
+// A task destroyed while its child launches or runs stops the child's
+// whole group, and the caller's await ends cancelled (never as a success,
+// never not at all).
+TEST_F(ControlTests, ATaskDestroyedWhileItRunsEndsItsChildAndItsCallersWait)
+{
+    for (const bool launched : {false, true}) {
+        auto task = shellTask(QStringLiteral("sleep 60 & echo $!; wait"));
+        PendingRun run;
+        run.start(*task);
+        std::optional<qint64> child;
+        qint64 grandchild = 0;
+        if (launched) {
+            ASSERT_TRUE(waitForState(*task, Spawnery::State::running));
+            child = task->processIdentifier();
+            grandchild = firstLine(*task).toLongLong();
+            ASSERT_GT(grandchild, 0);
+        }
+        task.reset();
+        ASSERT_TRUE(run.wait(20000)) << "the caller was never resumed (launched: " << launched << ")";
+        EXPECT_FALSE(run.outcome.result.has_value()) << launched;
+        EXPECT_TRUE(run.outcome.error<Spawnery::CancellationError>().has_value()) << launched;
+        if (child)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(*child); }, 5000));
+        if (grandchild)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(grandchild); }, 5000));
+    }
+}
+
 TEST_F(QueueTests, ALimitBelowOneIsRefused)
 {
     EXPECT_THROW(Spawnery::Queue(0), HVError);

@@ -1,5 +1,7 @@
 #include "Spawnery/tests/SpawneryTestSupport.h"
 
+#include <limits>
+
 #include "HVCore/tests/FakeLoginService.h"
 
 #include <QRegularExpression>
@@ -444,6 +446,24 @@ TEST_F(RunTests, ProgressNotifiesOnlyOnChangeButLogsEveryAssignment)
     EXPECT_FALSE(quiet.text().contains(QStringLiteral("Setting progress")));
 }
 
+// A progress that is no number (an output with a zero or missing duration)
+// is left out with a log line: it never ends the program.
+TEST_F(RunTests, AProgressThatIsNoNumberIsIgnoredWithALogLine)
+{
+    Spawnery task(shell(), {}, Spawnery::OutputSet::all, std::nullopt);
+    task.setProgress(0.25);
+    int notifications = 0;
+    QObject::connect(&task, &Spawnery::progressChanged, [&] { ++notifications; });
+    for (const double value : {std::nan(""), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()}) {
+        LogCapture log;
+        task.setProgress(value);
+        EXPECT_EQ(task.progress(), 0.25) << value;
+        EXPECT_TRUE(log.text().contains(QStringLiteral("ignored a progress of"))) << value;
+    }
+    EXPECT_EQ(notifications, 0);
+}
+
 TEST_F(RunTests, ARunningChildHoldsAPowerAssertionUntilItEnds)
 {
     FakeLoginService service;
@@ -470,5 +490,4 @@ TEST(RunDeathTests, EnvironmentCannotChangeOnceStarted)
     ASSERT_TRUE(runToEnd(*task).result.has_value());
     EXPECT_DEATH(task->setEnvironment(QMap<QString, QString>{}), "Cannot change environment after the task already started");
     EXPECT_DEATH(task->setCurrentWorkingDirectoryURL(std::nullopt), "Cannot change environment after the task already started");
-    EXPECT_DEATH(task->setProgress(std::nan("")), "Failed assertion undefined");
 }

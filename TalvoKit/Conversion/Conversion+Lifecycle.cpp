@@ -1,6 +1,8 @@
 #include "TalvoKit/Conversion/Conversion.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Conversion/OutputNames.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 
 #include "HVCore/Application/HVAnalytics.h"
 #include "HVCore/Localization/Localized.h"
@@ -65,6 +67,7 @@ QCoro::Task<bool> Conversion::start()
     HVLog([&] {
         return QStringLiteral("\t- preset '") + m_preset->name() + QStringLiteral("': ") + m_preset->dictionaryDescription();
     });
+    m_ownsDestinationName = true;
     m_task->start();
     co_return true;
 }
@@ -99,12 +102,20 @@ void Conversion::resume()
 
 void Conversion::cancelAtAnyStage()
 {
-    // The metadata step is not stopped half-way (ExifTool would leave its
-    // work file): it is let end, and the conversion then ends cancelled.
-    if (m_state == State::updatingMetadata) {
+    // The ExifTool commands of this conversion stop: the metadata step of
+    // its output (which leaves no work file behind; the conversion then ends
+    // cancelled) and the read of its source ahead of it.
+    const bool updatingMetadata = m_state == State::updatingMetadata;
+    if (updatingMetadata)
         setIsCancelled(true);
-        return;
+    if ((updatingMetadata || m_metadataWorkerReservation) && m_stoppedMetadataFiles.isEmpty()) {
+        m_stoppedMetadataFiles = {m_destinationURL};
+        for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files))
+            m_stoppedMetadataFiles.append(file->url());
+        MetadataManager::shared().stopCommandsOn(m_stoppedMetadataFiles);
     }
+    if (updatingMetadata)
+        return;
     cancel();
 }
 
@@ -142,7 +153,61 @@ void Conversion::_removeDestination()
             OutputFolder::removeOwnOutput(path, entries);
         return;
     }
+    // A file this conversion never made is not its to remove (another
+    // program may write there).
+    if (!m_claimedDestination)
+        return;
+    m_claimedDestination = false;
     QFile::remove(path);
+}
+
+void Conversion::_claimDestination()
+{
+    const HVBundle& bundle = HV::Bundle::talvoKit();
+    const auto fail = [&](const QString& text) {
+        m_task->setCustomError(Spawnery::CustomError(text));
+        throw HVError(text);
+    };
+    // A source deleted after it was queued: nothing is written.
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
+        const QString source = file->url().toLocalFile();
+        if (!QFileInfo::exists(source))
+            fail(Localized(QStringLiteral("“%@” no longer exists."), QVariantList{QFileInfo(source).fileName()}, bundle));
+    }
+    if (destinationIsInput() || m_preset->outputFolderEntries())
+        return;
+    const OutputNames::Claim claim = OutputNames::claim(m_destinationURL);
+    switch (claim.outcome) {
+    case OutputNames::Claim::Outcome::claimed:
+        m_claimedDestination = true;
+        return;
+    case OutputNames::Claim::Outcome::taken:
+        if (const std::optional<QUrl> next = OutputNames::nextFreeURL(m_destinationURL)) {
+            HVLog([&] {
+                return QStringLiteral("Another program took ") + m_destinationURL.toLocalFile()
+                       + QStringLiteral(" meanwhile; the conversion writes ") + next->toLocalFile();
+            });
+            m_renamedDestination = next;
+            throw HVError(QStringLiteral("The output name was taken meanwhile."));
+        }
+        fail(Localized(QStringLiteral("“%@” was made by another program meanwhile; nothing was written."),
+                       QVariantList{m_destinationURL.fileName()}, bundle));
+        return;
+    case OutputNames::Claim::Outcome::failed:
+        fail(Localized(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
+                       QVariantList{m_destinationURL.fileName(),
+                                    QFileInfo(m_destinationURL.toLocalFile()).absolutePath(), claim.failure},
+                       bundle));
+        return;
+    }
+}
+
+void Conversion::_releaseDestination()
+{
+    if (!std::exchange(m_ownsDestinationName, false))
+        return;
+    m_claimedDestination = false;
+    OutputNames::release(m_destinationURL);
 }
 
 bool Conversion::destinationIsInput() const

@@ -55,6 +55,21 @@ QCoro::Task<bool> Conversion::_checkForKnownFailureIssuesAndRecreateTask()
     const QPointer<Conversion> self(this);
     const QString output = m_task->collectedOutput(Spawnery::OutputSet::all, Spawnery::OutputFormattingOptions::all);
 
+    // 0. Another program took the output's name before it was made: the
+    // conversion writes under the next free one.
+    if (const std::optional<QUrl> renamed = std::exchange(m_renamedDestination, std::nullopt)) {
+        setDestinationURL(*renamed);
+        try {
+            auto recreating = _recreateTask(true);
+            co_await recreating;
+            co_return true;
+        } catch (const HVError& error) {
+            HVLog(QStringLiteral("Failed to recreate task for a new output name: ") + error.errorDescription());
+        }
+        if (!self)
+            co_return false;
+    }
+
     // 1. A failing hardware encoder: encode in software.
     const bool hardwareFailure = std::any_of(hardwareFailureMarkers().cbegin(), hardwareFailureMarkers().cend(),
                                              [&](const QString& marker) {

@@ -69,6 +69,10 @@ void Conversion::_observeTask()
 {
     stopObservingTask();
     Spawnery* const task = m_task.get();
+    task->setLaunchPreparation([self = QPointer<Conversion>(this)] {
+        if (self)
+            self->_claimDestination();
+    });
     // Every change of the task's state runs the update as a job of its own;
     // it reads the task's state and error itself.
     m_observations.append(connect(task, &Spawnery::stateChanged, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/ConversionStateObserver.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Values/BackgroundWork.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
@@ -99,6 +100,9 @@ QString Conversion::progressStatus(int percent, const std::optional<QString>& ti
 Conversion::~Conversion()
 {
     stopObservingTask();
+    _releaseDestination();
+    if (!m_stoppedMetadataFiles.isEmpty())
+        MetadataManager::shared().allowCommandsOn(m_stoppedMetadataFiles);
 }
 
 QString Conversion::description() const
@@ -113,6 +117,11 @@ void Conversion::setState(State state)
     if (state == m_state)
         return;
     m_state = state;
+    if (state == State::finished) {
+        _releaseDestination();
+        if (!m_stoppedMetadataFiles.isEmpty())
+            MetadataManager::shared().allowCommandsOn(std::exchange(m_stoppedMetadataFiles, {}));
+    }
     Q_EMIT stateChanged(state);
     // The notice carries the state the conversion has when it is posted.
     QMetaObject::invokeMethod(this, [this] { postStateNotice(); }, Qt::QueuedConnection);

@@ -130,8 +130,9 @@ public:
     // already goes on to its end.
     void cancel();
     // The same, and also while the metadata is written (a run the user
-    // stops): that step ends first, then the conversion ends cancelled
-    // without its output, and the originals stay.
+    // stops): the ExifTool commands of this conversion are stopped (their
+    // workers are replaced), then the conversion ends cancelled without its
+    // output, and the originals stay.
     void cancelAtAnyStage();
 
     // The textual form used in log lines.
@@ -180,6 +181,11 @@ private:
 
     // Lifecycle (Conversion+Lifecycle.cpp).
     void _removeDestination();
+    // Right before the task launches: the sources must still be there, and
+    // the output file is made (claimed) then, not before. Throws HVError.
+    void _claimDestination();
+    // Once finished: the name is no longer promised nor held.
+    void _releaseDestination();
     // The output is one of the inputs (a preset that writes over its input).
     bool destinationIsInput() const;
 
@@ -219,6 +225,16 @@ private:
     std::shared_ptr<void> m_metadataWorkerReservation;
     GroupCustomizations m_customizations;
     QUrl m_destinationURL;
+    // The name is this conversion's to release (it was started), and its
+    // current task made the output file.
+    bool m_ownsDestinationName = false;
+    bool m_claimedDestination = false;
+    // Another program took the promised name before the output was made:
+    // the task runs again under this one.
+    std::optional<QUrl> m_renamedDestination;
+    // The files whose ExifTool commands a stop of this conversion stopped,
+    // allowed again once it has finished.
+    QList<QUrl> m_stoppedMetadataFiles;
     std::optional<ConversionError> m_error;
     const MediaFiles m_files;
     const bool m_forceStart;

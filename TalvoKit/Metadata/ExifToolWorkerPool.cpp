@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <qcorosignal.h>
-
 #include <algorithm>
 
 namespace {
@@ -59,7 +57,12 @@ ExifToolWorkerPool::ExifToolWorkerPool(std::function<qint64()> limit, QObject* p
     m_gate->limit = std::move(limit);
 }
 
-ExifToolWorkerPool::~ExifToolWorkerPool() = default;
+ExifToolWorkerPool::~ExifToolWorkerPool()
+{
+    // Commands waiting for a warmed worker end cancelled.
+    for (HV::Completion<bool>& waiter : std::exchange(m_warmedWaiters, {}))
+        waiter.complete(false);
+}
 
 qint64 ExifToolWorkerPool::currentLimit() const
 {
@@ -203,9 +206,11 @@ private:
 
 ExifToolWorkerPool::Reservation ExifToolWorkerPool::prepare(ExifToolProgram program, QStringList warmUpArguments,
                                                             std::chrono::milliseconds timeout, QStringList ahead,
-                                                            AheadAnswer answered)
+                                                            AheadAnswer answered, QString subject)
 {
     Reservation reservation = std::make_shared<int>(0);
+    if (!subject.isEmpty() && m_stoppedSubjects.contains(subject))
+        return reservation;
     m_reservations.push_back(reservation);
     auto answer = std::make_shared<AnswerOnce>(std::move(answered));
     const auto travel = [](const QStringList& arguments) {
@@ -220,20 +225,21 @@ ExifToolWorkerPool::Reservation ExifToolWorkerPool::prepare(ExifToolProgram prog
         return reservation;
     const qint64 wanted = std::min<qint64>(currentLimit(), heldReservations());
     if (travel(warmUpArguments) && m_gate->hasFreeSlot() && qint64(m_workers.size()) < wanted) {
-        warm(std::move(program), std::move(warmUpArguments), timeout, std::move(ahead), std::move(answer));
+        warm(std::move(program), std::move(warmUpArguments), timeout, std::move(ahead), std::move(answer), subject);
         return reservation;
     }
     // Enough workers: a command ahead waits its turn like any other.
     if (!ahead.isEmpty())
-        runAhead(std::move(program), std::move(ahead), timeout, std::move(answer));
+        runAhead(std::move(program), std::move(ahead), timeout, std::move(answer), std::move(subject));
     return reservation;
 }
 
 QCoro::Task<> ExifToolWorkerPool::runAhead(ExifToolProgram program, QStringList arguments,
-                                           std::chrono::milliseconds timeout, std::shared_ptr<AnswerOnce> answered)
+                                           std::chrono::milliseconds timeout, std::shared_ptr<AnswerOnce> answered,
+                                           QString subject)
 {
     try {
-        auto running = run(std::move(program), std::move(arguments), timeout);
+        auto running = run(std::move(program), std::move(arguments), timeout, std::move(subject));
         answered->give(co_await running);
     } catch (const std::exception& error) {
         HVLog(QStringLiteral("An ExifTool command run ahead failed: ") + QString::fromUtf8(error.what()));
@@ -242,7 +248,7 @@ QCoro::Task<> ExifToolWorkerPool::runAhead(ExifToolProgram program, QStringList 
 
 QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList arguments,
                                        std::chrono::milliseconds timeout, QStringList ahead,
-                                       std::shared_ptr<AnswerOnce> answered)
+                                       std::shared_ptr<AnswerOnce> answered, QString subject)
 {
     const QPointer<ExifToolWorkerPool> self(this);
     // The warm-up holds a slot, so that workers and commands together stay
@@ -250,9 +256,13 @@ QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList argu
     // takes the warmed worker.
     auto entering = enter();
     const Slot slot = co_await entering;
-    if (!self)
+    if (!self || (!subject.isEmpty() && m_stoppedSubjects.contains(subject)))
         co_return;
     useProgram(program);
+    // Workers still ending count: a warm-up never takes the pool past its
+    // limit (the commands that come later start what they need).
+    if (qint64(m_workers.size()) >= currentLimit())
+        co_return;
     ExifToolWorker* worker = startWorker(program);
     HVLog([&] { return QStringLiteral("Warming up ExifTool worker [") + worker->idText() + QStringLiteral("]."); });
     // However the warm-up ends, a command waiting for its worker hears of it,
@@ -262,10 +272,20 @@ QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList argu
         if (!self)
             return;
         --self->m_warming;
-        // Told from the event loop, not from within this coroutine's end.
-        QMetaObject::invokeMethod(self.data(), [self] { Q_EMIT self->warmingEnded(); }, Qt::QueuedConnection);
+        // One worker is back (or gone): one command that waits for a warmed
+        // worker looks again, resumed from the event loop.
+        if (!self->m_warmedWaiters.empty()) {
+            HV::Completion<bool> next = self->m_warmedWaiters.front();
+            self->m_warmedWaiters.pop_front();
+            next.complete(true);
+        }
+        QMetaObject::invokeMethod(self.data(), [self] {
+            if (self)
+                Q_EMIT self->warmingEnded();
+        }, Qt::QueuedConnection);
     });
     const HeldWorker held = hold(worker);
+    const std::shared_ptr<void> marked = markRunning(subject, worker);
     try {
         auto launching = worker->launch(timeout);
         const bool staysOpen = co_await launching;
@@ -297,30 +317,106 @@ QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList argu
         giveBack(worker);
 }
 
-QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runOnce(ExifToolProgram program, QStringList arguments)
+std::shared_ptr<void> ExifToolWorkerPool::markRunning(const QString& subject, Spawnery* child)
+{
+    if (subject.isEmpty())
+        return nullptr;
+    m_commandsBySubject.insert(subject, child);
+    return std::shared_ptr<void>(nullptr, [self = QPointer<ExifToolWorkerPool>(this), subject, child](void*) {
+        if (!self)
+            return;
+        for (auto entry = self->m_commandsBySubject.find(subject);
+             entry != self->m_commandsBySubject.end() && entry.key() == subject;) {
+            if (!entry.value() || entry.value().data() == child)
+                entry = self->m_commandsBySubject.erase(entry);
+            else
+                ++entry;
+        }
+    });
+}
+
+void ExifToolWorkerPool::allowCommandsOn(const QStringList& subjects)
+{
+    for (const QString& subject : subjects) {
+        const auto stopped = m_stoppedSubjects.find(subject);
+        if (stopped != m_stoppedSubjects.end() && --stopped.value() <= 0)
+            m_stoppedSubjects.erase(stopped);
+    }
+}
+
+void ExifToolWorkerPool::stopCommandsOn(const QStringList& subjects)
+{
+    for (const QString& subject : subjects) {
+        ++m_stoppedSubjects[subject];
+        for (const QPointer<Spawnery>& child : m_commandsBySubject.values(subject)) {
+            if (!child)
+                continue;
+            if (auto* worker = qobject_cast<ExifToolWorker*>(child.data())) {
+                HVLog([&] {
+                    return QStringLiteral("Stopping ExifTool worker [") + worker->idText()
+                           + QStringLiteral("]: its command on ") + subject + QStringLiteral(" is no longer wanted.");
+                });
+                m_idle.erase(std::remove(m_idle.begin(), m_idle.end(), worker), m_idle.end());
+                worker->stop();
+            } else {
+                child->cancel();
+            }
+        }
+    }
+}
+
+QCoro::Task<> ExifToolWorkerPool::makeRoomForWorker()
+{
+    // The caller holds a slot and no worker, so fewer than limit() workers
+    // are held: those beyond the held ones are idle or ending, and stop.
+    QList<QPointer<ExifToolWorker>> stopped;
+    qsizetype running = qsizetype(m_workers.size());
+    for (ExifToolWorker* worker : std::vector<ExifToolWorker*>(m_workers)) {
+        if (running < currentLimit())
+            break;
+        if (m_held.contains(worker) || worker->hasEnded())
+            continue;
+        HVLog([&] { return QStringLiteral("Stopping ExifTool worker [") + worker->idText() + QStringLiteral("] to keep to the limit."); });
+        m_idle.erase(std::remove(m_idle.begin(), m_idle.end(), worker), m_idle.end());
+        worker->stop();
+        stopped.append(worker);
+        --running;
+    }
+    if (!stopped.isEmpty()) {
+        auto ending = untilEnded(stopped, std::chrono::milliseconds(2000));
+        co_await ending;
+    }
+}
+
+QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runOnce(ExifToolProgram program, QStringList arguments,
+                                                              QString subject)
 {
     // The slot of the caller bounds it: it waits on no queue of the runner.
     auto task = std::make_unique<Spawnery>(program.url, arguments, program.collectedOutputs, std::nullopt);
     task->setQueue(nullptr);
+    const std::shared_ptr<void> marked = markRunning(subject, task.get());
     auto running = task->run(Spawnery::OutputFormattingOptions{});
     const Spawnery::TaskResult result = co_await running;
     co_return result;
 }
 
 QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram program, QStringList arguments,
-                                                          std::chrono::milliseconds timeout)
+                                                          std::chrono::milliseconds timeout, QString subject)
 {
     const QPointer<ExifToolWorkerPool> self(this);
+    const auto refused = [&] { return !subject.isEmpty() && m_stoppedSubjects.contains(subject); };
+    if (refused())
+        throw Spawnery::CancellationError();
     auto entering = enter();
     const Slot slot = co_await entering;
-    if (!self)
+    if (!self || refused())
         throw Spawnery::CancellationError();
 
     const QString programPath = program.url.toLocalFile();
     useProgram(program);
     const bool travels = std::all_of(arguments.cbegin(), arguments.cend(), &ExifToolWorker::travelsOnOneLine);
     if (!travels || m_programsThatDoNotStayOpen.contains(programPath)) {
-        auto once = runOnce(std::move(program), std::move(arguments));
+        auto once = runOnce(std::move(program), std::move(arguments), subject);
         const Spawnery::TaskResult result = co_await once;
         co_return result;
     }
@@ -330,17 +426,25 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
     // beats starting one cold (half a second and more for a first write).
     while (!worker && m_warming > m_awaitingWarmed) {
         ++m_awaitingWarmed;
-        co_await qCoro(this, &ExifToolWorkerPool::warmingEnded);
-        if (!self)
+        HV::Completion<bool> warmed;
+        m_warmedWaiters.push_back(warmed);
+        const bool poolLives = co_await warmed;
+        if (!poolLives || !self)
             throw Spawnery::CancellationError();
         --m_awaitingWarmed;
         worker = takeIdleWorker(program);
     }
     const bool fresh = !worker;
-    if (fresh)
+    if (fresh) {
+        auto makingRoom = makeRoomForWorker();
+        co_await makingRoom;
+        if (!self)
+            throw Spawnery::CancellationError();
         worker = startWorker(program);
+    }
     // The worker lives while this command holds it, whatever happens.
     const HeldWorker held = hold(worker);
+    const std::shared_ptr<void> marked = markRunning(subject, worker);
 
     if (fresh) {
         auto launching = worker->launch(timeout);
@@ -349,7 +453,7 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
             throw Spawnery::CancellationError();
         if (!staysOpen) {
             m_programsThatDoNotStayOpen.insert(programPath);
-            auto once = runOnce(std::move(program), std::move(arguments));
+            auto once = runOnce(std::move(program), std::move(arguments), subject);
             const Spawnery::TaskResult result = co_await once;
             co_return result;
         }

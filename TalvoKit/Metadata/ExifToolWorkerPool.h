@@ -6,7 +6,9 @@
 
 #include "Spawnery/Spawnery.h"
 
+#include <QHash>
 #include <QList>
+#include <QMultiHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -64,8 +66,9 @@ public:
     // and output a one-shot run would give; throws what a one-shot run or
     // ExifToolWorker::perform() throws. The timeout bounds a worker's
     // answer (one-shot runs have none).
+    // The subject is the file the command concerns (stopCommandsOn()).
     QCoro::Task<Spawnery::TaskResult> run(ExifToolProgram program, QStringList arguments,
-                                          std::chrono::milliseconds timeout);
+                                          std::chrono::milliseconds timeout, QString subject = {});
 
     // What a conversion holds from the moment its encoder runs until its
     // metadata is written: a worker is warmed for each one that is held, as
@@ -88,8 +91,18 @@ public:
     // within the limit). Its answer is given to `answered` once: the status
     // and output, or nothing when it did not run or failed.
     using AheadAnswer = std::function<void(std::optional<Spawnery::TaskResult>)>;
+    // The warm-up and the command ahead concern the subject.
     Reservation prepare(ExifToolProgram program, QStringList warmUpArguments, std::chrono::milliseconds timeout,
-                        QStringList ahead = {}, AheadAnswer answered = {});
+                        QStringList ahead = {}, AheadAnswer answered = {}, QString subject = {});
+
+    // Stops every command that runs now on one of the files (as its
+    // subject): a worker's child is stopped (the worker is gone, and the
+    // next command starts a new one), a one-shot run is cancelled. Their
+    // callers get Spawnery::CancellationError. Until allowCommandsOn() is
+    // called with them as often, commands on these files are refused with
+    // that error, and none is warmed up for them.
+    void stopCommandsOn(const QStringList& subjects);
+    void allowCommandsOn(const QStringList& subjects);
 
     // Ends every worker: each is asked to end, and stopped when it has not
     // ended within the grace time; a worker that runs no command is stopped
@@ -115,9 +128,12 @@ private:
     // dropped unanswered.
     class AnswerOnce;
     QCoro::Task<> warm(ExifToolProgram program, QStringList arguments, std::chrono::milliseconds timeout,
-                       QStringList ahead, std::shared_ptr<AnswerOnce> answered);
+                       QStringList ahead, std::shared_ptr<AnswerOnce> answered, QString subject);
     QCoro::Task<> runAhead(ExifToolProgram program, QStringList arguments, std::chrono::milliseconds timeout,
-                           std::shared_ptr<AnswerOnce> answered);
+                           std::shared_ptr<AnswerOnce> answered, QString subject);
+    // Counts the child as running a command on the subject until the
+    // returned guard goes.
+    std::shared_ptr<void> markRunning(const QString& subject, Spawnery* child);
     // Returns once none of the workers runs any more, or after the limit.
     static QCoro::Task<> untilEnded(QList<QPointer<ExifToolWorker>> workers, std::chrono::milliseconds limit);
     // A new worker of the program, counted among the workers until it ends.
@@ -126,7 +142,10 @@ private:
     qsizetype heldReservations();
     // The program commands run with: retires the idle workers of another one.
     void useProgram(const ExifToolProgram& program);
-    QCoro::Task<Spawnery::TaskResult> runOnce(ExifToolProgram program, QStringList arguments);
+    // Stops idle and ending workers until a new one keeps within the limit,
+    // and returns once they have ended (or after a bound).
+    QCoro::Task<> makeRoomForWorker();
+    QCoro::Task<Spawnery::TaskResult> runOnce(ExifToolProgram program, QStringList arguments, QString subject);
     ExifToolWorker* takeIdleWorker(const ExifToolProgram& program);
     void giveBack(ExifToolWorker* worker);
     void retire(ExifToolWorker* worker);
@@ -150,6 +169,13 @@ private:
     // than start a cold worker.
     int m_warming = 0;
     int m_awaitingWarmed = 0;
+    // The commands waiting for a warm-up to end, first come first served:
+    // each end of a warm-up wakes one (false: the pool is gone).
+    std::deque<HV::Completion<bool>> m_warmedWaiters;
+    // The children that run a command now, by the file it concerns.
+    QMultiHash<QString, QPointer<Spawnery>> m_commandsBySubject;
+    // The files whose commands were stopped, each with its count of stops.
+    QHash<QString, int> m_stoppedSubjects;
     // Workers running their warm-up command itself, which writes nothing:
     // an end of the pool stops them rather than waits for them.
     QSet<ExifToolWorker*> m_warmingUp;

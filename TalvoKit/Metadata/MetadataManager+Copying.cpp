@@ -84,7 +84,8 @@ std::shared_ptr<void> MetadataManager::prepareCopy(const QUrl& sourceURL, const 
     if (readsSource && preset.copyMetadata)
         read = requestReadAhead(sourcePath);
     ExifToolWorkerPool::Reservation reservation = m_workers->prepare(
-        std::move(program), warmUp, Internals::commandTimeout(sourcePath), read.arguments, std::move(read.answered));
+        std::move(program), warmUp, Internals::commandTimeout(sourcePath), read.arguments, std::move(read.answered),
+        sourcePath);
     if (!read.entry)
         return reservation;
     return std::make_shared<std::pair<ExifToolWorkerPool::Reservation, std::shared_ptr<ReadAhead>>>(

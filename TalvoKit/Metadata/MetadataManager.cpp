@@ -140,9 +140,32 @@ QList<qint64> MetadataManager::idleWorkerProcessIdentifiers() const
 QCoro::Task<Spawnery::TaskResult> MetadataManager::runExifTool(QStringList arguments, QString filePath) const
 {
     const ExifToolProgram program = Internals::exifToolProgram();
-    auto running = m_workers->run(program, std::move(arguments), Internals::commandTimeout(filePath));
-    const Spawnery::TaskResult result = co_await running;
-    co_return result;
+    const std::chrono::milliseconds timeout = Internals::commandTimeout(filePath);
+    try {
+        auto running = m_workers->run(program, std::move(arguments), timeout, filePath);
+        const Spawnery::TaskResult result = co_await running;
+        co_return result;
+    } catch (const Spawnery::CancellationError&) {
+        // A write stopped half-way leaves ExifTool's work file beside the file.
+        QFile::remove(filePath + QStringLiteral("_exiftool_tmp"));
+        throw;
+    }
+}
+
+void MetadataManager::stopCommandsOn(const QList<QUrl>& files) const
+{
+    QStringList paths;
+    for (const QUrl& file : files)
+        paths.append(file.toLocalFile());
+    m_workers->stopCommandsOn(paths);
+}
+
+void MetadataManager::allowCommandsOn(const QList<QUrl>& files) const
+{
+    QStringList paths;
+    for (const QUrl& file : files)
+        paths.append(file.toLocalFile());
+    m_workers->allowCommandsOn(paths);
 }
 
 QString MetadataManager::hiddenRandomFileName()

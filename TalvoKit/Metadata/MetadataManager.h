@@ -93,6 +93,13 @@ public:
     // Stops the idle ExifTool workers beyond the `kept` used last (see
     // ExifToolWorkerPool::stopIdleWorkers()).
     void stopIdleWorkers(qsizetype kept) const;
+    // Stops the ExifTool commands that read or write one of the files now
+    // (a worker's child is stopped and replaced by the next command); their
+    // operations throw Spawnery::CancellationError, and a write stopped
+    // half-way leaves no work file. Later commands on these files are
+    // refused the same way until allowCommandsOn() is called with them.
+    void stopCommandsOn(const QList<QUrl>& files) const;
+    void allowCommandsOn(const QList<QUrl>& files) const;
 
     // Ends the ExifTool workers (the kit's shut-down); later operations start
     // new ones.

@@ -1,6 +1,7 @@
 #include "TalvoKit/Queue/ConversionGroup.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
+#include "TalvoKit/Conversion/OutputNames.h"
 #include "TalvoKit/Presets/Preset.h"
 #include "TalvoKit/Presets/PresetConversionAdapter.h"
 #include "TalvoKit/Queue/DestinationManager.h"
@@ -35,16 +36,12 @@ std::optional<Destination> destinationFor(const ConversionGroup::MediaFiles& fil
     return Destination{*url, true};
 }
 
-// The empty file that reserved the output name of a conversion that never
-// started goes again, so that a declined start leaves nothing behind.
+// The name promised to a conversion that never started is free again (no
+// file was made for it), so that a declined start leaves nothing behind.
 void removeReservation(const Destination& destination)
 {
-    if (!destination.reserved)
-        return;
-    const QString path = destination.url.toLocalFile();
-    const QFileInfo reservation(path);
-    if (reservation.isFile() && reservation.size() == 0)
-        QFile::remove(path);
+    if (destination.reserved)
+        OutputNames::release(destination.url);
 }
 
 } // namespace

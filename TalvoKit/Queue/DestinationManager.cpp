@@ -1,6 +1,7 @@
 #include "TalvoKit/Queue/DestinationManager.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Conversion/OutputNames.h"
 #include "TalvoKit/Platform/DestinationPanel.h"
 #include "TalvoKit/Presets/Preset.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
@@ -48,43 +49,11 @@ QString cleanFolder(const QUrl& folder)
     return QDir::cleanPath(QDir(folder.toLocalFile()).absolutePath());
 }
 
-enum class Reservation { reserved, taken, failed };
-
-// The longest file name, in bytes, that the file systems take.
-constexpr qsizetype fileNameLimit = 255;
-
-// The name with characters taken off its end until `name + tail` fits the
-// limit in UTF-8; a surrogate pair goes as one.
-QString fitted(QString name, const QString& tail)
-{
-    while (!name.isEmpty() && (name + tail).toUtf8().size() > fileNameLimit) {
-        name.chop(1);
-        if (!name.isEmpty() && name.back().isHighSurrogate())
-            name.chop(1);
-    }
-    return name;
-}
-
 // Reasons that no other name in the same folder can help with.
 bool isFolderFailure(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR
            || error == ENOSPC || error == EDQUOT;
-}
-
-// Creates an empty file at the path unless something exists there.
-Reservation reserve(const QString& path, QString& failure, int& error)
-{
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (descriptor >= 0) {
-        ::close(descriptor);
-        return Reservation::reserved;
-    }
-    error = errno;
-    if (error == EEXIST)
-        return Reservation::taken;
-    failure = QString::fromLocal8Bit(std::strerror(error));
-    return Reservation::failed;
 }
 
 } // namespace
@@ -228,31 +197,40 @@ QUrl DestinationManager::_destinationURL(const MediaFiles& files, const QUrl& ba
         return QStringLiteral(" - ") + pathComponent(preset->name()).value_or(QString());
     };
     const QString dottedExtension = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
-    // The stem gives way when the name with its counter, preset name and
-    // extension would be longer than a file name may be.
-    auto candidate = [&](const QString& name, const QString& tail) {
-        return QDir(folder).filePath(fitted(name, tail + dottedExtension) + tail + dottedExtension);
-    };
-
-    QString path = candidate(stem, presetSuffix());
+    OutputNames::Recipe recipe{folder, stem, presetSuffix(), dottedExtension, 0};
+    QString path = OutputNames::pathOf(recipe);
     // The candidate must name a file directly inside the base folder.
     if (QDir::cleanPath(QFileInfo(path).absolutePath()) != folder) {
-        stem = pathComponent(sourceName).value_or(QStringLiteral("Untitled"));
-        path = candidate(stem, presetSuffix());
+        recipe.stem = pathComponent(sourceName).value_or(QStringLiteral("Untitled"));
+        path = OutputNames::pathOf(recipe);
     }
-    for (int counter = 1;; ++counter) {
-        QString failure;
+    // Nothing is made here: the folder must take a new file, and the name
+    // is promised until the conversion makes its file (or ends).
+    const QByteArray encodedFolder = QFile::encodeName(folder);
+    if (::access(encodedFolder.constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        const QString failure = QString::fromLocal8Bit(std::strerror(error));
+        HVLog([&] { return QStringLiteral("Failed to check reachability for %1: %2").arg(path, failure); });
+        if (isFolderFailure(error))
+            throw DestinationError(first.url().fileName(), folder, failure);
+    }
+    for (;;) {
         int error = 0;
-        const Reservation reservation = reserve(path, failure, error);
-        if (reservation == Reservation::reserved)
+        const OutputNames::Availability available = OutputNames::availability(path, error);
+        if (available != OutputNames::Availability::taken)
             break;
-        if (reservation == Reservation::failed) {
+        if (error != 0) {
+            const QString failure = QString::fromLocal8Bit(std::strerror(error));
             HVLog([&] { return QStringLiteral("Failed to check reachability for %1: %2").arg(path, failure); });
             if (isFolderFailure(error))
                 throw DestinationError(first.url().fileName(), folder, failure);
             break;
         }
-        path = candidate(stem, QStringLiteral(" - ") + QString::asprintf("%02i", counter) + presetSuffix());
+        // The preset's name is read again for each candidate.
+        ++recipe.counter;
+        recipe.presetSuffix = presetSuffix();
+        path = OutputNames::pathOf(recipe);
     }
+    OutputNames::promise(path, recipe);
     return QUrl::fromLocalFile(path);
 }

@@ -20,9 +20,13 @@ class Preset;
 // choice), the file name and the extension, with " - 01", " - 02", ... when
 // the name is taken.
 //
-// The chosen name is reserved at once by creating an empty file with
-// O_CREAT|O_EXCL, so two requests never get one name and no existing file is
-// ever overwritten. A name stem (custom name, stitched name, preset name) is
+// The chosen name is promised to its conversion in this process at once, so
+// two requests never get one name, and no existing file is ever overwritten;
+// the file itself is made only when the conversion begins to write (claim()),
+// so that a conversion that never writes leaves nothing behind, whatever ends
+// the program. An empty file of the same name that no process holds (one an
+// earlier run left when it was killed) is taken over rather than numbered
+// around. A name stem (custom name, stitched name, preset name) is
 // one path component: "/" and NUL become "-", and a stem that is empty, "."
 // or ".." falls back to the source file's name; relative folder components
 // that are not one plain component are left out. Keeps nothing between

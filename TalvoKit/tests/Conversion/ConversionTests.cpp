@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <limits>
 
@@ -238,9 +239,9 @@ TEST_F(ConversionTests, CancelBeforeTheTaskRunsEndsCancelledWithoutOutput)
     EXPECT_FALSE(query.contains("file"));
 }
 
-// A run stopped while the metadata is written lets that step end (ExifTool
-// is never stopped half-way), then ends the conversion cancelled: the output
-// goes and the original stays where it was.
+// A run stopped while the metadata is written stops that step, then ends
+// the conversion cancelled: the output goes and the original stays where it
+// was.
 TEST_F(ConversionTests, ACancelWhileTheMetadataIsWrittenEndsCancelled)
 {
     auto source = clip(QStringLiteral("tagged.mp4"));
@@ -266,6 +267,71 @@ TEST_F(ConversionTests, ACancelWhileTheMetadataIsWrittenEndsCancelled)
     EXPECT_EQ(job->progress().status, QStringLiteral("Cancelled."));
     EXPECT_FALSE(QFile::exists(path("tagged-out.mp4")));
     EXPECT_TRUE(QFile::exists(path("tagged.mp4")));
+}
+
+// An ExifTool that takes minutes over a file (a PDF nested thousands deep)
+// does not hold up a run that is stopped: its command is stopped, its worker
+// goes, and the conversion ends cancelled at once, leaving no work file.
+TEST_F(ConversionTests, AStopDuringASlowMetadataStepStopsItsExifTool)
+{
+    auto source = clip(QStringLiteral("slow.mp4"));
+    ASSERT_TRUE(source);
+    // Answers its version question, then sleeps over every other command.
+    const QString program = path(QStringLiteral("slow-exiftool"));
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "[ \"$1\" = -stay_open ] || exec sleep 607\n"
+                     "n=0\n"
+                     "while IFS= read -r line; do case \"$line\" in -execute*) number=${line#-execute}; n=$((n+1))\n"
+                     "  [ $n -gt 1 ] && sleep 607\n"
+                     "  echo \"{status$number 0}\"; echo \"{ready$number}\"; echo \"{ready$number}\" >&2;; esac; done\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    MetadataManager::setCustomExifToolPath(program);
+    auto preset = std::make_shared<TestPreset>();
+    preset->copiesMetadata = true;
+    auto job = conversion(preset, {source}, QStringLiteral("slow-out.mp4"));
+    ASSERT_TRUE(job);
+    bool cancelled = false;
+    QObject::connect(job.get(), &Conversion::stateChanged, job.get(), [&](Conversion::State state) {
+        if (state == Conversion::State::updatingMetadata)
+            QTimer::singleShot(0, job.get(), [&] {
+                cancelled = true;
+                job->cancelAtAnyStage();
+            });
+    });
+    ASSERT_TRUE(start(*job));
+    const bool finished = waitUntilFinished(*job, 30000);
+    MetadataManager::setCustomExifToolPath(std::nullopt);
+    ASSERT_TRUE(finished) << "the stop waited for ExifTool";
+    ASSERT_TRUE(cancelled);
+    ASSERT_TRUE(job->error());
+    EXPECT_EQ(job->error()->error(), Spawnery::ExecutionError::userCancelled);
+    EXPECT_FALSE(QFile::exists(path("slow-out.mp4")));
+    EXPECT_FALSE(QFile::exists(path("slow-out.mp4_exiftool_tmp")));
+    EXPECT_TRUE(QFile::exists(path("slow.mp4")));
+    QCoro::waitFor(MetadataManager::shared().shutDown());
+}
+
+// A source deleted after it was queued: nothing is written, and the
+// conversion says that the file no longer exists.
+TEST_F(ConversionTests, ASourceDeletedBeforeItsTurnWritesNothingAndSaysSo)
+{
+    auto source = clip(QStringLiteral("victim.mp4"));
+    ASSERT_TRUE(source);
+    auto preset = std::make_shared<TestPreset>();
+    auto job = conversion(preset, {source}, QStringLiteral("victim-out.mp4"));
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(QFile::remove(path("victim.mp4")));
+    ASSERT_TRUE(start(*job));
+    ASSERT_TRUE(waitUntilFinished(*job));
+    ASSERT_TRUE(job->error());
+    ASSERT_TRUE(job->userPresentableError());
+    EXPECT_EQ(job->userPresentableError()->message, QStringLiteral("“victim.mp4” no longer exists."));
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{}) << "something was written";
 }
 
 TEST_F(ConversionTests, BuilderErrorsAndUnsupportedFilesEndWithTheirErrorsAndNoFile)
@@ -375,11 +441,12 @@ TEST_F(ConversionTests, FailingFinishingStepsAreLoggedAndTheOriginalStays)
 
 TEST_F(ConversionTests, AnOutputThatIsNotThereNeverCostsTheOriginal)
 {
-    // A stand-in FFmpeg that ends well without writing anything.
+    // A stand-in FFmpeg that ends well and leaves no output (not even the
+    // empty file made when it was launched).
     const QString script = path("silent-ffmpeg");
     QFile file(script);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nexit 0\n");
+    file.write("#!/bin/sh\nfor output; do :; done\nrm -f \"$output\"\nexit 0\n");
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString name = QStringLiteral("precious-%1.mp4").arg(QUuid::createUuid().toString(QUuid::Id128));

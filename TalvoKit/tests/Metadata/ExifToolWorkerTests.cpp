@@ -609,3 +609,58 @@ TEST_F(ExifToolWorkerTests, TheEndStopsAWorkerInItsWarmUp)
     EXPECT_TRUE(QTest::qWaitFor([&] { return childrenMentioning(program.toUtf8()).isEmpty(); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([] { return !anyProcessMentions("sleep 617"); }, 10000));
 }
+
+// Commands that come while the workers warm up wait for them; when the
+// warm-ups end together, every waiting command is woken once, takes a warmed
+// worker or starts one within the limit, and no more workers than the limit
+// ever run (a batch of pictures whose conversions all start at once).
+TEST_F(ExifToolWorkerTests, ManyCommandsDuringTheWarmUpsKeepToTheLimit)
+{
+    constexpr int limit = 6;
+    const ScopedHook<MetadataManager::QueueLimitChooser> limitHook(&MetadataManager::setQueueLimitChooser,
+                                                                    [] { return limit; });
+    const QByteArray gate = path(QStringLiteral("gate")).toUtf8();
+    const QByteArray launches = path(QStringLiteral("launches.log")).toUtf8();
+    const QString source = makeJPEG(QStringLiteral("source.jpg"));
+    const QString other = makeJPEG(QStringLiteral("other.jpg"));
+    // Every command after the version question waits for the gate, so that
+    // the warm-ups end in the same turn of the event loop.
+    const QString program = standIn("[ $n -eq 1 ] && echo $$ >> '" + launches + "'\n"
+                                    "[ $n -gt 1 ] && while [ ! -e '" + gate + "' ]; do sleep 0.02; done\n"
+                                    "[ -n \"$json\" ] && printf '[{\"Title\":\"Stand-in\"}]' > \"$json\"");
+    MetadataManager::setCustomExifToolPath(program);
+
+    std::vector<std::shared_ptr<void>> reservations;
+    for (const char* name : {"one.jpg", "two.jpg", "three.jpg", "four.jpg"})
+        reservations.push_back(MetadataManager::shared().prepareCopy(QUrl::fromLocalFile(source),
+                                                                     QUrl::fromLocalFile(path(name)), MetadataCopyPreset{}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return childrenMentioning(program.toUtf8()).size() == 4; }, 30000));
+
+    constexpr int commands = 40;
+    std::vector<Outcome<Metadata>> outcomes(commands);
+    bool done[commands] = {};
+    QEventLoop unused;
+    std::vector<QCoro::Task<>> runners;
+    for (int index = 0; index < commands; ++index)
+        runners.push_back(capture(MetadataManager::shared().readMetadata(QUrl::fromLocalFile(other)), &outcomes[index],
+                                  &unused, &done[index]));
+    int mostWorkers = 0;
+    const auto sample = [&] { mostWorkers = std::max(mostWorkers, int(childrenMentioning(program.toUtf8()).size())); };
+    // The commands of the free slots wait for the warm-ups (they start no
+    // worker), the others for a slot.
+    sample();
+    QFile(QString::fromUtf8(gate)).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            sample();
+            return std::all_of(std::begin(done), std::end(done), [](bool value) { return value; });
+        },
+        60000));
+    for (const Outcome<Metadata>& outcome : outcomes) {
+        ASSERT_TRUE(outcome.value) << describe(outcome.failure).toStdString();
+        EXPECT_EQ(outcome.value->value(MetadataTagKey::title())->stringValue(), QStringLiteral("Stand-in"));
+    }
+    EXPECT_LE(mostWorkers, limit);
+    EXPECT_LE(fileBytes(QString::fromUtf8(launches)).count('\n'), limit) << "more workers were started than the limit";
+    EXPECT_LE(MetadataManager::shared().idleWorkerProcessIdentifiers().size(), limit);
+}

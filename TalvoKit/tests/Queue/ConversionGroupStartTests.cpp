@@ -257,3 +257,48 @@ TEST_F(GroupStartTest, TheFolderQuestionAndTheFATWarning)
     EXPECT_TRUE(QDir(fat.toLocalFile()).isEmpty());
     asked->removeAllFiles();
 }
+
+// Conversions that wait for their turn make no file: a batch ended by any
+// means (kill -9 included) leaves nothing of the ones that never wrote, and
+// an empty file of the batch's own naming that no process holds (what such
+// a run left) is taken over by the next run rather than numbered around.
+TEST_F(GroupStartTest, WaitingConversionsMakeNoFileAndAnAbandonedEmptyOneIsTakenOver)
+{
+    const auto first = clip(QStringLiteral("first.mp4"));
+    const auto second = clip(QStringLiteral("second.mp4"));
+    ASSERT_TRUE(first && second);
+    // What a killed run left: an empty file of the second one's name.
+    {
+        QFile left(m_folder.filePath(QStringLiteral("second - 01.mp4")));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    }
+    // One slot, held by another task: both conversions wait.
+    auto queue = std::make_shared<Spawnery::Queue>(1);
+    const ScopedHook<ConversionTaskQueue::Chooser> chooser(
+        &ConversionTaskQueue::setChooser, [queue](const Spawnery&, const ConversionPreset::MediaFiles&) { return queue; });
+    Spawnery blocker(QUrl::fromLocalFile(QStringLiteral("/bin/sleep")), {QStringLiteral("600")}, Spawnery::OutputSet::all,
+                     std::nullopt);
+    blocker.setQueue(queue);
+    blocker.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blocker.state() == Spawnery::State::running; }, 5000));
+
+    const auto files = group({first, second}, QStringLiteral("waiting"));
+    QCoro::waitFor(files->start());
+    ASSERT_TRUE(first->conversion() && second->conversion());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return second->conversion()->progress().status == QLatin1String("Waiting..."); }, 10000));
+    EXPECT_EQ(first->conversion()->destinationURL().fileName(), QStringLiteral("first - 01.mp4"));
+    EXPECT_EQ(second->conversion()->destinationURL().fileName(), QStringLiteral("second - 01.mp4"));
+    EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(QStringLiteral("first - 01.mp4"))))
+        << "a waiting conversion made its file";
+
+    // Stopped while waiting: nothing of theirs is left.
+    for (const auto& file : {first, second})
+        file->conversion()->cancelAtAnyStage();
+    for (const auto& file : {first, second})
+        ASSERT_TRUE(waitUntilFinished(*file->conversion()));
+    blocker.cancel();
+    const QStringList left = QDir(m_folder.path()).entryList({QStringLiteral("first*")}, QDir::Files);
+    EXPECT_EQ(left, QStringList{QStringLiteral("first.mp4")});
+    files->removeAllFiles();
+}

@@ -1,0 +1,174 @@
+#include "TalvoKit/Conversion/OutputNames.h"
+
+#include "HVCore/Logging/HVLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace OutputNames {
+
+namespace {
+
+struct Entry
+{
+    Recipe recipe;
+    int descriptor = -1; // the claimed file, locked, while it is held
+};
+
+QHash<QString, Entry>& promised()
+{
+    static QHash<QString, Entry> entries;
+    return entries;
+}
+
+// The longest file name, in bytes, that the file systems take.
+constexpr qsizetype fileNameLimit = 255;
+
+QString fitted(QString name, const QString& tail)
+{
+    while (!name.isEmpty() && (name + tail).toUtf8().size() > fileNameLimit) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return name;
+}
+
+// An empty regular file, not a link, that no process holds locked: the
+// descriptor holds the lock when it is given back (-1 otherwise).
+int lockAbandonedEmptyFile(const QString& path, int flags)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0
+        || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace
+
+QString pathOf(const Recipe& recipe)
+{
+    const QString counter =
+        recipe.counter > 0 ? QStringLiteral(" - ") + QString::asprintf("%02i", recipe.counter) : QString();
+    const QString tail = counter + recipe.presetSuffix + recipe.dottedExtension;
+    return QDir(recipe.folder).filePath(fitted(recipe.stem, tail) + tail);
+}
+
+Availability availability(const QString& path, int& errorNumber)
+{
+    errorNumber = 0;
+    if (promised().contains(path))
+        return Availability::taken;
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return Availability::free;
+        errorNumber = errno;
+        return Availability::taken;
+    }
+    const int descriptor = lockAbandonedEmptyFile(path, O_RDONLY);
+    if (descriptor < 0)
+        return Availability::taken;
+    ::close(descriptor);
+    return Availability::takeOver;
+}
+
+void promise(const QString& path, const Recipe& recipe)
+{
+    promised().insert(path, Entry{recipe, -1});
+}
+
+Claim claim(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    const auto entry = promised().find(path);
+    if (entry != promised().end() && entry->descriptor >= 0)
+        return {Claim::Outcome::claimed, {}};
+    const QByteArray encoded = QFile::encodeName(path);
+    int descriptor = ::open(encoded.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno == EEXIST) {
+        // An empty file no process holds is what a run that was killed
+        // left: it is taken over.
+        descriptor = lockAbandonedEmptyFile(path, O_WRONLY);
+        if (descriptor < 0)
+            return {Claim::Outcome::taken, {}};
+        HVLog([&] { return QStringLiteral("Taking over the empty file an earlier run left at ") + path; });
+    } else if (descriptor < 0) {
+        return {Claim::Outcome::failed, QString::fromLocal8Bit(std::strerror(errno))};
+    } else if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        HVLog([&] { return QStringLiteral("The output file at %1 could not be locked.").arg(path); });
+    }
+    if (entry != promised().end())
+        entry->descriptor = descriptor;
+    else
+        promised().insert(path, Entry{Recipe{}, descriptor});
+    return {Claim::Outcome::claimed, {}};
+}
+
+std::optional<QUrl> nextFreeURL(const QUrl& taken)
+{
+    const QString path = taken.toLocalFile();
+    const auto entry = promised().find(path);
+    if (entry == promised().end() || entry->recipe.folder.isEmpty())
+        return std::nullopt;
+    Recipe recipe = entry->recipe;
+    promised().erase(entry);
+    for (++recipe.counter;; ++recipe.counter) {
+        const QString candidate = pathOf(recipe);
+        int error = 0;
+        const Availability available = availability(candidate, error);
+        if (available != Availability::taken) {
+            promise(candidate, recipe);
+            return QUrl::fromLocalFile(candidate);
+        }
+        if (error != 0)
+            return std::nullopt;
+    }
+}
+
+void release(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    const auto entry = promised().find(path);
+    if (entry == promised().end())
+        return;
+    const int descriptor = entry->descriptor;
+    promised().erase(entry);
+    if (descriptor < 0)
+        return;
+    struct stat held {};
+    struct stat there {};
+    // Only the very file that was made here, still empty, goes.
+    if (::fstat(descriptor, &held) == 0 && held.st_size == 0
+        && ::lstat(QFile::encodeName(path).constData(), &there) == 0 && there.st_ino == held.st_ino
+        && there.st_dev == held.st_dev && S_ISREG(there.st_mode))
+        ::unlink(QFile::encodeName(path).constData());
+    ::close(descriptor);
+}
+
+bool isPromised(const QUrl& url)
+{
+    return promised().contains(url.toLocalFile());
+}
+
+bool isHeld(const QUrl& url)
+{
+    const auto entry = promised().constFind(url.toLocalFile());
+    return entry != promised().cend() && entry->descriptor >= 0;
+}
+
+} // namespace OutputNames

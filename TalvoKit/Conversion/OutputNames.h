@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The output names promised to the conversions of this process, and the
+// output files they make when they begin to write. A name is promised when
+// it is chosen (DestinationManager), so that no two conversions get one;
+// the file is made only when the conversion's task launches (claim()), so
+// that a conversion that never writes leaves nothing behind, whatever ends
+// the program; a claimed file is held (an open descriptor with a lock) until
+// its conversion ends, and an empty file of a chosen name that no process
+// holds is what an earlier run left when it was killed: it is taken over.
+// Main thread.
+namespace OutputNames {
+
+// How a promised name was made, so that the next one can be made alike.
+struct Recipe
+{
+    QString folder;
+    QString stem;
+    QString presetSuffix;
+    QString dottedExtension;
+    int counter = 0; // 0: no counter
+};
+
+// The file name of the recipe, the stem shortened to fit a file name.
+QString pathOf(const Recipe& recipe);
+
+enum class Availability {
+    free,     // nothing there, and not promised here
+    takeOver, // an empty file no process holds: what an ended run left
+    taken,    // promised here, or something else is there
+};
+// Unless the path is free or can be taken over, errorNumber is the reason
+// the check itself failed (0 when something simply stands there).
+Availability availability(const QString& path, int& errorNumber);
+
+void promise(const QString& path, const Recipe& recipe);
+
+// How claiming a promised name went.
+struct Claim
+{
+    enum class Outcome {
+        claimed, // the file is made (or an abandoned empty one taken over) and held
+        taken,   // another program made a file of that name meanwhile
+        failed,  // the file cannot be made: the reason says why
+    };
+    Outcome outcome = Outcome::failed;
+    QString failure;
+};
+// Makes the output file of a promised name with O_CREAT|O_EXCL (or takes
+// over an empty file there that no process holds) and holds it (an open
+// descriptor with a lock) until release(), so that no later run takes it
+// over while it is written.
+Claim claim(const QUrl& url);
+// The next free name after one another program took: the same stem,
+// preset name and extension with the next counter, promised in its place.
+// None when the name was not promised here.
+std::optional<QUrl> nextFreeURL(const QUrl& taken);
+// Ends the promise and the hold. A claimed file that received nothing is
+// removed; one that was never claimed is not this process's to remove.
+void release(const QUrl& url);
+// Whether the name is promised to a conversion of this process.
+bool isPromised(const QUrl& url);
+// Whether a conversion of this process made the file of the name and holds
+// it now (only such a file is this process's to remove).
+bool isHeld(const QUrl& url);
+
+} // namespace OutputNames
