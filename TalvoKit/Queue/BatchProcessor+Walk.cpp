@@ -23,8 +23,8 @@
 #include <QUuid>
 
 #include <cerrno>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <dirent.h>
 #include <sys/stat.h>
 

@@ -1,6 +1,7 @@
 #include "TalvoTools/GIF/GIFEncodingManager.h"
 
 #include "TalvoTools/CleanupHandlers.h"
+#include "TalvoTools/FailureCause.h"
 #include "TalvoTools/GIF/GIFConversionError.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/PrintedForms.h"
@@ -266,6 +267,12 @@ QCoro::Task<int> GIFEncodingManager::runPass(const QStringList& arguments)
     setCurrentTask(m_makeTask(arguments));
     auto running = m_currentTask->run(Spawnery::OutputFormattingOptions::all);
     const Spawnery::TaskResult result = co_await running;
+    // A pass that failed for a full or too small destination names it in
+    // its output: that is the run's cause.
+    if (result.terminationStatus != 0) {
+        for (const QString& line : result.output.split(QLatin1Char('\n')))
+            FailureCause::noteLine(line);
+    }
     co_return result.terminationStatus;
 }
 

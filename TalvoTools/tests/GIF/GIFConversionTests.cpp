@@ -170,6 +170,28 @@ TEST_F(GIFConversionTests, BadPayloadsAndFailingPassesEndWithStatusOne)
     EXPECT_EQ(workFiles(work()), QStringList());
 }
 
+// A pass that fails because the destination's volume is full says so in
+// words, not by the pass's identifier.
+TEST_F(GIFConversionTests, AFullDestinationIsSaidInWords)
+{
+    const QString wrapper = path(QStringLiteral("full-ffmpeg"));
+    QFile script(wrapper);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncase \"$*\" in\n  *palettegen*) exec ffmpeg \"$@\" ;;\n"
+                 "  *) echo '[gif @ 0x55] av_interleaved_write_frame(): No space left on device' >&2; exit 1 ;;\nesac\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HV_FFMPEG_PATH"), wrapper);
+    const QString gif = path(QStringLiteral("full.gif"));
+    const RunResult result =
+        runHelper({QStringLiteral("gifAnimation"), gifArguments(m_clip, gif, work()).payload()}, environment);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.outputLines().contains(QStringLiteral("CE: No free disk space.")))
+        << result.standardOutput.toStdString();
+    EXPECT_FALSE(QFile::exists(gif));
+}
+
 TEST_F(GIFConversionTests, SIGTERMDuringThePaletteStopsTheHelperAndItsFFmpeg)
 {
     // An FFmpeg that reads the palette pass's input in real time, so that the
