@@ -1,11 +1,14 @@
 #include "PresetsPaneTestSupport.h"
+#include "../Shell/DeclaredPagesTestSupport.h"
 
+#include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/Introduction/IntroView.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+List.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Preview.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane.h"
 #include "Talvo_4/QueueViews/PresetPicker.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shell/HelpBook+Talvo.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView.h"
 #include "Talvo_4/Shell/Scenes.h"
@@ -33,19 +36,34 @@ protected:
         PresetsPaneTest::SetUp();
         m_didShowIntro = SettingsManager::shared().storedObject(TalvoSettings::didShowIntroKey().persistenceKey.rawValue);
         m_management = PresetPicker::setManagementViewFactory({});
+        m_pagesKept.emplace();
         Scenes::declare();
     }
     void TearDown() override
     {
         m_window.reset();
         WindowRegistry& registry = WindowRegistry::shared();
+        // Everything the declaration installed goes again, so that later
+        // tests of the binary find no help book, support window or pages.
+        for (QWidget* window : registry.groupWindows(Scenes::helpBookWindowIdentifier))
+            window->close();
         registry.close(Scenes::settingsWindowIdentifier);
+        registry.close(Scenes::aboutWindowIdentifier);
+        registry.close(Scenes::supportWindowIdentifier);
+        registry.registerWindow(Scenes::supportWindowIdentifier, nullptr);
+        registry.registerWindowGroup<HelpBookAnchor>(Scenes::helpBookWindowIdentifier, nullptr);
+        registry.registerWindow(Scenes::aboutWindowIdentifier, nullptr);
+        registry.close(DropZonesWindow::windowIdentifier);
+        registry.registerWindow(DropZonesWindow::windowIdentifier, nullptr);
+        PresentationPages::setFactory(PresentationState::Kind::customDrop, nullptr);
+        PresentationPages::setFactory(PresentationState::Kind::crop, {});
         registry.registerWindow(MainWindow::windowIdentifier, nullptr);
         SettingsWindow::declare({}, SettingsView::Selection(&Scenes::settingsSelection, &Scenes::setSettingsSelection));
         Scenes::setSettingsSelection(std::nullopt);
         PresentationPages::setFactory(PresentationState::Kind::intro, {});
         PresetPicker::setManagementViewFactory(m_management);
         SettingsManager::shared().storeObject(m_didShowIntro, TalvoSettings::didShowIntroKey().persistenceKey.rawValue);
+        m_pagesKept.reset();
         QCoreApplication::processEvents();
         PresetsPaneTest::TearDown();
     }
@@ -72,6 +90,7 @@ protected:
         return nullptr;
     }
 
+    std::optional<KeptDeclaredPages> m_pagesKept;
     QVariant m_didShowIntro;
     PresetPicker::ManagementViewFactory m_management;
     std::unique_ptr<MainWindow> m_window;
