@@ -27,7 +27,13 @@ protected:
         if (!dialog || !dialog->isWindow())
             return false;
         const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : dialog;
-        if (const QScreen* screen = owner->screen())
+        // Only a dialog larger than the screen is touched.
+        const QScreen* screen = owner->screen();
+        if (!screen)
+            return false;
+        const QSize room = screen->availableGeometry().size();
+        const QSize asked = dialog->size().expandedTo(dialog->minimumSize());
+        if (asked.width() > room.width() || asked.height() > room.height())
             fitToArea(dialog, screen->availableGeometry());
         return false;
     }

@@ -24,8 +24,10 @@
 #include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/Scenes.h"
 
+#include "TalvoKit/Conversion/AudioTracksDisabledWarningProcesser.h"
 #include "TalvoKit/Media/PDFFile.h"
 
+#include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include "HVCore/tests/ScopedHook.h"
@@ -56,6 +58,7 @@ public:
     ~DeclaredScenes()
     {
         WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window);
+        WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, m_support);
         PresentationPages::setFactory(PresentationState::Kind::intro, {});
         PresentationPages::setFactory(PresentationState::Kind::crop, m_cropPage);
         PresentationPages::setFactory(PresentationState::Kind::customDrop, m_customDropPage);
@@ -67,6 +70,7 @@ private:
     ScopedHook<FileViewToolSheets::CombineAudioAndImage> m_combine{&FileViewToolSheets::setCombineAudioAndImage, {}};
     ScopedHook<FileViewToolSheets::PDFPagesExport> m_pages{&FileViewToolSheets::setPDFPagesExport, {}};
     WindowRegistry::Factory m_window;
+    WindowRegistry::Factory m_support = WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, {});
     PresentationPages::Factory m_cropPage = PresentationPages::setFactory(PresentationState::Kind::crop, {});
     PresentationPages::Factory m_customDropPage = PresentationPages::setFactory(PresentationState::Kind::customDrop, {});
 };
@@ -250,6 +254,26 @@ bool showsQueue(const MainWindowContentView& content)
     return kind == PresentationState::Kind::content || kind == PresentationState::Kind::noContent;
 }
 
+// An error or a notice that earlier work left for a window would open as
+// an alert over this test's window and take its keys: they are answered
+// first.
+void clearLeftNotices()
+{
+    ErrorManager::shared().setError(std::nullopt);
+    AudioTracksDisabledWarningProcesser& notices = AudioTracksDisabledWarningProcesser::shared();
+    while (notices.currentRequest())
+        notices.continueWith(notices.currentRequest()->id());
+    QCoreApplication::processEvents();
+}
+
+// The window made the active one again, so that its keys and focus work.
+bool activate(QWidget& window)
+{
+    window.raise();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 // The widgets of the page that the Tab key reaches.
 QList<QWidget*> tabStops(QWidget* page)
 {
@@ -269,6 +293,7 @@ QList<QWidget*> tabStops(QWidget* page)
 TEST_F(FileToolsInMainWindowTest, OneEscapeLeavesEveryPageWhateverHasTheFocus)
 {
     const DeclaredScenes scenes;
+    clearLeftNotices();
     TalvoSettings::application().setDidShowIntro(true);
     const std::shared_ptr<MediaFile> movie = clip(QStringLiteral("Escape.mp4"), 4);
     ASSERT_TRUE(movie);
@@ -309,6 +334,7 @@ TEST_F(FileToolsInMainWindowTest, OneEscapeLeavesEveryPageWhateverHasTheFocus)
             ASSERT_GT(now.size(), index);
             QWidget* target = now[index];
             SCOPED_TRACE(target->metaObject()->className() + std::string(" ") + target->objectName().toStdString());
+            ASSERT_TRUE(activate(window));
             target->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(HV::Testing::waitUntil([&] { return QApplication::focusWidget() == target; }));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -323,6 +349,7 @@ TEST_F(FileToolsInMainWindowTest, OneEscapeLeavesEveryPageWhateverHasTheFocus)
 TEST_F(FileToolsInMainWindowTest, ReturnInACropFieldAppliesItsValueThenPressesDone)
 {
     const DeclaredScenes scenes;
+    clearLeftNotices();
     TalvoSettings::application().setDidShowIntro(true);
     const std::shared_ptr<MediaFile> movie = clip(QStringLiteral("Return.mp4"), 1);
     ASSERT_TRUE(movie);
@@ -341,6 +368,7 @@ TEST_F(FileToolsInMainWindowTest, ReturnInACropFieldAppliesItsValueThenPressesDo
         return page && page->isVisible();
     }));
     VStackTextField* width = page->textFields()->fields().at(2);
+    ASSERT_TRUE(activate(window));
     width->lineEdit()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return width->lineEdit()->hasFocus(); }));
     width->lineEdit()->selectAll();
