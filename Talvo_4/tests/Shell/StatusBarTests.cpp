@@ -121,6 +121,13 @@ TEST(StatusBarSections, ANarrowBarDropsSectionsFromTheEndDownToTheFirst)
 
 TEST_F(StatusBarTest, TheBarFollowsTheQueueAndStartsEveryGroupByItself)
 {
+    // No support window is declared here, whatever an earlier test of the
+    // run declared; what was there is put back.
+    const WindowRegistry::Factory support
+        = WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, nullptr);
+    const std::shared_ptr<void> restored(nullptr, [support](void*) {
+        WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, support);
+    });
     StatusBar bar;
     bar.resize(600, StatusBar::barHeight);
     bar.show();
