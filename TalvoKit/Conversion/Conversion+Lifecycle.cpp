@@ -194,8 +194,9 @@ void Conversion::_claimDestination()
                        QVariantList{m_destinationURL.fileName()}, bundle));
         return;
     case OutputNames::Claim::Outcome::failed:
-        fail(Localized(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
-                       QVariantList{m_destinationURL.fileName(),
+        // Said as when the name is chosen in a folder that takes no file.
+        fail(Localized(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+                       QVariantList{m_files.constFirst()->url().fileName(),
                                     QFileInfo(m_destinationURL.toLocalFile()).absolutePath(), claim.failure},
                        bundle));
         return;

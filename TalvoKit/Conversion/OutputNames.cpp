@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -27,6 +28,12 @@ QHash<QString, Entry>& promised()
 {
     static QHash<QString, Entry> entries;
     return entries;
+}
+
+QSet<QString>& madeEmpty()
+{
+    static QSet<QString> paths;
+    return paths;
 }
 
 // The longest file name, in bytes, that the file systems take.
@@ -75,11 +82,15 @@ Availability availability(const QString& path, int& errorNumber)
         return Availability::taken;
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT) {
+            madeEmpty().remove(path);
             return Availability::free;
+        }
         errorNumber = errno;
         return Availability::taken;
     }
+    if (madeEmpty().contains(path))
+        return Availability::taken;
     const int descriptor = lockAbandonedEmptyFile(path, O_RDONLY);
     if (descriptor < 0)
         return Availability::taken;
@@ -90,6 +101,11 @@ Availability availability(const QString& path, int& errorNumber)
 void promise(const QString& path, const Recipe& recipe)
 {
     promised().insert(path, Entry{recipe, -1});
+}
+
+void madeEmptyFile(const QString& path)
+{
+    madeEmpty().insert(path);
 }
 
 Claim claim(const QUrl& url)

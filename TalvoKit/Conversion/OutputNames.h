@@ -39,6 +39,10 @@ enum class Availability {
 Availability availability(const QString& path, int& errorNumber);
 
 void promise(const QString& path, const Recipe& recipe);
+// The empty file made at once for a caller that writes right away: never
+// taken over by this process while it is there, its name free again once
+// it is gone.
+void madeEmptyFile(const QString& path);
 
 // How claiming a promised name went.
 struct Claim

@@ -30,7 +30,8 @@ std::optional<Destination> destinationFor(const ConversionGroup::MediaFiles& fil
     if (preset.overwritesInput())
         return Destination{files.constFirst()->url(), false};
     const std::optional<QUrl> url =
-        DestinationManager::shared().destinationURL(files, &preset, customName, preset.pathExtension());
+        DestinationManager::shared().destinationURL(files, &preset, customName, preset.pathExtension(),
+                                                    DestinationManager::Reservation::promise);
     if (!url)
         return std::nullopt;
     return Destination{*url, true};

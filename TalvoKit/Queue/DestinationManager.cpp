@@ -152,7 +152,8 @@ QString DestinationManager::folderQuestionReason(const QUrl& sourceFolder, bool 
 
 std::optional<QUrl> DestinationManager::destinationURL(const MediaFiles& files, const Preset* preset,
                                                        const std::optional<QString>& customFileName,
-                                                       const std::optional<QString>& pathExtension) const
+                                                       const std::optional<QString>& pathExtension,
+                                                       Reservation reservation) const
 {
     HVAssert([&] { return !files.isEmpty() && files.first() != nullptr; }, QStringLiteral("no files for a destination"));
     std::optional<QUrl> base = chooseBaseFolder(files);
@@ -172,12 +173,13 @@ std::optional<QUrl> DestinationManager::destinationURL(const MediaFiles& files, 
         folder = HV::URL::appendingPathComponents(folder, components);
         QDir().mkpath(folder.toLocalFile());
     }
-    return _destinationURL(files, folder, preset, customFileName, pathExtension);
+    return _destinationURL(files, folder, preset, customFileName, pathExtension, reservation);
 }
 
 QUrl DestinationManager::_destinationURL(const MediaFiles& files, const QUrl& baseURL, const Preset* preset,
                                          const std::optional<QString>& customFileName,
-                                         const std::optional<QString>& pathExtension) const
+                                         const std::optional<QString>& pathExtension,
+                                         Reservation reservation) const
 {
     const MediaFile& first = *files.first();
     const QString sourceName = baseName(first);
@@ -231,6 +233,22 @@ QUrl DestinationManager::_destinationURL(const MediaFiles& files, const QUrl& ba
         recipe.presetSuffix = presetSuffix();
         path = OutputNames::pathOf(recipe);
     }
-    OutputNames::promise(path, recipe);
+    if (reservation == Reservation::promise) {
+        OutputNames::promise(path, recipe);
+        return QUrl::fromLocalFile(path);
+    }
+    // The empty file at once (or the abandoned one found there), which the
+    // caller writes into right away; no later request of this process takes
+    // it over while it is there.
+    OutputNames::madeEmptyFile(path);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    } else if (const int error = errno; error != EEXIST) {
+        const QString failure = QString::fromLocal8Bit(std::strerror(error));
+        HVLog([&] { return QStringLiteral("Failed to check reachability for %1: %2").arg(path, failure); });
+        if (isFolderFailure(error))
+            throw DestinationError(first.url().fileName(), folder, failure);
+    }
     return QUrl::fromLocalFile(path);
 }

@@ -20,13 +20,13 @@ class Preset;
 // choice), the file name and the extension, with " - 01", " - 02", ... when
 // the name is taken.
 //
-// The chosen name is promised to its conversion in this process at once, so
-// two requests never get one name, and no existing file is ever overwritten;
-// the file itself is made only when the conversion begins to write (claim()),
-// so that a conversion that never writes leaves nothing behind, whatever ends
-// the program. An empty file of the same name that no process holds (one an
-// earlier run left when it was killed) is taken over rather than numbered
-// around. A name stem (custom name, stitched name, preset name) is
+// The chosen name is promised in this process at once (OutputNames), so two
+// requests never get one name, and no existing file is ever overwritten; a
+// caller that writes right away gets the empty file made at once, while a
+// conversion makes its file only when it begins to write, so that one that
+// never writes leaves nothing behind, whatever ends the program. An empty
+// file of the same name that no process holds (one an earlier run left when
+// it was killed) is taken over rather than numbered around. A name stem (custom name, stitched name, preset name) is
 // one path component: "/" and NUL become "-", and a stem that is empty, "."
 // or ".." falls back to the source file's name; relative folder components
 // that are not one plain component are left out. Keeps nothing between
@@ -52,9 +52,15 @@ public:
     // is shortened (never its counter or extension) to fit the 255 bytes of
     // a file name. Throws DestinationError when the file cannot be created
     // in the folder at all.
+    //
+    // How the chosen name is reserved: with an empty file made at once, for
+    // a caller that writes right away (a track export), or as a promise
+    // whose file the conversion makes when its task launches (OutputNames).
+    enum class Reservation { emptyFile, promise };
     std::optional<QUrl> destinationURL(const MediaFiles& files, const Preset* preset,
                                        const std::optional<QString>& customFileName,
-                                       const std::optional<QString>& pathExtension) const;
+                                       const std::optional<QString>& pathExtension,
+                                       Reservation reservation = Reservation::emptyFile) const;
 
     // The text as one file-name component: "/" and NUL replaced by "-";
     // none for an empty text, "." and "..".
@@ -67,5 +73,5 @@ private:
     std::optional<QUrl> chooseBaseFolder(const MediaFiles& files) const;
     QUrl _destinationURL(const MediaFiles& files, const QUrl& baseURL, const Preset* preset,
                          const std::optional<QString>& customFileName,
-                         const std::optional<QString>& pathExtension) const;
+                         const std::optional<QString>& pathExtension, Reservation reservation) const;
 };

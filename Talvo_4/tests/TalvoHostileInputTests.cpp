@@ -268,8 +268,11 @@ TEST_F(TalvoHostileInput, ANameTooLongForItsNumberIsShortened)
 {
     const QString stem = QString(124, QChar(u'é')); // 248 bytes: " - 01.mp4" would make 257
     const QString input = makeVideo(path(stem + QStringLiteral(".mov")), 1);
+    // Taken by a file with contents (an empty one that no process holds
+    // would be taken over).
     QFile taken(path(stem + QStringLiteral(".mp4")));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("x");
     taken.close();
     const RunResult result = convert(QStringLiteral("MP4"), {input});
     EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();

@@ -41,7 +41,8 @@ protected:
 
     QString request()
     {
-        const auto url = DestinationManager::shared().destinationURL({m_source}, nullptr, std::nullopt, QStringLiteral("mp4"));
+        const auto url = DestinationManager::shared().destinationURL({m_source}, nullptr, std::nullopt, QStringLiteral("mp4"),
+                                                                     DestinationManager::Reservation::promise);
         EXPECT_TRUE(url);
         if (!url)
             return {};

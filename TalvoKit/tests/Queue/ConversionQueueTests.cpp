@@ -430,6 +430,11 @@ TEST(TalvoKitEntry, StartUpMigratesFFmpegOnceAndMirrorsSettings)
     const QVariantMap contents = HV::PropertyList::value(file.readAll()).value_or(QVariant()).toMap();
     EXPECT_EQ(contents.value("ZQMirrorTest").toString(), "mirrored");
     EXPECT_FALSE(contents.contains("zqMirrorTest"));
+    // What the test stored goes again, from the store and from its mirror,
+    // which a later start would otherwise fill the store from.
+    for (const char* key : {"ZQMirrorTest", "zqMirrorTest", "HVDidAutomaticallyMigrateFFmpegToTalvoKit"})
+        SettingsManager::talvoKit().storeObject(QVariant(), QString::fromLatin1(key));
+    QFile::remove(mirror);
 }
 
 // A path an earlier launch kept in the application's store moves into the
@@ -452,8 +457,13 @@ TEST(TalvoKitEntry, StartUpMovesAnEarlierCustomFFmpegPathIntoTheKitsStore)
     };
     const QString binary = TalvoKit::ffmpegBinaryURL().toLocalFile();
     makeFile(binary, "#!/bin/sh\n");
+    // The start fills the store from the kit's settings mirror, which any
+    // earlier start of the run wrote: it goes, so that only what each case
+    // stores counts.
+    const QString mirror = TalvoKit::userDefaultsBackupURL().toLocalFile();
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
+        QFile::remove(mirror);
         SettingsManager::shared().storeObject(QStringLiteral("/opt/earlier/ffmpeg"), QString::fromLatin1(testCase.applicationKey));
         SettingsManager::talvoKit().storeObject(testCase.kitPath, QStringLiteral("HVCustomFFmpegPath"));
         SettingsManager::talvoKit().storeObject(QVariant(), QStringLiteral("HVDidAutomaticallyMigrateFFmpegToTalvoKit"));
@@ -467,6 +477,7 @@ TEST(TalvoKitEntry, StartUpMovesAnEarlierCustomFFmpegPathIntoTheKitsStore)
     SettingsManager::talvoKit().storeObject(QVariant(), QStringLiteral("HVCustomFFmpegPath"));
     FFmpegTask::setCachedCustomFFmpegPath(std::nullopt);
     QFile::remove(binary);
+    QFile::remove(mirror);
 }
 
 // A folder of good and broken files names the broken media files and

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using namespace OverlayTesting;
@@ -132,6 +133,13 @@ TEST(StatusBarSections, ANarrowBarDropsSectionsFromTheEndDownToTheFirst)
 
 TEST_F(StatusBarTest, TheBarFollowsTheQueueAndStartsEveryGroupByItself)
 {
+    // No support window is declared here, whatever an earlier test of the
+    // run declared; what was there is put back.
+    const WindowRegistry::Factory support
+        = WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, nullptr);
+    const std::shared_ptr<void> restored(nullptr, [support](void*) {
+        WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, support);
+    });
     StatusBar bar;
     bar.resize(600, StatusBar::barHeight);
     bar.show();
@@ -157,10 +165,20 @@ TEST_F(StatusBarTest, TheBarFollowsTheQueueAndStartsEveryGroupByItself)
     QTest::mouseClick(bar.startButton(), Qt::LeftButton);
     ASSERT_TRUE(HV::Testing::waitUntil([] { return openAlert() != nullptr; }, 10000));
     EXPECT_TRUE(HV::Testing::pressButton(openAlert(), QStringLiteral("OK")));
-    ASSERT_TRUE(HV::Testing::waitUntil([&] { return outputs().size() == 2 && ConversionQueue::shared().statistics().numberOfRunningConversions == 0; }, 60000));
-    QTest::qWait(100);
+    // The good group's conversions end (on a loaded machine they take their
+    // time); the broken group's alert was the only one.
+    ASSERT_TRUE(HV::Testing::waitUntil(
+        [&] {
+            const auto files = good->files();
+            return std::all_of(files.cbegin(), files.cend(), [](const std::shared_ptr<MediaFile>& file) {
+                return file->conversion() && file->conversion()->state() == Conversion::State::finished;
+            });
+        },
+        120000));
+    EXPECT_EQ(outputs().size(), 2) << outputs().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(openAlert(), nullptr) << "one alert only";
-    EXPECT_TRUE(HV::Testing::waitUntil([&] { return bar.statusText() == QStringLiteral("3 Conversions • 1 Waiting to Start • 2 Finished"); }))
+    EXPECT_TRUE(HV::Testing::waitUntil(
+        [&] { return bar.statusText() == QStringLiteral("3 Conversions • 1 Waiting to Start • 2 Finished"); }, 30000))
         << bar.statusText().toStdString();
 }
 
