@@ -146,11 +146,11 @@ QFileDialog* FileViewSubtitleTracksView::makeImporter(QWidget* presenter)
     for (const ContentType& type : ContentTypes::subtitles())
         patterns.append(type.globPatterns());
     patterns.removeDuplicates();
-    auto* importer = new QFileDialog(presenter);
+    // Made in its start folder, so that it never lists the working folder.
+    auto* importer = new QFileDialog(presenter, QString(), OpenFilesButton::startFolder());
     importer->setAttribute(Qt::WA_DeleteOnClose);
     importer->setFileMode(QFileDialog::ExistingFile);
     importer->setAcceptMode(QFileDialog::AcceptOpen);
-    importer->setDirectory(OpenFilesButton::startFolder());
     importer->setNameFilter(text(QStringLiteral("Subtitles")) + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
                             + QLatin1Char(')'));
     return importer;
