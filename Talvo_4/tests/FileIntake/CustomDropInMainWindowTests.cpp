@@ -35,6 +35,10 @@ protected:
         m_introBefore = SettingsManager::shared().storedObject(TalvoSettings::didShowIntroKey().persistenceKey.rawValue);
         // The queue, not the introduction.
         TalvoSettings::application().setDidShowIntro(true);
+        // What declaring the scenes replaces beyond what is put back below.
+        m_cropPage = PresentationPages::setFactory(PresentationState::Kind::crop, {});
+        m_trimPage = PresentationPages::setFactory(PresentationState::Kind::trim, {});
+        m_support = WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, {});
         Scenes::declare();
         m_window = new MainWindow();
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -56,10 +60,16 @@ protected:
         TalvoSettings::application().setDropZonesWindowFrameString(m_frameBefore);
         SettingsManager::shared().storeObject(m_introBefore, TalvoSettings::didShowIntroKey().persistenceKey.rawValue);
         PresentationPages::setFactory(PresentationState::Kind::intro, nullptr);
+        PresentationPages::setFactory(PresentationState::Kind::crop, m_cropPage);
+        PresentationPages::setFactory(PresentationState::Kind::trim, m_trimPage);
+        registry.registerWindow(Scenes::supportWindowIdentifier, m_support);
         DropZonesTest::TearDown();
     }
 
     MainWindow* m_window = nullptr;
+    PresentationPages::Factory m_cropPage;
+    PresentationPages::Factory m_trimPage;
+    WindowRegistry::Factory m_support;
     bool m_visibleBefore = false;
     std::optional<QString> m_frameBefore;
     QVariant m_introBefore;

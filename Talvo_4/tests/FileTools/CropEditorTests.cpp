@@ -1,5 +1,6 @@
 #include "FileTools/FileToolsTestSupport.h"
 #include "QueueViews/RowToolsTestSupport.h"
+#include "Shell/DeclaredPagesTestSupport.h"
 
 #include "Talvo_4/FileTools/CropDetector.h"
 #include "Talvo_4/FileTools/CropEditorState.h"
@@ -305,6 +306,20 @@ TEST_F(CropEditorTest, TheRowsCropButtonOpensTheEditorInTheWindow)
         PresentationPages::Factory previous = PresentationPages::setFactory(PresentationState::Kind::crop, {});
         ~DeclaredCropPage() { PresentationPages::setFactory(PresentationState::Kind::crop, previous); }
     } const page;
+    // And the other pages and the support window it declares.
+    const KeptDeclaredPages keptPages;
+    struct DeclaredRest final
+    {
+        PresentationPages::Factory intro = PresentationPages::setFactory(PresentationState::Kind::intro, {});
+        PresentationPages::Factory customDrop = PresentationPages::setFactory(PresentationState::Kind::customDrop, {});
+        WindowRegistry::Factory support = WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, {});
+        ~DeclaredRest()
+        {
+            PresentationPages::setFactory(PresentationState::Kind::intro, intro);
+            PresentationPages::setFactory(PresentationState::Kind::customDrop, customDrop);
+            WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, support);
+        }
+    } const rest;
     Scenes::declare();
     TalvoSettings::application().setDidShowIntro(true);
     const std::shared_ptr<MediaFile> movie = letterboxedClip(QStringLiteral("Window Clip.mp4"), 4);
