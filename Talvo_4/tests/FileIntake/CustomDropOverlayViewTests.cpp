@@ -225,7 +225,7 @@ TEST_F(CustomDropOverlayViewTest, ThePresetPickerOffersOnlyWhatConvertsEveryFile
     Preset* mp4 = PresetRegistry::shared().presetNamed(QStringLiteral("MP4"));
     Preset* mp3 = PresetRegistry::shared().presetNamed(QStringLiteral("MP3"));
     ASSERT_TRUE(png && mp4 && mp3);
-    const QUrl pdf = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("spec.pdf")));
+    const QUrl pdf = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("leaflet.pdf")));
     const QUrl picture = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("photo.png")));
     const QUrl movie = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("movie.mp4")));
     const QUrl song = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("song.wav")));
