@@ -1,16 +1,15 @@
 #include "TalvoTools/ImageConversion/Converter.h"
+
 #include "TalvoTools/ImageConversion/ImageConversionError.h"
 #include "TalvoTools/tests/ImageConversion/ImageConversionTestSupport.h"
+
+#include "HVCore/tests/ScopedFileSizeLimit.h"
 
 #include <QCoroTask>
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -308,35 +307,6 @@ TEST_F(ConverterAdjustmentTests, CMYKSourcesBecomeRGBWhereTheOutputNeedsIt)
     EXPECT_EQ(tiff.interpretation(), VIPS_INTERPRETATION_CMYK);
 }
 
-namespace {
-
-// Lowers the largest file this process and its children may write, and
-// ignores the signal a write past it would send (children inherit both);
-// puts both back.
-class ChildFileSizeLimit final
-{
-public:
-    explicit ChildFileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~ChildFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
-
-} // namespace
-
 // A picture the volume refuses to take whole is said with its cause in words
 // (here a size limit; a full disk the same way), not as an unknown error,
 // and no partial file is left.
@@ -347,7 +317,7 @@ TEST(ConverterWriteFailures, AWriteTheVolumeRefusesIsSaidWithItsCause)
     const QString destination = run.path(QStringLiteral("out.png"));
     TalvoTestSupport::RunResult result;
     {
-        const ChildFileSizeLimit limit(4096);
+        const ScopedFileSizeLimit limit(4096);
         result = run.convert(source, destination, {{QStringLiteral("Format"), 7}});
     }
     EXPECT_EQ(result.exitCode, 1) << result.standardOutput.toStdString();
