@@ -25,9 +25,9 @@ namespace {
 class WrappingRowDelegate final : public QStyledItemDelegate
 {
 public:
-    explicit WrappingRowDelegate(QTreeWidget* tree) : QStyledItemDelegate(tree), m_tree(tree)
+    explicit WrappingRowDelegate(QTreeWidget* tree) : QStyledItemDelegate(tree), m_tree(tree), m_viewport(tree->viewport())
     {
-        tree->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -45,13 +45,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_tree->viewport() && event->type() == QEvent::Resize)
+        // The viewport's events go on while the tree is destroyed, when the
+        // tree may no longer be asked for anything: the viewport is known.
+        if (event->type() == QEvent::Resize && watched == m_viewport)
             Q_EMIT sizeHintChanged(QModelIndex());
         return QStyledItemDelegate::eventFilter(watched, event);
     }
 
 private:
     QTreeWidget* m_tree;
+    QWidget* m_viewport;
 };
 
 } // namespace
