@@ -263,7 +263,8 @@ TEST_F(ExportPDFPagesTest, CreateFolderMakesTheFolder)
         const std::shared_ptr<PDFFile> report = document(QStringLiteral("Report.pdf"), 3);
         ASSERT_NE(report, nullptr);
         group(QStringLiteral("documents"), {report});
-        const qsizetype groupsBefore = ConversionQueue::shared().groups().size();
+        // (A copy: an emptied group of an earlier case may leave the queue meanwhile.)
+        const QList<std::shared_ptr<ConversionGroup>> groupsBefore = ConversionQueue::shared().groups();
         auto* sheet = new ExportPDFPagesView(*report, nullptr);
         const QPointer<ExportPDFPagesView> open(sheet);
         sheet->show();
@@ -282,7 +283,9 @@ TEST_F(ExportPDFPagesTest, CreateFolderMakesTheFolder)
             HV::Testing::saveScreenshot(alert, QStringLiteral("pdf-pages-folder-refused"));
             alert->accept();
             EXPECT_TRUE(open);
-            EXPECT_EQ(ConversionQueue::shared().groups().size(), groupsBefore);
+            // Nothing is queued: no group came that was not there before.
+            for (const std::shared_ptr<ConversionGroup>& queued : ConversionQueue::shared().groups())
+                EXPECT_TRUE(groupsBefore.contains(queued)) << queued->name().toStdString();
             sheet->close();
             continue;
         }
