@@ -9,7 +9,6 @@
 #include "HVCore/Foundation/FileSaving.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdlib>
 

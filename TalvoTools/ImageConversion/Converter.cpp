@@ -9,7 +9,6 @@
 
 #include <QMetaType>
 #include <QFile>
-#include <QSaveFile>
 
 #include <climits>
 #include <cmath>
