@@ -1,8 +1,8 @@
-#include "Talvo_4/CommandLineArguments.h"
+#include "Talvo_4/CommandLine/CommandLineArguments.h"
+#include "Talvo_4/CommandLine/TalvoCommandLine.h"
 #include "Talvo_4/Platform/Console.h"
+#include "Talvo_4/Shell/TalvoApp.h"
 #include "Talvo_4/Shell/WindowLaunch.h"
-#include "Talvo_4/TalvoApp.h"
-#include "Talvo_4/TalvoCommandLine.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"

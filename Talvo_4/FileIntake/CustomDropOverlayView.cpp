@@ -1,10 +1,10 @@
 #include "Talvo_4/FileIntake/CustomDropOverlayView.h"
 
 #include "Talvo_4/FileIntake/FileProcessor.h"
-#include "Talvo_4/FileTools/HeaderView.h"
-#include "Talvo_4/QueueViews/PresetPicker.h"
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
-#include "Talvo_4/Shell/WindowHeaderView.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/HeaderView.h"
+#include "Talvo_4/Shared/PresetPicker.h"
+#include "Talvo_4/Shared/WindowHeaderView.h"
 
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/ConversionGroup.h"

@@ -1,7 +1,7 @@
 #include "Talvo_4/FileIntake/DropZonesPanel.h"
 
 #include "Talvo_4/FileIntake/DropZonesView.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Geometry/Geometry.h"

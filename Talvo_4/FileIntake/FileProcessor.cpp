@@ -3,8 +3,8 @@
 #include "Talvo_4/FileIntake/AutomationURLProcessor.h"
 #include "Talvo_4/FileIntake/ChapterFile.h"
 #include "Talvo_4/FileIntake/ChapterParser.h"
-#include "Talvo_4/FileIntake/ContentTypes.h"
 #include "Talvo_4/FileIntake/IPCameraFileProcessor.h"
+#include "Talvo_4/Shared/ContentTypes.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/MediaFile.h"

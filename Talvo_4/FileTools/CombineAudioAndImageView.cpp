@@ -1,8 +1,8 @@
 #include "Talvo_4/FileTools/CombineAudioAndImageView.h"
 
-#include "Talvo_4/FileIntake/ContentTypes.h"
+#include "Talvo_4/Shared/ContentTypes.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/ChooserFolders.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PictureFile.h"

@@ -1,7 +1,7 @@
 #include "Talvo_4/FileTools/CropManagerView.h"
 
 #include "Talvo_4/FileTools/SavedCrops.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 
 #include "HVCoreUI/Controls/Buttons.h"
 

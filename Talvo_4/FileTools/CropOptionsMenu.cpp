@@ -4,7 +4,7 @@
 #include "Talvo_4/FileTools/CropEditorState.h"
 #include "Talvo_4/FileTools/CropManagerView.h"
 #include "Talvo_4/FileTools/SavedCrops.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 
 #include "TalvoKit/Media/MediaFileGroup.h"
 #include "TalvoKit/Media/PictureFile.h"

@@ -2,7 +2,7 @@
 
 #include "Talvo_4/FileTools/CropEditorState.h"
 #include "Talvo_4/FileTools/CropFieldChecks.h"
-#include "Talvo_4/SettingsPanes/VStackTextField.h"
+#include "Talvo_4/Shared/VStackTextField.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"

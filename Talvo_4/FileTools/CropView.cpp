@@ -6,12 +6,12 @@
 #include "Talvo_4/FileTools/CropOptionsMenu.h"
 #include "Talvo_4/FileTools/CropTextFields.h"
 #include "Talvo_4/FileTools/CropTimeSlider.h"
-#include "Talvo_4/FileTools/HeaderView.h"
 #include "Talvo_4/FileTools/PreviewGenerator.h"
 #include "Talvo_4/FileTools/ScrollingPage.h"
-#include "Talvo_4/SettingsPanes/VStackTextField.h"
-#include "Talvo_4/Shell/PresentationState.h"
-#include "Talvo_4/Shell/WindowHeaderView.h"
+#include "Talvo_4/Shared/HeaderView.h"
+#include "Talvo_4/Shared/PresentationState.h"
+#include "Talvo_4/Shared/VStackTextField.h"
+#include "Talvo_4/Shared/WindowHeaderView.h"
 
 #include "TalvoKit/Media/VideoFile.h"
 

@@ -1,7 +1,7 @@
 #include "Talvo_4/FileTools/ExportPDFPagesView.h"
 
-#include "Talvo_4/QueueViews/PresetPicker.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/PresetPicker.h"
 
 #include "TalvoKit/Media/PDFFile.h"
 #include "TalvoKit/Presets/ImagePreset.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Talvo_4/FileTools/ExportTracksView+ExportableTrack.h"
-#include "Talvo_4/QueueViews/TrackSheet.h"
+#include "Talvo_4/Shared/TrackSheet.h"
 
 #include <QCoroTask>
 #include <QHash>

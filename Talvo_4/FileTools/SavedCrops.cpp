@@ -1,6 +1,6 @@
 #include "Talvo_4/FileTools/SavedCrops.h"
 
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 
 #include "HVCoreUI/Geometry/WholeNumbers.h"
 

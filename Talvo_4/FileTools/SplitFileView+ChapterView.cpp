@@ -1,6 +1,6 @@
 #include "Talvo_4/FileTools/SplitFileView+ChapterView.h"
 
-#include "Talvo_4/SettingsPanes/TimeFormat.h"
+#include "Talvo_4/Shared/TimeFormat.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 

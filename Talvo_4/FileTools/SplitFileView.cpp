@@ -1,10 +1,10 @@
 #include "Talvo_4/FileTools/SplitFileView.h"
 
-#include "Talvo_4/FileTools/HeaderView.h"
 #include "Talvo_4/FileTools/SplitFileView+ChapterView.h"
 #include "Talvo_4/FileTools/TrimView.h"
-#include "Talvo_4/SettingsPanes/NoSettingsView.h"
-#include "Talvo_4/Shell/WindowHeaderView.h"
+#include "Talvo_4/Shared/HeaderView.h"
+#include "Talvo_4/Shared/NoSettingsView.h"
+#include "Talvo_4/Shared/WindowHeaderView.h"
 
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Talvo_4/FileIntake/ChapterFile.h"
-#include "Talvo_4/Shell/PresentationState.h"
+#include "Talvo_4/Shared/PresentationState.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Values/TimeRange.h"

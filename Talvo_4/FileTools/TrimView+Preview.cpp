@@ -1,6 +1,6 @@
 #include "Talvo_4/FileTools/TrimView+Preview.h"
 
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
 
 #include "HVCoreUI/Controls/CenteredProgressView.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"

@@ -1,12 +1,12 @@
 #include "Talvo_4/FileTools/TrimView.h"
 
-#include "Talvo_4/FileTools/HeaderView.h"
 #include "Talvo_4/FileTools/PreviewGenerator.h"
 #include "Talvo_4/FileTools/ScrollingPage.h"
 #include "Talvo_4/FileTools/TrimView+Preview.h"
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
-#include "Talvo_4/Shell/PresentationState.h"
-#include "Talvo_4/Shell/WindowHeaderView.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/HeaderView.h"
+#include "Talvo_4/Shared/PresentationState.h"
+#include "Talvo_4/Shared/WindowHeaderView.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/MediaFileGroup.h"

@@ -2,9 +2,9 @@
 
 #include "Talvo_4/Introduction/IntroView+Header.h"
 #include "Talvo_4/SettingsPanes/DestinationSelectionPicker.h"
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
-#include "Talvo_4/SettingsPanes/LanguagePicker.h"
 #include "Talvo_4/SettingsPanes/SettingsFormSection.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/LanguagePicker.h"
 
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 

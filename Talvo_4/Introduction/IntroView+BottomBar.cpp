@@ -1,9 +1,9 @@
 #include "Talvo_4/Introduction/IntroView+BottomBar.h"
 
-#include "Talvo_4/FileIntake/ContentTypes.h"
 #include "Talvo_4/Introduction/IntroView.h"
+#include "Talvo_4/Shared/ContentTypes.h"
+#include "Talvo_4/Shared/PresentationState.h"
 #include "Talvo_4/Shell/ChooserFolders.h"
-#include "Talvo_4/Shell/PresentationState.h"
 
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/TalvoKit.h"

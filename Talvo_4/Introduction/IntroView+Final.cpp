@@ -1,8 +1,8 @@
 #include "Talvo_4/Introduction/IntroView+Final.h"
 
 #include "Talvo_4/Introduction/IntroView+Header.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
-#include "Talvo_4/Shell/PresentationState.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/PresentationState.h"
 
 #include "TalvoKit/Queue/ConversionQueue.h"
 

@@ -1,7 +1,7 @@
 #include "Talvo_4/Introduction/IntroView+FullDiskAccess.h"
 
 #include "Talvo_4/SettingsPanes/GrantAccessButton.h"
-#include "Talvo_4/Shell/HelpBook+Talvo.h"
+#include "Talvo_4/Shared/HelpBook+Talvo.h"
 
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 

@@ -1,8 +1,8 @@
 #include "Talvo_4/Introduction/IntroView+Initial.h"
 
 #include "Talvo_4/Introduction/IntroView+Header.h"
-#include "Talvo_4/Shell/HelpBook+Talvo.h"
-#include "Talvo_4/Shell/MainMenu.h"
+#include "Talvo_4/Shared/HelpBook+Talvo.h"
+#include "Talvo_4/Shared/MakerWebPages.h"
 
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/HelpBook/HelpBookWindow.h"
@@ -61,8 +61,8 @@ IntroInitialView::IntroInitialView(QWidget* parent) : QWidget(parent)
     // A build that names no licence page shows no button for it and does not
     // mention it; without a privacy page the help book's privacy article
     // stands in.
-    const QString licenseURL = MainMenu::licenseURL();
-    const QString privacyURL = MainMenu::privacyPolicyURL();
+    const QString licenseURL = MakerWebPages::licenseURL();
+    const QString privacyURL = MakerWebPages::privacyPolicyURL();
     auto* agreement = new QLabel(licenseURL.isEmpty() ? localized("By using Talvo, you agree to Privacy Policy.")
                                                       : localized("By using Talvo, you agree to EULA and Privacy Policy."),
                                  band);

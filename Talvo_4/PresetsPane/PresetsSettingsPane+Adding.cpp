@@ -1,6 +1,6 @@
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Adding.h"
 
-#include "Talvo_4/FileIntake/ContentTypes.h"
+#include "Talvo_4/Shared/ContentTypes.h"
 
 #include "TalvoUIKit/Editors/WarningView.h"
 

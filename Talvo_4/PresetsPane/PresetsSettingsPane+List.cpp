@@ -1,6 +1,6 @@
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+List.h"
 
-#include "Talvo_4/SettingsPanes/CommitableTextField.h"
+#include "Talvo_4/Shared/CommitableTextField.h"
 
 #include "TalvoKit/Presets/PresetRegistry.h"
 

@@ -2,8 +2,8 @@
 
 #include "Talvo_4/PresetsPane/PreviewPictureView.h"
 
-#include "Talvo_4/FileIntake/ContentTypes.h"
-#include "Talvo_4/FileTools/HeaderView.h"
+#include "Talvo_4/Shared/ContentTypes.h"
+#include "Talvo_4/Shared/HeaderView.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/AudioFile.h"

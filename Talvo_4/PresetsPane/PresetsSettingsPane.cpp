@@ -3,7 +3,7 @@
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Adding.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+List.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Preview.h"
-#include "Talvo_4/SettingsPanes/NoSettingsView.h"
+#include "Talvo_4/Shared/NoSettingsView.h"
 
 #include "TalvoUIKit/Editors/PresetEditors.h"
 

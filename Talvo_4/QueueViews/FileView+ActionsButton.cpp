@@ -1,10 +1,10 @@
 #include "Talvo_4/QueueViews/FileView+ActionsButton.h"
 
 #include "Talvo_4/FileIntake/ChapterParser.h"
-#include "Talvo_4/FileIntake/ContentTypes.h"
 #include "Talvo_4/FileIntake/InvalidChapterFormatError.h"
 #include "Talvo_4/QueueViews/FileView+ToolSheets.h"
 #include "Talvo_4/QueueViews/FileView+UIParts.h"
+#include "Talvo_4/Shared/ContentTypes.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PDFFile.h"

@@ -1,8 +1,8 @@
 #include "Talvo_4/QueueViews/FileView+AudioTracksView.h"
 
+#include "Talvo_4/FileIntake/OpenFilesButton.h"
 #include "Talvo_4/QueueViews/TrackList.h"
 #include "Talvo_4/QueueViews/TrackPropertyRow.h"
-#include "Talvo_4/Shell/OpenFilesButton.h"
 
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Presets/VideoPreset.h"

@@ -5,9 +5,9 @@
 #include "Talvo_4/QueueViews/FileView+ColorReplacement.h"
 #include "Talvo_4/QueueViews/FileView+SubtitlesButton.h"
 #include "Talvo_4/QueueViews/FileView+ToolButton.h"
-#include "Talvo_4/QueueViews/FileView+VideoTracksButton.h"
-#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/QueueViews/FileView+UIParts.h"
+#include "Talvo_4/QueueViews/FileView+VideoTracksButton.h"
+#include "Talvo_4/Shared/PresentationState.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PictureFile.h"

@@ -1,11 +1,11 @@
 #include "Talvo_4/QueueViews/FileView+DropDestinationOverlay.h"
 
-#include "Talvo_4/FileIntake/ContentTypes.h"
 #include "Talvo_4/FileIntake/DropCompatibility.h"
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
 #include "Talvo_4/QueueViews/FileView+AudioTracksView.h"
 #include "Talvo_4/QueueViews/FileView+SubtitleTracksView.h"
 #include "Talvo_4/QueueViews/FileView.h"
+#include "Talvo_4/Shared/ContentTypes.h"
 
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Queue/ConversionGroup.h"

@@ -1,10 +1,10 @@
 #include "Talvo_4/QueueViews/FileView+SubtitleTracksView.h"
 
-#include "Talvo_4/FileIntake/ContentTypes.h"
+#include "Talvo_4/FileIntake/OpenFilesButton.h"
 #include "Talvo_4/QueueViews/FileView+SubtitleOptionsView.h"
 #include "Talvo_4/QueueViews/TrackList.h"
 #include "Talvo_4/QueueViews/TrackPropertyRow.h"
-#include "Talvo_4/Shell/OpenFilesButton.h"
+#include "Talvo_4/Shared/ContentTypes.h"
 
 #include "TalvoKit/Media/VideoFile.h"
 

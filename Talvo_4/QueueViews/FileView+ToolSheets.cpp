@@ -1,24 +1,21 @@
 #include "Talvo_4/QueueViews/FileView+ToolSheets.h"
 
+#include "Talvo_4/FileTools/CombineAudioAndImageView.h"
+#include "Talvo_4/FileTools/ExportPDFPagesView.h"
+#include "Talvo_4/FileTools/ExportTracksView.h"
+#include "Talvo_4/FileTools/SplitFileView.h"
+
+#include "TalvoUIKit/DocumentEditors/MetadataEditor.h"
+
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Media/PDFFile.h"
-
-#include "HVCore/Logging/HVLog.h"
 
 #include <utility>
 
 namespace FileViewToolSheets {
 
 namespace {
-
-void unavailable(const char* tool, const MediaFile& file)
-{
-    HVLog([&] {
-        return QStringLiteral("The %1 is not available; nothing opens for %2.")
-            .arg(QString::fromLatin1(tool), file.url().fileName());
-    });
-}
 
 template<typename Opener>
 Opener replace(Opener& stored, Opener opener)
@@ -68,7 +65,7 @@ void openSplitEditor(QWidget* presenter, AudioFile& file, ChapterFile chapters)
     if (splitEditor())
         splitEditor()(presenter, file, std::move(chapters));
     else
-        unavailable("split editor", file);
+        SplitFileView::present(presenter, file, std::move(chapters));
 }
 
 TrackExport setTrackExport(TrackExport opener)
@@ -81,7 +78,7 @@ void openTrackExport(QWidget* presenter, AudioFile& file)
     if (trackExport())
         trackExport()(presenter, file);
     else
-        unavailable("track export", file);
+        ExportTracksView::present(presenter, file);
 }
 
 PDFPagesExport setPDFPagesExport(PDFPagesExport opener)
@@ -94,7 +91,7 @@ void openPDFPagesExport(QWidget* presenter, PDFFile& file)
     if (pdfPagesExport())
         pdfPagesExport()(presenter, file);
     else
-        unavailable("export of pages as images", file);
+        ExportPDFPagesView::present(presenter, file);
 }
 
 CombineAudioAndImage setCombineAudioAndImage(CombineAudioAndImage opener)
@@ -107,7 +104,7 @@ void openCombineAudioAndImage(QWidget* presenter, MediaFile& file)
     if (combineAudioAndImage())
         combineAudioAndImage()(presenter, file);
     else
-        unavailable("combining of audio and image", file);
+        CombineAudioAndImageView::present(presenter, file);
 }
 
 MetadataEditor setMetadataEditor(MetadataEditor opener)
@@ -120,7 +117,7 @@ void openMetadataEditor(QWidget* presenter, MediaFile& file, Metadata metadata)
     if (metadataEditor())
         metadataEditor()(presenter, file, std::move(metadata));
     else
-        unavailable("metadata editor", file);
+        ::MetadataEditor::open(presenter, file, std::move(metadata));
 }
 
 } // namespace FileViewToolSheets

@@ -13,10 +13,10 @@ class MediaFile;
 class PDFFile;
 
 // How a row's actions menu opens the sheets of the file tools and the
-// metadata editor. Each opener presents its sheet over `presenter` for the
-// file; until the tool's own view sets its opener, opening one logs that
-// the tool is not available and shows nothing. Each setter hands back the
-// opener it replaces. Main thread.
+// metadata editor: each presents the tool's own sheet over `presenter` for
+// the file. A test may set an opener of its own in the tool's place (each
+// setter hands back the one it replaces; none puts the tool back). Main
+// thread.
 namespace FileViewToolSheets {
 
 // The split editor of an audio or video file, over the given chapters.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Talvo_4/QueueViews/TrackSheet.h"
 #include "Talvo_4/QueueViews/ViewObservations.h"
+#include "Talvo_4/Shared/TrackSheet.h"
 
 #include "TalvoKit/Media/VideoTrack.h"
 

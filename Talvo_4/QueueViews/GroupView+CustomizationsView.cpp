@@ -1,14 +1,16 @@
 #include "Talvo_4/QueueViews/GroupView+CustomizationsView.h"
 
 #include "Talvo_4/QueueViews/GroupView+DestinationSection.h"
-#include "Talvo_4/SettingsPanes/FixedImageSizeButton.h"
-#include "Talvo_4/Shell/ScheduledStartView.h"
-#include "Talvo_4/Shell/Scenes.h"
+#include "Talvo_4/QueueViews/ScheduledStartView.h"
+#include "Talvo_4/Shared/FixedImageSizeButton.h"
+#include "Talvo_4/Shared/SettingsPaneIdentifiers.h"
 
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/CustomGroup.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 
+#include "HVCoreUI/Environment/Environment.h"
+#include "HVCoreUI/Settings/SettingsWindow.h"
 #include "HVCoreUI/Tooltips/View+Tooltips.h"
 #include "HVCoreUI/Windows/WindowAccess.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
@@ -115,7 +117,7 @@ void GroupViewCustomizationsView::manageCustomGroups()
     // window was open.
     WindowRegistry::shared().open(SettingsWindow::windowID);
     HV::Environment::value(this, SettingsWindow::settingsPaneSelectionKey)
-        .set(Scenes::customGroupsSettingsPaneIdentifier);
+        .set(SettingsPaneIdentifiers::customGroups);
 }
 
 void GroupViewCustomizationsView::showScheduledStart()

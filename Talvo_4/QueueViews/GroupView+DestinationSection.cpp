@@ -1,6 +1,6 @@
 #include "Talvo_4/QueueViews/GroupView+DestinationSection.h"
 
-#include "Talvo_4/Shell/OpenFilesButton.h"
+#include "Talvo_4/FileIntake/OpenFilesButton.h"
 
 #include "TalvoKit/Queue/ConversionGroup.h"
 

@@ -2,13 +2,13 @@
 
 #include "Talvo_4/FileIntake/DropCompatibility.h"
 #include "Talvo_4/FileIntake/FileProcessor.h"
+#include "Talvo_4/FileIntake/OpenFilesButton.h"
 #include "Talvo_4/QueueViews/Glass.h"
 #include "Talvo_4/QueueViews/GroupView+CustomizationsView.h"
 #include "Talvo_4/QueueViews/GroupView+HeaderTitleView.h"
-#include "Talvo_4/QueueViews/PresetPicker.h"
-#include "Talvo_4/SettingsPanes/FixedImageSizeButton.h"
-#include "Talvo_4/SettingsPanes/FixedImageSizeMenu.h"
-#include "Talvo_4/Shell/OpenFilesButton.h"
+#include "Talvo_4/Shared/FixedImageSizeButton.h"
+#include "Talvo_4/Shared/FixedImageSizeMenu.h"
+#include "Talvo_4/Shared/PresetPicker.h"
 
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/ConversionGroup.h"

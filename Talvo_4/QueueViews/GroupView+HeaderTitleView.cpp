@@ -1,7 +1,7 @@
 #include "Talvo_4/QueueViews/GroupView+HeaderTitleView.h"
 
-#include "Talvo_4/Shell/DateFormatter+TodayOmission.h"
-#include "Talvo_4/Shell/ScheduledStartView.h"
+#include "Talvo_4/QueueViews/ScheduledStartView.h"
+#include "Talvo_4/Shared/DateFormatter+TodayOmission.h"
 
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"

@@ -1,9 +1,9 @@
 #include "Talvo_4/QueueViews/GroupView.h"
 
-#include "Talvo_4/FileIntake/ContentTypes.h"
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
 #include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/QueueViews/GroupView+Header.h"
+#include "Talvo_4/Shared/ContentTypes.h"
 
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/ConversionGroup.h"

@@ -1,6 +1,6 @@
 #include "Talvo_4/QueueViews/TrackPropertyRow.h"
 
-#include "Talvo_4/SettingsPanes/LanguagePicker.h"
+#include "Talvo_4/Shared/LanguagePicker.h"
 
 #include "HVCoreUI/Bindings/ControlBindings.h"
 

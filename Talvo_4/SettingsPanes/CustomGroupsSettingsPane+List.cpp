@@ -1,7 +1,7 @@
 #include "Talvo_4/SettingsPanes/CustomGroupsSettingsPane+List.h"
 
 #include "Talvo_4/SettingsPanes/CustomGroupsModel.h"
-#include "Talvo_4/SettingsPanes/FixedImageSizeMenu.h"
+#include "Talvo_4/Shared/FixedImageSizeMenu.h"
 
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 

@@ -3,9 +3,10 @@
 #include "Talvo_4/SettingsPanes/CustomGroupsModel.h"
 #include "Talvo_4/SettingsPanes/CustomGroupsSettingsPane+List.h"
 #include "Talvo_4/SettingsPanes/GroupCustomizationsSections.h"
-#include "Talvo_4/SettingsPanes/NoSettingsView.h"
 #include "Talvo_4/SettingsPanes/SettingsExplanationHeader.h"
 #include "Talvo_4/SettingsPanes/SettingsFormSection.h"
+#include "Talvo_4/Shared/NoSettingsView.h"
+#include "Talvo_4/Shared/SettingsPaneIdentifiers.h"
 
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
@@ -38,7 +39,7 @@ QString text(const char* key)
 
 } // namespace
 
-const QString CustomGroupsSettingsPane::paneIdentifier = QStringLiteral("com.halvard.talvo.custom.groups");
+const QString CustomGroupsSettingsPane::paneIdentifier = SettingsPaneIdentifiers::customGroups;
 
 const SettingsPaneIconConfiguration& CustomGroupsSettingsPane::iconConfiguration()
 {

@@ -1,7 +1,7 @@
 #include "Talvo_4/SettingsPanes/DestinationSelectionPicker.h"
 
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
 #include "Talvo_4/Shell/ChooserFolders.h"
 
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"

@@ -1,8 +1,8 @@
 #include "Talvo_4/SettingsPanes/DestinationSettingsPane.h"
 
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
-#include "Talvo_4/Shell/HelpBook+Talvo.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/HelpBook+Talvo.h"
 
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"

@@ -1,7 +1,7 @@
 #include "Talvo_4/SettingsPanes/DropZonesSettingsPane.h"
 
 #include "Talvo_4/SettingsPanes/DropZonesSettingsView.h"
-#include "Talvo_4/Shell/Scenes.h"
+#include "Talvo_4/Shared/SettingsPaneIdentifiers.h"
 
 #include "HVCoreUI/Images/Color+Adjustment.h"
 
@@ -22,7 +22,7 @@ const SettingsPaneIconConfiguration& DropZonesSettingsPane::iconConfiguration()
 
 QString DropZonesSettingsPane::id() const
 {
-    return Scenes::dropZonesSettingsPaneIdentifier;
+    return SettingsPaneIdentifiers::dropZones;
 }
 
 QString DropZonesSettingsPane::name() const

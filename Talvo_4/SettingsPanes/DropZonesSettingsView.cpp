@@ -2,8 +2,8 @@
 
 #include "Talvo_4/SettingsPanes/DropZoneEditorView.h"
 #include "Talvo_4/SettingsPanes/DropZonesSettingsPane.h"
-#include "Talvo_4/SettingsPanes/NoSettingsView.h"
 #include "Talvo_4/SettingsPanes/SettingsExplanationHeader.h"
+#include "Talvo_4/Shared/NoSettingsView.h"
 
 #include "HVCoreUI/Geometry/TextStyles.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"

@@ -1,9 +1,9 @@
 #include "Talvo_4/SettingsPanes/GeneralSettingsPane.h"
 
 #include "Talvo_4/FileIntake/AutomationURLConfirmationProcessor.h"
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/SettingsPanes/SettingsFormSection.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 
 #include "HVCoreUI/HelpBook/HelpButton.h"
 

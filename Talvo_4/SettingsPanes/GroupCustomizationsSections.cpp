@@ -1,9 +1,9 @@
 #include "Talvo_4/SettingsPanes/GroupCustomizationsSections.h"
 
-#include "Talvo_4/SettingsPanes/FixedImageSizeButton.h"
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/SettingsPanes/GroupCustomizations+Transform.h"
 #include "Talvo_4/SettingsPanes/SettingsFormSection.h"
+#include "Talvo_4/Shared/FixedImageSizeButton.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
 
 #include "TalvoUIKit/Bundle+TalvoUIKit.h"
 #include "TalvoUIKit/Editors/ColorWell.h"

@@ -1,6 +1,6 @@
 #include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
 
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
 
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 

@@ -1,8 +1,8 @@
 #include "Talvo_4/SettingsPanes/SubtitlesSettingsPane.h"
 
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
-#include "Talvo_4/SettingsPanes/LanguagePicker.h"
 #include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/LanguagePicker.h"
 
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 #include "TalvoKit/Recognition/EncodingManager.h"

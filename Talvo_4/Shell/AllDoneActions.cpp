@@ -1,7 +1,7 @@
 #include "Talvo_4/Shell/AllDoneActions.h"
 
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/AppDelegate.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Conversion/ConversionError.h"

@@ -4,7 +4,7 @@
 #include "Talvo_4/Platform/ChildProcesses.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView.h"
-#include "Talvo_4/TalvoApp.h"
+#include "Talvo_4/Shell/TalvoApp.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
 

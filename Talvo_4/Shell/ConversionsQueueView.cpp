@@ -1,7 +1,7 @@
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 
 #include "Talvo_4/QueueViews/GroupView.h"
-#include "Talvo_4/Shell/WindowHeaderView.h"
+#include "Talvo_4/Shared/WindowHeaderView.h"
 
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"

@@ -1,13 +1,14 @@
 #include "Talvo_4/Shell/MainMenu.h"
 
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
+#include "Talvo_4/FileIntake/OpenFilesButton.h"
+#include "Talvo_4/QueueViews/ScheduledStartView.h"
+#include "Talvo_4/Shared/HelpBook+Talvo.h"
+#include "Talvo_4/Shared/MakerWebPages.h"
 #include "Talvo_4/Shell/AppDelegate.h"
-#include "Talvo_4/Shell/HelpBook+Talvo.h"
 #include "Talvo_4/Shell/MainWindow.h"
-#include "Talvo_4/Shell/OpenFilesButton.h"
 #include "Talvo_4/Shell/SaveBackupButton.h"
 #include "Talvo_4/Shell/Scenes.h"
-#include "Talvo_4/Shell/ScheduledStartView.h"
 #include "Talvo_4/Shell/UpdateManager.h"
 
 #include "TalvoKit/Conversion/Conversion.h"
@@ -175,11 +176,11 @@ void installHelpMenu(QMenuBar* bar)
     // Hidden while no support window is declared, so that it never opens nothing.
     support->setVisible(WindowRegistry::shared().hasWindow(Scenes::supportWindowIdentifier));
     menu->addSeparator();
-    addWebPage(menu, text("Open Release Notes"), HV::symbolIcon(QStringLiteral("text.document")), releaseNotesURL());
-    addWebPage(menu, text("Open Talvo's Webpage"), HV::symbolIcon(QStringLiteral("arrow.up.right.square")), webpageURL());
+    addWebPage(menu, text("Open Release Notes"), HV::symbolIcon(QStringLiteral("text.document")), MakerWebPages::releaseNotesURL());
+    addWebPage(menu, text("Open Talvo's Webpage"), HV::symbolIcon(QStringLiteral("arrow.up.right.square")), MakerWebPages::webpageURL());
     menu->addSeparator();
-    addWebPage(menu, text("Open EULA"), HV::symbolIcon(QStringLiteral("signature")), licenseURL());
-    addWebPage(menu, text("Open Privacy Policy"), HV::symbolIcon(QStringLiteral("hand.raised")), privacyPolicyURL());
+    addWebPage(menu, text("Open EULA"), HV::symbolIcon(QStringLiteral("signature")), MakerWebPages::licenseURL());
+    addWebPage(menu, text("Open Privacy Policy"), HV::symbolIcon(QStringLiteral("hand.raised")), MakerWebPages::privacyPolicyURL());
     menu->addSeparator();
     addItem(menu, isAppStoreBuild() ? text("Talvo 4 Help") : text("Talvo Help"),
             HV::symbolIcon(QStringLiteral("lightbulb")), {},
@@ -264,26 +265,6 @@ QCoro::Task<> copyDebugInformation(QString path, ErrorManager& errorManager)
         if (manager)
             manager->registerError(std::current_exception());
     }
-}
-
-QString releaseNotesURL()
-{
-    return QStringLiteral(TALVO_RELEASE_NOTES_URL);
-}
-
-QString webpageURL()
-{
-    return QStringLiteral(TALVO_WEBPAGE_URL);
-}
-
-QString licenseURL()
-{
-    return QStringLiteral(TALVO_LICENSE_URL);
-}
-
-QString privacyPolicyURL()
-{
-    return QStringLiteral(TALVO_PRIVACY_POLICY_URL);
 }
 
 } // namespace MainMenu

@@ -32,10 +32,4 @@ void showDropZones();
 // the clipboard as it was.
 QCoro::Task<> copyDebugInformation(QString path, ErrorManager& errorManager);
 
-// The maker's web pages the build names (empty when not set).
-QString releaseNotesURL();
-QString webpageURL();
-QString licenseURL();
-QString privacyPolicyURL();
-
 } // namespace MainMenu

@@ -2,8 +2,8 @@
 
 #include "Talvo_4/FileIntake/DropCompatibility.h"
 #include "Talvo_4/FileIntake/FileProcessor.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/ConversionsQueueView.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/NoContentView.h"
 #include "Talvo_4/Shell/StatusBar.h"
 #include "Talvo_4/Shell/UIProvidersOverlayView.h"
@@ -67,6 +67,11 @@ MainWindowContentView::MainWindowContentView(QWidget* parent) : QWidget(parent)
     // stop: as the whole window, it would show the focus nowhere.
     setFocusPolicy(Qt::ClickFocus);
     setProperty(FocusRing::noFocusRingProperty, true);
+    static const bool showerSet = [] {
+        PresentationPages::setQueueShower(&MainWindowContentView::showQueueEverywhere);
+        return true;
+    }();
+    Q_UNUSED(showerSet)
     ConversionQueue& queue = ConversionQueue::shared();
     m_queueWasEmpty = queue.groups().isEmpty();
     m_state = initialPresentationState(TalvoSettings::application().didShowIntro(), Debugging::arguments(),

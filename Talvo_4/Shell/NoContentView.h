@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Talvo_4/Shell/OpenFilesButton.h"
+#include "Talvo_4/FileIntake/OpenFilesButton.h"
 
 #include <QWidget>
 

@@ -3,24 +3,21 @@
 #include "Talvo_4/FileIntake/CustomDropOverlayView.h"
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/FileTools/CropView.h"
-#include "Talvo_4/FileTools/FileToolOpeners.h"
 #include "Talvo_4/FileTools/TrimView.h"
 #include "Talvo_4/Introduction/IntroView.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane.h"
-#include "Talvo_4/QueueViews/FileView+ToolSheets.h"
-#include "Talvo_4/QueueViews/PresetPicker.h"
-#include "Talvo_4/SettingsPanes/DropZonesSettingsPane.h"
 #include "Talvo_4/SettingsPanes/BinariesSettingsPane.h"
-#include "Talvo_4/SettingsPanes/DestinationSettingsPane.h"
-#include "Talvo_4/SettingsPanes/SubtitlesSettingsPane.h"
 #include "Talvo_4/SettingsPanes/CustomGroupsSettingsPane.h"
+#include "Talvo_4/SettingsPanes/DestinationSettingsPane.h"
+#include "Talvo_4/SettingsPanes/DropZonesSettingsPane.h"
 #include "Talvo_4/SettingsPanes/GeneralSettingsPane.h"
 #include "Talvo_4/SettingsPanes/GroupCustomizationsView.h"
+#include "Talvo_4/SettingsPanes/SubtitlesSettingsPane.h"
+#include "Talvo_4/Shared/PresentationState.h"
+#include "Talvo_4/Shared/PresetPicker.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
 #include "Talvo_4/Shell/MainWindow.h"
-#include "Talvo_4/Shell/PresentationState.h"
 
-#include "TalvoUIKit/DocumentEditors/MetadataEditor.h"
 
 #include "HVCoreUI/Settings/PrivacySettingsPane.h"
 
@@ -96,7 +93,6 @@ void declare()
     HelpBookWindow::declare();
     CrashReporterWindow::registerScene();
     SupportWindow::registerScene();
-    FileToolOpeners::install();
     // The preset menu's "Manage Presets..." shows the presets pane.
     PresetPicker::setManagementViewFactory(&PresetsSettingsPane::makeStandaloneView);
     PresentationPages::setFactory(PresentationState::Kind::trim, &TrimView::makePage);
@@ -106,10 +102,6 @@ void declare()
     // floating drop-zones panel.
     CustomDropOverlayView::registerPage();
     DropZonesWindow::registerScene();
-    // A file row's "Edit Metadata..." opens the metadata editor over it.
-    FileViewToolSheets::setMetadataEditor([](QWidget* presenter, MediaFile& file, Metadata metadata) {
-        MetadataEditor::open(presenter, file, std::move(metadata));
-    });
     PresentationPages::setFactory(PresentationState::Kind::crop, &CropView::make);
     // A group's customization popup edits its customizations too.
     GroupCustomizationsView::install();

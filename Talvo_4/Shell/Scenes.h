@@ -5,6 +5,7 @@
 #include "HVCoreUI/Settings/SettingsWindow.h"
 #include "HVCoreUI/Support/CrashReporterWindow.h"
 #include "HVCoreUI/Support/SupportWindow.h"
+#include "Talvo_4/Shared/SettingsPaneIdentifiers.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,8 +28,8 @@ inline const QString& crashReporterWindowIdentifier = CrashReporterWindow::windo
 inline const QString& helpBookWindowIdentifier = HelpBookWindow::windowGroupID;
 
 // The panes of the drop zones and of the custom groups.
-inline const QString dropZonesSettingsPaneIdentifier = QStringLiteral("com.halvard.talvo.drop.zones");
-inline const QString customGroupsSettingsPaneIdentifier = QStringLiteral("com.halvard.talvo.custom.groups");
+inline const QString& dropZonesSettingsPaneIdentifier = SettingsPaneIdentifiers::dropZones;
+inline const QString& customGroupsSettingsPaneIdentifier = SettingsPaneIdentifiers::customGroups;
 
 // The window identifiers, in their order.
 QStringList windowIdentifiers();
@@ -45,7 +46,7 @@ SettingsView::Panes settingsPanes();
 // Registers the main window, the settings window (with the application's
 // selection as its binding), the About window (with the acknowledgements),
 // the help book's window group, the crash report and support windows, the
-// file tools' sheets, the trim editor's and the introduction's pages, what
+// trim editor's and the introduction's pages, what
 // the preset menu's "Manage Presets..." sheet shows (the presets pane), the
 // custom-drop page and the drop-zones panel.
 void declare();

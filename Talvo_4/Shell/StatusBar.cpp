@@ -1,7 +1,7 @@
 #include "Talvo_4/Shell/StatusBar.h"
 
+#include "Talvo_4/FileIntake/OpenFilesButton.h"
 #include "Talvo_4/QueueViews/Glass.h"
-#include "Talvo_4/Shell/OpenFilesButton.h"
 #include "Talvo_4/Shell/Scenes.h"
 #include "Talvo_4/Shell/WindowDrag.h"
 

@@ -1,6 +1,6 @@
 #include "Talvo_4/Shell/UpdateManager.h"
 
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 
 #include "HVCore/Application/WebService.h"
 #include "HVCore/Localization/HVBundle.h"

@@ -1,11 +1,11 @@
 #include "Talvo_4/Shell/WindowLaunch.h"
 
-#include "Talvo_4/CommandLineArguments.h"
+#include "Talvo_4/CommandLine/CommandLineArguments.h"
 #include "Talvo_4/Platform/Console.h"
 #include "Talvo_4/Shell/AppDelegate.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/SingleInstance.h"
-#include "Talvo_4/TalvoApp.h"
+#include "Talvo_4/Shell/TalvoApp.h"
 
 #include "HVCoreUI/Controls/FocusRing.h"
 #include "HVCoreUI/Errors/ErrorManager.h"

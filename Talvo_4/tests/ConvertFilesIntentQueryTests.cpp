@@ -1,4 +1,4 @@
-#include "Talvo_4/ConvertFilesIntent.h"
+#include "Talvo_4/CommandLine/ConvertFilesIntent.h"
 
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/CustomGroup.h"

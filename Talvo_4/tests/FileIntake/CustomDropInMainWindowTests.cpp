@@ -3,7 +3,7 @@
 #include "Talvo_4/FileIntake/CustomDropOverlayView.h"
 #include "Talvo_4/FileIntake/DropZonesPanel.h"
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView.h"
 #include "Talvo_4/Shell/Scenes.h"

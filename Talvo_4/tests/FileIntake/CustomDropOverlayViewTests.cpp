@@ -2,8 +2,8 @@
 
 #include "Talvo_4/FileIntake/CustomDropOverlayView.h"
 #include "Talvo_4/FileIntake/FileProcessor.h"
-#include "Talvo_4/QueueViews/PresetPicker.h"
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/PresetPicker.h"
 
 #include "TalvoKit/Queue/Batch.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"

@@ -5,7 +5,7 @@
 #include "Talvo_4/FileIntake/DropZonesResizeHandleView.h"
 #include "Talvo_4/FileIntake/DropZonesView.h"
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/MainWindow.h"
 
 #include "HVCoreUI/Windows/WindowRegistry.h"

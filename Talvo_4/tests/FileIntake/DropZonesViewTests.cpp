@@ -4,7 +4,7 @@
 #include "Talvo_4/FileIntake/DropZonesPanel.h"
 #include "Talvo_4/FileIntake/DropZonesView.h"
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"

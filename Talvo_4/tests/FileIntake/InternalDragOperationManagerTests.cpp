@@ -1,5 +1,5 @@
-#include "Talvo_4/FileIntake/ContentTypes.h"
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
+#include "Talvo_4/Shared/ContentTypes.h"
 
 #include "TalvoKit/Media/MediaFile.h"
 

@@ -2,7 +2,7 @@
 #include "QueueViews/TrackSheetTestSupport.h"
 
 #include "Talvo_4/FileTools/CombineAudioAndImageView.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PictureFile.h"

@@ -12,11 +12,11 @@
 #include "Talvo_4/QueueViews/FileView+Buttons.h"
 #include "Talvo_4/QueueViews/FileView+ToolButton.h"
 #include "Talvo_4/QueueViews/FileView.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/PresentationState.h"
 #include "Talvo_4/Shell/ConversionsQueueView.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView.h"
-#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "TalvoKit/Media/PictureFile.h"

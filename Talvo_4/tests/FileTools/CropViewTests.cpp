@@ -12,9 +12,9 @@
 #include "Talvo_4/FileTools/CropView.h"
 #include "Talvo_4/FileTools/PreviewGenerator.h"
 #include "Talvo_4/FileTools/SavedCrops.h"
-#include "Talvo_4/SettingsPanes/VStackTextField.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
-#include "Talvo_4/Shell/PresentationState.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/PresentationState.h"
+#include "Talvo_4/Shared/VStackTextField.h"
 
 #include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Media/VideoFile.h"

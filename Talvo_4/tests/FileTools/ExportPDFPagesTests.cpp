@@ -2,7 +2,7 @@
 #include "QueueViews/QueueViewTestSupport.h"
 
 #include "Talvo_4/FileTools/ExportPDFPagesView.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 
 #include "TalvoKit/Media/PDFFile.h"
 #include "TalvoKit/Presets/ImagePreset.h"

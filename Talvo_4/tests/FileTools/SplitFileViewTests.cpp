@@ -3,7 +3,7 @@
 
 #include "Talvo_4/FileTools/SplitFileView+ChapterView.h"
 #include "Talvo_4/FileTools/SplitFileView.h"
-#include "Talvo_4/SettingsPanes/TimeFormat.h"
+#include "Talvo_4/Shared/TimeFormat.h"
 
 #include "HVCoreUI/Controls/ToolbarItems.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"

@@ -4,7 +4,7 @@
 
 #include "Talvo_4/FileTools/TrimView+Preview.h"
 #include "Talvo_4/FileTools/TrimView.h"
-#include "Talvo_4/Shell/PresentationState.h"
+#include "Talvo_4/Shared/PresentationState.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 

@@ -2,7 +2,7 @@
 #include "FileTools/FileToolsTestSupport.h"
 
 #include "Talvo_4/FileTools/PreviewGenerator.h"
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
 
 #include "TalvoKit/Media/VideoFile.h"
 

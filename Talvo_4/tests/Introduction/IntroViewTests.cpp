@@ -8,14 +8,14 @@
 #include "Talvo_4/Introduction/IntroView+Initial.h"
 #include "Talvo_4/Introduction/IntroView+Presets.h"
 #include "Talvo_4/Introduction/IntroView.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
-#include "Talvo_4/Shell/MainMenu.h"
-#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/SettingsPanes/DestinationSelectionPicker.h"
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/SettingsPanes/GrantAccessButton.h"
-#include "Talvo_4/SettingsPanes/LanguagePicker.h"
 #include "Talvo_4/SettingsPanes/SettingsFormSection.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/LanguagePicker.h"
+#include "Talvo_4/Shared/MakerWebPages.h"
+#include "Talvo_4/Shared/PresentationState.h"
 
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 #include "TalvoKit/Presets/AudioPresets.h"
@@ -504,7 +504,7 @@ TEST_F(IntroViewTest, ReturnInAnOpenPopUpStaysOnTheBasicSettingsPage)
 // book at its privacy article.
 TEST_F(IntroViewTest, ThePrivacyPolicyOpensTheHelpBooksArticleWithoutAWebsite)
 {
-    ASSERT_TRUE(MainMenu::privacyPolicyURL().isEmpty());
+    ASSERT_TRUE(MakerWebPages::privacyPolicyURL().isEmpty());
     WindowRegistry& registry = WindowRegistry::shared();
     HelpBookWindow::declare();
     IntroView* intro = showIntro();

@@ -3,7 +3,7 @@
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Adding.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+List.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane.h"
-#include "Talvo_4/SettingsPanes/CommitableTextField.h"
+#include "Talvo_4/Shared/CommitableTextField.h"
 
 #include "TalvoUIKit/Editors/AudioQualitySection.h"
 #include "TalvoUIKit/Editors/IntegralSlider.h"

@@ -3,9 +3,9 @@
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Adding.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+List.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Preview.h"
-#include "Talvo_4/SettingsPanes/CommitableTextField.h"
-#include "Talvo_4/SettingsPanes/NoSettingsView.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane.h"
+#include "Talvo_4/Shared/CommitableTextField.h"
+#include "Talvo_4/Shared/NoSettingsView.h"
 
 #include "TalvoKit/Presets/AudioPresets.h"
 #include "TalvoKit/Presets/CustomVideoPreset.h"

@@ -2,7 +2,7 @@
 
 #include "Talvo_4/QueueViews/FileView+AudioTracksButton.h"
 #include "Talvo_4/QueueViews/FileView+AudioTracksView.h"
-#include "Talvo_4/SettingsPanes/LanguagePicker.h"
+#include "Talvo_4/Shared/LanguagePicker.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
 

@@ -8,7 +8,7 @@
 #include "Talvo_4/QueueViews/FileView+ToolButton.h"
 #include "Talvo_4/QueueViews/FileView+VideoTracksButton.h"
 #include "Talvo_4/QueueViews/FileView.h"
-#include "Talvo_4/Shell/PresentationState.h"
+#include "Talvo_4/Shared/PresentationState.h"
 #include "Talvo_4/tests/Shell/PresentationPagesTestSupport.h"
 
 #include "TalvoKit/Media/AudioFile.h"

@@ -3,7 +3,7 @@
 #include "Talvo_4/QueueViews/GroupView+CustomizationsView.h"
 #include "Talvo_4/QueueViews/GroupView+DestinationSection.h"
 #include "Talvo_4/QueueViews/GroupView+Header.h"
-#include "Talvo_4/SettingsPanes/FixedImageSizeButton.h"
+#include "Talvo_4/Shared/FixedImageSizeButton.h"
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "TalvoKit/Queue/CustomGroup.h"

@@ -1,12 +1,12 @@
 #include "QueueViewTestSupport.h"
 
+#include "Talvo_4/FileIntake/OpenFilesButton.h"
 #include "Talvo_4/QueueViews/GroupView+Header.h"
 #include "Talvo_4/QueueViews/GroupView+HeaderTitleView.h"
-#include "Talvo_4/QueueViews/PresetPicker.h"
-#include "Talvo_4/SettingsPanes/FixedImageSizeButton.h"
-#include "Talvo_4/SettingsPanes/FixedImageSizeMenu.h"
-#include "Talvo_4/Shell/DateFormatter+TodayOmission.h"
-#include "Talvo_4/Shell/OpenFilesButton.h"
+#include "Talvo_4/Shared/DateFormatter+TodayOmission.h"
+#include "Talvo_4/Shared/FixedImageSizeButton.h"
+#include "Talvo_4/Shared/FixedImageSizeMenu.h"
+#include "Talvo_4/Shared/PresetPicker.h"
 
 #include "TalvoKit/Presets/Preset.h"
 

@@ -1,9 +1,9 @@
 #include "QueueViewTestSupport.h"
 
-#include "Talvo_4/FileIntake/ContentTypes.h"
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
 #include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/QueueViews/GroupView.h"
+#include "Talvo_4/Shared/ContentTypes.h"
 #include "Talvo_4/tests/Shell/PresentationPagesTestSupport.h"
 
 #include "HVCoreUI/Tooltips/View+Tooltips.h"

@@ -1,10 +1,10 @@
 #include "RowToolsTestSupport.h"
 #include "Shell/DeclaredPagesTestSupport.h"
 
-#include "Talvo_4/QueueViews/PresetPicker.h"
+#include "Talvo_4/Shared/PresentationState.h"
+#include "Talvo_4/Shared/PresetPicker.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView.h"
-#include "Talvo_4/Shell/PresentationState.h"
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "TalvoUIKit/Editors/AudioQualitySection.h"

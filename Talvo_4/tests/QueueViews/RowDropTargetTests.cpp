@@ -5,7 +5,7 @@
 #include "Talvo_4/QueueViews/FileView+DropDestinationOverlay.h"
 #include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/QueueViews/GroupView.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/MainWindowContentView.h"
 
 #include "TalvoKit/Queue/Batch.h"

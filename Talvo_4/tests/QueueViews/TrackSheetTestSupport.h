@@ -2,9 +2,9 @@
 
 #include "QueueViewTestSupport.h"
 
-#include "Talvo_4/FileTools/HeaderView.h"
 #include "Talvo_4/QueueViews/TrackList.h"
 #include "Talvo_4/QueueViews/TrackPropertyRow.h"
+#include "Talvo_4/Shared/HeaderView.h"
 
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Presets/VideoPreset.h"

@@ -4,10 +4,10 @@
 #include "SettingsStoreRestorer.h"
 #include "Talvo_4/SettingsPanes/CustomGroupsModel.h"
 #include "Talvo_4/SettingsPanes/CustomGroupsSettingsPane+List.h"
-#include "Talvo_4/SettingsPanes/FixedImageSizeMenu.h"
 #include "Talvo_4/SettingsPanes/GroupCustomizationsSections.h"
-#include "Talvo_4/SettingsPanes/NoSettingsView.h"
 #include "Talvo_4/SettingsPanes/SettingsExplanationHeader.h"
+#include "Talvo_4/Shared/FixedImageSizeMenu.h"
+#include "Talvo_4/Shared/NoSettingsView.h"
 
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Presets/PresetRegistry.h"

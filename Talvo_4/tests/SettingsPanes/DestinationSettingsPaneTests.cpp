@@ -1,6 +1,6 @@
 #include "Talvo_4/tests/SettingsPanes/SettingsPanesTestSupport.h"
 
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
 #include "TalvoTestSupport.h"
 
 #include "TalvoKit/Queue/Batch.h"

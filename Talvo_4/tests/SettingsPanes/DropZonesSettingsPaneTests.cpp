@@ -3,7 +3,7 @@
 #include "Talvo_4/SettingsPanes/DropZoneEditorView.h"
 #include "Talvo_4/SettingsPanes/DropZonesSettingsPane.h"
 #include "Talvo_4/SettingsPanes/DropZonesSettingsView.h"
-#include "Talvo_4/SettingsPanes/NoSettingsView.h"
+#include "Talvo_4/Shared/NoSettingsView.h"
 
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 

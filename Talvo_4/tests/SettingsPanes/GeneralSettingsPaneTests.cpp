@@ -3,9 +3,9 @@
 #include "../QueueViews/QueueViewTestSupport.h"
 #include "SettingsStoreRestorer.h"
 #include "Talvo_4/FileIntake/AutomationURLConfirmationProcessor.h"
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/SettingsPanes/SettingsFormSection.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
 #include "TalvoKit/Queue/TaskSupport.h"

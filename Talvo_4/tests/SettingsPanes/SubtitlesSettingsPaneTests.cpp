@@ -1,7 +1,7 @@
 #include "Talvo_4/tests/SettingsPanes/SettingsPanesTestSupport.h"
 
-#include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
-#include "Talvo_4/SettingsPanes/LanguagePicker.h"
+#include "Talvo_4/Shared/FixedImageWidthComponents.h"
+#include "Talvo_4/Shared/LanguagePicker.h"
 
 #include "TalvoKit/Recognition/EncodingManager.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"

@@ -1,6 +1,6 @@
 #include "Talvo_4/Shell/AllDoneActions.h"
 
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/UIProvidersOverlayView.h"
 #include "Talvo_4/tests/QueueViews/QueueViewTestSupport.h"
 #include "Talvo_4/tests/Shell/OverlayTestSupport.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Talvo_4/QueueViews/FileView+ToolSheets.h"
-#include "Talvo_4/Shell/PresentationState.h"
+#include "Talvo_4/Shared/PresentationState.h"
 
 // What Scenes::declare() installs beyond the window registry and the file
 // tools' other openers, kept for a test scope that declares the scenes: the

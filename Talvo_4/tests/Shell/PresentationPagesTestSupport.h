@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Talvo_4/Shell/PresentationState.h"
+#include "Talvo_4/Shared/PresentationState.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,5 +1,5 @@
+#include "Talvo_4/Shared/HelpBook+Talvo.h"
 #include "Talvo_4/Shell/Acknowledgements.h"
-#include "Talvo_4/Shell/HelpBook+Talvo.h"
 
 #include "HVCore/HelpBook/HelpBook.h"
 

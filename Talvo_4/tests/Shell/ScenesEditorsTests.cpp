@@ -2,7 +2,7 @@
 
 #include "Talvo_4/QueueViews/FileView+ActionsButton.h"
 #include "Talvo_4/QueueViews/FileView+ToolSheets.h"
-#include "Talvo_4/QueueViews/PresetPicker.h"
+#include "Talvo_4/Shared/PresetPicker.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView.h"
 #include "Talvo_4/Shell/Scenes.h"

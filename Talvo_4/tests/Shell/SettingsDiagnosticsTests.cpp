@@ -1,5 +1,5 @@
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
-#include "Talvo_4/Shell/SettingsManager+Diagnostics.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/SettingsManager+Diagnostics.h"
 #include "Talvo_4/Shell/TalvoApplicationStateProvider.h"
 
 #include "TalvoTestSupport.h"

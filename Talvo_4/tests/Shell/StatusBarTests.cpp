@@ -1,6 +1,6 @@
 #include "Talvo_4/Shell/StatusBar.h"
 
-#include "Talvo_4/Shell/OpenFilesButton.h"
+#include "Talvo_4/FileIntake/OpenFilesButton.h"
 #include "Talvo_4/Shell/Scenes.h"
 #include "Talvo_4/tests/QueueViews/QueueViewTestSupport.h"
 #include "Talvo_4/tests/Shell/OverlayTestSupport.h"

@@ -2,9 +2,9 @@
 
 #include "Talvo_4/FileIntake/AutomationURLConfirmationProcessor.h"
 #include "Talvo_4/FileIntake/AutomationURLConfirmationView.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
 #include "Talvo_4/Shell/AllDoneActions.h"
 #include "Talvo_4/Shell/EncodingSelectionView.h"
-#include "Talvo_4/Shell/HVPreferences+Talvo.h"
 #include "Talvo_4/tests/QueueViews/QueueViewTestSupport.h"
 #include "Talvo_4/tests/Shell/OverlayTestSupport.h"
 

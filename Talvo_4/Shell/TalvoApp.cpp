@@ -1,0 +1,127 @@
+#include "Talvo_4/Shell/TalvoApp.h"
+
+#include "Talvo_4/FileIntake/DropZonesWindow.h"
+#include "Talvo_4/FileIntake/FileProcessor.h"
+#include "Talvo_4/Platform/InstanceLock.h"
+#include "Talvo_4/Shared/HelpBook+Talvo.h"
+#include "Talvo_4/Shared/HVPreferences+Talvo.h"
+#include "Talvo_4/Shared/SettingsManager+Diagnostics.h"
+#include "Talvo_4/Shell/DestinationPresenters.h"
+#include "Talvo_4/Shell/Scenes.h"
+#include "Talvo_4/Shell/TalvoApplicationStateProvider.h"
+#include "Talvo_4/Shell/UpdateManager.h"
+
+#include "TalvoUIKit/TalvoUIKit.h"
+
+#include "TalvoKit/Media/FrameFolder.h"
+#include "TalvoKit/TalvoKit.h"
+
+#include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/HVCoreUI.h"
+#include "HVCoreUI/Support/CrashReportWriter.h"
+#include "HVCoreUI/Support/CrashReporter.h"
+#include "HVCoreUI/Support/CrashReporterWindow.h"
+#include "HVCoreUI/Support/SupportConfiguration.h"
+
+#include "HVCore/Application/ApplicationState.h"
+#include "HVCore/Application/HVCore.h"
+#include "HVCore/Localization/HVBundle.h"
+#include "HVCore/Localization/HVLocalizationCenter.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/Settings/ReflectablePreferences.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
+#include "HVCore/System/TemporaryFolderCleanUp.h"
+
+#include <memory>
+
+namespace {
+
+// The clean-up of this run, if it is the one instance; it ends with finish().
+std::unique_ptr<TemporaryFolderCleanUp>& cleanUp()
+{
+    static std::unique_ptr<TemporaryFolderCleanUp> running;
+    return running;
+}
+
+} // namespace
+
+void TalvoApp::startCore()
+{
+    HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
+    HVLocalizationCenter::shared().registerBundle(HVBundle::main(), QStringLiteral("com.halvard.talvo"));
+}
+
+void TalvoApp::start()
+{
+    TalvoKit::initialize(false);
+    cleanTemporaryFolderIfAlone();
+}
+
+void TalvoApp::cleanTemporaryFolderIfAlone()
+{
+    // The clean-up runs beside the main thread, on the entries there now:
+    // the work files this run makes later are not its to remove.
+    const QString folder = TemporaryDirectoryManager::temporaryDirectoryPath();
+    const bool isOnlyInstance = InstanceLock::acquire(folder + QStringLiteral(".lock"));
+    if (isOnlyInstance) {
+        cleanUp() = std::make_unique<TemporaryFolderCleanUp>(folder);
+    } else {
+        HVLog("Another instance is running; the temporary folder is left as it is.");
+    }
+}
+
+void TalvoApp::startWindowCore()
+{
+    ReflectablePreferences::installForSharedStore(std::make_shared<SettingsDiagnostics::Reflection>());
+    HVCore::initialize(std::make_shared<TalvoApplicationStateProvider>());
+}
+
+void TalvoApp::startWindow()
+{
+    HVLog("Start-up: the core library has started.");
+    HVCoreUI::initialize();
+    HVLog("Start-up: the UI library has started.");
+    CrashReportWriter::install();
+    HVLog("Start-up: the crash report writer is installed.");
+    HVLocalizationCenter::shared().registerBundle(HVBundle::main(), QStringLiteral("com.halvard.talvo"));
+    HVLog("Start-up: the application's texts are registered.");
+    TalvoKit::initialize(false);
+    HVLog("Start-up: the media kit has started.");
+    TalvoUIKit::initialize();
+    HVLog("Start-up: the media UI kit has started.");
+    cleanTemporaryFolderIfAlone();
+    HVLog("Start-up: the temporary folder's clean-up has begun.");
+
+    // The kit's questions and the intake's errors have their presenters
+    // before any file arrives.
+    DestinationPresenters::install();
+    FileProcessor::setErrorRegistration(
+        [](std::exception_ptr error) { ErrorManager::shared().registerError(std::move(error)); });
+    Scenes::declare();
+    // The reporter looks for the last run's crash report a second from now.
+    CrashReporterWindow::follow(CrashReporter::shared());
+    HVLog("Start-up: the crash reporter has started.");
+
+    if (TalvoSettings::application().isDropZonesWindowVisible())
+        DropZonesWindow::show();
+    HVLog("Start-up: the drop-zones panel is as it was.");
+    SupportConfiguration::setHelpBook(&TalvoHelpBook::shared());
+    SupportConfiguration::setAdditionalReportStringProvider(
+        [] { return SettingsDiagnostics::shortenedLogString(SettingsManager::shared()); });
+    HVLog("Start-up: the support configuration is filled.");
+    UpdateManager::initializeUpdates();
+    HVLog("Start-up: the update manager has started.");
+}
+
+void TalvoApp::finish()
+{
+    // Also after a run that was stopped before the kit's shut-down.
+    FrameFolder::removeAll();
+    cleanUp().reset();
+}
+
+QCoro::Task<> TalvoApp::shutDown()
+{
+    auto ending = TalvoKit::shutDown();
+    co_await ending;
+}

@@ -1,0 +1,51 @@
+#include "Talvo_4/CommandLine/ProgressReporter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Phase = ProgressReporter::FileProgress::Phase;
+
+TEST(ProgressReporter, PlainLinesOnlyWhenAFileChanges)
+{
+    QStringList written;
+    ProgressReporter reporter(ProgressReporter::Style::plainLines, 80,
+                              [&](const QString& text) { written.append(text); });
+    reporter.update({{QStringLiteral("a.mov"), Phase::waiting, 0}, {QStringLiteral("b.mov"), Phase::waiting, 0}});
+    reporter.update({{QStringLiteral("a.mov"), Phase::running, 0.421}, {QStringLiteral("b.mov"), Phase::waiting, 0}});
+    // The same whole percentage writes nothing.
+    reporter.update({{QStringLiteral("a.mov"), Phase::running, 0.425}, {QStringLiteral("b.mov"), Phase::waiting, 0}});
+    reporter.update({{QStringLiteral("a.mov"), Phase::finished, 1}, {QStringLiteral("b.mov"), Phase::failed, 0}});
+    reporter.finish();
+    EXPECT_EQ(written, (QStringList{QStringLiteral("a.mov: Waiting\n"), QStringLiteral("b.mov: Waiting\n"),
+                                    QStringLiteral("a.mov: 42%\n"), QStringLiteral("a.mov: Done\n"),
+                                    QStringLiteral("b.mov: Failed\n")}));
+}
+
+TEST(ProgressReporter, TerminalRewritesOneLineAndClearsIt)
+{
+    QStringList written;
+    ProgressReporter reporter(ProgressReporter::Style::terminal, 80, [&](const QString& text) { written.append(text); });
+    reporter.update({{QStringLiteral("a.mov"), Phase::running, 0.5}, {QStringLiteral("b.mov"), Phase::finished, 1}});
+    reporter.update({{QStringLiteral("a.mov"), Phase::running, 0.501}, {QStringLiteral("b.mov"), Phase::finished, 1}});
+    reporter.finish();
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written[0], QStringLiteral("\r[1/2] a.mov: 50%\x1b[K"));
+    EXPECT_FALSE(written[0].contains(QLatin1Char('\n')));
+    EXPECT_EQ(written[1], QStringLiteral("\r\x1b[K"));
+}
+
+TEST(ProgressReporter, TerminalLineFitsTheWidth)
+{
+    const QString line = ProgressReporter::terminalLine(
+        {{QStringLiteral("a-rather-long-file-name-of-a-holiday-video.mov"), Phase::running, 0.1},
+         {QStringLiteral("another-rather-long-file-name.mov"), Phase::running, 0.9}},
+        40);
+    EXPECT_EQ(line.size(), 39);
+    EXPECT_TRUE(line.endsWith(QStringLiteral("…")));
+    EXPECT_EQ(ProgressReporter::wholePercent(1.7), 100);
+    EXPECT_EQ(ProgressReporter::wholePercent(-1), 0);
+    EXPECT_EQ(ProgressReporter::wholePercent(std::nan("")), 0);
+}
+
+} // namespace
