@@ -197,8 +197,11 @@ TEST(TooltipsOnDisplay, GoWhenTheControlChangesOrIsCovered)
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
+        // The pointer leaves the button before it comes back: on a loaded
+        // display both moves could otherwise arrive as one, and the button
+        // would see no new hover.
         QTest::mouseMove(window.elsewhere, window.elsewhere->rect().center());
-        ASSERT_TRUE(HV::Testing::waitUntil(tooltipHidden));
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return tooltipHidden() && !window.stop->underMouse(); }));
         QTest::mouseMove(window.stop, window.stop->rect().center());
         ASSERT_TRUE(HV::Testing::waitUntil([&] { return showsAbove(window.stop, QStringLiteral("Stops every conversion")); }));
         testCase.act();
