@@ -52,11 +52,11 @@ std::shared_ptr<VideoFile> videoFile(
         std::move(audio), std::move(subtitles), 10, QList<AudioFile::Chapter> {}, std::nullopt, false);
 }
 
-void addSubtitleFile(VideoFile& file, const QString& path)
+void addSubtitleFile(VideoFile& file, const QString& path, const QString& encoding = QStringLiteral("UTF-8"))
 {
     file.setSubtitles(file.subtitles()
-        + QList<SubtitleSource> {SubtitleSource::file(
-            std::make_shared<SubtitleSideFile>(QUrl::fromLocalFile(path), QStringLiteral("UTF-8")))});
+        + QList<SubtitleSource> {
+            SubtitleSource::file(std::make_shared<SubtitleSideFile>(QUrl::fromLocalFile(path), encoding))});
 }
 
 // The list with what differs from one build or machine to the next
@@ -281,5 +281,309 @@ TEST(VideoCommandLine, WholeLinesOfTheBuilder)
         Builder builder(*preset, testCase.files(), customizations, QUrl::fromLocalFile("/out/o.mp4"));
         const QStringList arguments = comparable(await(builder.buildArguments()));
         EXPECT_EQ(arguments, testCase.expected) << testCase.name << ": " << pastable(arguments).toStdString();
+    }
+}
+
+namespace {
+
+using Inputs = VideoCommandLineInputs;
+using Subtitle = VideoCommandLineInputs::Subtitle;
+
+// One 640×360 file encoded to MP4 with one audio stream.
+Inputs singleFile()
+{
+    Inputs inputs;
+    inputs.files = {{"/in/a.mp4", "a.mp4", Resolution(640, 360), 25, false, false}};
+    inputs.destinationPath = QStringLiteral("/out/o.mp4");
+    inputs.inputArguments = QStringList {"-i", "/in/a.mp4"};
+    inputs.streamMapArguments = QStringList {"-map", "0:0", "-map", "0:1", "-map_chapters", "0"};
+    inputs.videoTrack = videoTrack(640, 360);
+    inputs.smallestFrameSize = QStringList {"-s", "640x360", "-aspect", "640:360"};
+    inputs.videoCodecArguments = QStringList {"-c:v", "libx264"};
+    inputs.audioStreams = {{QStringList {"-c:a:0", "aac"}, QStringLiteral("0")}};
+    return inputs;
+}
+
+Inputs twoFiles()
+{
+    Inputs inputs = singleFile();
+    inputs.files.append({"/in/b.mp4", "b.mp4", Resolution(1280, 720), 30, false, false});
+    inputs.isStitching = true;
+    inputs.stitchingInputs = QStringList {"-i", "/in/a.mp4", "-i", "/in/b.mp4", "-filter_complex", "G", "-map", "[v]"};
+    inputs.widestFrameSize = QStringList {"-s", "1280x720", "-aspect", "1280:720"};
+    inputs.stitchedAudioArguments = QStringList {"-c:a", "aac"};
+    return inputs;
+}
+
+const QStringList maps {"-map", "0:0", "-map", "0:1", "-map_chapters", "0"};
+const QStringList frameSize {"-s", "640x360", "-aspect", "640:360"};
+const QStringList audio {"-c:a:0", "aac", "-disposition:a:0", "0"};
+const QStringList muxer {"-f", "mp4", "-max_muxing_queue_size", "40000", "-metadata", "major_brand=", "-metadata",
+    "minor_version=", "-metadata", "compatible_brands=", "/out/o.mp4"};
+
+} // namespace
+
+TEST(VideoCommandLine, LinesFromTheirInputs)
+{
+    struct Case {
+        const char* name;
+        std::function<Inputs()> inputs;
+        QStringList expected;
+    };
+    const QList<Case> cases {
+        {"encoded", singleFile,
+            QStringList {"-y", "-i", "/in/a.mp4"} + maps + frameSize + QStringList {"-threads", "0", "-c:v", "libx264"}
+                + audio + QStringList {"-sn"} + muxer},
+        {"low power, a reference movie, trimmed, side files",
+            [] {
+                Inputs inputs = singleFile();
+                inputs.lowPowerMode = true;
+                inputs.files[0].isQuickTimeReference = true;
+                inputs.startsLater = true;
+                inputs.timeRangeArguments = QStringList {"-ss", "1.0", "-t", "2.0"};
+                inputs.requiresExperimentalCompliance = true;
+                inputs.audioInputPaths = QStringList {"/in/a.mp3"};
+                inputs.subtitleInputs = {{"/t/one.srt", 0.5}, {"/t/two.srt", 0}};
+                inputs.chapterInputArguments = QStringList {"-i", "/t/chapters.txt"};
+                return inputs;
+            },
+            QStringList {"-y", "-threads", "1", "-enable_drefs", "1", "-start_at_zero", "-ss", "1.0", "-t", "2.0", "-i",
+                "/in/a.mp4", "-strict", "-2", "-i", "/in/a.mp3", "-sub_charenc", "UTF-8", "-itsoffset", "0.50", "-i",
+                "/t/one.srt", "-sub_charenc", "UTF-8", "-i", "/t/two.srt", "-i", "/t/chapters.txt"}
+                + maps + frameSize + QStringList {"-c:v", "libx264"} + audio + QStringList {"-sn"} + muxer},
+        {"picture subtitle overlay of a deinterlaced video",
+            [] {
+                Inputs inputs = singleFile();
+                inputs.interlacement = VideoFormat::Interlacement::deinterlace;
+                inputs.subtitles = {{Subtitle::Kind::pictureOverlay, {}, false, false}};
+                return inputs;
+            },
+            QStringList {"-y", "-i", "/in/a.mp4", "-map", "0:1", "-map_chapters", "0"} + frameSize
+                + QStringList {"-threads", "0", "-c:v", "libx264"} + audio
+                + QStringList {"-filter_complex", "[0:v][0:s:0]overlay[v]; [v]yadif[v]", "-map", "[v]"} + muxer},
+        {"interlaced, turned, a burned-in text and the codec's filter",
+            [] {
+                Inputs inputs = singleFile();
+                inputs.interlacement = VideoFormat::Interlacement::interlace;
+                inputs.transformArguments = QStringList {"-vf", "transpose=1"};
+                inputs.subtitles = {{Subtitle::Kind::stream, QStringList {"-vf", "subtitles=s.srt"}, false, true}};
+                inputs.videoCodecArguments = QStringList {"-c:v", "libx264", "-vf", "fps=25.00"};
+                return inputs;
+            },
+            QStringList {"-y", "-i", "/in/a.mp4"} + maps + QStringList {"-flags", "+ildct+ilme"} + frameSize
+                + QStringList {"-threads", "0", "-c:v", "libx264"} + audio
+                + QStringList {"-sn", "-vf",
+                    "tinterlace=interleave_top,fieldorder=tff,transpose=1,subtitles=s.srt,fps=25.00"}
+                + muxer},
+        {"copied video with its tag, no audio",
+            [] {
+                Inputs inputs = singleFile();
+                inputs.copiesVideo = true;
+                inputs.copiedVideoTag = QStringLiteral("hvc1");
+                inputs.audioStreams.clear();
+                return inputs;
+            },
+            QStringList {"-y", "-i", "/in/a.mp4"} + maps
+                + QStringList {"-threads", "0", "-c:v", "copy", "-vtag", "hvc1", "-an", "-sn"} + muxer},
+        {"copied metadata and the codec's muxer flags",
+            [] {
+                Inputs inputs = singleFile();
+                inputs.copyMetadata = true;
+                inputs.allowQuickTimeMetadata = true;
+                inputs.videoCodecArguments = QStringList {"-c:v", "libx264", "-movflags", "+faststart"};
+                return inputs;
+            },
+            QStringList {"-y", "-i", "/in/a.mp4"} + maps + frameSize + QStringList {"-threads", "0", "-c:v", "libx264"}
+                + audio
+                + QStringList {"-sn", "-f", "mp4", "-max_muxing_queue_size", "40000", "-movflags",
+                    "+faststart+use_metadata_tags", "-map_metadata", "0", "-metadata", "major_brand=", "-metadata",
+                    "minor_version=", "-metadata", "compatible_brands=", "/out/o.mp4"}},
+        {"stitching by stream copy of two frame rates",
+            [] {
+                Inputs inputs = twoFiles();
+                inputs.stitchesByStreamCopy = true;
+                inputs.concatDemuxerArguments = QStringList {"-f", "concat", "-i", "/t/list.txt", "/out/o.mp4"};
+                return inputs;
+            },
+            QStringList {"-y", "-r", "25.0", "-f", "concat", "-i", "/t/list.txt", "/out/o.mp4"}},
+        {"stitching enlarged to the widest, one file without audio",
+            [] {
+                Inputs inputs = twoFiles();
+                inputs.groupScaling = Scaling::percentual(150);
+                inputs.dropsStitchedAudio = true;
+                return inputs;
+            },
+            QStringList {"-y", "-i", "/in/a.mp4", "-i", "/in/b.mp4", "-filter_complex", "G", "-map", "[v]", "-s",
+                "1280x720", "-aspect", "1280:720", "-threads", "0", "-c:v", "libx264", "-an", "-sn"}
+                + muxer},
+        {"stitching to the smallest with audio",
+            [] {
+                Inputs inputs = twoFiles();
+                inputs.groupScaling = Scaling::percentual(100);
+                return inputs;
+            },
+            QStringList {"-y", "-i", "/in/a.mp4", "-i", "/in/b.mp4", "-filter_complex", "G", "-map", "[v]"} + frameSize
+                + QStringList {"-threads", "0", "-c:v", "libx264", "-c:a", "aac", "-sn"} + muxer},
+    };
+    for (const Case& testCase : cases)
+        EXPECT_EQ(VideoCommandLine::arguments(testCase.inputs()), testCase.expected) << testCase.name;
+}
+
+TEST(VideoCommandLine, InputsThatMakeNoLine)
+{
+    struct Case {
+        const char* name;
+        std::function<Inputs()> inputs;
+        QString named;
+    };
+    const QList<Case> cases {
+        {"no file",
+            [] {
+                Inputs inputs = singleFile();
+                inputs.files.clear();
+                return inputs;
+            },
+            {}},
+        {"a frame the encoder's size rule leaves empty",
+            [] {
+                Inputs inputs = singleFile();
+                inputs.files[0].resolution = Resolution(1, 1);
+                inputs.requiredResolutionMultiple = 2;
+                return inputs;
+            },
+            QStringLiteral("a.mp4")},
+        {"several files to be copied",
+            [] {
+                Inputs inputs = twoFiles();
+                inputs.presetName = QStringLiteral("Copy Preset");
+                inputs.copiesVideoQuality = true;
+                return inputs;
+            },
+            QStringLiteral("Copy Preset")},
+    };
+    for (const Case& testCase : cases) {
+        try {
+            VideoCommandLine::arguments(testCase.inputs());
+            ADD_FAILURE() << testCase.name << ": made a line";
+        } catch (const ArgumentBuilderError& error) {
+            EXPECT_TRUE(error.errorDescription().contains(testCase.named)) << testCase.name;
+        }
+    }
+    // A cropped frame is never too small: the crop sets the size.
+    Inputs cropped = singleFile();
+    cropped.files[0].resolution = Resolution(1, 1);
+    cropped.files[0].hasCrop = true;
+    cropped.requiredResolutionMultiple = 2;
+    EXPECT_EQ(VideoCommandLine::frameSizeArguments(cropped), frameSize);
+}
+
+TEST(VideoCommandLine, SubtitleStreams)
+{
+    const QStringList first {"-c:s:0", "mov_text"};
+    const QStringList second {"-c:s:1", "mov_text"};
+    struct Case {
+        const char* name;
+        Format::Container container;
+        QList<Subtitle> subtitles;
+        QStringList arguments;
+        QStringList filters;
+        int nextIndex;
+        bool burnsIn;
+    };
+    const QList<Case> cases {
+        {"none", Format::Container::mp4, {}, {"-sn"}, {}, 0, false},
+        {"a side file and a stream into an MP4", Format::Container::mp4,
+            {{Subtitle::Kind::stream, first, true, false}, {Subtitle::Kind::stream, second, false, false}},
+            first + second + QStringList {"-id3v2_version", "3"}, {}, 2, false},
+        {"a side file into Matroska", Format::Container::mkv, {{Subtitle::Kind::stream, first, true, false}}, first, {},
+            1, false},
+        {"an unread side file drops what came before", Format::Container::mkv,
+            {{Subtitle::Kind::stream, first, false, false}, {Subtitle::Kind::unreadFile, {}, false, false},
+                {Subtitle::Kind::stream, QStringList {"-c:s:1", "ass"}, false, false}},
+            {"-sn", "-c:s:1", "ass"}, {}, 2, false},
+        {"a burned-in text", Format::Container::mp4,
+            {{Subtitle::Kind::stream, QStringList {"-vf", "subtitles=s.srt"}, false, true}}, {"-sn"},
+            {"subtitles=s.srt"}, 1, true},
+        {"a picture overlay after a stream", Format::Container::mkv,
+            {{Subtitle::Kind::stream, QStringList {}, false, false},
+                {Subtitle::Kind::pictureOverlay, {}, false, false}},
+            {"-filter_complex", "[0:v][0:s:1]overlay[v]", "-map", "[v]"}, {}, 2, true},
+    };
+    for (const Case& testCase : cases) {
+        Inputs inputs = singleFile();
+        inputs.container = testCase.container;
+        inputs.subtitles = testCase.subtitles;
+        const VideoCommandLine::SubtitleStreams streams = VideoCommandLine::subtitleStreams(inputs);
+        EXPECT_EQ(streams.arguments, testCase.arguments) << testCase.name;
+        EXPECT_EQ(streams.filters, testCase.filters) << testCase.name;
+        EXPECT_EQ(streams.burnsIn, testCase.burnsIn) << testCase.name;
+        EXPECT_EQ(VideoCommandLine::nextSubtitleStreamIndex(testCase.subtitles), testCase.nextIndex) << testCase.name;
+        EXPECT_EQ(VideoCommandLine::burnsInSubtitle(testCase.subtitles), testCase.burnsIn) << testCase.name;
+    }
+}
+
+TEST(VideoCommandLine, VideoFilters)
+{
+    using Interlacement = VideoFormat::Interlacement;
+    const Subtitle burned {Subtitle::Kind::stream, QStringList {"-vf", "subtitles=s.srt"}, false, true};
+    struct Case {
+        const char* name;
+        std::function<void(Inputs&)> change;
+        QStringList beforeSubtitles;
+        QStringList speed;
+        bool any;
+    };
+    const QList<Case> cases {
+        {"progressive, nothing to change", [](Inputs&) {}, {}, {}, false},
+        {"interlaced source deinterlaced", [](Inputs& inputs) { inputs.videoTrack = videoTrack(640, 360, 25, true); },
+            {"yadif"}, {}, true},
+        {"interlaced source kept by a copying format",
+            [](Inputs& inputs) {
+                inputs.videoTrack = videoTrack(640, 360, 25, true);
+                inputs.copiesVideoQuality = true;
+            },
+            {}, {}, false},
+        {"speed change alone", [](Inputs& inputs) { inputs.videoSpeedFilter = QStringLiteral("setpts=0.50*PTS"); }, {},
+            {"setpts=0.50*PTS"}, false},
+        {"speed change under a burned-in subtitle is left out",
+            [&](Inputs& inputs) {
+                inputs.videoSpeedFilter = QStringLiteral("setpts=0.50*PTS");
+                inputs.subtitles = {burned};
+            },
+            {}, {}, true},
+        {"explicit deinterlacing takes no speed change",
+            [](Inputs& inputs) {
+                inputs.interlacement = Interlacement::deinterlace;
+                inputs.videoSpeedFilter = QStringLiteral("setpts=0.50*PTS");
+            },
+            {"yadif"}, {}, true},
+        {"crop, turn and letter box in that order",
+            [](Inputs& inputs) {
+                inputs.crop = Crop(0, 0, 320, 180);
+                inputs.croppedOutputSize = Resolution(320, 180);
+                inputs.transformArguments = QStringList {"-vf", "transpose=1"};
+                inputs.scaling = Scaling::resolution(
+                    ResolutionScaling(1280, 720, ResolutionScaling::ScaleOptions::fixedWithLetterBox));
+            },
+            {"crop=320:180:0:0", "transpose=1",
+                "scale=1280:720:force_original_aspect_ratio=decrease,pad=1280:720:(ow-iw)/2:(oh-ih)/"
+                "2:0x000000,setsar=1"},
+            {}, true},
+        {"a crop without an output size, a letter box of the source's own size",
+            [](Inputs& inputs) {
+                inputs.crop = Crop(0, 0, 320, 180);
+                inputs.scaling = Scaling::resolution(
+                    ResolutionScaling(640, 360, ResolutionScaling::ScaleOptions::fixedWithLetterBox));
+            },
+            {}, {}, false},
+    };
+    for (const Case& testCase : cases) {
+        Inputs inputs = singleFile();
+        testCase.change(inputs);
+        const VideoCommandLine::VideoFilters filters = VideoCommandLine::videoFilters(inputs);
+        EXPECT_EQ(filters.beforeSubtitles, testCase.beforeSubtitles) << testCase.name;
+        EXPECT_EQ(filters.speed, testCase.speed) << testCase.name;
+        EXPECT_EQ(filters.any, testCase.any) << testCase.name;
+        EXPECT_TRUE(filters.flags.isEmpty()) << testCase.name;
     }
 }
