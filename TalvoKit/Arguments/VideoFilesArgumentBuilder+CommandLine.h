@@ -101,6 +101,7 @@ void VideoFilesArgumentBuilder<File, PresetType>::readSingleFileInputs(VideoComm
             if (!source.isFile())
                 continue;
             const auto& subtitleFile = source.sourceFile();
+            SubtitleArguments::refuseFileList(*subtitleFile);
             QString path;
             try {
                 path = utf8SubtitleFileURL(*subtitleFile).toLocalFile();
@@ -140,6 +141,8 @@ QCoro::Task<void> VideoFilesArgumentBuilder<File, PresetType>::readSubtitles(Vid
     for (const SubtitleSource& source :
          SubtitleArguments::orderedSubtitleSources(this->files().first()->enabledSubtitles())) {
         if (source.isFile()) {
+            if (!muxesSubtitleFiles())
+                SubtitleArguments::refuseFileList(*source.sourceFile());
             const std::pair<std::optional<SubtitleFileResult>, QString> read =
                 co_await readSubtitleFile(source.sourceFile(), VideoCommandLine::nextSubtitleStreamIndex(subtitles));
             if (read.first) {

@@ -326,6 +326,7 @@ public:
 
     // What the command line is made of: settings, the preset's choices, the
     // files' facts, side files written or checked, the codecs' arguments.
+    // Refuses a side subtitle file that is a playlist or list of files.
     QCoro::Task<VideoCommandLineInputs> commandLineInputs();
 
 protected:

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -585,5 +586,51 @@ TEST(VideoCommandLine, VideoFilters)
         EXPECT_EQ(filters.speed, testCase.speed) << testCase.name;
         EXPECT_EQ(filters.any, testCase.any) << testCase.name;
         EXPECT_TRUE(filters.flags.isEmpty()) << testCase.name;
+    }
+}
+
+// A side subtitle file that reads as a playlist or list of files would let
+// FFmpeg open the files it names: the build refuses it, muxed or burned in,
+// in whatever encoding it is written.
+TEST(VideoCommandLine, SideSubtitleFileThatListsOtherFilesIsRefused)
+{
+    QTemporaryDir folder;
+    const QByteArray hls = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nother.ts\n#EXT-X-ENDLIST\n";
+    QStringEncoder toUTF16(QStringEncoder::Utf16LE);
+    const QByteArray concatUTF16 = toUTF16(QStringLiteral("ffconcat version 1.0\nfile other.mp4\n"));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString encoding;
+        bool burnsIn;
+    };
+    const QList<Case> cases {
+        {"HLS playlist, muxed", hls, "UTF-8", false},
+        {"HLS playlist after a byte order mark, burned in", "\xEF\xBB\xBF" + hls, "UTF-8", true},
+        {"concat list in UTF-16, muxed", concatUTF16, "UTF-16LE", false},
+    };
+    int number = 0;
+    for (const Case& testCase : cases) {
+        const QString path = folder.filePath(QStringLiteral("list%1.srt").arg(++number));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(testCase.bytes);
+        }
+        auto preset = std::make_unique<MKVPreset>("com.halvard.test", "Test");
+        preset->setBurnSubtitlesIntoVideo(testCase.burnsIn);
+        auto file = videoFile("/in/a.mkv", videoTrack(640, 360), {audioTrack(1)});
+        addSubtitleFile(*file, path, testCase.encoding);
+        Builder builder(*preset, {file}, {}, QUrl::fromLocalFile("/out/o.mkv"));
+        try {
+            const QStringList arguments = await(builder.buildArguments());
+            ADD_FAILURE() << testCase.name << ": " << pastable(arguments).toStdString();
+        } catch (const ArgumentBuilderError& error) {
+            EXPECT_EQ(error.errorDescription(),
+                QStringLiteral("'list%1.srt' is not a media file but a playlist or list that refers to other "
+                               "files, so it is not converted.")
+                    .arg(number))
+                << testCase.name;
+        }
     }
 }
