@@ -1,6 +1,11 @@
 #include "TalvoKit/Arguments/SubtitleArguments.h"
 
+#include "TalvoKit/Arguments/ArgumentBuilder.h"
+#include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
 #include "TalvoKit/Values/FileOperationError.h"
+
+#include "HVCore/Logging/HVLog.h"
 
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
@@ -169,6 +174,25 @@ QUrl utf8Copy(const QUrl& url, const QString& encoding)
         throw FileOperationError(QStringLiteral("The subtitle file could not be copied."), copy,
                                  output.errorString());
     return copyURL;
+}
+
+void refuseFileList(const SubtitleSideFile& file)
+{
+    QFile input(file.url().toLocalFile());
+    if (!QFileInfo(input).isFile() || !input.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray head = input.read(1024);
+    // A head cut inside a character does not decode: its bytes are read as
+    // they are (a list's keywords are plain ASCII).
+    const std::optional<QString> text = decode(head, file.encoding());
+    if (!MediaFileFactory::startsAsFileList(text ? text->toUtf8() : head))
+        return;
+    HVLog([&] {
+        return QStringLiteral("Refusing the subtitle file ") + file.url().toString()
+               + QStringLiteral(", which is a playlist and would bring other files into its conversion.");
+    });
+    throw ArgumentBuilderError::custom(
+        MediaFile::ProcessingError(MediaFile::ProcessingErrorType::refersToOtherFiles, file.url()).localizedDescription());
 }
 
 } // namespace SubtitleArguments

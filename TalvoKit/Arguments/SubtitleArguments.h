@@ -54,4 +54,9 @@ QStringList trackArguments(const SubtitleTrack& track, int streamIndex, const QS
 // FileOperationError when the file cannot be read, decoded or written.
 QUrl utf8Copy(const QUrl& url, const QString& encoding);
 
+// Throws, with the message of a media file that refers to other files, when
+// the side file reads (in its encoding) as a playlist or list of files that
+// FFmpeg would follow. A file that cannot be read is left to its readers.
+void refuseFileList(const SubtitleSideFile& file);
+
 } // namespace SubtitleArguments

@@ -5,6 +5,7 @@
 
 #include "TalvoKit/Arguments/SubtitleArguments.h"
 #include "TalvoKit/Arguments/VideoArgumentPieces.h"
+#include "TalvoKit/Arguments/VideoCommandLine.h"
 
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
@@ -13,312 +14,237 @@
 
 #include <algorithm>
 
-// The whole command line of VideoFilesArgumentBuilder.
+// The whole command line of VideoFilesArgumentBuilder: what it is made of
+// is read first, then VideoCommandLine makes it.
 
 template<typename File, typename PresetType>
 QCoro::Task<QStringList> VideoFilesArgumentBuilder<File, PresetType>::buildArguments()
 {
+    const VideoCommandLineInputs inputs = co_await commandLineInputs();
+    co_return VideoCommandLine::arguments(inputs);
+}
+
+template<typename File, typename PresetType>
+QCoro::Task<VideoCommandLineInputs> VideoFilesArgumentBuilder<File, PresetType>::commandLineInputs()
+{
     const auto& files = this->files();
     if (files.isEmpty())
         throw AudioArguments::noFileError();
-    const bool lowPower = AudioArguments::lowPowerMode();
-    QStringList arguments{QStringLiteral("-y")};
-    if (lowPower)
-        arguments << QStringLiteral("-threads") << QStringLiteral("1");
-    if (std::any_of(files.begin(), files.end(), [](const auto& file) {
-            return VideoArgumentPieces::isQuickTimeReferenceMovie(file->url().toLocalFile());
-        }))
-        arguments << QStringLiteral("-enable_drefs") << QStringLiteral("1");
-
-    if (canStitchByStreamCopy()) {
-        const double firstRate = files.first()->selectedVideoTrack().framesPerSecond();
-        if (std::any_of(files.begin(), files.end(),
-                        [&](const auto& file) { return file->selectedVideoTrack().framesPerSecond() != firstRate; }))
-            arguments << QStringLiteral("-r") << FFmpegText::shortestNumber(firstRate);
-        co_return arguments + this->concatDemuxerArguments();
+    VideoCommandLineInputs inputs = presetInputs();
+    for (const auto& file : files) {
+        const VideoTrack& track = file->selectedVideoTrack();
+        inputs.files.append({file->url().toLocalFile(), file->url().fileName(), track.resolution(),
+                             track.framesPerSecond(), file->crop().has_value(),
+                             VideoArgumentPieces::isQuickTimeReferenceMovie(file->url().toLocalFile())});
     }
-
-    // Filters of the output video stream, by kind, joined in order later.
-    QStringList interlaceFilters, cropFilters, transformFilters, scaleFilters, subtitleFilters, speedFilters;
-    QStringList subtitleList;
-    bool hasVideoFilters = false;
-    bool overlay = false;
-
+    inputs.stitchesByStreamCopy = canStitchByStreamCopy();
+    if (inputs.stitchesByStreamCopy) {
+        inputs.concatDemuxerArguments = this->concatDemuxerArguments();
+        co_return inputs;
+    }
     if (files.size() == 1) {
-        const auto& file = files.first();
-        if (file->start() && *file->start() > 0)
-            arguments << QStringLiteral("-start_at_zero");
-        if (const std::optional<TimeRange>& range = file->timeRange())
-            arguments += range->formatted().arguments();
-        arguments += inputArguments(*file);
-        if (requiresExperimentalCompliance())
-            arguments << QStringLiteral("-strict") << QStringLiteral("-2");
-        for (const AudioSource& source : file->audioSources()) {
-            if (source.isFile())
-                arguments << QStringLiteral("-i") << source.sourceFile()->url().toLocalFile();
-        }
-        if (muxesSubtitleFiles()) {
-            for (const SubtitleSource& source : file->subtitles()) {
-                if (!source.isFile())
-                    continue;
-                const auto& subtitleFile = source.sourceFile();
-                QString path;
-                try {
-                    path = utf8SubtitleFileURL(*subtitleFile).toLocalFile();
-                } catch (const HVError&) {
-                    // A file that cannot be read would fail the whole
-                    // run as an input: it is left out (and logged below).
-                    if (!QFileInfo(subtitleFile->url().toLocalFile()).isReadable()) {
-                        m_unreadableSubtitleFiles.insert(subtitleFile.get());
-                        continue;
-                    }
-                    path = subtitleFile->url().toLocalFile();
-                }
-                arguments << QStringLiteral("-sub_charenc") << QStringLiteral("UTF-8");
-                if (subtitleFile->delay() != 0)
-                    arguments << QStringLiteral("-itsoffset") << FFmpegText::number(subtitleFile->delay(), "%0.2f");
-                arguments << QStringLiteral("-i") << path;
-            }
-        }
-        m_hasTrimmedChaptersInput = false;
-        if (const std::optional<TimeRange>& range = file->timeRange()) {
-            const QStringList chapters =
-                TrimmedChapters::inputArguments(file->chapters(), *range, TrimmedChapters::Clock::part);
-            arguments += chapters;
-            m_hasTrimmedChaptersInput = !chapters.isEmpty();
-        }
-        arguments += streamMapArguments();
-
-        // Subtitles: muxed streams, one burned-in subtitle, or none.
-        int streamIndex = 0;
-        bool burned = false;
-        bool fileStream = false;
-        const auto takeResult = [&](const SubtitleFileResult& result) {
-            subtitleList += result.arguments;
-            ++streamIndex;
-            fileStream = fileStream || result.isStream;
-            burned = burned || result.isBurnedIn;
-        };
-        static const QStringList textFormats{QStringLiteral("ass"), QStringLiteral("eia_608"),
-                                             QStringLiteral("mov_text"), QStringLiteral("srt"),
-                                             QStringLiteral("subrip")};
-        for (const SubtitleSource& source : SubtitleArguments::orderedSubtitleSources(file->enabledSubtitles())) {
-            if (source.isFile()) {
-                std::optional<SubtitleFileResult> result;
-                QString failure;
-                try {
-                    result = co_await subtitleFileArguments(source.sourceFile(), streamIndex);
-                } catch (const HVError& error) {
-                    failure = error.errorDescription();
-                }
-                if (result) {
-                    takeResult(*result);
-                } else {
-                    HVLog([&] {
-                        return QStringLiteral("Failed to read subtitles file at URL ") + source.debugDescription() +
-                               QStringLiteral(": ") + failure + u'.';
-                    });
-                    subtitleList = QStringList{QStringLiteral("-sn")};
-                }
-                continue;
-            }
-            const SubtitleTrack track = source.sourceTrack()->track();
-            if (!this->preset().burnSubtitlesIntoVideo()) {
-                if (canMuxSubtitleTrack(track)) {
-                    subtitleList += subtitleTrackArguments(track, streamIndex);
-                    ++streamIndex;
-                }
-                continue;
-            }
-            if (burned)
-                continue;
-            if (textFormats.contains(track.format().rawValue)) {
-                const QUrl destination = TemporaryDirectoryManager::temporaryFileURL(track.format().pathExtension());
-                const std::shared_ptr<SubtitleSideFile> extracted =
-                    co_await extractTextualSubtitlesTrack(destination, track.trackNumber());
-                if (!extracted)
-                    continue;
-                std::optional<SubtitleFileResult> result;
-                QString failure;
-                try {
-                    result = co_await subtitleFileArguments(extracted, streamIndex);
-                } catch (const HVError& error) {
-                    failure = error.errorDescription();
-                }
-                if (result)
-                    takeResult(*result);
-                else
-                    HVLog([&] {
-                        return QStringLiteral("Failed to export textual subtitles track ") +
-                               source.debugDescription() + QStringLiteral(": ") + failure + u'.';
-                    });
-            } else {
-                subtitleList << QStringLiteral("-filter_complex")
-                             << QStringLiteral("[0:v][0:s:%1]overlay[v]").arg(streamIndex) << QStringLiteral("-map")
-                             << QStringLiteral("[v]");
-                ++streamIndex;
-                burned = true;
-                overlay = true;
-            }
-        }
-        if (subtitleList.isEmpty())
-            subtitleList = QStringList{QStringLiteral("-sn")};
-        if (fileStream && (container() == Format::Container::mp4 || container() == Format::Container::mp4Mobile))
-            subtitleList << QStringLiteral("-id3v2_version") << QStringLiteral("3");
-        // A burned-in text subtitle is one filter of the chain.
-        subtitleFilters = VideoArgumentPieces::extractVideoFilters(subtitleList);
-        if (subtitleList.isEmpty())
-            subtitleList = QStringList{QStringLiteral("-sn")};
-        // The overlay's output replaces the plain video map.
-        if (overlay) {
-            const qsizetype videoMap = arguments.indexOf(
-                QStringLiteral("0:") + QString::number(file->selectedVideoTrack().trackNumber()));
-            if (videoMap > 0 && arguments[videoMap - 1] == u"-map")
-                arguments.remove(videoMap - 1, 2);
-        }
-
-        // Video filters.
-        hasVideoFilters = true;
-        switch (videoFormat().interlacement()) {
-        case VideoFormat::Interlacement::automatic: {
-            // An interlaced source is deinterlaced, as the explicit choice
-            // does (and so encoded anew): encoded as it is, the combing
-            // of its fields would stay in every progressive frame. Only a
-            // format that copies whatever it gets keeps the fields.
-            const bool deinterlaces = file->selectedVideoTrack().isInterlaced()
-                                      && videoFormat().quality() != Format::Quality::copy;
-            if (deinterlaces)
-                interlaceFilters << QStringLiteral("yadif");
-            if (!burned && !deinterlaces)
-                hasVideoFilters = false;
-            if (!burned) {
-                if (const std::optional<QString> speed = this->customizations().videoSpeedFilter())
-                    speedFilters << *speed;
-            }
-            break;
-        }
-        case VideoFormat::Interlacement::deinterlace:
-            interlaceFilters << QStringLiteral("yadif");
-            break;
-        case VideoFormat::Interlacement::interlace:
-            interlaceFilters << QStringLiteral("tinterlace=interleave_top,fieldorder=tff");
-            arguments << QStringLiteral("-flags") << QStringLiteral("+ildct+ilme");
-            break;
-        }
-        if (this->customizations().transform != GroupCustomizations::Transform::none) {
-            QStringList transform = this->customizations().transform.ffmpegArguments();
-            transformFilters += VideoArgumentPieces::extractVideoFilters(transform);
-            hasVideoFilters = true;
-        }
-        if (const std::optional<Crop>& crop = file->crop()) {
-            const std::optional<Resolution> size = outputResolution(*file, false);
-            if (size && !size->isEmpty() && videoFormat().quality() != Format::Quality::copy) {
-                const VideoTrack& track = file->selectedVideoTrack();
-                const qint64 multiple = videoFormat().requiredResolutionMultiple();
-                try {
-                    cropFilters << (track.originalResolution()
-                                        ? crop->crop(track.resolution(), track.resolution(),
-                                                     *track.originalResolution(), multiple)
-                                        : crop->crop(track.resolution(), track.resolution(), multiple));
-                } catch (const HVError& error) {
-                    throw ArgumentBuilderError(error.errorDescription());
-                }
-                hasVideoFilters = true;
-            }
-        }
-        const std::optional<Scaling>& scaling =
-            this->customizations().scaling ? this->customizations().scaling : videoFormat().scaling();
-        if (scaling && scaling->kind() == Scaling::Kind::resolution) {
-            const ResolutionScaling letterBox = *scaling->resolutionScaling();
-            if (letterBox.scaleOptions() == ResolutionScaling::ScaleOptions::fixedWithLetterBox &&
-                letterBox.resolution() != file->selectedVideoTrack().resolution()) {
-                scaleFilters << VideoArgumentPieces::letterBoxFilter(letterBox);
-                hasVideoFilters = true;
-            }
-        }
+        readSingleFileInputs(inputs);
+        co_await readSubtitles(inputs);
+        const File& file = *files.first();
+        inputs.videoTrack = file.selectedVideoTrack();
+        inputs.crop = file.crop();
+        if (inputs.crop)
+            inputs.croppedOutputSize = outputResolution(file, false);
     } else {
-        arguments += stitchingInputs();
-        subtitleList = QStringList{QStringLiteral("-sn")};
+        inputs.stitchingInputs = stitchingInputs();
     }
+    co_await readOutputStreams(inputs);
+    co_return inputs;
+}
 
-    // Output side.
-    const bool copiesVideo = canCopyVideoStream(hasVideoFilters);
-    const auto& scaling = this->customizations().scaling;
-    if (files.size() > 1 && scaling && this->customizations().isStitching &&
-        ((scaling->kind() == Scaling::Kind::percentual && *scaling->percentage() >= 101) ||
-         (scaling->kind() == Scaling::Kind::resolution &&
-          scaling->resolutionScaling()->scaleOptions() == ResolutionScaling::ScaleOptions::scaleUpOrDownToFit))) {
-        arguments += frameSizeArguments(*widestFile(), !hasVideoFilters);
-    } else if (!copiesVideo) {
-        // A frame the encoder's size rule leaves empty (a 1×1 picture
-        // for an encoder of even sizes) cannot be encoded at all.
-        const VideoFile& smallest = *smallestFile();
-        const Resolution source = smallest.selectedVideoTrack().resolution();
-        const qint64 multiple = videoFormat().requiredResolutionMultiple();
-        if (videoFormat().quality() != Format::Quality::copy && !smallest.crop() && multiple > 1
-            && !source.isEmpty() && (source.width() < multiple || source.height() < multiple))
-            throw VideoArgumentPieces::frameTooSmallError(smallest.url().fileName(), source, multiple);
-        arguments += frameSizeArguments(smallest, !hasVideoFilters);
+template<typename File, typename PresetType>
+VideoCommandLineInputs VideoFilesArgumentBuilder<File, PresetType>::presetInputs() const
+{
+    VideoCommandLineInputs inputs;
+    inputs.lowPowerMode = AudioArguments::lowPowerMode();
+    inputs.container = container();
+    inputs.presetName = this->preset().name();
+    inputs.copyMetadata = this->preset().copyMetadata();
+    inputs.allowQuickTimeMetadata = this->preset().allowQuickTimeMetadata();
+    inputs.copiesVideoQuality = videoFormat().quality() == Format::Quality::copy;
+    inputs.copiesAudioQuality = this->format().quality() == Format::Quality::copy;
+    inputs.interlacement = videoFormat().interlacement();
+    inputs.requiredResolutionMultiple = videoFormat().requiredResolutionMultiple();
+    const GroupCustomizations& customizations = this->customizations();
+    inputs.isStitching = customizations.isStitching;
+    inputs.maximumMuxingQueueSize = customizations.maximumMuxingQueueSize;
+    inputs.videoSpeedFilter = customizations.videoSpeedFilter();
+    inputs.transformArguments = customizations.transform.ffmpegArguments();
+    inputs.groupScaling = customizations.scaling;
+    inputs.scaling = customizations.scaling ? customizations.scaling : videoFormat().scaling();
+    inputs.destinationPath = this->destinationURL().toLocalFile();
+    return inputs;
+}
+
+// The inputs of a single file: side audio and subtitle files, the chapter
+// file of a trimmed part, the stream maps.
+template<typename File, typename PresetType>
+void VideoFilesArgumentBuilder<File, PresetType>::readSingleFileInputs(VideoCommandLineInputs& inputs)
+{
+    const File& file = *this->files().first();
+    inputs.startsLater = file.start() && *file.start() > 0;
+    if (const std::optional<TimeRange>& range = file.timeRange())
+        inputs.timeRangeArguments = range->formatted().arguments();
+    inputs.inputArguments = inputArguments(file);
+    inputs.requiresExperimentalCompliance = requiresExperimentalCompliance();
+    for (const AudioSource& source : file.audioSources()) {
+        if (source.isFile())
+            inputs.audioInputPaths << source.sourceFile()->url().toLocalFile();
     }
-    if (!AudioArguments::lowPowerMode())
-        arguments << QStringLiteral("-threads") << QStringLiteral("0");
-    if (container() == Format::Container::mkv &&
-        std::any_of(files.begin(), files.end(),
-                    [](const auto& file) { return QFileInfo(file->url().toLocalFile()).suffix().toLower() == u"ts"; }))
-        arguments << QStringLiteral("-fflags") << QStringLiteral("+genpts");
+    if (muxesSubtitleFiles()) {
+        for (const SubtitleSource& source : file.subtitles()) {
+            if (!source.isFile())
+                continue;
+            const auto& subtitleFile = source.sourceFile();
+            SubtitleArguments::refuseFileList(*subtitleFile);
+            QString path;
+            try {
+                path = utf8SubtitleFileURL(*subtitleFile).toLocalFile();
+            } catch (const HVError&) {
+                // A file that cannot be read would fail the whole run as
+                // an input: it is left out (and logged with the streams).
+                if (!QFileInfo(subtitleFile->url().toLocalFile()).isReadable()) {
+                    m_unreadableSubtitleFiles.insert(subtitleFile.get());
+                    continue;
+                }
+                path = subtitleFile->url().toLocalFile();
+            }
+            inputs.subtitleInputs.append({path, subtitleFile->delay()});
+        }
+    }
+    m_hasTrimmedChaptersInput = false;
+    if (const std::optional<TimeRange>& range = file.timeRange()) {
+        inputs.chapterInputArguments =
+            TrimmedChapters::inputArguments(file.chapters(), *range, TrimmedChapters::Clock::part);
+        m_hasTrimmedChaptersInput = !inputs.chapterInputArguments.isEmpty();
+    }
+    inputs.streamMapArguments = streamMapArguments();
+}
 
-    QStringList codecFilters;
-    if (copiesVideo) {
-        arguments << QStringLiteral("-c:v") << QStringLiteral("copy");
-        if (const auto tag = videoFormat().codecTag(container(), files.first()->selectedVideoTrack(),
-                                                    QStringLiteral("copy")))
-            arguments << QStringLiteral("-vtag") << *tag;
-    } else if (files.size() >= 2 && videoFormat().quality() == Format::Quality::copy) {
-        throw AudioArguments::stitchingCopyError(this->preset().name());
+// The subtitles of a single file's output: muxed streams, one burned-in
+// subtitle, or none.
+template<typename File, typename PresetType>
+QCoro::Task<void> VideoFilesArgumentBuilder<File, PresetType>::readSubtitles(VideoCommandLineInputs& inputs)
+{
+    using Subtitle = VideoCommandLineInputs::Subtitle;
+    QList<Subtitle>& subtitles = inputs.subtitles;
+    const auto take = [&](const SubtitleFileResult& result) {
+        subtitles.append({Subtitle::Kind::stream, result.arguments, result.isStream, result.isBurnedIn});
+    };
+    static const QStringList textFormats{QStringLiteral("ass"), QStringLiteral("eia_608"), QStringLiteral("mov_text"),
+                                         QStringLiteral("srt"), QStringLiteral("subrip")};
+    for (const SubtitleSource& source :
+         SubtitleArguments::orderedSubtitleSources(this->files().first()->enabledSubtitles())) {
+        if (source.isFile()) {
+            if (!muxesSubtitleFiles())
+                SubtitleArguments::refuseFileList(*source.sourceFile());
+            const std::pair<std::optional<SubtitleFileResult>, QString> read =
+                co_await readSubtitleFile(source.sourceFile(), VideoCommandLine::nextSubtitleStreamIndex(subtitles));
+            if (read.first) {
+                take(*read.first);
+            } else {
+                HVLog([&] {
+                    return QStringLiteral("Failed to read subtitles file at URL ") + source.debugDescription() +
+                           QStringLiteral(": ") + read.second + u'.';
+                });
+                subtitles.append({Subtitle::Kind::unreadFile, {}, false, false});
+            }
+            continue;
+        }
+        const SubtitleTrack track = source.sourceTrack()->track();
+        if (!this->preset().burnSubtitlesIntoVideo()) {
+            if (canMuxSubtitleTrack(track))
+                subtitles.append({Subtitle::Kind::stream,
+                                  subtitleTrackArguments(track, VideoCommandLine::nextSubtitleStreamIndex(subtitles)),
+                                  false, false});
+            continue;
+        }
+        if (VideoCommandLine::burnsInSubtitle(subtitles))
+            continue;
+        if (!textFormats.contains(track.format().rawValue)) {
+            subtitles.append({Subtitle::Kind::pictureOverlay, {}, false, false});
+            continue;
+        }
+        const QUrl destination = TemporaryDirectoryManager::temporaryFileURL(track.format().pathExtension());
+        const std::shared_ptr<SubtitleSideFile> extracted =
+            co_await extractTextualSubtitlesTrack(destination, track.trackNumber());
+        if (!extracted)
+            continue;
+        const std::pair<std::optional<SubtitleFileResult>, QString> read =
+            co_await readSubtitleFile(extracted, VideoCommandLine::nextSubtitleStreamIndex(subtitles));
+        if (read.first)
+            take(*read.first);
+        else
+            HVLog([&] {
+                return QStringLiteral("Failed to export textual subtitles track ") + source.debugDescription() +
+                       QStringLiteral(": ") + read.second + u'.';
+            });
+    }
+}
+
+// subtitleFileArguments(), or its failure's description.
+template<typename File, typename PresetType>
+auto VideoFilesArgumentBuilder<File, PresetType>::readSubtitleFile(std::shared_ptr<SubtitleSideFile> file,
+                                                                   int streamIndex)
+    -> QCoro::Task<std::pair<std::optional<SubtitleFileResult>, QString>>
+{
+    std::pair<std::optional<SubtitleFileResult>, QString> read;
+    try {
+        read.first = co_await subtitleFileArguments(std::move(file), streamIndex);
+    } catch (const HVError& error) {
+        read.second = error.errorDescription();
+    }
+    co_return read;
+}
+
+// The output streams: whether the video is copied, its frame size and
+// codec, the audio streams.
+template<typename File, typename PresetType>
+QCoro::Task<void> VideoFilesArgumentBuilder<File, PresetType>::readOutputStreams(VideoCommandLineInputs& inputs)
+{
+    const auto& files = this->files();
+    const bool hasVideoFilters = files.size() == 1 && VideoCommandLine::videoFilters(inputs).any;
+    inputs.copiesVideo = canCopyVideoStream(hasVideoFilters);
+    inputs.smallestFileIndex = std::distance(files.begin(), std::find(files.begin(), files.end(), smallestFile()));
+    if (!inputs.copiesVideo)
+        inputs.smallestFrameSize = frameSizeArguments(*smallestFile(), !hasVideoFilters);
+    if (files.size() > 1)
+        inputs.widestFrameSize = frameSizeArguments(*widestFile(), !hasVideoFilters);
+    // A frame too small for the encoder, or several files to be copied,
+    // fail before the encoders are looked for.
+    VideoCommandLine::frameSizeArguments(inputs);
+    VideoCommandLine::videoCodecArguments(inputs);
+    if (inputs.copiesVideo) {
+        inputs.copiedVideoTag =
+            videoFormat().codecTag(container(), files.first()->selectedVideoTrack(), QStringLiteral("copy"));
     } else {
         QList<VideoTrack> tracks;
         for (const auto& file : files)
             tracks.append(file->selectedVideoTrack());
-        QStringList codec = co_await videoCodecArguments(videoContext(tracks));
-        codecFilters = VideoArgumentPieces::extractVideoFilters(codec);
-        arguments += codec;
+        inputs.videoCodecArguments = co_await videoCodecArguments(videoContext(tracks));
     }
-
-    // Audio streams.
-    if (files.size() == 1) {
-        const QList<AudioSource> sources = files.first()->enabledAudioSources();
-        const bool copyAudio = this->format().quality() == Format::Quality::copy;
-        if (sources.isEmpty())
-            arguments << QStringLiteral("-an");
-        for (qsizetype index = 0; index < sources.size(); ++index) {
-            const QString stream = QString::number(index);
-            if (copyAudio)
-                arguments << QStringLiteral("-c:a:") + stream << QStringLiteral("copy")
-                          << this->streamMetadataArguments(this->audioContext(sources[index], int(index)));
-            else
-                arguments += co_await this->audioArguments(this->audioContext(sources[index], int(index)));
-            arguments << QStringLiteral("-disposition:a:") + stream
-                      << SubtitleArguments::dispositionValue(sources[index].audioTrack().dispositions());
-        }
-    } else if (std::any_of(files.begin(), files.end(), [](const auto& file) { return !file->hasAudioTrack(); }) ||
-               typeid(this->format()) == typeid(NoAudioFormat)) {
-        arguments << QStringLiteral("-an");
-    } else {
-        arguments += co_await this->codecArguments(this->audioContext(std::nullopt, 0));
+    if (files.size() != 1) {
+        inputs.dropsStitchedAudio =
+            std::any_of(files.begin(), files.end(), [](const auto& file) { return !file->hasAudioTrack(); }) ||
+            typeid(this->format()) == typeid(NoAudioFormat);
+        if (!inputs.dropsStitchedAudio)
+            inputs.stitchedAudioArguments = co_await this->codecArguments(this->audioContext(std::nullopt, 0));
+        co_return;
     }
-
-    arguments += subtitleList;
-    // One chain for the output video stream.
-    VideoArgumentPieces::applyVideoFilterChain(arguments, interlaceFilters + cropFilters + transformFilters +
-                                                              scaleFilters + subtitleFilters + speedFilters +
-                                                              codecFilters);
-    if (const std::optional<QString> name = Format::ffmpegFormatName(container()))
-        arguments << QStringLiteral("-f") << *name;
-    const auto queueSize = this->customizations().maximumMuxingQueueSize;
-    arguments << QStringLiteral("-max_muxing_queue_size")
-              << (queueSize ? QString::number(*queueSize) : QStringLiteral("40000"));
-    arguments += movflagsArguments(arguments);
-    arguments += FFmpegText::technicalFieldsClearing();
-    arguments << this->destinationURL().toLocalFile();
-    co_return arguments;
+    const QList<AudioSource> sources = files.first()->enabledAudioSources();
+    for (qsizetype index = 0; index < sources.size(); ++index) {
+        const AudioArgumentsContext context = this->audioContext(sources[index], int(index));
+        QStringList arguments;
+        if (inputs.copiesAudioQuality)
+            arguments = this->streamMetadataArguments(context);
+        else
+            arguments = co_await this->audioArguments(context);
+        inputs.audioStreams.append(
+            {std::move(arguments), SubtitleArguments::dispositionValue(sources[index].audioTrack().dispositions())});
+    }
 }

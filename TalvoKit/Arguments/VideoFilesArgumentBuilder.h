@@ -5,6 +5,7 @@
 #include "TalvoKit/Arguments/SubtitleArguments.h"
 #include "TalvoKit/Arguments/TrimmedChapters.h"
 #include "TalvoKit/Arguments/VideoArgumentPieces.h"
+#include "TalvoKit/Arguments/VideoCommandLine.h"
 #include "TalvoKit/Formats/VariableBitrateVideoFormat.h"
 #include "TalvoKit/Formats/VideoArgumentsContext.h"
 #include "TalvoKit/Formats/VideoFormat.h"
@@ -202,17 +203,11 @@ public:
 
     // Removes the "-movflags" pairs from the list; gives the one muxer-flag
     // option and the metadata copy to append.
-    virtual QStringList movflagsArguments(QStringList& arguments)
+    QStringList movflagsArguments(QStringList& arguments) const
     {
-        QStringList flags = VideoArgumentPieces::extractMovflags(arguments);
-        if (this->preset().copyMetadata() && this->preset().allowQuickTimeMetadata())
-            flags << QStringLiteral("+use_metadata_tags");
-        QStringList result;
-        if (!flags.isEmpty())
-            result << QStringLiteral("-movflags") << flags.join(QString());
-        if (this->preset().copyMetadata() && !this->customizations().isStitching)
-            result << QStringLiteral("-map_metadata") << QStringLiteral("0");
-        return result;
+        return VideoCommandLine::muxerFlagArguments(arguments, this->preset().copyMetadata(),
+                                                    this->preset().allowQuickTimeMetadata(),
+                                                    this->customizations().isStitching);
     }
 
     // The frame size the output gets for the file (crop, restriction,
@@ -325,7 +320,14 @@ public:
 
     // --- The whole command line ---
 
+    // Reads what the command line is made of, then makes it
+    // (VideoCommandLine).
     QCoro::Task<QStringList> buildArguments() override;
+
+    // What the command line is made of: settings, the preset's choices, the
+    // files' facts, side files written or checked, the codecs' arguments.
+    // Refuses a side subtitle file that is a playlist or list of files.
+    QCoro::Task<VideoCommandLineInputs> commandLineInputs();
 
 protected:
     // Subtitle files of this build that could not be read: no input, no map.
@@ -333,6 +335,14 @@ protected:
     // Whether the command line has the chapter input of a trimmed file, the
     // last of its inputs.
     bool m_hasTrimmedChaptersInput = false;
+
+    // The parts of commandLineInputs().
+    VideoCommandLineInputs presetInputs() const;
+    void readSingleFileInputs(VideoCommandLineInputs& inputs);
+    QCoro::Task<void> readSubtitles(VideoCommandLineInputs& inputs);
+    QCoro::Task<std::pair<std::optional<SubtitleFileResult>, QString>>
+    readSubtitleFile(std::shared_ptr<SubtitleSideFile> file, int streamIndex);
+    QCoro::Task<void> readOutputStreams(VideoCommandLineInputs& inputs);
 
     // The filter that holds the last frame of an image sequence's concat
     // list for its listed duration; none for other files.

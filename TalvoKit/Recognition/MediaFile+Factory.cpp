@@ -71,9 +71,8 @@ std::shared_ptr<Spawnery::Queue>& storedProbeQueue()
     return queue;
 }
 
-// Whether the head of a file is the text of a playlist or file list that
-// FFmpeg would follow to other files: an HLS playlist, a concat list, a DASH
-// manifest. Such a file is refused before the probe opens what it names.
+} // namespace
+
 bool startsAsFileList(const QByteArray& head)
 {
     QByteArray text = head;
@@ -83,6 +82,8 @@ bool startsAsFileList(const QByteArray& head)
     return text.startsWith("#EXTM3U") || text.startsWith("ffconcat version")
            || (text.startsWith("<?xml") && text.contains("<MPD"));
 }
+
+namespace {
 
 ProcessingError refusalOfFileList(const QUrl& url, const QString& kind)
 {

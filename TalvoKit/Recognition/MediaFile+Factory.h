@@ -65,6 +65,12 @@ QCoro::Task<std::unique_ptr<MediaFile>> mediaFileFromProbeOutput(QString text, Q
 // The probe's command line after the program: "-i" and the plain path.
 QStringList probeArguments(const QUrl& url);
 
+// Whether the head of a file (its first 1024 bytes, in UTF-8) is the text
+// of a playlist or file list that FFmpeg would follow to other files: an HLS
+// playlist, a concat list, a DASH manifest. Such a file is refused before
+// FFmpeg opens what it names.
+bool startsAsFileList(const QByteArray& head);
+
 // Whether the first 64 bytes hold a WebP animation chunk ("ANIM", "ANMF").
 bool hasWebPAnimationChunk(const QByteArray& data);
 
