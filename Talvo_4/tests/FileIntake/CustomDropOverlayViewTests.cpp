@@ -251,8 +251,9 @@ TEST_F(CustomDropOverlayViewTest, ThePresetPickerOffersOnlyWhatConvertsEveryFile
         for (Preset* preset : offered) {
             EXPECT_TRUE(overlay->fits(*preset)) << preset->name().toStdString();
             for (const QUrl& url : entry.urls) {
-                if (const std::optional<MediaFile::FileType> kind = CustomDropOverlayView::expectedType(url))
+                if (const std::optional<MediaFile::FileType> kind = CustomDropOverlayView::expectedType(url)) {
                     EXPECT_TRUE(preset->canHandleMedia(*kind)) << preset->name().toStdString();
+                }
             }
         }
         for (Preset* preset : entry.offered)
