@@ -188,6 +188,8 @@ TEST_F(DestinationQuestions, TheQuestionsAreAwaitedWhileTheEventLoopRuns)
             QTimer::singleShot(0, dialog, [&, dialog] {
                 if (startReturned && dialog->isVisible())
                     shown << QString::fromLatin1(dialog->metaObject()->className());
+                // Drawn before it is pictured, on a real display too.
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
                 if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
                     HV::Testing::saveScreenshot(dialog, QStringLiteral("DestinationPanel-Chooser"));
                     files->setDirectory(chosen);
