@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <QUrl>
 
@@ -9,6 +10,7 @@
 // The folder question of destination naming, answered by whoever shows
 // windows (the application installs its presenters at start-up). Without a
 // presenter the question counts as cancelled and the FAT warning as kept.
+// Both questions are awaited: the event loop runs while they are shown.
 // Main thread.
 namespace DestinationPanel {
 
@@ -29,11 +31,13 @@ struct Choice final
     bool applyToGroup = true;
 };
 
-// Runs the question modally; none when the user cancelled.
-using Presenter = std::function<std::optional<Choice>(const Request&)>;
-// Shows the FAT warning modally; true when the user wants another folder.
-using WarningPresenter = std::function<bool(const QString& message, const QString& informativeText,
-                                            const QString& selectDifferentTitle)>;
+// Asks the question and ends with the answer; none when the user cancelled
+// (or the question went away unanswered).
+using Presenter = std::function<QCoro::Task<std::optional<Choice>>(Request request)>;
+// Shows the FAT warning and ends with the answer; true when the user wants
+// another folder.
+using WarningPresenter =
+    std::function<QCoro::Task<bool>(QString message, QString informativeText, QString selectDifferentTitle)>;
 
 // Whether a folder lies on a FAT file system.
 using FATVolumeCheck = std::function<bool(const QUrl& folder)>;

@@ -24,17 +24,20 @@ struct Destination final
     bool reserved = false;
 };
 
-std::optional<Destination> destinationFor(const ConversionGroup::MediaFiles& files, Preset& preset,
-                                          const std::optional<QString>& customName)
+// None when the user cancelled the folder question, or the preset went away
+// while it was open.
+QCoro::Task<std::optional<Destination>> destinationFor(ConversionGroup::MediaFiles files, Preset& preset,
+                                                       std::optional<QString> customName)
 {
     if (preset.overwritesInput())
-        return Destination{files.constFirst()->url(), false};
-    const std::optional<QUrl> url =
-        DestinationManager::shared().destinationURL(files, &preset, customName, preset.pathExtension(),
-                                                    DestinationManager::Reservation::promise);
+        co_return Destination{files.constFirst()->url(), false};
+    auto choosing = DestinationManager::shared().destinationURL(files, &preset, std::move(customName),
+                                                                preset.pathExtension(),
+                                                                DestinationManager::Reservation::promise);
+    const std::optional<QUrl> url = co_await choosing;
     if (!url)
-        return std::nullopt;
-    return Destination{*url, true};
+        co_return std::nullopt;
+    co_return Destination{*url, true};
 }
 
 // The name promised to a conversion that never started is free again (no
@@ -105,9 +108,16 @@ QCoro::Task<> ConversionGroup::startStitched()
             co_return;
     }
     Preset* const preset = m_preset.data();
-    const std::optional<Destination> destination = destinationFor(files, *preset, m_customizations.stitchedFileName);
+    const QPointer<Preset> presetGuard(preset);
+    auto choosing = destinationFor(files, *preset, m_customizations.stitchedFileName);
+    const std::optional<Destination> destination = co_await choosing;
     if (!destination)
         co_return;
+    // The group may have gone while the folder question was open.
+    if (!self || !presetGuard) {
+        removeReservation(*destination);
+        co_return;
+    }
     std::shared_ptr<Conversion> conversion;
     try {
         auto creating = Conversion::create(PresetConversionAdapter::make(*preset), files, m_customizations,
@@ -177,9 +187,16 @@ QCoro::Task<> ConversionGroup::startConversion(std::shared_ptr<MediaFile> file, 
         co_return;
     const QPointer<ConversionGroup> self(this);
     Preset* const preset = m_preset.data();
-    const std::optional<Destination> destination = destinationFor({file}, *preset, std::nullopt);
+    const QPointer<Preset> presetGuard(preset);
+    auto choosing = destinationFor({file}, *preset, std::nullopt);
+    const std::optional<Destination> destination = co_await choosing;
     if (!destination)
         co_return;
+    // The group may have gone while the folder question was open.
+    if (!self || !presetGuard) {
+        removeReservation(*destination);
+        co_return;
+    }
     std::shared_ptr<Conversion> conversion;
     try {
         auto creating = Conversion::create(PresetConversionAdapter::make(*preset), {file}, m_customizations,

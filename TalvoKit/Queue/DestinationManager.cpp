@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <cerrno>
 #include <cstring>
@@ -80,24 +81,27 @@ std::optional<QString> DestinationManager::pathComponent(const QString& text)
     return component;
 }
 
-std::optional<QUrl> DestinationManager::chooseBaseFolder(const MediaFiles& files) const
+QCoro::Task<std::optional<QUrl>> DestinationManager::chooseBaseFolder(MediaFiles files) const
 {
+    // A caller may hand in a file it does not share; one gone while the
+    // question was open has no destination.
     const MediaFile& first = *files.first();
+    const QPointer<const MediaFile> firstGuard(&first);
     if (files.size() == 1 && first.customDestinationURL())
-        return *first.customDestinationURL();
+        co_return *first.customDestinationURL();
     auto* group = qobject_cast<ConversionGroup*>(first.group());
     if (group && group->destinationDirectoryURL())
-        return *group->destinationDirectoryURL();
+        co_return *group->destinationDirectoryURL();
     const TalvoKitSettings settings = TalvoKitSettings::kit();
     if (!settings.saveFilesToSourceFolder()) {
         if (const std::optional<QUrl> fixed = settings.fixedDestinationURL())
-            return *fixed;
+            co_return *fixed;
     }
     const QUrl sourceFolder = QUrl::fromLocalFile(QFileInfo(first.url().toLocalFile()).absolutePath());
     if (settings.saveFilesToSourceFolder() && HV::URL::isWritable(sourceFolder))
-        return sourceFolder;
+        co_return sourceFolder;
     if (!isMainApplication())
-        return HV::FileManager::Directories::temporaryDirectory();
+        co_return HV::FileManager::Directories::temporaryDirectory();
 
     const HVBundle& bundle = HV::Bundle::talvoKit();
     DestinationPanel::Request request;
@@ -111,16 +115,20 @@ std::optional<QUrl> DestinationManager::chooseBaseFolder(const MediaFiles& files
     request.directory = sourceFolder;
     request.applyToGroupTitle = Localized(QStringLiteral("Apply destination to entire group"), bundle);
     request.canChoose = [](const QUrl& url) { return isAppStoreBuild() || HV::URL::isWritable(url); };
-    const DestinationPanel::Presenter& presenter = DestinationPanel::presenter();
+    // The hooks are copied: one replaced while its question is open stays
+    // alive until the answer.
+    const DestinationPanel::Presenter presenter = DestinationPanel::presenter();
     if (!presenter) {
         HVLog("No destination panel can be shown; the request counts as cancelled.");
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    const std::optional<DestinationPanel::Choice> choice = presenter(request);
-    if (!choice)
-        return std::nullopt;
-    if (DestinationPanel::isOnFATVolume(choice->folder) && DestinationPanel::warningPresenter()) {
-        const bool selectDifferent = DestinationPanel::warningPresenter()(
+    auto asking = presenter(std::move(request));
+    const std::optional<DestinationPanel::Choice> choice = co_await asking;
+    if (!choice || !firstGuard)
+        co_return std::nullopt;
+    if (const DestinationPanel::WarningPresenter warn = DestinationPanel::warningPresenter();
+        DestinationPanel::isOnFATVolume(choice->folder) && warn) {
+        auto warning = warn(
             Localized(QStringLiteral("The file system at this destination has a limit for how large files can be "
                                      "stored on it. If the converted file is larger than the limit, the conversion "
                                      "will fail."),
@@ -129,14 +137,20 @@ std::optional<QUrl> DestinationManager::chooseBaseFolder(const MediaFiles& files
                                      "2GB. It is recommended to select a different destination."),
                       bundle),
             Localized(QStringLiteral("Select Different Destination..."), bundle));
-        if (selectDifferent)
-            return chooseBaseFolder(files);
+        const bool selectDifferent = co_await warning;
+        if (!firstGuard)
+            co_return std::nullopt;
+        if (selectDifferent) {
+            auto askingAgain = chooseBaseFolder(files);
+            co_return co_await askingAgain;
+        }
     }
+    // The group the file is in now, after the question.
     if (choice->applyToGroup) {
         if (auto* currentGroup = qobject_cast<ConversionGroup*>(first.group()))
             currentGroup->setDestinationDirectoryURL(choice->folder);
     }
-    return choice->folder;
+    co_return choice->folder;
 }
 
 QString DestinationManager::folderQuestionReason(const QUrl& sourceFolder, bool saveToSourceFolder)
@@ -150,15 +164,21 @@ QString DestinationManager::folderQuestionReason(const QUrl& sourceFolder, bool 
     return Localized(QStringLiteral("The folder of the source, “%@”, is read-only."), QVariantList{path}, bundle);
 }
 
-std::optional<QUrl> DestinationManager::destinationURL(const MediaFiles& files, const Preset* preset,
-                                                       const std::optional<QString>& customFileName,
-                                                       const std::optional<QString>& pathExtension,
-                                                       Reservation reservation) const
+QCoro::Task<std::optional<QUrl>> DestinationManager::destinationURL(MediaFiles files, const Preset* preset,
+                                                                    std::optional<QString> customFileName,
+                                                                    std::optional<QString> pathExtension,
+                                                                    Reservation reservation) const
 {
     HVAssert([&] { return !files.isEmpty() && files.first() != nullptr; }, QStringLiteral("no files for a destination"));
-    std::optional<QUrl> base = chooseBaseFolder(files);
+    const QPointer<const Preset> presetGuard(preset);
+    auto choosing = chooseBaseFolder(files);
+    const std::optional<QUrl> base = co_await choosing;
     if (!base)
-        return std::nullopt;
+        co_return std::nullopt;
+    if (preset != nullptr && !presetGuard) {
+        HVLog("The preset went away while the destination was asked; no name is reserved.");
+        co_return std::nullopt;
+    }
     QUrl folder = *base;
     if (TalvoKitSettings::kit().preserveRelativeDirectoryStructure()) {
         QStringList components;
@@ -173,7 +193,7 @@ std::optional<QUrl> DestinationManager::destinationURL(const MediaFiles& files, 
         folder = HV::URL::appendingPathComponents(folder, components);
         QDir().mkpath(folder.toLocalFile());
     }
-    return _destinationURL(files, folder, preset, customFileName, pathExtension, reservation);
+    co_return _destinationURL(files, folder, preset, customFileName, pathExtension, reservation);
 }
 
 QUrl DestinationManager::_destinationURL(const MediaFiles& files, const QUrl& baseURL, const Preset* preset,

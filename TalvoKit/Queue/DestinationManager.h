@@ -4,6 +4,7 @@
 
 #include "HVCore/Logging/HVError.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,7 +48,8 @@ public:
     static const DestinationManager& shared();
 
     // The output URL for the files (at least one), or none when the user
-    // cancelled the folder question. Creates the reservation file and, with
+    // cancelled the folder question (or the preset went away while it was
+    // asked). The question is awaited, never run in a nested loop. Creates the reservation file and, with
     // "ZQPreserveRelativeDirectoryStructure" on, the relative folders. A name
     // is shortened (never its counter or extension) to fit the 255 bytes of
     // a file name. Throws DestinationError when the file cannot be created
@@ -57,10 +59,10 @@ public:
     // a caller that writes right away (a track export), or as a promise
     // whose file the conversion makes when its task launches (OutputNames).
     enum class Reservation { emptyFile, promise };
-    std::optional<QUrl> destinationURL(const MediaFiles& files, const Preset* preset,
-                                       const std::optional<QString>& customFileName,
-                                       const std::optional<QString>& pathExtension,
-                                       Reservation reservation = Reservation::emptyFile) const;
+    QCoro::Task<std::optional<QUrl>> destinationURL(MediaFiles files, const Preset* preset,
+                                                    std::optional<QString> customFileName,
+                                                    std::optional<QString> pathExtension,
+                                                    Reservation reservation = Reservation::emptyFile) const;
 
     // The text as one file-name component: "/" and NUL replaced by "-";
     // none for an empty text, "." and "..".
@@ -70,7 +72,7 @@ public:
     static QString folderQuestionReason(const QUrl& sourceFolder, bool saveToSourceFolder);
 
 private:
-    std::optional<QUrl> chooseBaseFolder(const MediaFiles& files) const;
+    QCoro::Task<std::optional<QUrl>> chooseBaseFolder(MediaFiles files) const;
     QUrl _destinationURL(const MediaFiles& files, const QUrl& baseURL, const Preset* preset,
                          const std::optional<QString>& customFileName,
                          const std::optional<QString>& pathExtension, Reservation reservation) const;

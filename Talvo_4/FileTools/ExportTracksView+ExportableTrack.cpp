@@ -272,14 +272,15 @@ QStringList ExportableTrack::arguments(const QUrl& output) const
     return arguments;
 }
 
-std::optional<QUrl> ExportableTrack::destination() const
+QCoro::Task<std::optional<QUrl>> ExportableTrack::destination() const
 {
     if (!m_file)
-        return std::nullopt;
+        co_return std::nullopt;
     // The destination manager keeps nothing of the list; the file is the
     // caller's.
     const std::shared_ptr<MediaFile> file(std::shared_ptr<MediaFile>(), m_file.data());
-    return DestinationManager::shared().destinationURL({file}, nullptr, customFileName(), pathExtension());
+    auto choosing = DestinationManager::shared().destinationURL({file}, nullptr, customFileName(), pathExtension());
+    co_return co_await choosing;
 }
 
 void ExportableTrack::setExporting(bool exporting)
@@ -292,12 +293,18 @@ void ExportableTrack::setExporting(bool exporting)
 
 QCoro::Task<bool> ExportableTrack::startExport()
 {
-    const std::optional<QUrl> output = destination();
+    const QPointer<ExportableTrack> self(this);
+    auto choosing = destination();
+    const std::optional<QUrl> output = co_await choosing;
     if (!output)
         co_return false;
     const QString path = output->toLocalFile();
     const Reservation reservation(path);
-    const QPointer<ExportableTrack> self(this);
+    // The track may have gone while the folder question was open.
+    if (!self) {
+        reservation.remove();
+        co_return false;
+    }
     setExporting(true);
     FFmpegTask task(arguments(*output), Spawnery::OutputSet::error);
     int status = 0;

@@ -105,7 +105,7 @@ Q_SIGNALS:
     void isExportingChanged();
 
 private:
-    std::optional<QUrl> destination() const;
+    QCoro::Task<std::optional<QUrl>> destination() const;
     void setExporting(bool exporting);
 
     QPointer<AudioFile> m_file;

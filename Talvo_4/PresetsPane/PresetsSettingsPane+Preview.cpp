@@ -34,8 +34,6 @@
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
-#include <qcoro/qcorotimer.h>
-
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -360,19 +358,22 @@ void PreviewDialog::regenerate()
     if (m_running)
         m_running->cancel();
     setStatus(RegenerationStatus::regenerating);
-    auto running = run(generation);
-    Q_UNUSED(running)
+    std::optional<QCoro::Task<>> previous = std::exchange(m_lastRun, std::nullopt);
+    m_lastRun.emplace(run(generation, std::move(previous)));
 }
 
-QCoro::Task<> PreviewDialog::run(int generation)
+QCoro::Task<> PreviewDialog::run(int generation, std::optional<QCoro::Task<>> previous)
 {
     const QPointer<PreviewDialog> self(this);
     const QUrl destination = m_temporaryFileURL;
     const auto isCurrent = [self, generation] { return self && self->m_generation == generation && !self->m_finished; };
     // A cancelled run may still be writing the same output as it ends.
-    while (self && self->m_running) {
-        auto pause = QCoro::sleepFor(std::chrono::milliseconds(20));
-        co_await pause;
+    if (previous) {
+        try {
+            co_await *previous;
+        } catch (...) {
+            // What ended the superseded run is no concern of this one.
+        }
     }
     if (!isCurrent())
         co_return;

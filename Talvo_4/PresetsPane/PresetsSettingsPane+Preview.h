@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class ConversionQueue;
 class HeaderView;
@@ -104,7 +105,8 @@ Q_SIGNALS:
     void statusChanged(PreviewDialog::RegenerationStatus status);
 
 private:
-    QCoro::Task<> run(int generation);
+    // Starts once the run before it (when there is one) has ended.
+    QCoro::Task<> run(int generation, std::optional<QCoro::Task<>> previous);
     void setStatus(RegenerationStatus status);
     void showSuccess();
     void fillFilePicker();
@@ -118,6 +120,8 @@ private:
     int m_generation = 0;
     bool m_finished = false;
     QPointer<Spawnery> m_running;
+    // The last run started, which the next one awaits.
+    std::optional<QCoro::Task<>> m_lastRun;
     QComboBox* m_filePicker = nullptr;
     QStackedWidget* m_body = nullptr;
     QWidget* m_successView = nullptr;

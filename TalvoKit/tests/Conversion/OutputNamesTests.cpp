@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QCoroTask>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -41,8 +43,8 @@ protected:
 
     QString request()
     {
-        const auto url = DestinationManager::shared().destinationURL({m_source}, nullptr, std::nullopt, QStringLiteral("mp4"),
-                                                                     DestinationManager::Reservation::promise);
+        const auto url = QCoro::waitFor(DestinationManager::shared().destinationURL(
+            {m_source}, nullptr, std::nullopt, QStringLiteral("mp4"), DestinationManager::Reservation::promise));
         EXPECT_TRUE(url);
         if (!url)
             return {};
@@ -142,7 +144,8 @@ TEST_F(OutputNamesTest, ANameTakenMeanwhileGivesTheNextOneAndKeepsTheOtherFile)
     // A folder that takes no new file is said at once.
     QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::ExeOwner);
     if (::access(QFile::encodeName(m_folder.path()).constData(), W_OK) != 0) {
-        EXPECT_THROW(DestinationManager::shared().destinationURL({m_source}, nullptr, std::nullopt, QStringLiteral("mkv")),
+        EXPECT_THROW(QCoro::waitFor(DestinationManager::shared().destinationURL({m_source}, nullptr, std::nullopt,
+                                                                                QStringLiteral("mkv"))),
                      DestinationManager::DestinationError);
     }
     QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

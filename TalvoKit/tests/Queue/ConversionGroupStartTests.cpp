@@ -214,15 +214,16 @@ TEST_F(GroupStartTest, TheFolderQuestionAndTheFATWarning)
     const ScopedHook<DestinationPanel::FATVolumeCheck> check(&DestinationPanel::setFATVolumeCheck,
                                                              [fat](const QUrl& folder) { return folder == fat; });
     const ScopedHook<DestinationPanel::Presenter> presenter(
-        &DestinationPanel::setPresenter, [&](const DestinationPanel::Request& request) {
+        &DestinationPanel::setPresenter,
+        [&](DestinationPanel::Request request) -> QCoro::Task<std::optional<DestinationPanel::Choice>> {
             requests.append(request);
-            return std::optional<DestinationPanel::Choice>({requests.size() == 1 ? fat : other, true});
+            co_return std::optional<DestinationPanel::Choice>({requests.size() == 1 ? fat : other, true});
         });
     const ScopedHook<DestinationPanel::WarningPresenter> warning(
         &DestinationPanel::setWarningPresenter,
-        [&](const QString& message, const QString& informativeText, const QString& selectDifferentTitle) {
+        [&](QString message, QString informativeText, QString selectDifferentTitle) -> QCoro::Task<bool> {
             warnings << message << informativeText << selectDifferentTitle;
-            return true;
+            co_return true;
         });
 
     const auto file = clip(QStringLiteral("asked.mp4"));

@@ -120,19 +120,19 @@ TEST(DestinationManager, ReservesNamesAndNeverLeavesTheFolder)
     makeFile(source, "not a real movie");
     auto file = std::make_shared<MediaFile>(QUrl::fromLocalFile(source));
     const DestinationManager& manager = DestinationManager::shared();
-    const auto first = manager.destinationURL({file}, nullptr, std::nullopt, QStringLiteral("mp4"));
-    const auto second = manager.destinationURL({file}, nullptr, std::nullopt, QStringLiteral("mp4"));
+    const auto first = QCoro::waitFor(manager.destinationURL({file}, nullptr, std::nullopt, QStringLiteral("mp4")));
+    const auto second = QCoro::waitFor(manager.destinationURL({file}, nullptr, std::nullopt, QStringLiteral("mp4")));
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->toLocalFile(), folder.filePath("clip.mp4"));
     EXPECT_EQ(second->toLocalFile(), folder.filePath("clip - 01.mp4"));
     // The same extension as the source never overwrites it.
-    const auto sameExtension = manager.destinationURL({file}, nullptr, std::nullopt, QStringLiteral("mov"));
+    const auto sameExtension = QCoro::waitFor(manager.destinationURL({file}, nullptr, std::nullopt, QStringLiteral("mov")));
     EXPECT_EQ(sameExtension->toLocalFile(), folder.filePath("clip - 01.mov"));
     EXPECT_EQ(QFileInfo(source).size(), 16);
     // A custom name is one component inside the folder.
-    const auto escaped = manager.destinationURL({file}, nullptr, QStringLiteral("../x"), QStringLiteral("mp4"));
+    const auto escaped = QCoro::waitFor(manager.destinationURL({file}, nullptr, QStringLiteral("../x"), QStringLiteral("mp4")));
     EXPECT_EQ(QFileInfo(escaped->toLocalFile()).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
-    const auto dots = manager.destinationURL({file}, nullptr, QStringLiteral(".."), QStringLiteral("mp4"));
+    const auto dots = QCoro::waitFor(manager.destinationURL({file}, nullptr, QStringLiteral(".."), QStringLiteral("mp4")));
     EXPECT_EQ(dots->toLocalFile(), folder.filePath("clip - 02.mp4"));
 }
 

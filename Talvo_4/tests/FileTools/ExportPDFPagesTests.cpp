@@ -297,8 +297,8 @@ TEST_F(ExportPDFPagesTest, CreateFolderMakesTheFolder)
             EXPECT_EQ(page->customDestinationURL(), std::optional<QUrl>(QUrl::fromLocalFile(folderCase.folder)));
             // The name the conversion reserves lies in the made folder.
             std::optional<QUrl> destination;
-            EXPECT_NO_THROW(destination = DestinationManager::shared().destinationURL({page}, made->preset(), std::nullopt,
-                                                                                    QStringLiteral("png")));
+            EXPECT_NO_THROW(destination = QCoro::waitFor(DestinationManager::shared().destinationURL(
+                                {page}, made->preset(), std::nullopt, QStringLiteral("png"))));
             ASSERT_TRUE(destination);
             EXPECT_EQ(QFileInfo(destination->toLocalFile()).absolutePath(), folderCase.folder);
             QFile::remove(destination->toLocalFile());

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -251,5 +252,42 @@ TEST_F(PresetPreviewTest, APicturePreviewFitsTheWholeResult)
     HV::Testing::saveScreenshot(dialog, QStringLiteral("PreviewDialog-PictureActualSize"));
     picture->actualSizeButton()->click();
     EXPECT_TRUE(picture->fittedView()->isVisible());
+    dialog->reject();
+}
+
+// A preview restarted again and again, each time before the run it
+// supersedes has ended, still ends with the picture of the file chosen last.
+TEST_F(PresetPreviewTest, APreviewRestartedQuicklyStillGivesItsPicture)
+{
+    const QMap<QString, QSize> sizes{{QStringLiteral("wide.png"), QSize(320, 160)},
+                                     {QStringLiteral("tall.png"), QSize(120, 240)}};
+    QList<std::shared_ptr<MediaFile>> pictures;
+    for (auto size = sizes.cbegin(); size != sizes.cend(); ++size) {
+        const QString path = m_folder.filePath(size.key());
+        ASSERT_TRUE(TalvoTestSupport::runFFmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc=size=%1x%2:duration=1").arg(size->width()).arg(size->height()),
+             QStringLiteral("-frames:v"), QStringLiteral("1"), path}));
+        pictures.append(recognise(path));
+    }
+    group(QStringLiteral("Pictures"), pictures);
+    Preset* png = named(QStringLiteral("PNG"));
+    ASSERT_TRUE(png);
+    PreviewDialog* dialog = openPreview(*png);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->filePicker()->count(), 2);
+    for (int round = 0; round < 3; ++round) {
+        dialog->filePicker()->setCurrentIndex(1);
+        dialog->filePicker()->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    }
+    dialog->filePicker()->setCurrentIndex(1);
+    ASSERT_TRUE(settles(dialog));
+    ASSERT_EQ(dialog->status(), PreviewDialog::RegenerationStatus::success);
+    EXPECT_FALSE(dialog->errorManager().error().has_value());
+    auto* picture = qobject_cast<PreviewPictureView*>(dialog->successView());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->image().size(), sizes.value(dialog->filePicker()->itemText(1)));
+    HV::Testing::saveScreenshot(dialog, QStringLiteral("PreviewDialog-Restarted"));
     dialog->reject();
 }

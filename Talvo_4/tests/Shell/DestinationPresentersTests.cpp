@@ -12,6 +12,8 @@
 
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/tests/ScopedHook.h"
+#include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/tests/support/Screenshots.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/tests/TalvoKitTestSetup.h"
 
@@ -20,6 +22,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -157,12 +160,90 @@ TEST_F(DestinationQuestions, TheFATWarningAnswersTrueForAnotherFolder)
                                                         "has a limit of 2GB. It is recommended to select a different "
                                                         "destination."),
                                          kit);
-        EXPECT_EQ(DestinationPresenters::warnAboutFAT(
-                      message, reason, Localized(QStringLiteral("Select Different Destination..."), kit)),
+        EXPECT_EQ(QCoro::waitFor(DestinationPresenters::warnAboutFAT(
+                      message, reason, Localized(QStringLiteral("Select Different Destination..."), kit))),
                   different);
         EXPECT_EQ(text, message);
         EXPECT_TRUE(text.contains(QStringLiteral("has a limit")));
         EXPECT_EQ(informative, reason);
+    }
+}
+
+// Both questions are open while the event loop runs: the start hands back
+// before they are answered, and a timer fires while each is shown. Keeping
+// the folder on the FAT volume uses it for the group.
+TEST_F(DestinationQuestions, TheQuestionsAreAwaitedWhileTheEventLoopRuns)
+{
+    const QString chosen = m_folder.filePath(QStringLiteral("stick"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    const ScopedHook<DestinationPanel::FATVolumeCheck> fat{
+        &DestinationPanel::setFATVolumeCheck, [chosen](const QUrl& folder) {
+            return QDir::cleanPath(folder.toLocalFile()) == QDir::cleanPath(chosen);
+        }};
+    const std::shared_ptr<ConversionGroup> group = groupWithClip();
+    bool startReturned = false;
+    QStringList shown; // each dialog's class, when its timer fired while it was shown and the start had returned
+    ScopedHook<DestinationPresenters::DialogObserver> observer{
+        &DestinationPresenters::setDialogObserver, [&](QDialog* dialog) {
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                if (startReturned && dialog->isVisible())
+                    shown << QString::fromLatin1(dialog->metaObject()->className());
+                // Drawn before it is pictured, on a real display too.
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                    HV::Testing::saveScreenshot(dialog, QStringLiteral("DestinationPanel-Chooser"));
+                    files->setDirectory(chosen);
+                    files->selectFile(QString());
+                    static_cast<QDialog*>(files)->accept();
+                } else if (auto* alert = qobject_cast<QMessageBox*>(dialog)) {
+                    HV::Testing::saveScreenshot(dialog, QStringLiteral("DestinationPanel-FATWarning"));
+                    alert->escapeButton()->click();
+                }
+            });
+        }};
+    auto starting = group->start();
+    startReturned = true;
+    QCoro::waitFor(std::move(starting));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("QFileDialog"), QStringLiteral("QMessageBox")}));
+    ASSERT_TRUE(group->destinationDirectoryURL());
+    EXPECT_EQ(QDir::cleanPath(group->destinationDirectoryURL()->toLocalFile()), QDir::cleanPath(chosen));
+    EXPECT_NE(group->files().first()->conversion(), nullptr);
+}
+
+// A question whose window goes away unanswered ends as cancelled: the start
+// finishes, nothing is converted and no folder is kept. The main window
+// deletes itself when it is closed.
+TEST_F(DestinationQuestions, AQuestionWhoseWindowGoesAwayEndsAsCancelled)
+{
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "window closed" : "window deleted");
+        QPointer<QWidget> window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(400, 300);
+        ASSERT_TRUE(HV::Testing::showActivated(window));
+        const std::shared_ptr<ConversionGroup> group = groupWithClip();
+        QPointer<QDialog> asked;
+        ScopedHook<DestinationPresenters::DialogObserver> observer{
+            &DestinationPresenters::setDialogObserver, [&](QDialog* dialog) {
+                asked = dialog;
+                QTimer::singleShot(0, [&] {
+                    if (closed)
+                        window->close();
+                    else
+                        delete window.data();
+                });
+            }};
+        auto starting = group->start();
+        // A start still waiting is left, not awaited: the test fails rather than hangs.
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return starting.isReady(); }));
+        QCoro::waitFor(std::move(starting));
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(asked.isNull());
+        EXPECT_EQ(group->files().first()->conversion(), nullptr);
+        EXPECT_FALSE(group->destinationDirectoryURL());
+        delete window.data();
+        group->removeAllFiles();
+        m_group.reset();
     }
 }
 
