@@ -82,6 +82,7 @@ private:
     QScrollArea* m_scrollArea = nullptr;
     QWidget* m_content = nullptr;
     QWidget* m_backdrop = nullptr;
+    QWidget* m_backdropOverScrollBar = nullptr;
     QWidget* m_pinnedHeader = nullptr;
     QPointer<ConversionGroup> m_pinnedGroup;
     QList<Entry> m_entries;
