@@ -10,6 +10,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 // A scroll moves the pixels already drawn and paints only the band it
@@ -22,6 +24,8 @@ class BlittingScrollArea final : public QScrollArea
 {
 public:
     using QScrollArea::QScrollArea;
+
+    void setBottomMargin(int bottom) { setViewportMargins(0, 0, 0, bottom); }
 
 protected:
     void scrollContentsBy(int dx, int dy) override
@@ -123,9 +127,24 @@ void ConversionsQueueView::reveal(const ConversionGroup& group)
     const QRect visible(0, scrollPosition().y(), m_scrollArea->viewport()->width(), m_scrollArea->viewport()->height());
     // The group's end above the bottom inset, or, for a group taller than
     // the list, as much of its end as fits.
-    const int wanted = frame.bottom() + bottomInset - visible.height() + 1;
-    if (frame.bottom() + bottomInset > visible.bottom() || frame.bottom() < visible.top() + topInset)
+    const int wanted = frame.bottom() + contentBottomInset() - visible.height() + 1;
+    if (frame.bottom() + contentBottomInset() > visible.bottom() || frame.bottom() < visible.top() + topInset)
         m_scrollArea->verticalScrollBar()->setValue(std::max(0, wanted));
+}
+
+void ConversionsQueueView::setBottomOverlayHeight(int height)
+{
+    height = std::clamp(height, 0, bottomInset);
+    if (height == m_bottomOverlayHeight)
+        return;
+    m_bottomOverlayHeight = height;
+    static_cast<BlittingScrollArea*>(m_scrollArea)->setBottomMargin(height);
+    relayout();
+}
+
+int ConversionsQueueView::contentBottomInset() const
+{
+    return bottomInset - m_bottomOverlayHeight;
 }
 
 QPoint ConversionsQueueView::scrollPosition() const
@@ -178,7 +197,7 @@ void ConversionsQueueView::relayout()
         m_entries.append({groups[index].get(), QRect(sideInset, y, width, height)});
         y += height;
     }
-    y += bottomInset;
+    y += contentBottomInset();
     m_content->resize(m_scrollArea->viewport()->width(), y);
     updateVisibleGroups();
     updatePinnedHeader();

@@ -59,6 +59,13 @@ public:
     ConversionGroup* pinnedGroup() const { return m_pinnedGroup; }
     // The backdrop behind the title area (shown while scrolled).
     QWidget* headerBackdrop() const { return m_backdrop; }
+    // The height the window lays over the bottom of the list (its status
+    // bar and the margin under it): the viewport ends above it, so that a
+    // scroll moves what was drawn instead of painting it all again, and the
+    // content's bottom inset shrinks by as much, so that its end stays
+    // where it was.
+    void setBottomOverlayHeight(int height);
+    int bottomOverlayHeight() const { return m_bottomOverlayHeight; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -78,6 +85,8 @@ private:
     void updateBackdrop();
     // Scrolls the end of the group, where its new files are, into sight.
     void reveal(const ConversionGroup& group);
+    // The blank under the last group, within the viewport.
+    int contentBottomInset() const;
 
     QScrollArea* m_scrollArea = nullptr;
     QWidget* m_content = nullptr;
@@ -90,6 +99,7 @@ private:
     QHash<const ConversionGroup*, std::shared_ptr<ViewObservations>> m_groupObservations;
     // The number of files each group had when last seen.
     QHash<const ConversionGroup*, qsizetype> m_fileCounts;
+    int m_bottomOverlayHeight = 0;
     bool m_followedGroups = false;
     ViewObservations m_observations;
 };

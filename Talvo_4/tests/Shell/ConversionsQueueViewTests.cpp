@@ -1,10 +1,10 @@
 #include "QueueViews/QueueViewTestSupport.h"
+#include "Shell/ContentPaints.h"
 
 #include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/QueueViews/GroupView.h"
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 
-#include <QPaintEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,33 +35,6 @@ protected:
     }
 
     bool m_thumbnailsWereOff = false;
-};
-
-// Gathers, in the viewport's coordinates, what is painted of the widgets
-// within a scroll area's content while it lives.
-class ContentPaints final : public QObject
-{
-public:
-    explicit ContentPaints(QScrollArea& area) : m_area(area) { QCoreApplication::instance()->installEventFilter(this); }
-    ~ContentPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    const QRegion& painted() const { return m_painted; }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        QWidget* content = m_area.widget();
-        if (event->type() == QEvent::Paint && widget && content
-            && (widget == content || content->isAncestorOf(widget))) {
-            const QPoint offset = widget->mapTo(m_area.viewport(), QPoint());
-            m_painted += static_cast<QPaintEvent*>(event)->region().translated(offset);
-        }
-        return false;
-    }
-
-private:
-    QScrollArea& m_area;
-    QRegion m_painted;
 };
 
 // The list's picture as the screen holds it (not a fresh paint).
@@ -198,6 +171,9 @@ TEST_F(ConversionsQueueViewTest, ScrollingMovesWhatWasDrawn)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         const int distance = std::abs(step.to - list.scrollPosition().y());
+        ASSERT_TRUE(waitUntilSizesAreKnown(*first));
+        ASSERT_TRUE(waitUntilSizesAreKnown(*second));
+        ASSERT_TRUE(waitUntilQuiet(list));
         QRegion painted;
         {
             const ContentPaints paints(*list.scrollArea());
