@@ -19,10 +19,14 @@ class QScrollArea;
 // view per group of ConversionQueue::shared(), in the queue's order, 12
 // pixels apart, inset 42 pixels at the top (the window's title area), 12 on
 // each side and 64 at the bottom (the status bar); the content scrolls under
-// those insets. The header of the group under the top inset stays pinned
-// there, as a copy of it, until the group's end pushes it away, and a
-// backdrop 38 pixels high lies behind the title area while the list is
-// scrolled.
+// the top inset, and under the bottom one except for the part the window's
+// status bar takes (see setBottomOverlayHeight()). The header of the group
+// under the top inset stays pinned there, as a copy of it, until the
+// group's end pushes it away, and a backdrop 38 pixels high lies behind the
+// title area while the list is scrolled.
+//
+// A scroll moves what was drawn and paints only the band it uncovers, the
+// pinned header and the backdrop.
 //
 // Only the groups near the visible area exist as widgets, and each builds
 // only its rows near it: the list's height follows from the groups alone.
