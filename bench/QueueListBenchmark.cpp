@@ -24,7 +24,6 @@
 
 #include "HVCore/Application/ApplicationState.h"
 #include "HVCore/Application/HVCore.h"
-#include "HVCore/Settings/SettingsManager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,6 +35,7 @@
 #include <QCoroTask>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +48,16 @@ qint64 heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks) + qint64(info.hblkhd);
+}
+
+// The processor time of the calling thread, in microseconds: unlike the
+// time on the clock, it leaves out what other programs of a busy machine
+// take.
+qint64 threadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 // The resident set, in bytes.
@@ -108,7 +118,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
-    TalvoKitSettings(SettingsManager::shared()).setDisableThumbnails(true);
+    // The switch lives in the kit's own store.
+    TalvoKitSettings::kit().setDisableThumbnails(true);
     const int fileCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     const int groupCount = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 20;
 
@@ -180,6 +191,8 @@ int main(int argc, char** argv)
     const int step = scrollBar->singleStep() * QApplication::wheelScrollLines();
     qint64 slowest = 0;
     qint64 total = 0;
+    qint64 slowestWork = 0;
+    qint64 totalWork = 0;
     int steps = 0;
     int mostRows = rowsAtTop;
     int overTarget = 0;
@@ -187,10 +200,14 @@ int main(int argc, char** argv)
     QElapsedTimer frame;
     for (int value = step; value <= scrollBar->maximum() + step; value += step) {
         frame.start();
+        const qint64 workBefore = threadTime();
         // The step, the rows it builds and the paint of what it uncovered.
         scrollBar->setValue(std::min(value, scrollBar->maximum()));
         settle();
         const qint64 elapsed = frame.nsecsElapsed() / 1000;
+        const qint64 work = threadTime() - workBefore;
+        slowestWork = std::max(slowestWork, work);
+        totalWork += work;
         slowest = std::max(slowest, elapsed);
         if (elapsed > 16000) {
             ++overTarget;
@@ -212,6 +229,8 @@ int main(int argc, char** argv)
     std::printf("rows built:          %d at the top, at most %d while scrolling\n", rowsAtTop, mostRows);
     std::printf("scroll to the bottom: %d steps of %d px in %.0f ms, slowest step %.1f ms, mean %.2f ms (target <= 16)\n",
                 steps, step, double(total) / 1000, double(slowest) / 1000, double(total) / 1000 / std::max(steps, 1));
+    std::printf("  of it the list's own processor time: slowest step %.1f ms, mean %.2f ms\n", double(slowestWork) / 1000,
+                double(totalWork) / 1000 / std::max(steps, 1));
     if (overTarget > 0) {
         std::printf("steps over 16 ms:    %d, the first at", overTarget);
         for (int at : slowSteps)

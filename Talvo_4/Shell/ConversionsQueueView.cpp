@@ -10,9 +10,44 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
+namespace {
+
+// A scroll moves the pixels already drawn and paints only the band it
+// uncovers and what lies over the list (the backdrop, the pinned header):
+// QScrollArea moves its widget instead, which Qt paints whole. What lies
+// over the list is the viewport's own (the viewport scrolls it along, and
+// the list puts it back): a widget laid over the viewport from outside
+// would make Qt repaint the whole viewport for every scroll.
+class BlittingScrollArea final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    void setBottomMargin(int bottom) { setViewportMargins(0, 0, 0, bottom); }
+
+protected:
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QWidget* content = widget();
+        if (!content) {
+            QScrollArea::scrollContentsBy(dx, dy);
+            return;
+        }
+        // The content's place follows the scroll bars, whatever steps led
+        // there.
+        const QPoint by = QPoint(-horizontalScrollBar()->value(), -verticalScrollBar()->value()) - content->pos();
+        if (!by.isNull())
+            viewport()->scroll(by.x(), by.y());
+    }
+};
+
+} // namespace
+
 ConversionsQueueView::ConversionsQueueView(QWidget* parent) : QWidget(parent)
 {
-    m_scrollArea = new QScrollArea(this);
+    m_scrollArea = new BlittingScrollArea(this);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -33,8 +68,12 @@ ConversionsQueueView::ConversionsQueueView(QWidget* parent) : QWidget(parent)
         updateBackdrop();
     });
 
-    m_backdrop = new WindowHeaderView(backdropHeight, this);
+    m_backdrop = new WindowHeaderView(backdropHeight, m_scrollArea->viewport());
     m_backdrop->hide();
+    // The backdrop's piece over the scroll bar, which lies beside the
+    // viewport.
+    m_backdropOverScrollBar = new WindowHeaderView(backdropHeight, this);
+    m_backdropOverScrollBar->hide();
 
     m_observations << HV::Observable::observe(&ConversionQueue::shared(), &ConversionQueue::groupsChanged,
                                               &ConversionQueue::groups,
@@ -88,9 +127,24 @@ void ConversionsQueueView::reveal(const ConversionGroup& group)
     const QRect visible(0, scrollPosition().y(), m_scrollArea->viewport()->width(), m_scrollArea->viewport()->height());
     // The group's end above the bottom inset, or, for a group taller than
     // the list, as much of its end as fits.
-    const int wanted = frame.bottom() + bottomInset - visible.height() + 1;
-    if (frame.bottom() + bottomInset > visible.bottom() || frame.bottom() < visible.top() + topInset)
+    const int wanted = frame.bottom() + contentBottomInset() - visible.height() + 1;
+    if (frame.bottom() + contentBottomInset() > visible.bottom() || frame.bottom() < visible.top() + topInset)
         m_scrollArea->verticalScrollBar()->setValue(std::max(0, wanted));
+}
+
+void ConversionsQueueView::setBottomOverlayHeight(int height)
+{
+    height = std::clamp(height, 0, bottomInset);
+    if (height == m_bottomOverlayHeight)
+        return;
+    m_bottomOverlayHeight = height;
+    static_cast<BlittingScrollArea*>(m_scrollArea)->setBottomMargin(height);
+    relayout();
+}
+
+int ConversionsQueueView::contentBottomInset() const
+{
+    return bottomInset - m_bottomOverlayHeight;
 }
 
 QPoint ConversionsQueueView::scrollPosition() const
@@ -143,7 +197,7 @@ void ConversionsQueueView::relayout()
         m_entries.append({groups[index].get(), QRect(sideInset, y, width, height)});
         y += height;
     }
-    y += bottomInset;
+    y += contentBottomInset();
     m_content->resize(m_scrollArea->viewport()->width(), y);
     updateVisibleGroups();
     updatePinnedHeader();
@@ -208,9 +262,16 @@ void ConversionsQueueView::updatePinnedHeader()
 
 void ConversionsQueueView::updateBackdrop()
 {
+    const bool scrolled = scrollPosition().y() > 0;
     static_cast<WindowHeaderView*>(m_backdrop)->fitToParent();
-    m_backdrop->setVisible(scrollPosition().y() > 0);
+    m_backdrop->setVisible(scrolled);
     m_backdrop->raise();
+    const QWidget* viewport = m_scrollArea->viewport();
+    const int besideViewport = viewport->mapTo(this, QPoint(viewport->width(), 0)).x();
+    m_backdropOverScrollBar->setGeometry(besideViewport, 0, std::max(0, width() - besideViewport),
+                                         backdropHeight + WindowHeaderView::shadow);
+    m_backdropOverScrollBar->setVisible(scrolled && m_backdropOverScrollBar->width() > 0);
+    m_backdropOverScrollBar->raise();
 }
 
 void ConversionsQueueView::resizeEvent(QResizeEvent* event)

@@ -19,10 +19,14 @@ class QScrollArea;
 // view per group of ConversionQueue::shared(), in the queue's order, 12
 // pixels apart, inset 42 pixels at the top (the window's title area), 12 on
 // each side and 64 at the bottom (the status bar); the content scrolls under
-// those insets. The header of the group under the top inset stays pinned
-// there, as a copy of it, until the group's end pushes it away, and a
-// backdrop 38 pixels high lies behind the title area while the list is
-// scrolled.
+// the top inset, and under the bottom one except for the part the window's
+// status bar takes (see setBottomOverlayHeight()). The header of the group
+// under the top inset stays pinned there, as a copy of it, until the
+// group's end pushes it away, and a backdrop 38 pixels high lies behind the
+// title area while the list is scrolled.
+//
+// A scroll moves what was drawn and paints only the band it uncovers, the
+// pinned header and the backdrop.
 //
 // Only the groups near the visible area exist as widgets, and each builds
 // only its rows near it: the list's height follows from the groups alone.
@@ -59,6 +63,13 @@ public:
     ConversionGroup* pinnedGroup() const { return m_pinnedGroup; }
     // The backdrop behind the title area (shown while scrolled).
     QWidget* headerBackdrop() const { return m_backdrop; }
+    // The height the window lays over the bottom of the list (its status
+    // bar and the margin under it): the viewport ends above it, so that a
+    // scroll moves what was drawn instead of painting it all again, and the
+    // content's bottom inset shrinks by as much, so that its end stays
+    // where it was.
+    void setBottomOverlayHeight(int height);
+    int bottomOverlayHeight() const { return m_bottomOverlayHeight; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -78,10 +89,13 @@ private:
     void updateBackdrop();
     // Scrolls the end of the group, where its new files are, into sight.
     void reveal(const ConversionGroup& group);
+    // The blank under the last group, within the viewport.
+    int contentBottomInset() const;
 
     QScrollArea* m_scrollArea = nullptr;
     QWidget* m_content = nullptr;
     QWidget* m_backdrop = nullptr;
+    QWidget* m_backdropOverScrollBar = nullptr;
     QWidget* m_pinnedHeader = nullptr;
     QPointer<ConversionGroup> m_pinnedGroup;
     QList<Entry> m_entries;
@@ -89,6 +103,7 @@ private:
     QHash<const ConversionGroup*, std::shared_ptr<ViewObservations>> m_groupObservations;
     // The number of files each group had when last seen.
     QHash<const ConversionGroup*, qsizetype> m_fileCounts;
+    int m_bottomOverlayHeight = 0;
     bool m_followedGroups = false;
     ViewObservations m_observations;
 };

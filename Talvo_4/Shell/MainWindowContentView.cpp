@@ -293,6 +293,9 @@ void MainWindowContentView::placeOverlays()
     const QRect area = rect();
     m_statusBar->setGeometry(12, area.height() - 12 - StatusBar::barHeight, qMax(0, area.width() - 24),
                              StatusBar::barHeight);
+    // The queue's list ends above the bar: a bar laid over it would make
+    // every scroll paint the whole list.
+    m_queueView->setBottomOverlayHeight(m_statusBar->isHidden() ? 0 : 12 + StatusBar::barHeight);
     const QSize target = m_customDropTarget->sizeHint().boundedTo(area.size());
     m_customDropTarget->setGeometry((area.width() - target.width()) / 2,
                                     area.height() - CustomDropTarget::bottomDistance - target.height(), target.width(),

@@ -1,9 +1,11 @@
 #include "QueueViews/QueueViewTestSupport.h"
+#include "Shell/ContentPaints.h"
 
 #include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/QueueViews/GroupView.h"
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -34,6 +36,12 @@ protected:
 
     bool m_thumbnailsWereOff = false;
 };
+
+// The list's picture as the screen holds it (not a fresh paint).
+QImage onScreen(QWidget& window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 } // namespace
 
@@ -127,6 +135,67 @@ TEST_F(ConversionsQueueViewTest, ScrollingPinsHeadersAndResizingWidensGroups)
     // Five rows of two became four rows of three.
     EXPECT_LT(list.groupFrame(*first).height(), firstFrame.height());
     HV::Testing::saveScreenshot(&list, QStringLiteral("ConversionsQueueView-wide"));
+}
+
+// A scroll step moves what was drawn: it repaints the band it uncovered and
+// what lies over the list (the backdrop, the pinned header), not the rows
+// that stayed in sight, and the screen then shows what a full paint shows,
+// down and up, a step and more than a screen.
+TEST_F(ConversionsQueueViewTest, ScrollingMovesWhatWasDrawn)
+{
+    TalvoKitSettings::kit().setDisableThumbnails(true);
+    const std::shared_ptr<MediaFile> source = clip(QStringLiteral("pattern.mov"));
+    ASSERT_NE(source, nullptr);
+    for (const std::shared_ptr<ConversionGroup>& other : ConversionQueue::shared().groups())
+        other->removeAllFiles();
+    const auto first = group(QStringLiteral("first"), copies(*source, 16));
+    const auto second = group(QStringLiteral("second"), copies(*source, 16));
+    ConversionsQueueView list;
+    list.resize(900, 560);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return list.scrollArea()->verticalScrollBar()->maximum() > 1200; }));
+    scrollTo(list, 150);
+    ASSERT_NE(list.pinnedHeader(), nullptr);
+    const QWidget* viewport = list.scrollArea()->viewport();
+    // A point of a row in sight before and after a step of 120 pixels,
+    // below the pinned header and above the uncovered band.
+    const QPoint stayed(viewport->width() / 2, (viewport->height() - 120 + list.pinnedHeader()->geometry().bottom()) / 2);
+
+    struct Step
+    {
+        const char* name;
+        int to;
+    };
+    const Step steps[] = {{"down", 270}, {"up", 150}, {"a screen down", 900}, {"back", 780}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int distance = std::abs(step.to - list.scrollPosition().y());
+        ASSERT_TRUE(waitUntilSizesAreKnown(*first));
+        ASSERT_TRUE(waitUntilSizesAreKnown(*second));
+        ASSERT_TRUE(waitUntilQuiet(list));
+        QRegion painted;
+        {
+            const ContentPaints paints(*list.scrollArea());
+            scrollTo(list, step.to);
+            QCoreApplication::processEvents();
+            painted = paints.painted();
+        }
+        ASSERT_EQ(list.scrollPosition().y(), step.to);
+        EXPECT_FALSE(painted.isEmpty());
+        if (distance < viewport->height() / 2) {
+            EXPECT_FALSE(painted.contains(stayed)) << painted.boundingRect().height() << " pixels high painted";
+        }
+        const QImage screen = onScreen(list);
+        const QImage fresh = list.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(screen.size(), fresh.size());
+        EXPECT_TRUE(screen == fresh);
+        if (screen != fresh) {
+            HV::Testing::saveScreenshot(screen, QStringLiteral("ConversionsQueueView-moved-%1").arg(step.to));
+            HV::Testing::saveScreenshot(fresh, QStringLiteral("ConversionsQueueView-painted-%1").arg(step.to));
+        }
+    }
+    HV::Testing::saveScreenshot(onScreen(list), QStringLiteral("ConversionsQueueView-moved"));
 }
 
 // A group added to the queue appears at its place; one that leaves goes

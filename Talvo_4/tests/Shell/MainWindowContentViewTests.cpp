@@ -10,6 +10,7 @@
 #include "Talvo_4/Shell/NoContentView.h"
 #include "Talvo_4/Shell/StatusBar.h"
 #include "Talvo_4/tests/QueueViews/QueueViewTestSupport.h"
+#include "Talvo_4/tests/Shell/ContentPaints.h"
 #include "Talvo_4/tests/Shell/PresentationPagesTestSupport.h"
 
 #include "TalvoKit/Queue/Batch.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -249,6 +251,54 @@ TEST_F(MainWindowContentViewTest, AWriteThroughTheEnvironmentSwitchesTheContentA
     EXPECT_TRUE(view.shouldAllowWindowDrag());
     EXPECT_EQ(drags.count(), 2);
     EXPECT_EQ(view.minimumSize(), QSize(400, 280));
+}
+
+// The queue's list ends above the status bar, so that no bar lies over the
+// scrolled rows: a scroll step paints the band it uncovers, not the rows
+// that stayed in sight, and the list's end still lies its bottom inset
+// above the window's bottom.
+TEST_F(MainWindowContentViewTest, TheQueueListEndsAboveTheStatusBarSoThatAScrollPaintsOnlyWhatItUncovers)
+{
+    const ScopedPresentationPages pages;
+    const ScopedDidShowIntro intro(true);
+    const bool thumbnailsWereOff = TalvoKitSettings::kit().disableThumbnails();
+    const auto restoreThumbnails = qScopeGuard([&] { TalvoKitSettings::kit().setDisableThumbnails(thumbnailsWereOff); });
+    TalvoKitSettings::kit().setDisableThumbnails(true);
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(file);
+    const std::shared_ptr<ConversionGroup> clips = group(QStringLiteral("Clips"), copies(*file, 40));
+    MainWindowContentView view;
+    view.resize(800, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(view.presentationState().kind(), PresentationState::Kind::content);
+    ConversionsQueueView& list = *view.queueView();
+    QScrollBar* scroll = list.scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return scroll->maximum() > 600; }));
+    const QWidget* viewport = list.scrollArea()->viewport();
+    EXPECT_LE(viewport->mapTo(&view, QPoint(0, viewport->height())).y(), view.statusBar()->geometry().top());
+
+    scroll->setValue(300);
+    QCoreApplication::processEvents();
+    HV::Testing::saveScreenshot(&view, QStringLiteral("MainWindowContentView-queue-scrolled"));
+    const QPoint stayed(viewport->width() / 2, viewport->height() / 2);
+    ASSERT_TRUE(waitUntilSizesAreKnown(*clips));
+    ASSERT_TRUE(waitUntilQuiet(view));
+    QRegion painted;
+    {
+        const ContentPaints paints(*list.scrollArea());
+        scroll->setValue(420);
+        QCoreApplication::processEvents();
+        painted = paints.painted();
+    }
+    EXPECT_FALSE(painted.isEmpty());
+    EXPECT_FALSE(painted.contains(stayed)) << painted.boundingRect().height() << " pixels high painted";
+
+    scroll->setValue(scroll->maximum());
+    QCoreApplication::processEvents();
+    const QRect last = list.groupFrame(*ConversionQueue::shared().groups().constLast()).translated(-list.scrollPosition());
+    EXPECT_EQ(viewport->mapTo(&view, last.bottomLeft()).y() + 1 + ConversionsQueueView::bottomInset, view.height());
+    HV::Testing::saveScreenshot(&view, QStringLiteral("MainWindowContentView-queue-end"));
 }
 
 TEST_F(MainWindowContentViewTest, DroppedClipsAreQueuedAndTheCustomTargetShowsOnlyForFileDrags)
