@@ -1,7 +1,7 @@
 #include "Talvo_4/FileTools/CombineAudioAndImageView.h"
 
 #include "Talvo_4/FileIntake/ContentTypes.h"
-#include "Talvo_4/Shell/ChooserFolders.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
 
 #include "TalvoKit/Media/AudioFile.h"

@@ -2,7 +2,7 @@
 
 #include "Talvo_4/FileIntake/ContentTypes.h"
 #include "Talvo_4/Introduction/IntroView.h"
-#include "Talvo_4/Shell/ChooserFolders.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 #include "Talvo_4/Shell/PresentationState.h"
 
 #include "TalvoKit/Queue/ConversionQueue.h"

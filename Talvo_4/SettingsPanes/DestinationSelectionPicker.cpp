@@ -2,7 +2,7 @@
 
 #include "Talvo_4/SettingsPanes/FixedImageWidthComponents.h"
 #include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
-#include "Talvo_4/Shell/ChooserFolders.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
