@@ -85,6 +85,22 @@ public:
     }
 };
 
+// The sidebar's column, with the divider drawn on its last pixel column, so
+// that the sidebar and the detail share the window's width between them.
+class SidebarColumn final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    }
+};
+
 } // namespace
 
 SettingsView::SettingsView(Panes panes, Selection selectionBinding, QWidget* parent)
@@ -102,7 +118,7 @@ SettingsView::SettingsView(Panes panes, Selection selectionBinding, QWidget* par
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
 
-    m_sidebarColumn = new QWidget(this);
+    m_sidebarColumn = new SidebarColumn(this);
     m_sidebarColumn->setObjectName(QStringLiteral("settingsSidebar"));
     m_sidebarColumn->setFixedWidth(m_sidebarWidth);
     auto* sidebarLayout = new QVBoxLayout(m_sidebarColumn);
@@ -128,20 +144,16 @@ SettingsView::SettingsView(Panes panes, Selection selectionBinding, QWidget* par
     sidebarLayout->addWidget(m_sidebar, 1);
     layout->addWidget(m_sidebarColumn);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
-    layout->addWidget(divider);
-
     m_detail = new QWidget(this);
     m_detail->setObjectName(QStringLiteral("settingsPaneDetail"));
-    m_detail->setFixedSize(detailWidth, detailHeight);
+    // The detail takes the width the sidebar leaves, so that a sidebar
+    // widened for its names never pushes the detail past the window's edge.
+    m_detail->setFixedHeight(detailHeight);
+    m_detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* detailLayout = new QHBoxLayout(m_detail);
     detailLayout->setContentsMargins(0, 0, 0, 0);
     detailLayout->setSpacing(0);
-    layout->addWidget(m_detail, 0, Qt::AlignTop | Qt::AlignLeft);
-    layout->addStretch(1);
+    layout->addWidget(m_detail, 1, Qt::AlignTop);
 
     m_suggestionModel = new QStandardItemModel(this);
     m_completer = new QCompleter(m_suggestionModel, this);

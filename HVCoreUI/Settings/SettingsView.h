@@ -18,7 +18,8 @@ class QStandardItemModel;
 
 // The settings window's content: a sidebar with one row per pane (its icon
 // in a 32-point frame and its bold name) under a search field, and the
-// selected pane's content in a 640 × 630 detail beside it.
+// selected pane's content beside it, 630 high, in the width the sidebar
+// leaves (640 in the 880-wide settings window beside a 240-wide sidebar).
 //
 // The selection is the caller's: with it absent the first pane shows (and
 // the caller's value stays absent until the user chooses); a selection that
@@ -27,7 +28,8 @@ class QStandardItemModel;
 // typed text (letter case aside, accents not); choosing one shows its pane
 // and leaves the field. Ctrl+F (no other modifier) focuses the field. The
 // sidebar starts 240 points wide and, when first shown, widens to the
-// widest bold pane name + 72. Main thread.
+// widest bold pane name + 72; the detail then narrows by as much. Main
+// thread.
 class SettingsView final : public QWidget
 {
     Q_OBJECT
@@ -43,7 +45,6 @@ public:
         Pane pane;
     };
 
-    static constexpr int detailWidth = 640;
     static constexpr int detailHeight = 630;
 
     // An empty pane list is a programming error.

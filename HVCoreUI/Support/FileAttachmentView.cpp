@@ -6,6 +6,7 @@
 #include "HVCoreUI/Images/FileIcons.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 #include "HVCoreUI/Tooltips/View+Tooltips.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 #include "HVCoreUI/Windows/WindowAccess.h"
 
 #include "HVCore/Foundation/URLExtensions.h"
@@ -192,6 +193,8 @@ void FileAttachmentView::selectFile()
     chooser->setOption(QFileDialog::DontUseNativeDialog);
     chooser->setFileMode(QFileDialog::ExistingFile);
     chooser->setAcceptMode(QFileDialog::AcceptOpen);
+    chooser->setObjectName(QStringLiteral("SupportAttachmentChooser"));
+    ChooserFolders::prepare(chooser, chooser->objectName());
     connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& path) {
         if (!path.isEmpty())
             handleImportResult(QUrl::fromLocalFile(path));

@@ -39,8 +39,11 @@ void MediaFile::startLoadingThumbnail()
         if (!file)
             co_return;
         ThumbnailResult result = co_await file->loadThumbnail();
-        if (file && result.kind == ThumbnailResult::Kind::success)
+        if (!file)
+            co_return;
+        if (result.kind == ThumbnailResult::Kind::success)
             file->setThumbnail(std::move(result.image));
+        Q_EMIT file->thumbnailLoadEnded();
     }(QPointer<MediaFile>(this));
 }
 

@@ -203,6 +203,9 @@ Q_SIGNALS:
     void relativePathComponentsChanged();
     void removeOriginalAfterConversionChanged();
     void thumbnailChanged();
+    // A load that startLoadingThumbnail() set going has ended, with a
+    // thumbnail or without one.
+    void thumbnailLoadEnded();
     // The size for humanReadableDescriptionElements() arrived.
     void cachedFileSizeChanged();
 

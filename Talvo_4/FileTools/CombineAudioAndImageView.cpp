@@ -2,7 +2,6 @@
 
 #include "Talvo_4/Shared/ContentTypes.h"
 #include "Talvo_4/Shared/HVPreferences+Talvo.h"
-#include "Talvo_4/Shell/ChooserFolders.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PictureFile.h"
@@ -13,6 +12,7 @@
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
 #include "HVCoreUI/Controls/CenteredProgressView.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 #include "TalvoUIKit/Editors/IntegralSlider.h"
 
 #include "HVCoreUI/Controls/ToolbarItems.h"

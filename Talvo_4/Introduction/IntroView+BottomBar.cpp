@@ -3,13 +3,13 @@
 #include "Talvo_4/Introduction/IntroView.h"
 #include "Talvo_4/Shared/ContentTypes.h"
 #include "Talvo_4/Shared/PresentationState.h"
-#include "Talvo_4/Shell/ChooserFolders.h"
 
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/TalvoKit.h"
 
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"

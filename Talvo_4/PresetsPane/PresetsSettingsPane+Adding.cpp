@@ -12,6 +12,7 @@
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 
 #include "HVCore/Application/HVAnalytics.h"
 #include "HVCore/Localization/HVBundle.h"
@@ -451,6 +452,7 @@ void AddPresetView::chooseImportFile()
     auto* chooser = new QFileDialog(this, localized("Import..."));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setObjectName(QStringLiteral("PresetImportChooser"));
+    ChooserFolders::prepare(chooser, chooser->objectName());
     chooser->setFileMode(QFileDialog::ExistingFile);
     chooser->setAcceptMode(QFileDialog::AcceptOpen);
     chooser->setNameFilter(localized("Presets") + QStringLiteral(" (") + type.globPatterns().join(QLatin1Char(' '))

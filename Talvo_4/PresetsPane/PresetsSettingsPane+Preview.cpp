@@ -27,6 +27,7 @@
 #include "HVCoreUI/Platform/FileManager.h"
 #include "HVCoreUI/Platform/MediaPlayerView.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 
 #include "HVCore/Application/AlertError.h"
 #include "HVCore/Localization/HVBundle.h"
@@ -193,6 +194,7 @@ void PreviewButton::chooseFile()
         types = ContentTypes::imageTypes();
     auto* chooser = new QFileDialog(window(), localized("Open..."));
     chooser->setObjectName(QStringLiteral("PreviewFileChooser"));
+    ChooserFolders::prepare(chooser, chooser->objectName());
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setFileMode(QFileDialog::ExistingFile);
     chooser->setAcceptMode(QFileDialog::AcceptOpen);

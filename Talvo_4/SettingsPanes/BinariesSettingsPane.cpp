@@ -1,7 +1,7 @@
 #include "Talvo_4/SettingsPanes/BinariesSettingsPane.h"
 
 #include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
-#include "Talvo_4/Shell/ChooserFolders.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 #include "TalvoKit/Metadata/MetadataManager.h"

@@ -2,12 +2,13 @@
 
 #include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
 #include "Talvo_4/Shared/FixedImageWidthComponents.h"
-#include "Talvo_4/Shell/ChooserFolders.h"
 
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
+
+#include "HVCoreUI/Windows/ChooserFolders.h"
 
 #include <QComboBox>
 #include <QFileDialog>

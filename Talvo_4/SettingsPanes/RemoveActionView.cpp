@@ -2,11 +2,11 @@
 
 #include "Talvo_4/SettingsPanes/SettingsPaneParts.h"
 #include "Talvo_4/Shared/FixedImageWidthComponents.h"
-#include "Talvo_4/Shell/ChooserFolders.h"
 
 #include "TalvoUIKit/Editors/WarningView.h"
 
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"

@@ -48,6 +48,12 @@ Suspend& suspender()
     return suspend;
 }
 
+OutcomeObserver& outcomeObserver()
+{
+    static OutcomeObserver observer;
+    return observer;
+}
+
 QString text(const char* key, const QVariantList& arguments = {})
 {
     return Localized(QString::fromUtf8(key), arguments, HVBundle::main());
@@ -68,6 +74,11 @@ Quit setQuit(Quit quit)
 Suspend setSuspend(Suspend suspend)
 {
     return std::exchange(suspender(), std::move(suspend));
+}
+
+OutcomeObserver setOutcomeObserver(OutcomeObserver observer)
+{
+    return std::exchange(outcomeObserver(), std::move(observer));
 }
 
 QString failureNotice(qint64 numberOfFailedConversions, bool keptFromQuitting, bool keptFromSleeping)
@@ -101,7 +112,9 @@ void perform(QWidget* window, qint64 numberOfFailedConversions)
         QApplication::alert(window->window(), 1500);
     if (keptFromQuitting || keptFromSleeping)
         HVLog(QStringLiteral("%1 conversion(s) failed: not quitting or suspending.").arg(numberOfFailedConversions));
+    Outcome outcome;
     if (settings.quitWhenDone() && !keptFromQuitting) {
+        outcome.quitScheduled = true;
         HVLog("Will be terminating in 1 second.");
         QTimer::singleShot(1000, qApp, [] {
             HVLog("Asking the application to terminate.");
@@ -109,8 +122,12 @@ void perform(QWidget* window, qint64 numberOfFailedConversions)
                 quitter()();
         });
     }
-    if (settings.putComputerToSleepWhenDone() && !keptFromSleeping && suspender())
+    if (settings.putComputerToSleepWhenDone() && !keptFromSleeping && suspender()) {
+        outcome.suspendRequested = true;
         suspender()();
+    }
+    if (outcomeObserver())
+        outcomeObserver()(outcome);
 }
 
 std::optional<QString> announcement(const ConversionStateNotice& notice)

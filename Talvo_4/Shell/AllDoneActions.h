@@ -49,6 +49,18 @@ SoundPlayer setSoundPlayer(SoundPlayer player);
 Quit setQuit(Quit quit);
 Suspend setSuspend(Suspend suspend);
 
+// What perform() set going of the ways out: the quit a second later, the
+// suspend request. Told once perform() has decided and acted, so that a
+// caller (a test) knows at once that a quit will not come.
+struct Outcome final
+{
+    bool quitScheduled = false;
+    bool suspendRequested = false;
+};
+using OutcomeObserver = std::function<void(const Outcome& outcome)>;
+// None by default; hands back the one it replaces.
+OutcomeObserver setOutcomeObserver(OutcomeObserver observer);
+
 // The standard ways: QSoundEffect over the application's WAV of the name
 // (":/Talvo/Sounds/<name>.wav"); the delegate's quit path (the
 // application's quit without one); logind's Suspend(false) on the login

@@ -27,6 +27,7 @@
 #include "HVCoreUI/Settings/SettingsButton.h"
 #include "HVCoreUI/Settings/SettingsWindow.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
@@ -102,7 +103,8 @@ void chooseFileForDebugging(QMainWindow* window)
     auto* dialog = new QFileDialog(window, text("Debug Information for File..."));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setDirectory(OpenFilesButton::startFolder());
+    dialog->setObjectName(QStringLiteral("DebugInformationChooser"));
+    ChooserFolders::prepare(dialog, dialog->objectName());
     auto* main = qobject_cast<MainWindow*>(window);
     ErrorManager* manager = main ? &main->errorManager() : &ErrorManager::shared();
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [manager](const QString& path) {

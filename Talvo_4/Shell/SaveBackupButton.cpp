@@ -4,6 +4,7 @@
 
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 
 #include "HVCore/Application/ConcreteLocalizedError.h"
 #include "HVCore/Localization/HVBundle.h"
@@ -51,7 +52,8 @@ void SaveBackupButton::exportBackup()
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(localized("Talvo 4 Settings Backup (*.talvo4backup)"));
     dialog->setDefaultSuffix(QStringLiteral("talvo4backup"));
-    dialog->setDirectory(QDir::homePath());
+    dialog->setObjectName(QStringLiteral("SettingsBackupExportChooser"));
+    ChooserFolders::prepare(dialog, dialog->objectName());
     dialog->selectFile(defaultFileName);
     connect(dialog, &QFileDialog::fileSelected, this, &SaveBackupButton::write);
     m_dialog = dialog;

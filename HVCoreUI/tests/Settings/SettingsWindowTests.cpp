@@ -13,6 +13,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,6 +70,21 @@ public:
 
 private:
     std::optional<QString> m_selection;
+};
+
+// The application's font for a test scope; the one before comes back.
+class ScopedApplicationFont final
+{
+public:
+    ScopedApplicationFont() : m_previous(QApplication::font()) {}
+    ~ScopedApplicationFont() { QApplication::setFont(m_previous); }
+    ScopedApplicationFont(const ScopedApplicationFont&) = delete;
+    ScopedApplicationFont& operator=(const ScopedApplicationFont&) = delete;
+
+    const QFont& previous() const { return m_previous; }
+
+private:
+    QFont m_previous;
 };
 
 } // namespace
@@ -170,6 +187,65 @@ TEST(SettingsWindow, LongNamesWidenTheSidebar)
     ASSERT_GT(expected, 240);
     EXPECT_NEAR(view.sidebarWidth(), expected, 1);
     EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("settingsSidebar"))->width(), view.sidebarWidth());
+}
+
+// Whatever the font and the names, the sidebar and the detail fill the
+// fixed window exactly: a sidebar widened for its names takes its width
+// from the detail, never from beyond the window's edge.
+TEST(SettingsWindow, SidebarAndDetailFitTheFixedWindow)
+{
+    struct Case
+    {
+        const char* name;
+        int pointSizeChange;
+        QString extraName;
+    };
+    const QList<Case> cases{
+        {"SettingsWindow-fit-default", 0, QString()},
+        {"SettingsWindow-fit-large-font", 6, QStringLiteral("Notifications and Sounds")},
+        {"SettingsWindow-fit-long-name", 0, QStringLiteral("Conversion Notifications and Sounds")},
+    };
+    const ScopedApplicationFont scopedFont;
+    const QFont& applicationFont = scopedFont.previous();
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QFont font = applicationFont;
+        font.setPointSizeF(applicationFont.pointSizeF() + testCase.pointSizeChange);
+        QApplication::setFont(font);
+        SettingsView::Panes panes = stubPanes(7);
+        if (!testCase.extraName.isEmpty())
+            panes.append(std::make_shared<StubPane>(QStringLiteral("com.halvard.test.extra"), testCase.extraName));
+        std::optional<QString> selection = QStringLiteral("com.halvard.test.pane2");
+        SettingsWindow window(panes, SettingsView::Selection::variable(&selection));
+        ASSERT_TRUE(HV::Testing::showActivated(&window));
+        QApplication::processEvents();
+
+        const SettingsView* view = window.view();
+        const QWidget* sidebar = view->findChild<QWidget*>(QStringLiteral("settingsSidebar"));
+        const QWidget* detail = view->findChild<QWidget*>(QStringLiteral("settingsPaneDetail"));
+        ASSERT_TRUE(sidebar && detail && view->paneBody());
+        EXPECT_EQ(window.size(), QSize(880, 630));
+        EXPECT_EQ(view->geometry(), QRect(0, 0, 880, 630));
+        // Every name fits its row.
+        QFont bold = font;
+        bold.setBold(true);
+        int widest = 0;
+        for (const SettingsView::Pane& pane : panes)
+            widest = std::max(widest, QFontMetrics(bold).boundingRect(pane->name()).width());
+        EXPECT_GE(sidebar->width(), widest + 72 - 1);
+        EXPECT_EQ(sidebar->x(), 0);
+        // The detail starts after the sidebar and ends at the window's edge.
+        EXPECT_GT(detail->x(), sidebar->geometry().right());
+        EXPECT_EQ(detail->geometry().right(), 879);
+        EXPECT_EQ(detail->height(), 630);
+        EXPECT_EQ(view->paneBody()->width(), detail->width());
+        if (testCase.pointSizeChange == 0 && testCase.extraName.isEmpty()) {
+            EXPECT_EQ(sidebar->width(), 240);
+            EXPECT_EQ(detail->width(), 640);
+        }
+        const QImage shot = HV::Testing::saveScreenshot(&window, QString::fromUtf8(testCase.name));
+        EXPECT_EQ(shot.size(), QSize(880, 630));
+    }
 }
 
 // Suggestions are the phrases containing the text, letter case aside, in

@@ -22,6 +22,8 @@
 #include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Media/VideoFile.h"
 
+#include "Spawnery/Spawnery+Queue.h"
+
 #include "HVCoreUI/Windows/WindowRegistry.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
@@ -286,7 +288,12 @@ TEST_F(CropEditorTest, FramesFollowTheSliderAndFailuresShowTheWarning)
     view->optionsMenu()->detectLetterbox();
     ASSERT_TRUE(view->optionsMenu()->isDetecting());
     delete view;
-    QTest::qWait(1500);
+    // Both end on their own, touching nothing of the editor: the runner's
+    // queue, where their FFmpeg runs wait and run, empties.
+    const std::shared_ptr<Spawnery::Queue> runs = Spawnery::Queue::shared();
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return runs->activeTaskCount() == 0 && runs->waitingTaskCount() == 0; },
+                                       60000));
+    QCoreApplication::processEvents();
 }
 
 // In the running window: the row's Crop button shows the editor in place of

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <memory>
@@ -417,9 +418,10 @@ TEST_F(FileViewTest, AThumbnailThatCannotBeMadeKeepsTheBlackCard)
     const std::shared_ptr<MediaFile> file = clip(QStringLiteral("gone.mov"));
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(QFile::remove(file->url().toLocalFile()));
+    QSignalSpy loadEnded(file.get(), &MediaFile::thumbnailLoadEnded);
     ShownRow row(*file);
     // The loader runs and fails; nothing changes.
-    QTest::qWait(1500);
+    ASSERT_TRUE(loadEnded.count() > 0 || loadEnded.wait(30000));
     EXPECT_FALSE(row.view->thumbnailView()->showsThumbnail());
     const QImage picture = row.picture(QStringLiteral("FileView-no-thumbnail"));
     const QRect middle(row.view->pos() + QPoint(150, 60), QSize(60, 10));

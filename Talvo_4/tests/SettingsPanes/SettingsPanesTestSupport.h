@@ -4,7 +4,7 @@
 #include "Talvo_4/SettingsPanes/DestinationSettingsPane.h"
 #include "Talvo_4/SettingsPanes/SubtitlesSettingsPane.h"
 
-#include "Talvo_4/Shell/ChooserFolders.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 
 #include "HVCoreUI/Settings/SettingsWindow.h"
 #include "HVCoreUI/tests/support/Interaction.h"

@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QVBoxLayout>
 
+#include <vector>
+
 using namespace OverlayTesting;
 using namespace QueueViewTesting;
 
@@ -79,6 +81,9 @@ TEST_F(AllDoneActionsTest, AFinishedQueueNotifiesOncePlaysTheSoundSuspendsAndQui
         quitAfter = sinceDone.elapsed();
         suspendsAtQuit = login.suspends();
     });
+    std::vector<AllDoneActions::Outcome> outcomes;
+    const ScopedHook<AllDoneActions::OutcomeObserver> observer(
+        AllDoneActions::setOutcomeObserver, [&](const AllDoneActions::Outcome& outcome) { outcomes.push_back(outcome); });
 
     OverlayHost host;
     ASSERT_TRUE(HV::Testing::showActivated(&host));
@@ -95,6 +100,9 @@ TEST_F(AllDoneActionsTest, AFinishedQueueNotifiesOncePlaysTheSoundSuspendsAndQui
     EXPECT_GE(quitAfter, 900);
     EXPECT_LE(quitAfter, 3000);
     EXPECT_EQ(suspendsAtQuit, std::vector<bool>{false});
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes.front().quitScheduled);
+    EXPECT_TRUE(outcomes.front().suspendRequested);
     EXPECT_EQ(TalvoTestSupport::folderEntries(m_output).size(), 1);
 
     // A second all-done takes the place of the first notification.
@@ -167,6 +175,9 @@ TEST_F(AllDoneActionsTest, AFailureKeepsTheApplicationOpenAndTheComputerAwakeAnd
     int quits = 0;
     const ScopedHook<AllDoneActions::Quit> quit(AllDoneActions::setQuit, [&] { ++quits; });
     const ScopedHook<AllDoneActions::SoundPlayer> player(AllDoneActions::setSoundPlayer, [](const QString&) {});
+    std::vector<AllDoneActions::Outcome> outcomes;
+    const ScopedHook<AllDoneActions::OutcomeObserver> observer(
+        AllDoneActions::setOutcomeObserver, [&](const AllDoneActions::Outcome& outcome) { outcomes.push_back(outcome); });
     OverlayHost host;
     ASSERT_TRUE(HV::Testing::showActivated(&host));
 
@@ -187,19 +198,22 @@ TEST_F(AllDoneActionsTest, AFailureKeepsTheApplicationOpenAndTheComputerAwakeAnd
     for (const Case& entry : cases) {
         const ScopedWhenDone settings(false, entry.quit, entry.sleep);
         const size_t before = server.notifications().size();
+        const size_t decided = outcomes.size();
         bool answered = false;
         auto asking = [](bool* done, qint64 failures) -> QCoro::Task<> {
             auto request = AllDoneResponseProcessor::shared().requestUserInput(AllDoneNotification(failures));
             co_await request;
             *done = true;
         }(&answered, entry.failures);
-        ASSERT_TRUE(HV::Testing::waitUntil([&] { return answered && server.notifications().size() == before + 1; }))
+        ASSERT_TRUE(HV::Testing::waitUntil(
+            [&] { return answered && server.notifications().size() == before + 1 && outcomes.size() == decided + 1; }))
             << entry.body.toStdString();
         EXPECT_EQ(server.notifications().back().summary, QStringLiteral("All conversions are done!"));
         EXPECT_EQ(server.notifications().back().body, entry.body);
+        // Decided: no quit to come a second later, no suspend asked for.
+        EXPECT_FALSE(outcomes.back().quitScheduled);
+        EXPECT_FALSE(outcomes.back().suspendRequested);
     }
-    // Each quit would have come a second after its notice.
-    QTest::qWait(1500);
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(login.suspends().empty());
 }
@@ -218,6 +232,9 @@ TEST_F(AllDoneActionsTest, AGroupWithAFailedConversionNeitherQuitsNorSleeps)
     const ScopedWhenDone settings(false, true, true);
     int quits = 0;
     const ScopedHook<AllDoneActions::Quit> quit(AllDoneActions::setQuit, [&] { ++quits; });
+    std::vector<AllDoneActions::Outcome> outcomes;
+    const ScopedHook<AllDoneActions::OutcomeObserver> observer(
+        AllDoneActions::setOutcomeObserver, [&](const AllDoneActions::Outcome& outcome) { outcomes.push_back(outcome); });
 
     OverlayHost host;
     ASSERT_TRUE(HV::Testing::showActivated(&host));
@@ -231,12 +248,15 @@ TEST_F(AllDoneActionsTest, AGroupWithAFailedConversionNeitherQuitsNorSleeps)
     source.close();
     const std::shared_ptr<ConversionGroup> clips = group(QStringLiteral("Clips"), {good, broken});
     ASSERT_TRUE(finishes(clips->start()));
-    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !server.notifications().empty(); }, 60000));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !server.notifications().empty() && !outcomes.empty(); }, 60000));
     ASSERT_TRUE(broken->conversion() && broken->conversion()->error().has_value());
     EXPECT_FALSE(good->conversion()->error().has_value());
     EXPECT_EQ(server.notifications().back().body,
               QStringLiteral("1 conversion failed. Talvo did not quit or put the computer to sleep, so that you can see why."));
-    QTest::qWait(1500);
+    for (const AllDoneActions::Outcome& outcome : outcomes) {
+        EXPECT_FALSE(outcome.quitScheduled);
+        EXPECT_FALSE(outcome.suspendRequested);
+    }
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(login.suspends().empty());
     EXPECT_EQ(clips->files().size(), 2);

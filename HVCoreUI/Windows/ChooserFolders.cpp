@@ -1,4 +1,4 @@
-#include "Talvo_4/Shell/ChooserFolders.h"
+#include "HVCoreUI/Windows/ChooserFolders.h"
 
 #include <QDir>
 #include <QFileDialog>
