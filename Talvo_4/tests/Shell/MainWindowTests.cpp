@@ -58,6 +58,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -330,6 +331,9 @@ TEST_F(MainWindowTest, TheBackupIsAPropertyListUnderTheProposedName)
         << dialog->selectedFiles().value(0).toStdString();
     const QString path = m_folder.filePath(QStringLiteral("Talvo 4 Settings Backup.talvo4backup"));
     dialog->selectFile(path);
+    // A focused name field keeps its text through selectFile().
+    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        field->setText(path);
     static_cast<QDialog*>(dialog.data())->accept();
     ASSERT_TRUE(QFile::exists(path));
     QProcess plistutil;
