@@ -91,7 +91,7 @@ FFmpegTask::~FFmpegTask() = default;
 
 QCoro::Task<> FFmpegTask::processLine(QString line, Output)
 {
-    if (const auto message = TaskOutput::customErrorMessage(line)) {
+    if (const auto message = TaskOutput::customErrorMessage(line, arguments())) {
         setCustomError(CustomError(*message));
         co_return;
     }

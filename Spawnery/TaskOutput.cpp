@@ -51,6 +51,38 @@ std::optional<QString> TaskOutput::customErrorMessage(const QString& line)
     return std::nullopt;
 }
 
+std::optional<QString> TaskOutput::customErrorMessage(const QString& line, const QStringList& arguments)
+{
+    struct Reason
+    {
+        const char* text;
+        const char* input;
+        const char* output;
+    };
+    static const Reason reasons[] = {
+        {"No such file or directory", "the file “%@” no longer exists", "the destination folder no longer exists"},
+        {"Operation not permitted", "reading “%@” was denied", "writing “%@” into the destination folder was denied"},
+        {"Permission denied", "reading “%@” was denied", "writing “%@” into the destination folder was denied"},
+    };
+    const std::optional<QString> message = customErrorMessage(line);
+    if (message && *message != Localized(QStringLiteral("File moved or denied access.")))
+        return message;
+    for (const Reason& reason : reasons) {
+        // FFmpeg writes "<path>: <reason>", the path as the run was given it.
+        const QString tail = QStringLiteral(": ") + QLatin1String(reason.text);
+        if (!line.endsWith(tail))
+            continue;
+        const qsizetype index = arguments.lastIndexOf(line.left(line.size() - tail.size()));
+        if (index < 0)
+            break;
+        const bool input = index > 0 && arguments.at(index - 1) == QLatin1String("-i");
+        const QString name = arguments.at(index).section(QLatin1Char('/'), -1);
+        const QString cause = Localized(QString::fromUtf8(input ? reason.input : reason.output), QVariantList{name});
+        return Localized(QStringLiteral("File moved or denied access: %@."), QVariantList{cause});
+    }
+    return message;
+}
+
 TaskOutput::InputFileInformation TaskOutput::computeFileInformation() const
 {
     const QString inputHeading = QStringLiteral("Input #");

@@ -37,6 +37,12 @@ public:
 
     // The user-facing sentence for a well-known failure that the line reports.
     static std::optional<QString> customErrorMessage(const QString& line);
+    // The same for a line of a run with these arguments: where the line
+    // names one of the run's files with the system's reason (an output whose
+    // folder is gone, a file the run may not read or write), the sentence
+    // says that cause in words after a colon ("File moved or denied access:
+    // the destination folder no longer exists.").
+    static std::optional<QString> customErrorMessage(const QString& line, const QStringList& arguments);
 
 private:
     InputFileInformation computeFileInformation() const;

@@ -254,18 +254,33 @@ TEST_F(FFmpegTaskTests, ARealConversionReportsRisingProgressAndAnEstimate)
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("out.mp4"))));
 }
 
+// A missing input and a destination folder that went away are said as
+// moved, with the cause in words.
 TEST_F(FFmpegTaskTests, ARealRunOnAMissingInputSaysTheFileMovedOrWasDenied)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    FFmpegTask task({QStringLiteral("-y"), QStringLiteral("-i"), folder.filePath(QStringLiteral("missing.mov")),
-                     folder.filePath(QStringLiteral("out.mp4"))});
-    task.setQueue(nullptr);
-    const Outcome outcome = runToEnd(task);
-    ASSERT_TRUE(outcome.result.has_value());
-    EXPECT_NE(outcome.result->terminationStatus, 0);
-    ASSERT_TRUE(task.customError().has_value());
-    EXPECT_EQ(task.customError()->message, QStringLiteral("File moved or denied access."));
+    const QString fixture = makeFixture(folder);
+    ASSERT_FALSE(fixture.isEmpty());
+    const struct {
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {{QStringLiteral("-y"), QStringLiteral("-i"), folder.filePath(QStringLiteral("missing.mov")),
+          folder.filePath(QStringLiteral("out.mp4"))},
+         QStringLiteral("File moved or denied access: the file “missing.mov” no longer exists.")},
+        {{QStringLiteral("-y"), QStringLiteral("-i"), fixture, folder.filePath(QStringLiteral("gone/out.mp4"))},
+         QStringLiteral("File moved or denied access: the destination folder no longer exists.")},
+    };
+    for (const auto& entry : cases) {
+        FFmpegTask task(entry.arguments);
+        task.setQueue(nullptr);
+        const Outcome outcome = runToEnd(task);
+        ASSERT_TRUE(outcome.result.has_value());
+        EXPECT_NE(outcome.result->terminationStatus, 0);
+        ASSERT_TRUE(task.customError().has_value()) << entry.message.toStdString();
+        EXPECT_EQ(task.customError()->message, entry.message);
+    }
 }
 
 TEST_F(FFmpegTaskTests, PausingARealConversionStopsItAndLeavesThePauseOutOfTheEstimate)

@@ -148,6 +148,38 @@ TEST(TaskOutput, KnownFailuresGiveShortSentences)
         EXPECT_EQ(TaskOutput::customErrorMessage(entry.line), entry.message) << entry.line.toStdString();
 }
 
+// A line that names one of the run's files with the system's reason says
+// that cause in words; other lines keep the sentences of the table.
+TEST(TaskOutput, AFileOfTheRunWithAKnownReasonIsSaidInWords)
+{
+    const QStringList arguments{QStringLiteral("-y"), QStringLiteral("-i"), QStringLiteral("/in/clip.mov"),
+                                QStringLiteral("/gone/clip.mp4")};
+    struct Case
+    {
+        QString line;
+        std::optional<QString> message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/gone/clip.mp4: No such file or directory"),
+         QStringLiteral("File moved or denied access: the destination folder no longer exists.")},
+        {QStringLiteral("/gone/clip.mp4: Permission denied"),
+         QStringLiteral("File moved or denied access: writing “clip.mp4” into the destination folder was denied.")},
+        {QStringLiteral("/gone/clip.mp4: Operation not permitted"),
+         QStringLiteral("File moved or denied access: writing “clip.mp4” into the destination folder was denied.")},
+        {QStringLiteral("/in/clip.mov: No such file or directory"),
+         QStringLiteral("File moved or denied access: the file “clip.mov” no longer exists.")},
+        {QStringLiteral("/in/clip.mov: Permission denied"),
+         QStringLiteral("File moved or denied access: reading “clip.mov” was denied.")},
+        // A file the run was not given, or a reason of another kind.
+        {QStringLiteral("/other.srt: No such file or directory"), QStringLiteral("File moved or denied access.")},
+        {QStringLiteral("/other.srt: Permission denied"), std::nullopt},
+        {QStringLiteral("/gone/clip.mp4: No space left on device"), QStringLiteral("No free disk space.")},
+        {QStringLiteral("frame=  1 size=0kB time=00:00:00.04"), std::nullopt},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(TaskOutput::customErrorMessage(entry.line, arguments), entry.message) << entry.line.toStdString();
+}
+
 TEST(TaskOutput, TimeTextsHaveThreeParts)
 {
     EXPECT_EQ(TaskOutput::duration(QStringLiteral("01:02:03.50")), 3723.5);

@@ -10,7 +10,7 @@
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 #include "TalvoKit/Values/RecognitionLanguage.h"
 
-#include <QSaveFile>
+#include "HVCore/Foundation/FileSaving.h"
 
 #include <cmath>
 
@@ -103,11 +103,9 @@ QCoro::Task<> OCRAction::run()
         TalvoToolsConversion::printCustomError(QStringLiteral("No text detected."));
         throw OCRError(OCRError::Kind::noText);
     }
-    QSaveFile file(m_destinationURL.toLocalFile());
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (const std::optional<QString> cause = HV::FileSaving::saveAtomically(m_destinationURL.toLocalFile(), text.toUtf8())) {
         HelperOutput::writeLine(QStringLiteral("Cannot write ") + FileLocations::text(m_destinationURL)
-                                + QStringLiteral(": ") + file.errorString());
+                                + QStringLiteral(": ") + *cause);
         throw OCRError(OCRError::Kind::writeFailed, FileLocations::text(m_destinationURL));
     }
     co_return;

@@ -54,8 +54,7 @@ PCMAudioFileWriter::PCMAudioFileWriter(const QUrl& url, int sampleRate, int chan
     : m_url(url), m_type(fileType(url)), m_sampleRate(sampleRate), m_channelCount(std::max(channelCount, 1)),
       m_file(url.toLocalFile())
 {
-    if (!m_file.open(QIODevice::WriteOnly))
-        fail();
+    check(m_file.open());
     writeHeader();
 }
 
@@ -69,24 +68,21 @@ void PCMAudioFileWriter::append(std::span<const qint16> samples)
         else
             appendLittleEndian<quint16>(bytes, quint16(sample));
     }
-    if (m_file.write(bytes) != bytes.size())
-        fail();
+    check(m_file.write(bytes));
     m_frameCount += qint64(samples.size()) / m_channelCount;
 }
 
 void PCMAudioFileWriter::finish()
 {
-    if (!m_file.seek(0))
-        fail();
     writeHeader();
-    if (!m_file.commit())
-        fail();
+    check(m_file.commit());
 }
 
-void PCMAudioFileWriter::fail() const
+void PCMAudioFileWriter::check(const std::optional<QString>& cause) const
 {
-    throw HVError(QStringLiteral("The file “") + m_url.toLocalFile() + QStringLiteral("” couldn’t be written: ")
-                  + m_file.errorString() + QLatin1Char('.'));
+    if (cause)
+        throw HVError(QStringLiteral("The file “") + m_url.toLocalFile() + QStringLiteral("” couldn’t be written: ")
+                      + *cause + QLatin1Char('.'));
 }
 
 void PCMAudioFileWriter::writeHeader()
@@ -125,6 +121,6 @@ void PCMAudioFileWriter::writeHeader()
         header.append("data");
         appendLittleEndian<quint32>(header, quint32(dataSize));
     }
-    if (m_file.write(header) != header.size())
-        fail();
+    // At the start of the file, whether it is being begun or completed.
+    check(m_file.writeAt(0, header));
 }

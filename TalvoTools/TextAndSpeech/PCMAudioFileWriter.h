@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSaveFile>
+#include "HVCore/Foundation/AtomicFileWriter.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -10,7 +11,8 @@
 // chunks) or, for a destination ending in ".wav", a WAV file. The samples go
 // into a temporary file beside the destination, which replaces the
 // destination only at finish(): a writer dropped before that leaves nothing
-// behind. Failures throw an HVError naming the destination.
+// behind. Failures throw an HVError naming the destination and the cause in
+// words ("No space left on device").
 class PCMAudioFileWriter final
 {
 public:
@@ -32,7 +34,8 @@ public:
     qint64 frameCount() const { return m_frameCount; }
 
 private:
-    [[noreturn]] void fail() const;
+    // Throws for a failed step's cause; nothing for none.
+    void check(const std::optional<QString>& cause) const;
     void writeHeader();
 
     QUrl m_url;
@@ -40,5 +43,5 @@ private:
     int m_sampleRate;
     int m_channelCount;
     qint64 m_frameCount = 0;
-    QSaveFile m_file;
+    HV::FileSaving::AtomicFileWriter m_file;
 };

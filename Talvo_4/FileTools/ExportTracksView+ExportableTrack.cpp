@@ -1,6 +1,7 @@
 #include "Talvo_4/FileTools/ExportTracksView+ExportableTrack.h"
 
 #include "TalvoKit/Arguments/FFmpegText.h"
+#include "TalvoKit/Conversion/OutputNames.h"
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/SubtitleSource.h"
 #include "TalvoKit/Media/VideoFile.h"
@@ -11,6 +12,7 @@
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVError.h"
 #include "HVCore/Logging/HVLog.h"
 
 #include <QFile>
@@ -60,6 +62,20 @@ private:
     const QString m_path;
     const int m_descriptor;
     std::optional<std::pair<dev_t, ino_t>> m_identity;
+};
+
+// The name promised to an export, given up when the export ends: the file
+// made for it goes again when it received nothing.
+class PromisedName final
+{
+public:
+    explicit PromisedName(QUrl url) : m_url(std::move(url)) {}
+    ~PromisedName() { OutputNames::release(m_url); }
+    PromisedName(const PromisedName&) = delete;
+    PromisedName& operator=(const PromisedName&) = delete;
+
+private:
+    const QUrl m_url;
 };
 
 bool startsWith(const QString& text, const char* prefix)
@@ -277,9 +293,11 @@ QCoro::Task<std::optional<QUrl>> ExportableTrack::destination() const
     if (!m_file)
         co_return std::nullopt;
     // The destination manager keeps nothing of the list; the file is the
-    // caller's.
+    // caller's. The name is promised, and its file made only when FFmpeg's
+    // turn comes.
     const std::shared_ptr<MediaFile> file(std::shared_ptr<MediaFile>(), m_file.data());
-    auto choosing = DestinationManager::shared().destinationURL({file}, nullptr, customFileName(), pathExtension());
+    auto choosing = DestinationManager::shared().destinationURL({file}, nullptr, customFileName(), pathExtension(),
+                                                                DestinationManager::Reservation::promise);
     co_return co_await choosing;
 }
 
@@ -299,27 +317,47 @@ QCoro::Task<bool> ExportableTrack::startExport()
     if (!output)
         co_return false;
     const QString path = output->toLocalFile();
-    const Reservation reservation(path);
+    const PromisedName promised(*output);
     // The track may have gone while the folder question was open.
-    if (!self) {
-        reservation.remove();
+    if (!self)
         co_return false;
-    }
+    const QString sourceName = m_file ? m_file->url().fileName() : QString();
+    std::optional<Reservation> reservation;
     setExporting(true);
     FFmpegTask task(arguments(*output), Spawnery::OutputSet::error);
+    // The file is made when FFmpeg is about to write it, so that an export
+    // that waits for its turn, or one the program never reaches, leaves no
+    // empty file behind.
+    task.setLaunchPreparation([&] {
+        const OutputNames::Claim claim = OutputNames::claim(*output);
+        switch (claim.outcome) {
+        case OutputNames::Claim::Outcome::claimed:
+            reservation.emplace(path);
+            return;
+        case OutputNames::Claim::Outcome::taken:
+            throw HVError(Localized(QStringLiteral("“%@” was made by another program meanwhile; nothing was written."),
+                                    QVariantList{output->fileName()}, HVBundle::main()));
+        case OutputNames::Claim::Outcome::failed:
+            throw HVError(Localized(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+                                    QVariantList{sourceName, QFileInfo(path).absolutePath(), claim.failure},
+                                    HVBundle::main()));
+        }
+    });
     int status = 0;
     try {
         auto running = task.run(Spawnery::OutputFormattingOptions::all);
         status = (co_await running).terminationStatus;
     } catch (...) {
-        reservation.remove();
+        if (reservation)
+            reservation->remove();
         if (self)
             self->setExporting(false);
         throw;
     }
     if (status != 0) {
         HVLog([&] { return QStringLiteral("The export of a track into %1 failed with status %2.").arg(path).arg(status); });
-        reservation.remove();
+        if (reservation)
+            reservation->remove();
         if (self)
             self->setExporting(false);
         co_return false;

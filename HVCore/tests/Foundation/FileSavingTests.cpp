@@ -1,7 +1,9 @@
+#include "HVCore/Foundation/AtomicFileWriter.h"
 #include "HVCore/Foundation/FileSaving.h"
 
 #include "HVCore/tests/ScopedFileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -24,4 +26,42 @@ TEST(FileSaving, AFailedWriteNamesItsCause)
     EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
     EXPECT_EQ(HV::FileSaving::saveAtomically(folder.filePath(QStringLiteral("gone/out.png")), "x"),
               QStringLiteral("the destination folder no longer exists"));
+}
+
+// A file written in pieces (a header completed at the end) takes the path's
+// place only at commit; a writer dropped before, or one whose write the
+// volume refuses, leaves the earlier file and nothing beside it.
+TEST(FileSaving, APieceByPieceFileAppearsOnlyWhenCommitted)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("out.wav"));
+    const auto contents = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_EQ(HV::FileSaving::saveAtomically(path, "earlier"), std::nullopt);
+    {
+        HV::FileSaving::AtomicFileWriter dropped(path);
+        ASSERT_EQ(dropped.open(), std::nullopt);
+        ASSERT_EQ(dropped.write("unfinished"), std::nullopt);
+    }
+    {
+        HV::FileSaving::AtomicFileWriter refused(path);
+        ASSERT_EQ(refused.open(), std::nullopt);
+        const ScopedFileSizeLimit limit(1000);
+        EXPECT_EQ(refused.write(QByteArray(5000, 'x')), QStringLiteral("File too large"));
+    }
+    EXPECT_EQ(contents(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.wav")});
+
+    HV::FileSaving::AtomicFileWriter writer(path);
+    ASSERT_EQ(writer.open(), std::nullopt);
+    ASSERT_EQ(writer.writeAt(0, "HEAD"), std::nullopt);
+    ASSERT_EQ(writer.write("body"), std::nullopt);
+    ASSERT_EQ(writer.writeAt(0, "head"), std::nullopt);
+    ASSERT_EQ(writer.write("tail"), std::nullopt);
+    EXPECT_EQ(contents(), QByteArray("earlier"));
+    ASSERT_EQ(writer.commit(), std::nullopt);
+    EXPECT_EQ(contents(), QByteArray("headbodytail"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.wav")});
 }

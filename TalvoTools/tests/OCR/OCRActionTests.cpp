@@ -3,6 +3,9 @@
 
 #include "TalvoKit/Values/RecognitionLanguage.h"
 
+#include "HVCore/tests/ScopedFileSizeLimit.h"
+
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -98,6 +101,27 @@ TEST(OCRActionTests, FailuresLeaveTheDestinationAsItWas)
         EXPECT_EQ(lines.mid(lines.size() - entry.lines.size()), entry.lines) << result.standardOutput.toStdString();
         EXPECT_EQ(contents(destination), QByteArray("keep me"));
     }
+}
+
+// Text the volume refuses to take whole (here a size limit; a full disk the
+// same way) is said with its cause in words, and leaves no partial file.
+TEST(OCRActionTests, AWriteTheVolumeRefusesIsSaidWithItsCause)
+{
+    QTemporaryDir folder;
+    const QString hello = makeTextPicture(folder.filePath(QStringLiteral("hello.png")), QStringLiteral("HELLO WORLD 42"));
+    const QString destination = folder.filePath(QStringLiteral("text.txt"));
+    TalvoTestSupport::RunResult result;
+    {
+        const ScopedFileSizeLimit limit(8);
+        result = imageOCR({QStringLiteral("en-US"), hello, destination});
+    }
+    EXPECT_EQ(result.exitCode, 1) << result.standardOutput.toStdString();
+    EXPECT_TRUE(result.outputLines().contains(QStringLiteral("Cannot write ") + QUrl::fromLocalFile(destination).toString()
+                                              + QStringLiteral(": File too large")))
+        << result.standardOutput.toStdString();
+    EXPECT_TRUE(result.outputLines().contains(QStringLiteral("CE: File too large for destination volume.")))
+        << result.standardOutput.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hello.png")});
 }
 
 TEST(OCRActionTests, ALanguageWithoutInstalledDataFailsBeforeAnyPictureIsRead)

@@ -1,6 +1,8 @@
 #include "TalvoTools/Platform/SpeechSynthesizer.h"
 #include "TalvoTools/tests/HelperTestSupport.h"
 
+#include "HVCore/tests/ScopedFileSizeLimit.h"
+
 #include "TalvoKit/Platform/SpeechVoice.h"
 
 #include <QDir>
@@ -139,6 +141,29 @@ TEST(TextToSpeech, SpeechWithoutAudioFailsAndWritesNothing)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.outputLines().constLast(), "Failed to run textToSpeech: noSpeechProduced");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"empty.txt"});
+}
+
+// Audio the volume refuses to take whole (here a size limit; a full disk
+// the same way) is said with its cause in words, not as an unknown error,
+// and leaves no partial file.
+TEST(TextToSpeech, AWriteTheVolumeRefusesIsSaidWithItsCause)
+{
+    const QString voice = englishVoice();
+    ASSERT_FALSE(voice.isEmpty());
+    QTemporaryDir folder;
+    const QString text = folder.filePath("text.txt");
+    TalvoTestSupport::writeFile(text, "A few words, spoken for longer than the volume takes.");
+    const QString out = folder.filePath("out.wav");
+    TalvoTestSupport::RunResult result;
+    {
+        const ScopedFileSizeLimit limit(4096);
+        result = speak({voice, "50", out, text, "4"});
+    }
+    EXPECT_EQ(result.exitCode, 1) << result.standardOutput.toStdString();
+    EXPECT_TRUE(result.standardOutput.contains(QStringLiteral("couldn’t be written: File too large.")))
+        << result.standardOutput.toStdString();
+    EXPECT_FALSE(result.standardOutput.contains(QStringLiteral("Unknown error")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"text.txt"});
 }
 
 // A speech stopped by SIGTERM leaves no partial audio file: the audio goes

@@ -1,4 +1,5 @@
 #include "FileIntake/DropZonesTestSupport.h"
+#include "Shell/DeclaredScenesTestSupport.h"
 
 #include "Talvo_4/FileIntake/CustomDropOverlayView.h"
 #include "Talvo_4/FileIntake/DropZonesPanel.h"
@@ -35,11 +36,7 @@ protected:
         m_introBefore = SettingsManager::shared().storedObject(TalvoSettings::didShowIntroKey().persistenceKey.rawValue);
         // The queue, not the introduction.
         TalvoSettings::application().setDidShowIntro(true);
-        // What declaring the scenes replaces beyond what is put back below.
-        m_cropPage = PresentationPages::setFactory(PresentationState::Kind::crop, {});
-        m_trimPage = PresentationPages::setFactory(PresentationState::Kind::trim, {});
-        m_support = WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, {});
-        Scenes::declare();
+        m_scenes.emplace();
         m_window = new MainWindow();
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
         m_window->resize(900, 640);
@@ -47,29 +44,15 @@ protected:
     void TearDown() override
     {
         delete m_window;
-        WindowRegistry& registry = WindowRegistry::shared();
-        registry.close(DropZonesWindow::windowIdentifier);
-        registry.close(Scenes::settingsWindowIdentifier);
-        QApplication::processEvents();
-        registry.registerWindow(DropZonesWindow::windowIdentifier, nullptr);
-        registry.registerWindow(MainWindow::windowIdentifier, nullptr);
-        PresentationPages::setFactory(PresentationState::Kind::customDrop, nullptr);
-        SettingsWindow::declare({}, SettingsView::Selection(&Scenes::settingsSelection, &Scenes::setSettingsSelection));
-        Scenes::setSettingsSelection(std::nullopt);
+        m_scenes.reset();
         TalvoSettings::application().setDropZonesWindowVisible(m_visibleBefore);
         TalvoSettings::application().setDropZonesWindowFrameString(m_frameBefore);
         SettingsManager::shared().storeObject(m_introBefore, TalvoSettings::didShowIntroKey().persistenceKey.rawValue);
-        PresentationPages::setFactory(PresentationState::Kind::intro, nullptr);
-        PresentationPages::setFactory(PresentationState::Kind::crop, m_cropPage);
-        PresentationPages::setFactory(PresentationState::Kind::trim, m_trimPage);
-        registry.registerWindow(Scenes::supportWindowIdentifier, m_support);
         DropZonesTest::TearDown();
     }
 
+    std::optional<ScopedDeclaredScenes> m_scenes;
     MainWindow* m_window = nullptr;
-    PresentationPages::Factory m_cropPage;
-    PresentationPages::Factory m_trimPage;
-    WindowRegistry::Factory m_support;
     bool m_visibleBefore = false;
     std::optional<QString> m_frameBefore;
     QVariant m_introBefore;

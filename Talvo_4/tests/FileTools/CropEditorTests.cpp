@@ -1,6 +1,6 @@
 #include "FileTools/FileToolsTestSupport.h"
 #include "QueueViews/RowToolsTestSupport.h"
-#include "Shell/DeclaredPagesTestSupport.h"
+#include "Shell/DeclaredScenesTestSupport.h"
 
 #include "Talvo_4/FileTools/CropDetector.h"
 #include "Talvo_4/FileTools/CropEditorState.h"
@@ -307,27 +307,8 @@ TEST_F(CropEditorTest, TheRowsCropButtonOpensTheEditorInTheWindow)
         },
         {}};
     const KeptSettings kept(SettingsManager::shared(), {TalvoSettings::didShowIntroKey().persistenceKey.rawValue});
-    // The crop page as the start-up declares it, taken away afterwards.
-    struct DeclaredCropPage final
-    {
-        PresentationPages::Factory previous = PresentationPages::setFactory(PresentationState::Kind::crop, {});
-        ~DeclaredCropPage() { PresentationPages::setFactory(PresentationState::Kind::crop, previous); }
-    } const page;
-    // And the other pages and the support window it declares.
-    const KeptDeclaredPages keptPages;
-    struct DeclaredRest final
-    {
-        PresentationPages::Factory intro = PresentationPages::setFactory(PresentationState::Kind::intro, {});
-        PresentationPages::Factory customDrop = PresentationPages::setFactory(PresentationState::Kind::customDrop, {});
-        WindowRegistry::Factory support = WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, {});
-        ~DeclaredRest()
-        {
-            PresentationPages::setFactory(PresentationState::Kind::intro, intro);
-            PresentationPages::setFactory(PresentationState::Kind::customDrop, customDrop);
-            WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, support);
-        }
-    } const rest;
-    Scenes::declare();
+    // The scenes as the start-up declares them, taken away afterwards.
+    const ScopedDeclaredScenes scenes;
     TalvoSettings::application().setDidShowIntro(true);
     const std::shared_ptr<MediaFile> movie = letterboxedClip(QStringLiteral("Window Clip.mp4"), 4);
     ASSERT_TRUE(movie);

@@ -334,6 +334,35 @@ TEST_F(ExportTracksTest, TwoRowExportsRunOneFFmpegAtATime)
     EXPECT_EQ(QString::fromUtf8(TalvoTestSupport::fileContents(log)), QStringLiteral("start\nend\nstart\nend\n"));
 }
 
+// Two rows started together: each file is made only when its FFmpeg run
+// begins, so that an export still waiting for its turn (or one the program
+// never reaches) leaves no empty file; a failed one leaves none either.
+TEST_F(ExportTracksTest, AnExportMakesItsFileOnlyWhenItsRunBegins)
+{
+    const std::shared_ptr<MediaFile> file = threeAudioTracks();
+    ASSERT_NE(file, nullptr);
+    const QString log = path(QStringLiteral("folder.log"));
+    const ScopedEnvironment ffmpeg(
+        "HV_FFMPEG_PATH",
+        stub(QStringLiteral("list.sh"),
+             QStringLiteral("for last; do :; done\nLC_ALL=C ls -A \"$(dirname \"$last\")\" | tr '\\n' ' ' >> '%1'\necho >> '%1'\n"
+                            "case \"$*\" in *'-map 0:1 '*) exit 1 ;; esac\nexec \"$FFMPEG\" \"$@\"")
+                 .arg(log)));
+    ExportTracksView sheet(*qobject_cast<AudioFile*>(file.get()), nullptr);
+    sheet.show();
+    ExportableTrack* first = only(sheet, ExportTrackType::audio, 0);
+    ExportableTrack* second = only(sheet, ExportTrackType::audio, 1);
+    ASSERT_TRUE(first && second);
+    QTest::mouseClick(sheet.cell(first->id())->exportButton(), Qt::LeftButton);
+    QTest::mouseClick(sheet.cell(second->id())->exportButton(), Qt::LeftButton);
+    waitForRows(sheet);
+    EXPECT_EQ(QString::fromUtf8(TalvoTestSupport::fileContents(log)),
+              QStringLiteral("three.m4a \nthree - 01.m4a three.m4a \n"));
+    EXPECT_TRUE(first->exportedFileURL().has_value());
+    EXPECT_FALSE(second->exportedFileURL().has_value());
+    EXPECT_EQ(outputs(), QStringList{QStringLiteral("three.m4a")});
+}
+
 // A stub FFmpeg that exits 1 leaves no file, not even the reservation, and
 // the row shows "Export failed."; one that put another file in the name's
 // place keeps that file.

@@ -1,6 +1,6 @@
 #include "FileTools/FileToolsTestSupport.h"
 #include "QueueViews/TrackSheetTestSupport.h"
-#include "Shell/DeclaredPagesTestSupport.h"
+#include "Shell/DeclaredScenesTestSupport.h"
 
 #include "Talvo_4/FileTools/CombineAudioAndImageView.h"
 #include "Talvo_4/FileTools/CropTextFields.h"
@@ -30,7 +30,6 @@
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
-#include "HVCore/tests/ScopedHook.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -48,32 +47,7 @@ namespace {
 
 // The declared scenes for a test: the openers and the main window's factory
 // as Scenes::declare() sets them, put back afterwards.
-class DeclaredScenes final
-{
-public:
-    DeclaredScenes() : m_window(WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, {}))
-    {
-        Scenes::declare();
-    }
-    ~DeclaredScenes()
-    {
-        WindowRegistry::shared().registerWindow(MainWindow::windowIdentifier, m_window);
-        WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, m_support);
-        PresentationPages::setFactory(PresentationState::Kind::intro, {});
-        PresentationPages::setFactory(PresentationState::Kind::crop, m_cropPage);
-        PresentationPages::setFactory(PresentationState::Kind::customDrop, m_customDropPage);
-    }
-
-private:
-    KeptDeclaredPages m_pagesKept;
-    ScopedHook<FileViewToolSheets::TrackExport> m_tracks{&FileViewToolSheets::setTrackExport, {}};
-    ScopedHook<FileViewToolSheets::CombineAudioAndImage> m_combine{&FileViewToolSheets::setCombineAudioAndImage, {}};
-    ScopedHook<FileViewToolSheets::PDFPagesExport> m_pages{&FileViewToolSheets::setPDFPagesExport, {}};
-    WindowRegistry::Factory m_window;
-    WindowRegistry::Factory m_support = WindowRegistry::shared().registerWindow(Scenes::supportWindowIdentifier, {});
-    PresentationPages::Factory m_cropPage = PresentationPages::setFactory(PresentationState::Kind::crop, {});
-    PresentationPages::Factory m_customDropPage = PresentationPages::setFactory(PresentationState::Kind::customDrop, {});
-};
+using DeclaredScenes = ScopedDeclaredScenes;
 
 class FileToolsInMainWindowTest : public TrackSheetTest
 {

@@ -1,5 +1,5 @@
 #include "PresetsPaneTestSupport.h"
-#include "../Shell/DeclaredPagesTestSupport.h"
+#include "../Shell/DeclaredScenesTestSupport.h"
 
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/Introduction/IntroView.h"
@@ -35,35 +35,15 @@ protected:
     {
         PresetsPaneTest::SetUp();
         m_didShowIntro = SettingsManager::shared().storedObject(TalvoSettings::didShowIntroKey().persistenceKey.rawValue);
-        m_management = PresetPicker::setManagementViewFactory({});
-        m_pagesKept.emplace();
-        Scenes::declare();
+        m_scenes.emplace();
     }
     void TearDown() override
     {
         m_window.reset();
-        WindowRegistry& registry = WindowRegistry::shared();
         // Everything the declaration installed goes again, so that later
         // tests of the binary find no help book, support window or pages.
-        for (QWidget* window : registry.groupWindows(Scenes::helpBookWindowIdentifier))
-            window->close();
-        registry.close(Scenes::settingsWindowIdentifier);
-        registry.close(Scenes::aboutWindowIdentifier);
-        registry.close(Scenes::supportWindowIdentifier);
-        registry.registerWindow(Scenes::supportWindowIdentifier, nullptr);
-        registry.registerWindowGroup<HelpBookAnchor>(Scenes::helpBookWindowIdentifier, nullptr);
-        registry.registerWindow(Scenes::aboutWindowIdentifier, nullptr);
-        registry.close(DropZonesWindow::windowIdentifier);
-        registry.registerWindow(DropZonesWindow::windowIdentifier, nullptr);
-        PresentationPages::setFactory(PresentationState::Kind::customDrop, nullptr);
-        PresentationPages::setFactory(PresentationState::Kind::crop, {});
-        registry.registerWindow(MainWindow::windowIdentifier, nullptr);
-        SettingsWindow::declare({}, SettingsView::Selection(&Scenes::settingsSelection, &Scenes::setSettingsSelection));
-        Scenes::setSettingsSelection(std::nullopt);
-        PresentationPages::setFactory(PresentationState::Kind::intro, {});
-        PresetPicker::setManagementViewFactory(m_management);
+        m_scenes.reset();
         SettingsManager::shared().storeObject(m_didShowIntro, TalvoSettings::didShowIntroKey().persistenceKey.rawValue);
-        m_pagesKept.reset();
         QCoreApplication::processEvents();
         PresetsPaneTest::TearDown();
     }
@@ -90,9 +70,8 @@ protected:
         return nullptr;
     }
 
-    std::optional<KeptDeclaredPages> m_pagesKept;
+    std::optional<ScopedDeclaredScenes> m_scenes;
     QVariant m_didShowIntro;
-    PresetPicker::ManagementViewFactory m_management;
     std::unique_ptr<MainWindow> m_window;
 };
 

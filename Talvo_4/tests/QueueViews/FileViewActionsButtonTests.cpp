@@ -319,6 +319,9 @@ TEST_F(FileViewActionsButtonTest, SplittingWithAChapterFile)
             return;
         }
         importer->selectFile(path);
+        // A focused name field keeps its text through selectFile().
+        if (auto* field = importer->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            field->setText(path);
         static_cast<QDialog*>(importer)->accept();
     };
     choose(QStringLiteral("cuts.edl"), "0\t1\t3\n", false);

@@ -1,5 +1,5 @@
 #include "RowToolsTestSupport.h"
-#include "Shell/DeclaredPagesTestSupport.h"
+#include "Shell/DeclaredScenesTestSupport.h"
 
 #include "Talvo_4/Shared/PresentationState.h"
 #include "Talvo_4/Shared/PresetPicker.h"
@@ -38,14 +38,11 @@ protected:
     void SetUp() override
     {
         RowToolsTest::SetUp();
-        m_previous = PresetPicker::setManagementViewFactory({});
-        Scenes::declare();
+        m_scenes.emplace();
     }
     void TearDown() override
     {
-        PresetPicker::setManagementViewFactory(m_previous);
-        PresentationPages::setFactory(PresentationState::Kind::intro, {});
-        PresentationPages::setFactory(PresentationState::Kind::crop, {});
+        m_scenes.reset();
         RowToolsTest::TearDown();
     }
 
@@ -67,8 +64,7 @@ protected:
     }
 
 private:
-    PresetPicker::ManagementViewFactory m_previous;
-    const KeptDeclaredPages m_pagesKept;
+    std::optional<ScopedDeclaredScenes> m_scenes;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTextStream>
 
@@ -123,6 +124,10 @@ inline void choose(QFileDialog* importer, const QString& path)
 {
     ASSERT_NE(importer, nullptr);
     importer->selectFile(path);
+    // A shown chooser whose name field has the focus keeps the field as it
+    // is through selectFile(): the path is typed there too.
+    if (auto* field = importer->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        field->setText(path);
     static_cast<QDialog*>(importer)->accept();
 }
 

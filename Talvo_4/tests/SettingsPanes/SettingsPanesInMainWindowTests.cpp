@@ -1,4 +1,5 @@
 #include "Talvo_4/tests/SettingsPanes/SettingsPanesTestSupport.h"
+#include "Talvo_4/tests/Shell/DeclaredScenesTestSupport.h"
 
 #include "Talvo_4/QueueViews/FileView+AudioTracksButton.h"
 #include "Talvo_4/QueueViews/FileView+AudioTracksView.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <memory>
+
 #include <QCoroTask>
 
 #include <gtest/gtest.h>
@@ -39,8 +42,9 @@ TEST(SettingsPanesInMainWindowOnDisplay, TheSettingsWindowAndTheTrackSheetsShare
     // The queue, not the introduction.
     TalvoSettings::application().setDidShowIntro(true);
     QTemporaryDir folder;
-    Scenes::declare();
+    const ScopedDeclaredScenes scenes;
     auto* window = new MainWindow();
+    const std::unique_ptr<MainWindow> owned(window);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     ASSERT_TRUE(HV::Testing::showActivated(window));
 
@@ -97,11 +101,4 @@ TEST(SettingsPanesInMainWindowOnDisplay, TheSettingsWindowAndTheTrackSheetsShare
 
     group->removeAllFiles();
     window->close();
-    delete window;
-    WindowRegistry& registry = WindowRegistry::shared();
-    registry.close(Scenes::settingsWindowIdentifier);
-    registry.registerWindow(MainWindow::windowIdentifier, nullptr);
-    SettingsWindow::declare({}, SettingsView::Selection(&Scenes::settingsSelection, &Scenes::setSettingsSelection));
-    Scenes::setSettingsSelection(std::nullopt);
-    QApplication::processEvents();
 }

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QMenu>
 #include <QStringList>
@@ -158,6 +159,9 @@ inline void finish(QFileDialog* chooser, const std::optional<QString>& path)
     }
     chooser->setDirectory(QFileInfo(*path).absolutePath());
     chooser->selectFile(*path);
+    // A focused name field keeps its text through selectFile().
+    if (auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        field->setText(*path);
     // As the dialog's own Open button does.
     QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
 }

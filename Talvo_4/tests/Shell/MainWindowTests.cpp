@@ -1,4 +1,4 @@
-#include "Shell/DeclaredPagesTestSupport.h"
+#include "Shell/DeclaredScenesTestSupport.h"
 
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/QueueViews/GroupView+CustomizationsView.h"
@@ -58,6 +58,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -116,35 +117,9 @@ QAction* item(QMenuBar* bar, const QString& menuTitle, const QString& title)
     return nullptr;
 }
 
-// The application's windows declared for a test scope; the factories go
-// again after, the windows close and the settings selection is absent.
-class ScopedScenes final
-{
-public:
-    ScopedScenes() { Scenes::declare(); }
-    const KeptDeclaredPages m_pagesKept;
-    ~ScopedScenes()
-    {
-        WindowRegistry& registry = WindowRegistry::shared();
-        for (QWidget* window : registry.groupWindows(Scenes::helpBookWindowIdentifier))
-            window->close();
-        registry.close(Scenes::settingsWindowIdentifier);
-        registry.close(Scenes::aboutWindowIdentifier);
-        registry.close(Scenes::supportWindowIdentifier);
-        registry.registerWindow(Scenes::supportWindowIdentifier, nullptr);
-        registry.registerWindowGroup<HelpBookAnchor>(Scenes::helpBookWindowIdentifier, nullptr);
-        registry.registerWindow(Scenes::aboutWindowIdentifier, nullptr);
-        registry.registerWindow(MainWindow::windowIdentifier, nullptr);
-        registry.close(DropZonesWindow::windowIdentifier);
-        registry.registerWindow(DropZonesWindow::windowIdentifier, nullptr);
-        PresentationPages::setFactory(PresentationState::Kind::customDrop, nullptr);
-        PresentationPages::setFactory(PresentationState::Kind::intro, {});
-        PresentationPages::setFactory(PresentationState::Kind::crop, {});
-        SettingsWindow::declare({}, SettingsView::Selection(&Scenes::settingsSelection, &Scenes::setSettingsSelection));
-        Scenes::setSettingsSelection(std::nullopt);
-        QApplication::processEvents();
-    }
-};
+// The application's windows declared for a test scope; afterwards they
+// close and what the declaration installed is as it was.
+using ScopedScenes = ScopedDeclaredScenes;
 
 class MainWindowTest : public ::testing::Test
 {
@@ -356,6 +331,9 @@ TEST_F(MainWindowTest, TheBackupIsAPropertyListUnderTheProposedName)
         << dialog->selectedFiles().value(0).toStdString();
     const QString path = m_folder.filePath(QStringLiteral("Talvo 4 Settings Backup.talvo4backup"));
     dialog->selectFile(path);
+    // A focused name field keeps its text through selectFile().
+    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        field->setText(path);
     static_cast<QDialog*>(dialog.data())->accept();
     ASSERT_TRUE(QFile::exists(path));
     QProcess plistutil;

@@ -1,4 +1,5 @@
 #include "QueueViews/RowToolsTestSupport.h"
+#include "Shell/DeclaredScenesTestSupport.h"
 
 #include "Talvo_4/QueueViews/FileView+ActionsButton.h"
 #include "Talvo_4/QueueViews/FileView+ToolSheets.h"
@@ -38,17 +39,14 @@ protected:
     void SetUp() override
     {
         RowToolsTest::SetUp();
-        m_previousManagement = PresetPicker::setManagementViewFactory({});
-        m_previousMetadata = FileViewToolSheets::setMetadataEditor({});
         m_previousFilterEditor = EditFiltersSection::setFilterEditorFactory({});
         // As the windowed start-up: the media UI kit, then the scenes.
         TalvoUIKit::initialize();
-        Scenes::declare();
+        m_scenes.emplace();
     }
     void TearDown() override
     {
-        PresetPicker::setManagementViewFactory(m_previousManagement);
-        FileViewToolSheets::setMetadataEditor(m_previousMetadata);
+        m_scenes.reset();
         EditFiltersSection::setFilterEditorFactory(m_previousFilterEditor);
         RowToolsTest::TearDown();
     }
@@ -84,9 +82,8 @@ protected:
     }
 
 private:
-    PresetPicker::ManagementViewFactory m_previousManagement;
-    FileViewToolSheets::MetadataEditor m_previousMetadata;
     EditFiltersSection::FilterEditorFactory m_previousFilterEditor;
+    std::optional<ScopedDeclaredScenes> m_scenes;
 };
 
 } // namespace

@@ -1,0 +1,124 @@
+#include "HVCore/Foundation/AtomicFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace HV::FileSaving {
+
+namespace {
+
+QString cause(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+const QString noFolder = QStringLiteral("the destination folder no longer exists");
+
+} // namespace
+
+// Written with the system's calls: Qt's file classes report a short write
+// (the disk filling up, a size limit) as "Unknown error".
+AtomicFileWriter::AtomicFileWriter(QString path) : m_path(std::move(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    discard();
+}
+
+std::optional<QString> AtomicFileWriter::open()
+{
+    const QFileInfo target(m_path);
+    const QString folder = target.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return noFolder;
+    m_temporary = QFile::encodeName(QDir(folder).filePath(QLatin1Char('.') + target.fileName())) + ".XXXXXX";
+    m_descriptor = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+    if (m_descriptor < 0) {
+        const int code = errno;
+        m_temporary.clear();
+        return code == ENOENT ? noFolder : cause(code);
+    }
+    struct stat earlier {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(m_path).constData(), &earlier) == 0) {
+        mode = earlier.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(m_descriptor, mode) != 0)
+        return failed(errno);
+    return std::nullopt;
+}
+
+std::optional<QString> AtomicFileWriter::write(const QByteArray& data)
+{
+    return writeAt(m_end, data);
+}
+
+std::optional<QString> AtomicFileWriter::writeAt(qint64 offset, const QByteArray& data)
+{
+    if (m_descriptor < 0)
+        return cause(EBADF);
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t result = ::pwrite(m_descriptor, data.constData() + written, size_t(data.size() - written),
+                                        off_t(offset + written));
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            return failed(errno);
+        }
+        written += result;
+    }
+    m_end = std::max(m_end, offset + qint64(data.size()));
+    return std::nullopt;
+}
+
+std::optional<QString> AtomicFileWriter::commit()
+{
+    if (m_descriptor < 0)
+        return cause(EBADF);
+    if (::fsync(m_descriptor) != 0 && errno != EINVAL)
+        return failed(errno);
+    const int descriptor = m_descriptor;
+    m_descriptor = -1;
+    if (::close(descriptor) != 0)
+        return failed(errno);
+    if (::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        const int code = errno;
+        return failed(code == ENOENT && !QFileInfo(QFileInfo(m_path).absolutePath()).isDir() ? -1 : code);
+    }
+    m_temporary.clear();
+    return std::nullopt;
+}
+
+std::optional<QString> AtomicFileWriter::failed(int code)
+{
+    discard();
+    return code < 0 ? noFolder : cause(code);
+}
+
+void AtomicFileWriter::discard()
+{
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+    if (!m_temporary.isEmpty()) {
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+    }
+}
+
+} // namespace HV::FileSaving
