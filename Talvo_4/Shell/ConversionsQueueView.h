@@ -13,6 +13,7 @@
 #include <memory>
 
 class GroupView;
+class PendingFilesView;
 class QScrollArea;
 
 // The scrolling list of the queue's groups in the main window: one group
@@ -22,7 +23,8 @@ class QScrollArea;
 // those insets. The header of the group under the top inset stays pinned
 // there, as a copy of it, until the group's end pushes it away, and a
 // backdrop 38 pixels high lies behind the title area while the list is
-// scrolled.
+// scrolled. The files of the batch being read that are not in a group yet
+// lie above the groups, as the pending files view's light rows.
 //
 // Only the groups near the visible area exist as widgets, and each builds
 // only its rows near it: the list's height follows from the groups alone.
@@ -59,6 +61,7 @@ public:
     ConversionGroup* pinnedGroup() const { return m_pinnedGroup; }
     // The backdrop behind the title area (shown while scrolled).
     QWidget* headerBackdrop() const { return m_backdrop; }
+    PendingFilesView* pendingFilesView() const { return m_pendingFiles; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -83,6 +86,7 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_backdrop = nullptr;
     QWidget* m_pinnedHeader = nullptr;
+    PendingFilesView* m_pendingFiles = nullptr;
     QPointer<ConversionGroup> m_pinnedGroup;
     QList<Entry> m_entries;
     QHash<const ConversionGroup*, QPointer<GroupView>> m_groupViews;
