@@ -5,6 +5,8 @@
 #include "Talvo_4/QueueViews/PendingFilesView.h"
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 #include "Talvo_4/Shell/HVPreferences+Talvo.h"
+#include "Talvo_4/Shell/MainWindow.h"
+#include "Talvo_4/Shell/MainWindowContentView+Banners.h"
 #include "Talvo_4/Shell/MainWindowContentView.h"
 
 #include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
@@ -12,8 +14,10 @@
 
 #include "Spawnery/FFmpegTask.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QToolBar>
 
 using namespace QueueViewTesting;
 
@@ -136,4 +140,41 @@ TEST_F(PendingFilesViewTest, ReadingRowsShowAtOnceAndGiveWayToTheirRowsOrErrors)
     EXPECT_EQ(list.groupFrame(*ConversionQueue::shared().groups().first()).top(), ConversionsQueueView::topInset);
     QCoreApplication::processEvents();
     HV::Testing::saveScreenshot(&view, QStringLiteral("PendingFilesView-read"));
+}
+
+// While a drop is read, the window's toolbar says "Loading..." (the banner
+// takes its room there through its action), and it goes with the batch.
+TEST_F(PendingFilesViewTest, TheToolbarSaysLoadingWhileADropIsRead)
+{
+    const ScopedPresentationPages pages;
+    const SettingsManager::TypedKey<std::optional<QString>> frameKey(MainWindow::frameAutosaveName, std::nullopt);
+    const std::optional<QString> savedFrame = SettingsManager::shared().value(frameKey);
+    const QString tone = TalvoTestSupport::makeAudio(m_folder.filePath(QStringLiteral("tone.wav")), 1);
+    useGatedFFmpeg();
+    {
+        MainWindow window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("MainWindowToolbar"));
+        ASSERT_NE(toolbar, nullptr);
+        auto* banner = toolbar->findChild<LoadingBanner*>();
+        ASSERT_NE(banner, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(banner->isVisible());
+
+        FileProcessor::shared().processURLs({QUrl::fromLocalFile(tone)});
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return ConversionQueue::shared().batchProcessor().currentBatch().has_value(); }));
+        EXPECT_TRUE(HV::Testing::waitUntil([&] { return banner->isVisible() && !banner->geometry().isEmpty(); }));
+        EXPECT_TRUE(toolbar->rect().contains(banner->geometry()));
+        EXPECT_EQ(banner->label()->text(), QStringLiteral("Loading..."));
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return window.findChild<PendingFilesView*>()->isVisible(); }));
+        HV::Testing::saveScreenshot(&window, QStringLiteral("PendingFilesView-loading-window"));
+
+        openGate();
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return !ConversionQueue::shared().batchProcessor().isProcessing(); }, 60000));
+        EXPECT_TRUE(HV::Testing::waitUntil([&] { return !banner->isVisible(); }));
+        EXPECT_TRUE(isQueued(QStringLiteral("tone.wav")));
+    }
+    SettingsManager::shared().setValue(frameKey, savedFrame);
 }
