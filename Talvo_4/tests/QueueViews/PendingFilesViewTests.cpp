@@ -37,6 +37,17 @@ protected:
     {
         FFmpegTask::setCachedCustomFFmpegPath(std::nullopt);
         TalvoSettings::application().setDidShowIntro(m_didShowIntro);
+        // The dropped files may have joined a default group that was there
+        // before the test (one emptied by the case before and not gone yet).
+        for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups()) {
+            QList<const MediaFile*> ours;
+            for (const std::shared_ptr<MediaFile>& file : group->files()) {
+                if (file->url().toLocalFile().startsWith(m_folder.path()))
+                    ours.append(file.get());
+            }
+            if (!ours.isEmpty())
+                group->removeFiles(ours);
+        }
         QueueViewTest::TearDown();
     }
 
