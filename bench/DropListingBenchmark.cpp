@@ -1,9 +1,11 @@
 // A drop of many real files on the queue: the time from the drop (the
 // file processor handed the URLs, as the window's drop does) until every
-// file is in the queue and the list has painted its rows, the time until
-// the first file is listed, how long after the drop the window says it is
-// working (the batch that the loading banner follows), and the longest
-// stretch the main thread was kept from the screen meanwhile.
+// file is listed, as its row in a group or as a "Reading..." row of the
+// files still being read, and the list has painted them; until every file
+// is recognised and in the queue; until the first file is in the queue; how
+// long after the drop the window says it is working (the batch that the
+// loading banner follows), and the longest stretch the main thread was kept
+// from the screen meanwhile.
 //
 //   DropListingBenchmark [number of files, default 200] [runs, default 3]
 //
@@ -13,6 +15,7 @@
 
 #include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/QueueViews/GroupView.h"
+#include "Talvo_4/QueueViews/PendingFilesView.h"
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 
 #include "TalvoKit/Queue/BatchProcessor.h"
@@ -58,6 +61,7 @@ struct Run
     qint64 working = -1;
     qint64 firstListed = -1;
     qint64 allListed = -1;
+    qint64 allRecognised = -1;
     qint64 longestStall = 0;
 };
 
@@ -83,14 +87,20 @@ Run dropOnce(const QList<QUrl>& urls, ConversionsQueueView& list)
     sinceTurn.start();
     turns.start();
     FileProcessor::shared().processURLs(urls);
-    while (run.allListed < 0 && sinceDrop.elapsed() < 60000) {
+    while (run.allRecognised < 0 && sinceDrop.elapsed() < 60000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const qsizetype listed = queuedFiles();
-        if (listed > 0 && run.firstListed < 0)
+        const qsizetype queued = queuedFiles();
+        if (queued > 0 && run.firstListed < 0)
             run.firstListed = sinceDrop.elapsed();
-        if (listed >= urls.size() && !list.groupViews().isEmpty()) {
+        const qsizetype pending = batches.pendingFiles().size();
+        if (run.allListed < 0 && queued + pending >= urls.size()
+            && (!list.groupViews().isEmpty() || list.pendingFilesView()->isVisible())) {
             list.repaint();
             run.allListed = sinceDrop.elapsed();
+        }
+        if (queued >= urls.size() && !list.groupViews().isEmpty()) {
+            list.repaint();
+            run.allRecognised = sinceDrop.elapsed();
         }
     }
     turns.stop();
@@ -140,13 +150,16 @@ int main(int argc, char** argv)
 
     std::printf("files: %d WAV, %d runs\n", count, runs);
     qint64 worst = 0;
+    qint64 worstRecognition = 0;
     for (int index = 0; index < runs; ++index) {
         const Run run = dropOnce(urls, list);
-        std::printf("run %d: working shown after %lld ms, first file listed after %lld ms, every file listed after "
-                    "%lld ms (target < 500), longest stall of the main thread %lld ms\n",
-                    index + 1, run.working, run.firstListed, run.allListed, run.longestStall);
+        std::printf("run %d: working shown after %lld ms, first file in the queue after %lld ms, every file listed "
+                    "after %lld ms (target < 500), every file recognised after %lld ms, longest stall of the main "
+                    "thread %lld ms\n",
+                    index + 1, run.working, run.firstListed, run.allListed, run.allRecognised, run.longestStall);
         worst = std::max(worst, run.allListed < 0 ? qint64(60000) : run.allListed);
+        worstRecognition = std::max(worstRecognition, run.allRecognised < 0 ? qint64(60000) : run.allRecognised);
     }
-    std::printf("slowest listing: %lld ms\n", worst);
+    std::printf("slowest listing: %lld ms, slowest recognition: %lld ms\n", worst, worstRecognition);
     return worst < 500 ? 0 : 2;
 }

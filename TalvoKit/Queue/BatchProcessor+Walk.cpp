@@ -162,20 +162,74 @@ std::optional<std::pair<dev_t, ino_t>> identity(const QUrl& url)
 
 } // namespace
 
+struct BatchProcessor::Walk final
+{
+    QSet<std::pair<dev_t, ino_t>> items;
+    std::stop_token stop;
+    // Whether the files it finds are the current batch's pending files.
+    bool listsPendingFiles = false;
+
+    // The recognitions' options: logged, with side files, stopped with the walk.
+    MediaFileFactory::Options options() const
+    {
+        MediaFileFactory::Options options;
+        options.stopToken = stop;
+        return options;
+    }
+
+    // Whether the item is new to the walk; it is remembered. An item that
+    // cannot be examined counts as new (its recognition says why it fails).
+    bool isNew(const QUrl& url)
+    {
+        const std::optional<std::pair<dev_t, ino_t>> key = identity(url);
+        if (!key)
+            return true;
+        if (items.contains(*key))
+            return false;
+        items.insert(*key);
+        return true;
+    }
+};
+
 struct BatchProcessor::StartedRecognition
 {
     QCoro::Task<std::unique_ptr<MediaFile>> task;
 };
 
 void BatchProcessor::startRecognitions(const QList<QUrl>& urls, const QStringList& relativePathComponents,
-                                       const MediaFileFactory::Options& options)
+                                       const MediaFileFactory::Options& options, Walk* walk)
 {
+    QList<QUrl> started;
     for (const QUrl& url : urls) {
-        if (!isRecognisedAsFile(url, relativePathComponents))
-            continue;
+        if (isRecognisedAsFile(url, relativePathComponents))
+            started.append(url);
+    }
+    // The names first, so that they show before any file is read.
+    if (walk && walk->listsPendingFiles)
+        addPendingFiles(started);
+    for (const QUrl& url : std::as_const(started)) {
         m_startedRecognitions[url].append(
             std::make_shared<StartedRecognition>(StartedRecognition{MediaFileFactory::mediaFile(url, options)}));
     }
+}
+
+void BatchProcessor::addPendingFiles(const QList<QUrl>& urls)
+{
+    if (urls.isEmpty())
+        return;
+    m_pendingFiles.append(urls);
+    Q_EMIT pendingFilesAdded(urls);
+}
+
+void BatchProcessor::takePendingFiles(const QList<QUrl>& urls)
+{
+    QList<QUrl> taken;
+    for (const QUrl& url : urls) {
+        if (m_pendingFiles.removeOne(url))
+            taken.append(url);
+    }
+    if (!taken.isEmpty())
+        Q_EMIT pendingFilesTaken(taken);
 }
 
 void BatchProcessor::dropStartedRecognitions(const QList<QUrl>& urls)
@@ -199,33 +253,6 @@ QCoro::Task<std::unique_ptr<MediaFile>> BatchProcessor::recognition(QUrl url, Me
     }
     co_return co_await started->task;
 }
-
-struct BatchProcessor::Walk final
-{
-    QSet<std::pair<dev_t, ino_t>> items;
-    std::stop_token stop;
-
-    // The recognitions' options: logged, with side files, stopped with the walk.
-    MediaFileFactory::Options options() const
-    {
-        MediaFileFactory::Options options;
-        options.stopToken = stop;
-        return options;
-    }
-
-    // Whether the item is new to the walk; it is remembered. An item that
-    // cannot be examined counts as new (its recognition says why it fails).
-    bool isNew(const QUrl& url)
-    {
-        const std::optional<std::pair<dev_t, ino_t>> key = identity(url);
-        if (!key)
-            return true;
-        if (items.contains(*key))
-            return false;
-        items.insert(*key);
-        return true;
-    }
-};
 
 void BatchProcessor::recordFailure(const QUrl& url, std::exception_ptr error, std::optional<QUrl> loggedURL)
 {
@@ -281,7 +308,8 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl>
     MediaFiles result;
     const auto walk = std::make_shared<Walk>();
     walk->stop = std::move(stop);
-    startRecognitions(urls, {}, walk->options());
+    walk->listsPendingFiles = bool(deliver);
+    startRecognitions(urls, {}, walk->options(), walk.get());
     for (const QUrl& url : std::as_const(urls)) {
         auto processing = _processFile(url, {}, walk);
         MediaFiles files = co_await processing;
@@ -300,11 +328,19 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
 {
     const QPointer<BatchProcessor> self(this);
     const bool recursive = TalvoKitSettings::kit().processDirectoriesRecursively();
+    // A file the walk listed as pending stays so until it is in the queue,
+    // or it goes as soon as it yields nothing.
+    const bool pending = walk->listsPendingFiles && isRecognisedAsFile(url, relativePathComponents);
+    const auto yieldedNothing = [&] {
+        if (pending && self)
+            takePendingFiles({url});
+        return MediaFiles{};
+    };
     if (walk->stop.stop_requested())
-        co_return {};
+        co_return yieldedNothing();
     if (!walk->isNew(url)) {
         HVLog([&] { return QStringLiteral("Skipping ") + url.toString() + QStringLiteral(", which this walk has already visited."); });
-        co_return {};
+        co_return yieldedNothing();
     }
     if (HV::URL::isDirectory(url)) {
         if (lastComponent(url) == videoTSName) {
@@ -319,7 +355,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
             co_return {};
         const QStringList components = relativePathComponents + QStringList{lastComponent(url)};
         MediaFiles result;
-        startRecognitions(*entries, components, walk->options());
+        startRecognitions(*entries, components, walk->options(), walk.get());
         for (const QUrl& entry : *entries) {
             if (!recursive && HV::URL::isDirectory(entry))
                 continue;
@@ -347,7 +383,9 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
     auto recognising = recordingFailure(recognition(url, walk->options()), url);
     std::optional<std::unique_ptr<MediaFile>> file = co_await recognising;
     if (!self || !file || walk->stop.stop_requested())
-        co_return {};
+        co_return yieldedNothing();
+    if (pending)
+        m_recognisedPendingFiles.append(url);
     QStringList components = relativePathComponents;
     if (!TalvoKitSettings::kit().includeRootFolderInSubpath() && !components.isEmpty())
         components.removeFirst();

@@ -136,6 +136,8 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
         } else {
             queue.sortMediaFilesToDefaultGroups(files);
         }
+        // Their rows are in their groups now.
+        takePendingFiles(std::exchange(m_recognisedPendingFiles, {}));
     };
     MediaFiles unlisted;
     QElapsedTimer sinceListing;
@@ -150,6 +152,9 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
     if (!self)
         co_return;
     list(std::exchange(unlisted, {}));
+    // Nothing stays pending past its batch.
+    m_recognisedPendingFiles.clear();
+    takePendingFiles(QList<QUrl>(m_pendingFiles));
     if (!files.isEmpty()) {
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         HVLog([&] {

@@ -35,6 +35,11 @@
 // The files of a list of URLs or of a folder are recognised side by side
 // (their probes share the probe queue) while the walk takes them in order:
 // files, errors and groups come in the order of the walk.
+//
+// The files of the current batch that the walk has found but not yet handed
+// to the queue are its pending files: a file is pending from the moment its
+// list (the batch's URLs, a folder's entries) is known, by name alone, until
+// it is listed in its group, fails or is passed over.
 class BatchProcessor final : public QObject
 {
     Q_OBJECT
@@ -51,6 +56,8 @@ public:
     const QList<MediaFile::ProcessingError>& errors() const { return m_errors; }
     const QList<Batch>& queuedBatches() const { return m_queuedBatches; }
     bool isProcessing() const { return _isProcessing; }
+    // The pending files of the current batch, in the walk's order.
+    const QList<QUrl>& pendingFiles() const { return m_pendingFiles; }
 
     // Makes the batch current and starts when idle, else queues it. Returns at once.
     void enqueue(Batch batch);
@@ -83,6 +90,11 @@ Q_SIGNALS:
     void currentURLChanged();
     void errorsChanged();
     void queuedBatchesChanged();
+    // Files became pending, after those that were (in the walk's order).
+    void pendingFilesAdded(const QList<QUrl>& urls);
+    // Files are pending no longer: listed in their groups (emitted after they
+    // are), failed (after their errors are recorded) or passed over.
+    void pendingFilesTaken(const QList<QUrl>& urls);
     // Emitted when a processing run has ended and nothing waits.
     void processingFinished();
 
@@ -109,6 +121,9 @@ private:
     // Records a failure of the item at the URL; the log names the logged URL
     // (by default the item's).
     void recordFailure(const QUrl& url, std::exception_ptr error, std::optional<QUrl> loggedURL = std::nullopt);
+    void addPendingFiles(const QList<QUrl>& urls);
+    // Takes one of each of the URLs off the pending files, where it is one.
+    void takePendingFiles(const QList<QUrl>& urls);
     // Awaits one step of the walk for the item at the URL. A failure is
     // recorded while this processor lives, and gives no value (false).
     template<typename Value>
@@ -119,8 +134,9 @@ private:
     // Recognitions started ahead of the walk, by URL in walk order; the walk
     // takes each when it reaches its file.
     struct StartedRecognition;
+    // The URLs started are the walk's pending files when it lists them.
     void startRecognitions(const QList<QUrl>& urls, const QStringList& relativePathComponents,
-                           const MediaFileFactory::Options& options);
+                           const MediaFileFactory::Options& options, Walk* walk = nullptr);
     void dropStartedRecognitions(const QList<QUrl>& urls);
     QCoro::Task<std::unique_ptr<MediaFile>> recognition(QUrl url, MediaFileFactory::Options options);
 
@@ -130,4 +146,7 @@ private:
     std::optional<QUrl> m_currentURL;
     QList<MediaFile::ProcessingError> m_errors;
     QList<Batch> m_queuedBatches;
+    QList<QUrl> m_pendingFiles;
+    // Pending files recognised but not yet handed to the queue, in order.
+    QList<QUrl> m_recognisedPendingFiles;
 };

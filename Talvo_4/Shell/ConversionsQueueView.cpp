@@ -1,6 +1,7 @@
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 
 #include "Talvo_4/QueueViews/GroupView.h"
+#include "Talvo_4/QueueViews/PendingFilesView.h"
 #include "Talvo_4/Shared/WindowHeaderView.h"
 
 #include "TalvoKit/Queue/ConversionGroup.h"
@@ -67,6 +68,9 @@ ConversionsQueueView::ConversionsQueueView(QWidget* parent) : QWidget(parent)
         updatePinnedHeader();
         updateBackdrop();
     });
+
+    m_pendingFiles = new PendingFilesView(ConversionQueue::shared().batchProcessor(), m_content);
+    connect(m_pendingFiles, &PendingFilesView::rowsChanged, this, &ConversionsQueueView::relayout);
 
     m_backdrop = new WindowHeaderView(backdropHeight, m_scrollArea->viewport());
     m_backdrop->hide();
@@ -189,6 +193,11 @@ void ConversionsQueueView::relayout()
     const int width = groupWidth();
     m_entries.clear();
     int y = topInset;
+    if (const int pending = m_pendingFiles->contentHeight(); pending > 0) {
+        m_pendingFiles->setGeometry(sideInset + GroupView::cellInset, y, std::max(0, width - 2 * GroupView::cellInset),
+                                    pending);
+        y += pending + groupSpacing;
+    }
     const QList<std::shared_ptr<ConversionGroup>>& groups = ConversionQueue::shared().groups();
     for (qsizetype index = 0; index < groups.size(); ++index) {
         if (index > 0)

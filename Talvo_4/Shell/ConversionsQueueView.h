@@ -13,6 +13,7 @@
 #include <memory>
 
 class GroupView;
+class PendingFilesView;
 class QScrollArea;
 
 // The scrolling list of the queue's groups in the main window: one group
@@ -23,7 +24,9 @@ class QScrollArea;
 // status bar takes (see setBottomOverlayHeight()). The header of the group
 // under the top inset stays pinned there, as a copy of it, until the
 // group's end pushes it away, and a backdrop 38 pixels high lies behind the
-// title area while the list is scrolled.
+// title area while the list is scrolled. The files of the batch being read
+// that are not in a group yet lie above the groups, as the pending files
+// view's light rows.
 //
 // A scroll moves what was drawn and paints only the band it uncovers, the
 // pinned header and the backdrop.
@@ -70,6 +73,7 @@ public:
     // where it was.
     void setBottomOverlayHeight(int height);
     int bottomOverlayHeight() const { return m_bottomOverlayHeight; }
+    PendingFilesView* pendingFilesView() const { return m_pendingFiles; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -97,6 +101,7 @@ private:
     QWidget* m_backdrop = nullptr;
     QWidget* m_backdropOverScrollBar = nullptr;
     QWidget* m_pinnedHeader = nullptr;
+    PendingFilesView* m_pendingFiles = nullptr;
     QPointer<ConversionGroup> m_pinnedGroup;
     QList<Entry> m_entries;
     QHash<const ConversionGroup*, QPointer<GroupView>> m_groupViews;

@@ -39,6 +39,22 @@ QFont smallFont(QFont font)
     return font;
 }
 
+// The action that holds the banner in its tool bar, if it is in one: there
+// the banner shows and hides, and gets its room, through it; a widget's own
+// visibility is not the bar's to keep.
+QWidgetAction* toolBarAction(QWidget* banner)
+{
+    auto* bar = qobject_cast<QToolBar*>(banner->parentWidget());
+    if (!bar)
+        return nullptr;
+    for (QAction* action : bar->actions()) {
+        auto* holder = qobject_cast<QWidgetAction*>(action);
+        if (holder && holder->defaultWidget() == banner)
+            return holder;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 BannerView::BannerView(QWidget* content, QWidget* parent) : QWidget(parent)
@@ -166,11 +182,22 @@ void LoadingBanner::mouseReleaseEvent(QMouseEvent* event)
 void LoadingBanner::refresh()
 {
     const bool loading = m_batchProcessor && m_batchProcessor->currentBatch().has_value();
+    if (QWidgetAction* holder = toolBarAction(this))
+        holder->setVisible(loading);
     // Shown only inside its toolbar, never as a window of its own.
-    if (!loading || parentWidget())
+    else if (!loading || parentWidget())
         setVisible(loading);
     if (!loading && m_popover)
         m_popover->close();
+}
+
+bool LoadingBanner::event(QEvent* event)
+{
+    // Added to a tool bar after it was made: its action takes over.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        QMetaObject::invokeMethod(this, &LoadingBanner::refresh, Qt::QueuedConnection);
+    return handled;
 }
 
 ScheduledBanner::ScheduledBanner(QWidget* parent) : QWidget(parent)
@@ -204,22 +231,14 @@ void ScheduledBanner::refresh()
         m_button->setText(Localized(QStringLiteral("Scheduled for %@"),
                                     QVariantList{formattedDateWithTodayOmission(*task->scheduledDate())},
                                     HVBundle::main()));
-    // In a tool bar the banner shows and hides, and gets its room, through
-    // its action; a widget's own visibility is not the bar's to keep.
-    if (auto* bar = qobject_cast<QToolBar*>(parentWidget())) {
-        for (QAction* action : bar->actions()) {
-            auto* holder = qobject_cast<QWidgetAction*>(action);
-            if (holder && holder->defaultWidget() == this) {
-                // The bar keeps the size it last asked for: the new text
-                // asks again.
-                if (QLayout* own = layout())
-                    own->invalidate();
-                m_banner->updateGeometry();
-                updateGeometry();
-                holder->setVisible(scheduled);
-                return;
-            }
-        }
+    if (QWidgetAction* holder = toolBarAction(this)) {
+        // The bar keeps the size it last asked for: the new text asks again.
+        if (QLayout* own = layout())
+            own->invalidate();
+        m_banner->updateGeometry();
+        updateGeometry();
+        holder->setVisible(scheduled);
+        return;
     }
     if (!scheduled || parentWidget())
         setVisible(scheduled);

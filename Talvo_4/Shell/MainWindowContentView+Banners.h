@@ -74,6 +74,7 @@ public:
     void showPopover();
 
 protected:
+    bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "Talvo_4/Shell/StatusBar.h"
 #include "Talvo_4/Shell/UIProvidersOverlayView.h"
 
+#include "TalvoKit/Queue/BatchProcessor.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 
 #include "HVCoreUI/Controls/FocusRing.h"
@@ -33,6 +34,14 @@
 #include <utility>
 
 namespace {
+
+// Whether the queue list has nothing to show: no group, and no file of the
+// batch being read waiting for one.
+bool queueListIsEmpty()
+{
+    const ConversionQueue& queue = ConversionQueue::shared();
+    return queue.groups().isEmpty() && queue.batchProcessor().pendingFiles().isEmpty();
+}
 
 const char* pageName(PresentationState::Kind kind)
 {
@@ -73,7 +82,7 @@ MainWindowContentView::MainWindowContentView(QWidget* parent) : QWidget(parent)
     }();
     Q_UNUSED(showerSet)
     ConversionQueue& queue = ConversionQueue::shared();
-    m_queueWasEmpty = queue.groups().isEmpty();
+    m_queueWasEmpty = queueListIsEmpty();
     m_state = initialPresentationState(TalvoSettings::application().didShowIntro(), Debugging::arguments(),
                                        m_queueWasEmpty);
 
@@ -140,6 +149,8 @@ MainWindowContentView::MainWindowContentView(QWidget* parent) : QWidget(parent)
                                      self->setPresentationState(state);
                              }));
     connect(&queue, &ConversionQueue::groupsChanged, this, &MainWindowContentView::queueChanged);
+    connect(&queue.batchProcessor(), &BatchProcessor::pendingFilesAdded, this, &MainWindowContentView::queueChanged);
+    connect(&queue.batchProcessor(), &BatchProcessor::pendingFilesTaken, this, &MainWindowContentView::queueChanged);
     contentViews().append(this);
     showState();
 }
@@ -152,8 +163,7 @@ MainWindowContentView::~MainWindowContentView()
 
 void MainWindowContentView::showQueue()
 {
-    setPresentationState(ConversionQueue::shared().groups().isEmpty() ? PresentationState::noContent()
-                                                                      : PresentationState::content());
+    setPresentationState(queueListIsEmpty() ? PresentationState::noContent() : PresentationState::content());
 }
 
 void MainWindowContentView::showQueueEverywhere()
@@ -217,7 +227,7 @@ void MainWindowContentView::setPresentationState(const PresentationState& state)
 
 void MainWindowContentView::queueChanged()
 {
-    const bool empty = ConversionQueue::shared().groups().isEmpty();
+    const bool empty = queueListIsEmpty();
     if (empty == m_queueWasEmpty)
         return;
     m_queueWasEmpty = empty;
