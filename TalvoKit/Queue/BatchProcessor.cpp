@@ -150,6 +150,8 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
     if (!self)
         co_return;
     list(std::exchange(unlisted, {}));
+    if (batch.processed)
+        batch.processed(files);
     if (!files.isEmpty()) {
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         HVLog([&] {
