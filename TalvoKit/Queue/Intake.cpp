@@ -82,11 +82,14 @@ IntakeTarget IntakeTarget::toCustomGroup(CustomGroup& customGroup)
     return toGroup(customGroup.group());
 }
 
-IntakeTarget IntakeTarget::toNewGroup(QString name)
+IntakeTarget IntakeTarget::toNewGroup(QString name, std::optional<QString> identifier,
+                                      std::function<void(ConversionGroup&)> setUp)
 {
     IntakeTarget target;
     target.kind = Kind::newGroup;
     target.name = std::move(name);
+    target.identifier = std::move(identifier);
+    target.setUp = std::move(setUp);
     return target;
 }
 
@@ -200,30 +203,47 @@ QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
     }
 
     // The files read already.
-    std::shared_ptr<ConversionGroup> namedGroup;
+    QList<std::shared_ptr<MediaFile>> files;
     for (const std::shared_ptr<MediaFile>& file : std::as_const(request.files)) {
-        if (!file || (request.prepare && !request.prepare(*file)))
-            continue;
-        switch (request.target.kind) {
-        case IntakeTarget::Kind::group:
-            add(file, request.target.group, request.addingMode, report);
-            break;
-        case IntakeTarget::Kind::newGroup:
-            if (!namedGroup)
-                namedGroup = std::make_shared<ConversionGroup>(request.target.name,
-                                                               QUuid::createUuid().toString(QUuid::WithoutBraces));
-            add(file, namedGroup, request.addingMode, report);
-            break;
-        case IntakeTarget::Kind::defaultGroups:
-        case IntakeTarget::Kind::dropZone:
-            queue.sortMediaFilesToDefaultGroups({file});
-            report.addedFiles.append(file);
-            for (const std::shared_ptr<ConversionGroup>& group : queue.groups()) {
-                if (group->files().contains(file) && !report.groups.contains(group))
-                    report.groups.append(group);
-            }
-            break;
-        }
+        if (file && (!request.prepare || request.prepare(*file)))
+            files.append(file);
     }
+    if (files.isEmpty())
+        co_return report;
+    std::shared_ptr<ConversionGroup> target;
+    switch (request.target.kind) {
+    case IntakeTarget::Kind::group:
+        target = request.target.group;
+        break;
+    case IntakeTarget::Kind::newGroup:
+        target = std::make_shared<ConversionGroup>(
+            request.target.name,
+            request.target.identifier.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        break;
+    case IntakeTarget::Kind::defaultGroups:
+    case IntakeTarget::Kind::dropZone:
+        break;
+    }
+    if (!target) {
+        queue.sortMediaFilesToDefaultGroups(files);
+        report.addedFiles.append(files);
+        for (const std::shared_ptr<ConversionGroup>& group : queue.groups()) {
+            for (const std::shared_ptr<MediaFile>& file : std::as_const(files)) {
+                if (group->files().contains(file)) {
+                    if (!report.groups.contains(group))
+                        report.groups.append(group);
+                    break;
+                }
+            }
+        }
+        co_return report;
+    }
+    target->addFiles(files, request.addingMode);
+    if (request.target.setUp)
+        request.target.setUp(*target);
+    if (!queue.containsGroup(*target))
+        queue.addGroup(target);
+    report.addedFiles.append(files);
+    report.groups.append(target);
     co_return report;
 }

@@ -32,14 +32,21 @@ struct IntakeTarget final
     static IntakeTarget defaultGroups() { return IntakeTarget(); }
     static IntakeTarget toGroup(std::shared_ptr<ConversionGroup> group);
     static IntakeTarget toCustomGroup(CustomGroup& customGroup);
-    static IntakeTarget toNewGroup(QString name);
+    static IntakeTarget toNewGroup(QString name, std::optional<QString> identifier = std::nullopt,
+                                   std::function<void(ConversionGroup&)> setUp = {});
     static IntakeTarget toDropZone(DropZonesRegistry::DropZone zone);
 
     Kind kind = Kind::defaultGroups;
     // Of `group` (none falls back on the default groups).
     std::shared_ptr<ConversionGroup> group;
-    // Of `newGroup`.
+    // Of `newGroup`: its name and, when given, its identifier (else a new
+    // one).
     QString name;
+    std::optional<QString> identifier;
+    // Of `group` and `newGroup`: what the caller sets on the group once the
+    // files read already are in it and before it is queued (a preset that
+    // would not take the files before they were in, a locked preset).
+    std::function<void(ConversionGroup& group)> setUp;
     // Of `dropZone`.
     std::optional<DropZonesRegistry::DropZone> zone;
 };
