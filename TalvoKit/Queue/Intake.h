@@ -3,15 +3,18 @@
 #include "TalvoKit/Queue/IntakeReport.h"
 #include "TalvoKit/Queue/IntakeRequest.h"
 
+#include "TalvoKit/Media/MediaFile.h"
+
 #include "HVCore/Logging/HVError.h"
 
 #include <QCoroTask>
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 struct Batch;
-class MediaFile;
+class CustomGroup;
 class Preset;
 
 // The one road of outside items into the queue. A request names the items,
@@ -91,6 +94,35 @@ public:
     // The drop zone's group of the preset: the queued one with its
     // identifier, or a new one, not queued yet.
     static std::shared_ptr<ConversionGroup> dropZoneGroup(Preset& preset);
+
+    // The group of files of one kind sent to a preset (by the command line):
+    // with a custom group and a name, a new group of the custom group under
+    // that name; with a custom group, its conversion group; else a new group
+    // of the name, or "<kind> – <preset>" without one. It gets the preset in
+    // place of the one a custom group brought along. Not queued.
+    static std::shared_ptr<ConversionGroup> presetGroup(Preset& preset, CustomGroup* customGroup,
+                                                        const std::optional<QString>& name, MediaFile::FileType kind);
+    // The group of a file another program sent to a preset: the queued group
+    // of that name; else the custom group the request names; else a new
+    // group, under that name, of the custom group named like the source;
+    // else a new group of the name. A group not found queued gets the
+    // preset. Not queued.
+    static std::shared_ptr<ConversionGroup> sourceGroup(const QString& name, const std::optional<QString>& customGroupName,
+                                                        const QString& sourceName, Preset& preset);
+
+    // What a reading found: the media files in input order, and what failed
+    // in the folders walked.
+    struct Reading final
+    {
+        QList<std::shared_ptr<MediaFile>> files;
+        QList<MediaFile::ProcessingError> folderFailures;
+    };
+    // Reads the files and walks the folders of the list, without queuing:
+    // the files are recognised side by side and taken in input order, a
+    // folder is walked when its turn comes. The first failure of a file in
+    // input order is thrown and stops the probes of the files after it, as
+    // `stop` does, which ends the reading with what was read.
+    static QCoro::Task<Reading> read(QList<QUrl> urls, std::stop_token stop);
 
 private:
     static QCoro::Task<IntakeReport> takeIntoDropZone(IntakeRequest request);

@@ -5,6 +5,8 @@
 #include "TalvoKit/Queue/Batch.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
+#include "TalvoKit/Queue/CustomGroup.h"
+#include "TalvoKit/Queue/CustomGroupRegistry.h"
 #include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/tests/MediaFixtures.h"
 #include "TalvoKit/tests/TestPrinters.h"
@@ -308,4 +310,74 @@ TEST_F(IntakeTest, FilesReadAlreadyArePreparedAndAdded)
     EXPECT_EQ(placements(report), (QStringList{"tone.wav -> Prepared"}));
     ASSERT_EQ(report.addedFiles.size(), 1);
     EXPECT_TRUE(report.addedFiles.first()->removeOriginalAfterConversion());
+}
+
+// The groups of files sent to a preset by the command line and by another
+// program, chosen before anything is queued.
+TEST_F(IntakeTest, FilesSentToAPresetFindTheirGroups)
+{
+    Preset* preset = mp3();
+    ASSERT_TRUE(preset);
+    Preset* other = PresetRegistry::shared().defaultPreset(MediaFile::FileType::video);
+    ASSERT_TRUE(other);
+    CustomGroupRegistry& registry = CustomGroupRegistry::shared();
+    CustomGroup* podcast = registry.addGroup(std::make_unique<CustomGroup>(QStringLiteral("Podcast"), *other));
+    CustomGroup* recorder = registry.addGroup(std::make_unique<CustomGroup>(QStringLiteral("Recorder"), *other));
+    auto queued = std::make_shared<ConversionGroup>(QStringLiteral("From Recorder → MP3"), QStringLiteral("intake.test.q"));
+    queued->setPreset(other);
+    IntakeRequest feeding;
+    feeding.urls = {url("tone.wav")};
+    feeding.target = IntakeTarget::toGroup(queued);
+    ASSERT_EQ(take(std::move(feeding)).groups, (QList<std::shared_ptr<ConversionGroup>>{queued}));
+    queued->setPreset(other);
+    struct Case
+    {
+        const char* name;
+        std::function<std::shared_ptr<ConversionGroup>()> choose;
+        // Empty: a new group.
+        std::function<std::shared_ptr<ConversionGroup>()> expected;
+        QString groupName;
+        Preset* groupPreset;
+    };
+    const QList<Case> cases{
+        {"a preset alone names a group by kind",
+         [&] { return Intake::presetGroup(*preset, nullptr, std::nullopt, MediaFile::FileType::audio); }, {},
+         MediaFile::label(MediaFile::FileType::audio) + " – MP3", preset},
+        {"a batch name names the group",
+         [&] { return Intake::presetGroup(*preset, nullptr, QStringLiteral("Tuesday"), MediaFile::FileType::audio); },
+         {}, "Tuesday", preset},
+        {"a custom group lends its group and takes the preset",
+         [&] { return Intake::presetGroup(*preset, podcast, std::nullopt, MediaFile::FileType::audio); },
+         [&] { return podcast->group(); }, "Podcast", preset},
+        {"a custom group with a batch name makes a group of its own",
+         [&] { return Intake::presetGroup(*preset, podcast, QStringLiteral("Tuesday"), MediaFile::FileType::audio); },
+         {}, "Tuesday", preset},
+        {"a source's queued group is found again as it is",
+         [&] { return Intake::sourceGroup(queued->name(), QStringLiteral("Podcast"), "Recorder", *preset); },
+         [&] { return queued; }, "From Recorder → MP3", other},
+        {"the custom group a request names",
+         [&] { return Intake::sourceGroup("From App → MP3", QStringLiteral("Podcast"), "App", *preset); },
+         [&] { return podcast->group(); }, "Podcast", preset},
+        {"a custom group named like the source",
+         [&] { return Intake::sourceGroup("From Recorder → Other", QStringLiteral("Nobody"), "Recorder", *preset); },
+         {}, "From Recorder → Other", preset},
+        {"else a new group", [&] { return Intake::sourceGroup("From App → MP3", std::nullopt, "App", *preset); }, {},
+         "From App → MP3", preset},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        // A custom group's group takes its preset again whenever it is
+        // asked for while not queued: asked for first.
+        const std::shared_ptr<ConversionGroup> expected = each.expected ? each.expected() : nullptr;
+        const std::shared_ptr<ConversionGroup> group = each.choose();
+        ASSERT_TRUE(group);
+        if (expected)
+            EXPECT_EQ(group, expected);
+        else
+            EXPECT_FALSE(ConversionQueue::shared().containsGroup(*group));
+        EXPECT_EQ(group->name(), each.groupName);
+        EXPECT_EQ(group->preset(), each.groupPreset);
+    }
+    registry.removeGroup(*podcast);
+    registry.removeGroup(*recorder);
 }
