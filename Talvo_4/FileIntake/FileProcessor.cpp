@@ -9,7 +9,6 @@
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/Batch.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
-#include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
@@ -211,16 +210,15 @@ QCoro::Task<> FileProcessor::_processChapterFile(QUrl url)
             media.release();
             const std::shared_ptr<AudioFile> audioFile(audio);
 
-            auto group = std::make_shared<ConversionGroup>(mediaURL->fileName(),
-                                                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+            const QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
             auto splitting = chapterFile.createChapterFiles(audioFile);
             const QList<std::shared_ptr<AudioFile>> parts = co_await splitting;
-            ConversionGroup::MediaFiles files;
-            files.reserve(parts.size());
+            IntakeRequest request;
             for (const std::shared_ptr<AudioFile>& part : parts)
-                files.append(part);
-            group->addFiles(files, ConversionGroup::FileAddingMode::regular);
-            ConversionQueue::shared().addGroup(std::move(group));
+                request.files.append(part);
+            request.target = IntakeTarget::toNewGroup(mediaURL->fileName(), identifier);
+            auto taking = Intake::take(std::move(request));
+            co_await taking;
         }
     } catch (...) {
         HVLog([&] {
