@@ -70,8 +70,10 @@ struct IntakeRequest final
     // URLs go to the application's handler of special items; off, they are
     // walked like any other item.
     bool takesOutSpecialItems = true;
-    // Applied to every file before it is added (a crop, a trim, a
-    // destination, what to do with the original). False leaves the file out.
+    // Applied to each of the files read already and to each file of a drop
+    // zone before it is added (a crop, a trim, a destination, what to do
+    // with the original); the files of a walk are listed as the walk finds
+    // them, as they are. False leaves the file out.
     std::function<bool(MediaFile& file)> prepare;
     // Told after each URL of a drop-zone intake is read and sorted.
     std::function<void()> itemFinished;
