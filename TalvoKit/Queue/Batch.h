@@ -4,10 +4,12 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ConversionGroup;
+class MediaFile;
 
 // The items that reached the kit at once: with a name they go to a new group
 // of that name, else to the target group when there is one, else to the
@@ -23,4 +25,7 @@ struct Batch final
     std::optional<QString> name;
     std::shared_ptr<ConversionGroup> targetGroup;
     QList<QUrl> urls;
+    // Told once the batch has been walked and its files listed, with the
+    // files it yielded, before its errors are shown.
+    std::function<void(const QList<std::shared_ptr<MediaFile>>& files)> processed;
 };

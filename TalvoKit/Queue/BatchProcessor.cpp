@@ -155,6 +155,8 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
     // Nothing stays pending past its batch.
     m_recognisedPendingFiles.clear();
     takePendingFiles(QList<QUrl>(m_pendingFiles));
+    if (batch.processed)
+        batch.processed(files);
     if (!files.isEmpty()) {
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         HVLog([&] {

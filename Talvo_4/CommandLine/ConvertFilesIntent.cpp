@@ -6,13 +6,11 @@
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Presets/Preset.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
-#include "TalvoKit/Queue/Batch.h"
-#include "TalvoKit/Queue/BatchProcessor.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Queue/CustomGroup.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
-#include "TalvoKit/Recognition/MediaFile+Factory.h"
+#include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -21,13 +19,11 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QUuid>
 
 #include <QCoroSignal>
 
 #include <functional>
 #include <stop_token>
-#include <vector>
 
 namespace {
 
@@ -135,7 +131,11 @@ ConvertFilesIntent::ConvertFilesIntent(Parameters parameters, RunOptions options
 {
 }
 
-ConvertFilesIntent::~ConvertFilesIntent() = default;
+ConvertFilesIntent::~ConvertFilesIntent()
+{
+    // A reading of a run that goes away ends with what it had read.
+    m_stop.request_stop();
+}
 
 QCoro::Task<QList<QUrl>> ConvertFilesIntent::perform()
 {
@@ -215,21 +215,11 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::perform()
     if (!m_options.waitsForManualStart && !TalvoKitSettings::kit().automaticallyStartConversionsFromExternalSources())
         throw ManualStartRequiredError();
 
-    // 8. The group; a batch name counts only when it is not empty.
+    // 8. The group; a batch name counts only when it is not empty. 9. The
+    // chosen preset replaces the one a custom group brought along.
     const std::optional<QString> batchName =
         m_parameters.batchName && !m_parameters.batchName->isEmpty() ? m_parameters.batchName : std::nullopt;
-    std::shared_ptr<ConversionGroup> group;
-    if (customGroup && batchName)
-        group = customGroup->createGroup(*batchName);
-    else if (customGroup)
-        group = customGroup->group();
-    else
-        group = std::make_shared<ConversionGroup>(
-            batchName.value_or(MediaFile::label(kind) + QStringLiteral(" – ") + preset->name()),
-            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-
-    // 9. The chosen preset replaces the one a custom group brought along.
-    group->setPreset(preset.data());
+    const std::shared_ptr<ConversionGroup> group = Intake::presetGroup(*preset, customGroup.data(), batchName, kind);
 
     // 10.
     auto running = _run(group, files);
@@ -238,50 +228,14 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::perform()
 
 QCoro::Task<QList<std::shared_ptr<MediaFile>>> ConvertFilesIntent::_files(QList<QUrl> urls)
 {
-    // The files are recognised side by side and taken in input order; a
-    // folder is walked when its turn comes. The first failure in input order
-    // ends the reading and stops the probes of the files after it, as a
-    // cancel of the run does.
+    // The first failure in input order ends the reading, as a cancel of the
+    // run does.
     const QPointer<ConvertFilesIntent> self(this);
-    const std::stop_token stop = m_stop.get_token();
-    const auto probing = std::make_shared<std::stop_source>();
-    const std::stop_callback<std::function<void()>> following(
-        stop, std::function<void()>([probing] { probing->request_stop(); }));
-    MediaFileFactory::Options options;
-    options.stopToken = probing->get_token();
-    std::vector<std::optional<QCoro::Task<std::unique_ptr<MediaFile>>>> recognitions;
-    for (const QUrl& url : std::as_const(urls)) {
-        if (QFileInfo(url.toLocalFile()).isDir())
-            recognitions.emplace_back();
-        else
-            recognitions.emplace_back(MediaFileFactory::mediaFile(url, options));
-    }
-    QList<std::shared_ptr<MediaFile>> files;
-    try {
-        for (qsizetype index = 0; index < urls.size(); ++index) {
-            if (stop.stop_requested())
-                break;
-            if (!recognitions[size_t(index)]) {
-                BatchProcessor& processor = ConversionQueue::shared().batchProcessor();
-                const qsizetype knownErrors = processor.errors().size();
-                auto processing = processor.process(Batch({urls.at(index)}), stop);
-                const QList<std::shared_ptr<MediaFile>> found = co_await processing;
-                if (!self) {
-                    probing->request_stop();
-                    co_return files;
-                }
-                m_recognitionFailures += processor.errors().mid(knownErrors);
-                files.append(found);
-                continue;
-            }
-            std::unique_ptr<MediaFile> file = co_await *recognitions[size_t(index)];
-            files.append(std::shared_ptr<MediaFile>(std::move(file)));
-        }
-    } catch (...) {
-        probing->request_stop();
-        throw;
-    }
-    co_return files;
+    auto reading = Intake::read(std::move(urls), m_stop.get_token());
+    Intake::Reading read = co_await reading;
+    if (self)
+        m_recognitionFailures += read.folderFailures;
+    co_return read.files;
 }
 
 QCoro::Task<QList<QUrl>> ConvertFilesIntent::_run(std::shared_ptr<ConversionGroup> group,
@@ -307,10 +261,13 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::_run(std::shared_ptr<ConversionGrou
     connect(group.get(), &ConversionGroup::fileStartFailed, this, [this](MediaFile* file, const QString& reason) {
         failFile(file->url(), reason);
     });
-    group->addFiles(files, ConversionGroup::FileAddingMode::integration);
     // 4. The group into the queue, once.
-    if (!ConversionQueue::shared().containsGroup(*group))
-        ConversionQueue::shared().addGroup(group);
+    IntakeRequest request;
+    request.files = files;
+    request.target = IntakeTarget::toGroup(group);
+    request.addingMode = ConversionGroup::FileAddingMode::integration;
+    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
+    Q_UNUSED(taking);
     Q_EMIT filesEnqueued();
 
     if (!m_isCompleted) {

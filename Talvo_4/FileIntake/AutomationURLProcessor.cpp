@@ -11,8 +11,7 @@
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
-#include "TalvoKit/Queue/CustomGroup.h"
-#include "TalvoKit/Queue/CustomGroupRegistry.h"
+#include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 #include "TalvoKit/Values/Crop.h"
 #include "TalvoKit/Values/TimeRange.h"
@@ -317,35 +316,9 @@ QCoro::Task<> AutomationURLProcessor::_convertFile() const
 
     // The target group is chosen before the file is read, so that requests
     // that interleave while their files are read share it.
-    std::shared_ptr<ConversionGroup> group;
-    for (const std::shared_ptr<ConversionGroup>& candidate : ConversionQueue::shared().groups()) {
-        if (candidate->name() == groupName) {
-            group = candidate;
-            break;
-        }
-    }
-    if (!group) {
-        const QList<CustomGroup*> customGroups = CustomGroupRegistry::shared().customGroups();
-        if (m_query.contains(customGroupKey)) {
-            for (CustomGroup* customGroup : customGroups) {
-                if (customGroup->name() == m_query.value(customGroupKey)) {
-                    group = customGroup->group();
-                    break;
-                }
-            }
-        }
-        if (!group) {
-            for (CustomGroup* customGroup : customGroups) {
-                if (customGroup->name() == sourceName) {
-                    group = customGroup->createGroup(groupName);
-                    break;
-                }
-            }
-        }
-        if (!group)
-            group = std::make_shared<ConversionGroup>(groupName, newIdentifier());
-        group->setPreset(m_preset);
-    }
+    const std::optional<QString> customGroupName =
+        m_query.contains(customGroupKey) ? std::optional<QString>(m_query.value(customGroupKey)) : std::nullopt;
+    const std::shared_ptr<ConversionGroup> group = Intake::sourceGroup(groupName, customGroupName, sourceName, *m_preset);
 
     std::shared_ptr<MediaFile> file;
     try {
@@ -375,9 +348,12 @@ QCoro::Task<> AutomationURLProcessor::_convertFile() const
              + MediaFile::label(file->mediaFileType()) + QLatin1Char('.'));
         co_return;
     }
-    group->addFiles({file}, ConversionGroup::FileAddingMode::integration);
-    if (!ConversionQueue::shared().containsGroup(*group))
-        ConversionQueue::shared().addGroup(group);
+    IntakeRequest request;
+    request.files = {file};
+    request.target = IntakeTarget::toGroup(group);
+    request.addingMode = ConversionGroup::FileAddingMode::integration;
+    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
+    Q_UNUSED(taking);
 }
 
 QCoro::Task<> AutomationURLProcessor::_createStitchingConversion() const
@@ -448,6 +424,10 @@ QCoro::Task<> AutomationURLProcessor::_createStitchingConversion() const
     group->setPreset(m_preset);
     group->modifyCustomizations([](GroupCustomizations& customizations) { customizations.isStitching = true; });
     group->setDestinationDirectoryURL(destination);
-    group->addFiles(files, ConversionGroup::FileAddingMode::integration);
-    ConversionQueue::shared().addGroup(group);
+    IntakeRequest request;
+    request.files = files;
+    request.target = IntakeTarget::toGroup(std::move(group));
+    request.addingMode = ConversionGroup::FileAddingMode::integration;
+    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
+    Q_UNUSED(taking);
 }

@@ -1,11 +1,11 @@
 #include "Talvo_4/FileIntake/CustomDropOverlayView.h"
 
-#include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/Shared/FixedImageWidthComponents.h"
 #include "Talvo_4/Shared/HeaderView.h"
 #include "Talvo_4/Shared/PresetPicker.h"
 #include "Talvo_4/Shared/WindowHeaderView.h"
 
+#include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
@@ -523,16 +523,16 @@ void CustomDropOverlayView::processFiles()
     if (!isValid())
         return;
     HVAnalytics::shared().reportEvent(HVAnalytics::appName() + QStringLiteral(".usage.custom.drop"));
-    FileProcessor& processor = FileProcessor::shared();
+    IntakeRequest request;
+    request.urls = m_urls;
     switch (m_sorting) {
     case Sorting::Case::automatic:
-        processor.processURLs(m_urls);
         break;
     case Sorting::Case::group:
-        processor.processURLs(m_urls, m_targetGroup.lock());
+        request.target = IntakeTarget::toGroup(m_targetGroup.lock());
         break;
     case Sorting::Case::customGroup:
-        processor.processURLs(m_urls, m_customGroup->group());
+        request.target = IntakeTarget::toCustomGroup(*m_customGroup);
         break;
     case Sorting::Case::newGroup: {
         auto group = std::make_shared<ConversionGroup>(m_newGroupName, QUuid::createUuid().toString(QUuid::WithoutBraces));
@@ -543,10 +543,13 @@ void CustomDropOverlayView::processFiles()
             customizations.isStitching = stitch;
             customizations.stitchedFileName = stitchedName;
         });
-        processor.processURLs(m_urls, group);
+        request.target = IntakeTarget::toGroup(std::move(group));
         break;
     }
     }
+    // What fails in the batch the intake shows on its own.
+    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
+    Q_UNUSED(taking);
     close();
 }
 

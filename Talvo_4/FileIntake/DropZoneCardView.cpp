@@ -2,12 +2,7 @@
 
 #include "Talvo_4/FileIntake/DropCompatibility.h"
 
-#include "TalvoKit/Media/MediaFile.h"
-#include "TalvoKit/Presets/Preset.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
-#include "TalvoKit/Queue/ConversionQueue.h"
-#include "TalvoKit/Queue/CustomGroup.h"
-#include "TalvoKit/Recognition/MediaFile+Factory.h"
 
 #include "HVCoreUI/Controls/CenteredProgressView.h"
 #include "HVCoreUI/Environment/Animation.h"
@@ -17,9 +12,6 @@
 #include "HVCoreUI/Images/Color+Adjustment.h"
 
 #include "HVCore/Application/HVAnalytics.h"
-#include "HVCore/Localization/HVBundle.h"
-#include "HVCore/Localization/Localized.h"
-#include "HVCore/Logging/HVLog.h"
 
 #include <QDragEnterEvent>
 #include <QEasingCurve>
@@ -35,11 +27,6 @@
 #include <utility>
 
 namespace {
-
-QString text(const char* key)
-{
-    return Localized(QString::fromUtf8(key), HVBundle::main());
-}
 
 QPainterPath roundedPath(const QRectF& rect)
 {
@@ -57,40 +44,6 @@ QColor withOpacity(QColor color, qreal opacity)
 } // namespace
 
 // The items of one drop still being read, and what went wrong with them.
-struct DropZoneCardView::DropProgress final
-{
-    int remaining = 0;
-    QList<std::exception_ptr> errors;
-};
-
-DropZoneCardView::UnsupportedFileError::UnsupportedFileError(QUrl url, QString presetName)
-    : m_url(std::move(url)), m_presetName(std::move(presetName))
-{
-}
-
-QString DropZoneCardView::UnsupportedFileError::errorDescription() const
-{
-    return Localized(QStringLiteral("“%1” cannot be converted with the preset “%2”."), HVBundle::main())
-        .arg(m_url.fileName(), m_presetName);
-}
-
-std::optional<QString> DropZoneCardView::UnsupportedFileError::failureReason() const
-{
-    return text("The preset does not handle files of this kind, so the file was left out of its group.");
-}
-
-DropZoneCardView::NoTargetsError::NoTargetsError(QString zoneName) : m_zoneName(std::move(zoneName)) {}
-
-QString DropZoneCardView::NoTargetsError::errorDescription() const
-{
-    return Localized(QStringLiteral("The drop zone “%1” has nothing to convert with."), HVBundle::main()).arg(m_zoneName);
-}
-
-std::optional<QString> DropZoneCardView::NoTargetsError::failureReason() const
-{
-    return text("Its presets or custom groups no longer exist. Choose new ones in the Drop Zones settings.");
-}
-
 DropZoneCardView::DropZoneCardView(DropZonesRegistry::DropZone zone, QWidget* parent)
     : QWidget(parent), m_zone(std::move(zone))
 {
@@ -256,97 +209,43 @@ void DropZoneCardView::drop(const QList<QUrl>& urls)
     HVAnalytics::shared().reportEvent(HVAnalytics::appName() + QStringLiteral(".usage.drop.zone.drop"));
     if (urls.isEmpty())
         return;
-    const bool hasTargets = m_zone.type == DropZonesRegistry::DropZoneType::customGroups
-                                ? !m_zone.customGroups().isEmpty()
-                                : !m_zone.presets().isEmpty();
-    if (!hasTargets) {
-        HVLog([&] { return QStringLiteral("The drop zone %1 has no presets or custom groups left; %2 dropped items are not read.").arg(m_zone.name).arg(urls.size()); });
-        m_errorManager.registerError(NoTargetsError(m_zone.name));
-        return;
-    }
-    auto progress = std::make_shared<DropProgress>();
-    progress->remaining = int(urls.size());
-    m_processingCount += int(urls.size());
-    refresh();
-    for (const QUrl& url : urls) {
-        QCoro::Task<> task = sortDroppedFile(this, m_zone, url, progress);
-        Q_UNUSED(task);
-    }
+    IntakeRequest request;
+    for (const QUrl& url : urls)
+        request.urls.append(HV::convertedViaBookmark(url));
+    request.target = IntakeTarget::toDropZone(m_zone);
+    request.addingMode = ConversionGroup::FileAddingMode::integration;
+    QCoro::Task<> task = take(this, std::move(request));
+    Q_UNUSED(task);
 }
 
-QCoro::Task<> DropZoneCardView::sortDroppedFile(QPointer<DropZoneCardView> card, DropZonesRegistry::DropZone zone,
-                                                QUrl url, std::shared_ptr<DropProgress> progress)
+QCoro::Task<> DropZoneCardView::take(QPointer<DropZoneCardView> card, IntakeRequest request)
 {
-    if (!url.isLocalFile()) {
-        HVLog([&] { return QStringLiteral("Error loading URL: ") + url.toDisplayString() + QStringLiteral(" is no local file."); });
-    } else {
-        try {
-            auto recognising = MediaFileFactory::mediaFile(HV::convertedViaBookmark(url));
-            std::unique_ptr<MediaFile> file = co_await recognising;
-            sortFile(zone, *file, progress->errors);
-        } catch (const MediaFile::ProcessingError&) {
-            progress->errors.append(std::current_exception());
-        } catch (const std::exception& error) {
-            HVLog([&] { return QStringLiteral("Error loading URL: ") + QString::fromUtf8(error.what()); });
-        }
-    }
-    --progress->remaining;
-    if (card)
-        card->itemFinished(progress);
+    // The spinner shows while items are read; a zone without targets reads
+    // none and answers at once.
+    const int count = int(request.urls.size());
+    card->m_processingCount += count;
+    card->refresh();
+    auto finished = std::make_shared<int>(0);
+    request.itemFinished = [card, finished] {
+        ++*finished;
+        if (card)
+            card->itemFinished();
+    };
+    auto taking = Intake::take(std::move(request));
+    const IntakeReport report = co_await taking;
+    if (!card)
+        co_return;
+    card->m_processingCount = qMax(0, card->m_processingCount - (count - *finished));
+    card->refresh();
+    const QList<std::exception_ptr> errors = report.errors();
+    if (errors.size() == 1)
+        card->m_errorManager.registerError(errors.first());
+    else if (!errors.isEmpty())
+        card->m_errorManager.registerErrors(errors);
 }
 
-void DropZoneCardView::itemFinished(const std::shared_ptr<DropProgress>& progress)
+void DropZoneCardView::itemFinished()
 {
     m_processingCount = qMax(0, m_processingCount - 1);
     refresh();
-    if (progress->remaining > 0 || progress->errors.isEmpty())
-        return;
-    if (progress->errors.size() == 1)
-        m_errorManager.registerError(progress->errors.first());
-    else
-        m_errorManager.registerErrors(progress->errors);
-}
-
-std::shared_ptr<ConversionGroup> DropZoneCardView::group(Preset& preset)
-{
-    const QString identifier = groupIdentifierPrefix + preset.id();
-    for (const std::shared_ptr<ConversionGroup>& queued : ConversionQueue::shared().groups()) {
-        if (queued->id() == identifier)
-            return queued;
-    }
-    auto made = std::make_shared<ConversionGroup>(
-        Localized(QStringLiteral("From Drop Zone - ") + preset.name(), HVBundle::main()), identifier);
-    made->setPreset(&preset);
-    made->setPresetUserSelectionAllowed(false);
-    return made;
-}
-
-void DropZoneCardView::sortFile(const DropZonesRegistry::DropZone& zone, const MediaFile& file,
-                                QList<std::exception_ptr>& errors)
-{
-    QList<std::shared_ptr<ConversionGroup>> targets;
-    if (zone.type == DropZonesRegistry::DropZoneType::customGroups) {
-        for (CustomGroup* custom : zone.customGroups())
-            targets.append(custom->group());
-    } else {
-        for (Preset* preset : zone.presets()) {
-            // Adding a file the preset cannot convert would put the default
-            // preset of the file's kind in place of the zone's.
-            if (!preset->canHandleFile(file)) {
-                HVLog([&] { return QStringLiteral("The drop zone's preset %1 cannot convert %2; it is left out.").arg(preset->name(), file.url().toLocalFile()); });
-                errors.append(std::make_exception_ptr(UnsupportedFileError(file.url(), preset->name())));
-                continue;
-            }
-            targets.append(group(*preset));
-        }
-    }
-    ConversionQueue& queue = ConversionQueue::shared();
-    for (const std::shared_ptr<ConversionGroup>& target : targets) {
-        std::unique_ptr<MediaFile> copy = file.createCopy();
-        if (!copy)
-            continue;
-        target->addFiles({std::shared_ptr<MediaFile>(std::move(copy))}, ConversionGroup::FileAddingMode::integration);
-        if (!queue.containsGroup(*target))
-            queue.addGroup(target);
-    }
 }

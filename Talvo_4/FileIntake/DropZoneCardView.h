@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TalvoKit/Queue/DropZonesRegistry.h"
+#include "TalvoKit/Queue/Intake.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
 
@@ -8,6 +9,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -25,12 +27,10 @@ class QLabel;
 class QPropertyAnimation;
 
 // One card of the drop-zones panel: the zone's name on a rounded tile of its
-// colour. Files dragged from outside onto it are recognised one by one and
-// a copy of each goes into every group the zone stands for (a group per
-// preset, "From Drop Zone - <preset>", found again while it is queued, or
-// the conversion group of each custom group), added as files from an outside
-// source. While the drag hovers the card, the zone's description shows over
-// a tint; while dropped files are still being read, a spinner replaces the
+// colour. Files dragged from outside onto it go through the kit's intake
+// to the zone's groups (Intake::take with the zone as target), added as
+// files from an outside source. While the drag hovers the card, the zone's
+// description shows over a tint; while dropped files are still being read, a spinner replaces the
 // texts. What went wrong in one drop (a file that cannot be read, a file the
 // zone's preset cannot convert, a zone whose presets are all gone) shows as
 // one alert of the card's own once the drop is done. Main thread.
@@ -42,33 +42,11 @@ class DropZoneCardView final : public QWidget
 public:
     static constexpr int cornerRadius = 22;
     static constexpr int padding = 8;
-    static inline const QString groupIdentifierPrefix = QStringLiteral("com.halvard.drop.zone.");
+    static inline const QString groupIdentifierPrefix = Intake::dropZoneGroupIdentifierPrefix;
 
-    // A file the zone's preset cannot convert, left out of that preset's
-    // group.
-    class UnsupportedFileError final : public HVError
-    {
-    public:
-        UnsupportedFileError(QUrl url, QString presetName);
-        QString errorDescription() const override;
-        std::optional<QString> failureReason() const override;
-
-    private:
-        QUrl m_url;
-        QString m_presetName;
-    };
-
-    // A drop on a zone none of whose presets or custom groups exist.
-    class NoTargetsError final : public HVError
-    {
-    public:
-        explicit NoTargetsError(QString zoneName);
-        QString errorDescription() const override;
-        std::optional<QString> failureReason() const override;
-
-    private:
-        QString m_zoneName;
-    };
+    // What a drop can fail with besides unreadable files.
+    using UnsupportedFileError = Intake::UnsupportedFileError;
+    using NoTargetsError = Intake::NoTargetsError;
 
     explicit DropZoneCardView(DropZonesRegistry::DropZone zone, QWidget* parent = nullptr);
     ~DropZoneCardView() override;
@@ -88,15 +66,6 @@ public:
     // Handles the dropped URLs as a drop on the card does.
     void drop(const QList<QUrl>& urls);
 
-    // The zone's group of the preset: the queued one with its identifier, or
-    // a new one, not queued yet.
-    static std::shared_ptr<ConversionGroup> group(Preset& preset);
-    // Puts copies of the file into the zone's groups, queueing each group
-    // that is not queued; the files the zone's preset cannot convert are
-    // left out of that group, each with an error appended to `errors`.
-    static void sortFile(const DropZonesRegistry::DropZone& zone, const MediaFile& file,
-                         QList<std::exception_ptr>& errors);
-
     qreal hoverProgress() const { return m_hoverProgress; }
     void setHoverProgress(qreal progress);
 
@@ -110,11 +79,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    struct DropProgress;
-
-    static QCoro::Task<> sortDroppedFile(QPointer<DropZoneCardView> card, DropZonesRegistry::DropZone zone, QUrl url,
-                                         std::shared_ptr<DropProgress> progress);
-    void itemFinished(const std::shared_ptr<DropProgress>& progress);
+    // Takes the drop into the zone's groups and shows what failed.
+    static QCoro::Task<> take(QPointer<DropZoneCardView> card, IntakeRequest request);
+    void itemFinished();
     void setDropInside(bool inside);
     void refresh();
 

@@ -10,7 +10,7 @@
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/Batch.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
-#include "TalvoKit/Queue/ConversionQueue.h"
+#include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
 #include "HVCore/Application/AlertError.h"
@@ -38,12 +38,6 @@ QString fileName(const QUrl& url)
     return QFileInfo(url.path()).fileName();
 }
 
-// The path extension of the URL, lower-cased, whatever its scheme.
-QString lowerExtension(const QUrl& url)
-{
-    return QFileInfo(url.path()).suffix().toLower();
-}
-
 QString errorText(std::exception_ptr error)
 {
     return AlertError(std::move(error)).errorDescription();
@@ -66,12 +60,6 @@ FileProcessor::ErrorRegistration& currentErrorRegistration()
 {
     static FileProcessor::ErrorRegistration registration;
     return registration;
-}
-
-FileProcessor::BatchHandler& currentBatchHandler()
-{
-    static FileProcessor::BatchHandler handler;
-    return handler;
 }
 
 } // namespace
@@ -126,6 +114,26 @@ FileProcessor& FileProcessor::shared()
     return *processor;
 }
 
+FileProcessor::FileProcessor()
+{
+    // The kit's intake hands its special items here: their tasks need the
+    // application's windows.
+    Intake::setSpecialItemHandler([](const QUrl& url, Intake::SpecialItem kind) {
+        QCoro::Task<> task = [&]() -> QCoro::Task<> {
+            switch (kind) {
+            case Intake::SpecialItem::chapterFile:
+                return _processChapterFile(url);
+            case Intake::SpecialItem::ipCameraRecording:
+                return _processIPCameraFile(url);
+            case Intake::SpecialItem::automationURL:
+                return _processAutomationURL(url);
+            }
+            return _processAutomationURL(url);
+        }();
+        Q_UNUSED(task);
+    });
+}
+
 FileProcessor::ErrorRegistration FileProcessor::setErrorRegistration(ErrorRegistration registration)
 {
     return std::exchange(currentErrorRegistration(), std::move(registration));
@@ -133,7 +141,7 @@ FileProcessor::ErrorRegistration FileProcessor::setErrorRegistration(ErrorRegist
 
 FileProcessor::BatchHandler FileProcessor::setBatchHandler(BatchHandler handler)
 {
-    return std::exchange(currentBatchHandler(), std::move(handler));
+    return Intake::setBatchHandler(std::move(handler));
 }
 
 void FileProcessor::registerError(std::exception_ptr error)
@@ -149,49 +157,12 @@ void FileProcessor::registerError(std::exception_ptr error)
 
 void FileProcessor::processURLs(const QList<QUrl>& urls, std::shared_ptr<ConversionGroup> group)
 {
-    if (urls.isEmpty())
-        return;
-    QList<QUrl> remaining;
-    for (const QUrl& url : urls) {
-        if (!_process(url))
-            remaining.append(url);
-    }
-    Batch batch(std::move(remaining), std::nullopt, std::move(group));
-    if (const BatchHandler& handler = currentBatchHandler())
-        handler(std::move(batch));
-    else
-        ConversionQueue::shared().processBatch(std::move(batch));
-}
-
-bool FileProcessor::_process(const QUrl& url)
-{
-    // Each task starts on the next turn, so that nothing is read before
-    // processURLs() returns; the task lives on by itself once dropped.
-    auto startLater = [this, url](QCoro::Task<> (*body)(QUrl)) {
-        QTimer::singleShot(0, this, [body, url] {
-            QCoro::Task<> task = body(url);
-            Q_UNUSED(task);
-        });
-    };
-    const QString extension = lowerExtension(url);
-    const QList<ContentType> chapterTypes = ContentTypes::chapters();
-    for (const ContentType& type : chapterTypes) {
-        if (type.preferredFilenameExtension() && *type.preferredFilenameExtension() == extension) {
-            startLater(&FileProcessor::_processChapterFile);
-            return true;
-        }
-    }
-    if (extension == QLatin1String("264") || extension == QLatin1String("sec")) {
-        startLater(&FileProcessor::_processIPCameraFile);
-        return true;
-    }
-    // QUrl folds a scheme to lower case when it parses it ("Talvo:" arrives
-    // as "talvo:"), as schemes are case-insensitive.
-    if (!url.scheme().isEmpty() && url.scheme() == automationScheme) {
-        startLater(&FileProcessor::_processAutomationURL);
-        return true;
-    }
-    return false;
+    IntakeRequest request;
+    request.urls = urls;
+    request.target = IntakeTarget::toGroup(std::move(group));
+    // The intake shows what fails in a batch on its own.
+    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
+    Q_UNUSED(taking);
 }
 
 // MARK: - Chapter files
@@ -240,16 +211,15 @@ QCoro::Task<> FileProcessor::_processChapterFile(QUrl url)
             media.release();
             const std::shared_ptr<AudioFile> audioFile(audio);
 
-            auto group = std::make_shared<ConversionGroup>(mediaURL->fileName(),
-                                                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+            const QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
             auto splitting = chapterFile.createChapterFiles(audioFile);
             const QList<std::shared_ptr<AudioFile>> parts = co_await splitting;
-            ConversionGroup::MediaFiles files;
-            files.reserve(parts.size());
+            IntakeRequest request;
             for (const std::shared_ptr<AudioFile>& part : parts)
-                files.append(part);
-            group->addFiles(files, ConversionGroup::FileAddingMode::regular);
-            ConversionQueue::shared().addGroup(std::move(group));
+                request.files.append(part);
+            request.target = IntakeTarget::toNewGroup(mediaURL->fileName(), identifier);
+            auto taking = Intake::take(std::move(request));
+            co_await taking;
         }
     } catch (...) {
         HVLog([&] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TalvoKit/Queue/Intake.h"
+
 #include "HVCore/Logging/HVError.h"
 
 #include <QList>
@@ -17,22 +19,23 @@
 class ConversionGroup;
 struct Batch;
 
-// The one road of every file and URL that reaches the application from
-// outside: opened, dropped (on the window, a group or the custom drop
-// overlay), handed over by another program or named by a "talvo:" URL. It
-// takes out chapter files (".edl", ".cue", ".json"), IP-camera recordings
-// (".264", ".sec") and automation URLs, each handled by a task of its own,
-// and hands everything else, in the order it came, to the conversion queue
-// as one batch.
+// The application's side of the kit's intake (Intake): the window's drop,
+// paste and Open, a drop on a group or the custom drop overlay and the files
+// handed over by another program become one request each, for the built-in
+// group of each file's kind or for a given group. The intake hands chapter
+// files (".edl", ".cue", ".json"), IP-camera recordings (".264", ".sec") and
+// automation URLs back here, each handled by a task of its own, as they need
+// the application's windows.
 //
-// One instance for the whole run, made on first use. Main thread.
+// One instance for the whole run, made on first use; it installs itself as
+// the intake's handler of special items. Main thread.
 class FileProcessor final : public QObject
 {
     Q_OBJECT
 
 public:
     // The scheme of automation URLs.
-    static inline const QString automationScheme = QStringLiteral("talvo");
+    static inline const QString automationScheme = Intake::automationScheme;
 
     // Why a chapter file could not split its media file.
     class ProcessingError final : public HVError
@@ -71,7 +74,7 @@ public:
     using ErrorRegistration = std::function<void(std::exception_ptr error)>;
     // Where the batch of the remaining URLs goes. None: the shared
     // conversion queue's processBatch().
-    using BatchHandler = std::function<void(Batch batch)>;
+    using BatchHandler = Intake::BatchHandler;
 
     static FileProcessor& shared();
 
@@ -88,10 +91,9 @@ public:
     static BatchHandler setBatchHandler(BatchHandler handler);
 
 private:
-    FileProcessor() = default;
+    // Becomes the intake's handler of special items.
+    FileProcessor();
 
-    // True when the URL was taken out; its task is then started.
-    bool _process(const QUrl& url);
     // The tasks' bodies; none of them throws.
     static QCoro::Task<> _processChapterFile(QUrl url);
     static QCoro::Task<> _processIPCameraFile(QUrl url);

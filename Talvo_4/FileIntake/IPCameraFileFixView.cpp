@@ -2,6 +2,7 @@
 
 #include "Talvo_4/FileIntake/IPFileFixTask.h"
 
+#include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
@@ -139,7 +140,10 @@ QCoro::Task<> IPCameraFileFixView::start()
         std::unique_ptr<MediaFile> file = co_await recognising;
         if (!self)
             co_return;
-        ConversionQueue::shared().sortMediaFilesToDefaultGroups({std::shared_ptr<MediaFile>(std::move(file))});
+        IntakeRequest request;
+        request.files = {std::shared_ptr<MediaFile>(std::move(file))};
+        QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
+        Q_UNUSED(taking);
         answer(QDialog::Accepted);
         co_return;
     } catch (...) {

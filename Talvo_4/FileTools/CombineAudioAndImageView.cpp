@@ -3,6 +3,7 @@
 #include "Talvo_4/Shared/ContentTypes.h"
 #include "Talvo_4/Shared/HVPreferences+Talvo.h"
 
+#include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Media/VideoFile.h"
@@ -386,17 +387,21 @@ void CombineAudioAndImageView::combine()
                                                    QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     // The group owns the preset made for it alone.
     preset->setParent(group.get());
-    group->addFiles(files, ConversionGroup::FileAddingMode::regular);
-    group->setPreset(preset);
-    group->setPresetUserSelectionAllowed(false);
+    IntakeRequest request;
+    request.files = files;
+    request.target = IntakeTarget::toGroup(group);
+    request.target.setUp = [preset](ConversionGroup& made) {
+        made.setPreset(preset);
+        made.setPresetUserSelectionAllowed(false);
+    };
     const QPointer<CombineAudioAndImageView> self(this);
-    if (source) {
-        QList<const MediaFile*> moved;
-        for (const std::shared_ptr<MediaFile>& file : std::as_const(files))
-            moved.append(file.get());
+    QList<const MediaFile*> moved;
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(files))
+        moved.append(file.get());
+    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
+    Q_UNUSED(taking);
+    if (source)
         source->removeFiles(moved);
-    }
-    ConversionQueue::shared().addGroup(group);
     TalvoSettings::application().store().setValue(TalvoSettings::defaultAudioBitrateForCombineAudioAndImageKey(),
                                                   m_bitrate);
     if (self)

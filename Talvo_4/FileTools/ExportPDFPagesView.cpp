@@ -3,6 +3,7 @@
 #include "Talvo_4/Shared/HVPreferences+Talvo.h"
 #include "Talvo_4/Shared/PresetPicker.h"
 
+#include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Media/PDFFile.h"
 #include "TalvoKit/Presets/ImagePreset.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
@@ -427,16 +428,18 @@ void ExportPDFPagesView::createPageFiles()
     store.setValue(TalvoSettings::pdfPageExportCreateFolderKey(), m_createFolder);
     store.setValue(TalvoSettings::pdfPageExportMagnificationKey(), m_magnification);
 
-    auto group = std::make_shared<ConversionGroup>(
-        Localized(QStringLiteral("Export pages from '%@'"), QVariantList{baseName(*m_file)}, HVBundle::main()),
-        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    ConversionGroup::MediaFiles added;
+    IntakeRequest request;
     for (const std::shared_ptr<PDFFile>& file : files)
-        added.append(file);
-    group->addFiles(added, ConversionGroup::FileAddingMode::regular);
-    group->setPreset(m_preset);
-    group->setPresetUserSelectionAllowed(false);
-    ConversionQueue::shared().addGroup(group);
+        request.files.append(file);
+    Preset* const preset = m_preset;
+    request.target = IntakeTarget::toNewGroup(
+        Localized(QStringLiteral("Export pages from '%@'"), QVariantList{baseName(*m_file)}, HVBundle::main()),
+        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), [preset](ConversionGroup& group) {
+            group.setPreset(preset);
+            group.setPresetUserSelectionAllowed(false);
+        });
+    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
+    Q_UNUSED(taking);
     // The source may go with its group's last hold on it.
     const QPointer<ExportPDFPagesView> self(this);
     if (auto* source = qobject_cast<ConversionGroup*>(m_file->group()))

@@ -6,6 +6,7 @@
 #include "Talvo_4/Shared/NoSettingsView.h"
 #include "Talvo_4/Shared/WindowHeaderView.h"
 
+#include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 
@@ -312,10 +313,10 @@ QCoro::Task<> SplitFileView::applySegments(QPointer<SplitFileView> view, QPointe
         group->setPreset(old->preset());
     auto creating = chapters.createChapterFiles(shared);
     const QList<std::shared_ptr<AudioFile>> parts = co_await creating;
-    ConversionGroup::MediaFiles files;
+    IntakeRequest request;
     for (const std::shared_ptr<AudioFile>& part : parts)
-        files.append(part);
-    group->addFiles(files, ConversionGroup::FileAddingMode::regular);
+        request.files.append(part);
+    request.target = IntakeTarget::toGroup(group);
     HVLog([&] { return QStringLiteral("Split %1 into %2 files.").arg(name).arg(parts.size()); });
     // The row that presents the sheet goes with the file, and the sheet with
     // it.
@@ -323,7 +324,8 @@ QCoro::Task<> SplitFileView::applySegments(QPointer<SplitFileView> view, QPointe
         if (auto* current = qobject_cast<ConversionGroup*>(file->group()))
             current->removeFile(*file);
     }
-    ConversionQueue::shared().addGroup(group);
+    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
+    Q_UNUSED(taking);
     if (view) {
         view->m_applying = false;
         Q_EMIT view->applied();

@@ -5,6 +5,7 @@
 #include "Talvo_4/Shared/ContentTypes.h"
 #include "Talvo_4/Shared/HeaderView.h"
 
+#include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PictureFile.h"
@@ -226,7 +227,10 @@ QCoro::Task<> PreviewButton::openFile(QUrl url)
         }
         if (!self)
             co_return;
-        ConversionQueue::shared().sortMediaFilesToDefaultGroups({std::shared_ptr<MediaFile>(std::move(file))});
+        IntakeRequest request;
+        request.files = {std::shared_ptr<MediaFile>(std::move(file))};
+        QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
+        Q_UNUSED(taking);
         showDialog();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

@@ -97,6 +97,9 @@ void TalvoApp::startWindow()
     DestinationPresenters::install();
     FileProcessor::setErrorRegistration(
         [](std::exception_ptr error) { ErrorManager::shared().registerError(std::move(error)); });
+    // The intake's special items (chapter files, IP-camera recordings,
+    // automation URLs) go to the file processor's tasks.
+    FileProcessor::shared();
     Scenes::declare();
     // The reporter looks for the last run's crash report a second from now.
     CrashReporterWindow::follow(CrashReporter::shared());
