@@ -176,10 +176,12 @@ TEST_F(ControlTests, ATaskDestroyedWhileItRunsEndsItsChildAndItsCallersWait)
         ASSERT_TRUE(run.wait(20000)) << "the caller was never resumed (launched: " << launched << ")";
         EXPECT_FALSE(run.outcome.result.has_value()) << launched;
         EXPECT_TRUE(run.outcome.error<Spawnery::CancellationError>().has_value()) << launched;
-        if (child)
+        if (child) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(*child); }, 5000));
-        if (grandchild)
+        }
+        if (grandchild) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(grandchild); }, 5000));
+        }
     }
 }
 
