@@ -147,8 +147,11 @@ QStringList MediaFile::baseHumanReadableDescriptionElements() const
 {
     if (m_cachedFileSize)
         return {MediaText::fileSizeText(*m_cachedFileSize)};
-    // Measured on the pool; stored on this file's thread, and only while the
-    // file still exists.
+    if (m_measuringFileSize)
+        return {};
+    m_measuringFileSize = true;
+    // Measured once on the pool; stored on this file's thread, and only
+    // while the file still exists.
     QThreadPool::globalInstance()->start([guard = QPointer<const MediaFile>(this), url = m_url] {
         const qint64 size = HV::URL::fileSize(url);
         QMetaObject::invokeMethod(

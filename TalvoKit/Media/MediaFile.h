@@ -232,6 +232,8 @@ private:
     QImage m_thumbnail;
     const QUrl m_url;
     std::optional<qint64> m_cachedFileSize;
+    // Whether the size is being measured (a row asks on every refresh).
+    mutable bool m_measuringFileSize = false;
     const QString m_id;
 };
 
