@@ -82,11 +82,12 @@ TEST(ChooserStartFolders, HomeFirstThenWhereTheSameChooserWasLastUsed)
     const ScopedWorkingFolder working(scratch);
     ASSERT_NE(QDir::homePath(), QDir(scratch).absolutePath());
 
+    // The report outlives the window whose attachment view holds it.
+    SupportReport report;
     QMainWindow window;
     window.resize(700, 500);
     MainMenu::install(&window);
     ASSERT_TRUE(HV::Testing::showActivated(&window));
-    SupportReport report;
     auto* attachments = new FileAttachmentView(&report, &window);
     SaveBackupButton backup(&window);
     Preset* mp3 = PresetRegistry::shared().presetNamed(QStringLiteral("MP3"));
