@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TalvoKit/Media/AudioTrack.h"
+
 #include "HVCore/tests/ScopedEnvironment.h"
 
 #include <QByteArray>
@@ -98,6 +100,18 @@ inline qsizetype indexOfSequence(const QStringList& list, const QStringList& seq
             return start;
     }
     return -1;
+}
+
+// A stereo 48 kHz track of 128 kb/s, as probing gives it.
+inline AudioTrack audioTrack(int trackNumber, QString format = QStringLiteral("aac"))
+{
+    AudioTrack::Values values;
+    values.format = std::move(format);
+    values.frequency = 48000;
+    values.numberOfChannels = 2;
+    values.trackNumber = trackNumber;
+    values.bitrate = 128;
+    return AudioTrack(values);
 }
 
 } // namespace BuilderTestSupport

@@ -35,17 +35,6 @@ VideoTrack videoTrack(qint64 width, qint64 height, double fps = 25, bool interla
     return VideoTrack(values);
 }
 
-AudioTrack audioTrack(int trackNumber, QString format = "aac")
-{
-    AudioTrack::Values values;
-    values.format = std::move(format);
-    values.frequency = 48000;
-    values.numberOfChannels = 2;
-    values.trackNumber = trackNumber;
-    values.bitrate = 128;
-    return AudioTrack(values);
-}
-
 std::shared_ptr<VideoFile> videoFile(
     const QString& path, VideoTrack video, QList<AudioTrack> audio, QList<SubtitleTrack> subtitles = {})
 {

@@ -8,6 +8,7 @@
 #include "Spawnery/FFmpegTask.h"
 
 #include "RecognitionTestSupport.h"
+#include "TalvoKit/tests/QueueTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,15 +33,7 @@ protected:
     {
         FFmpegTask::setCachedCustomFFmpegPath(std::nullopt);
         TalvoKitSettings::kit().setProcessDirectoriesRecursively(m_wasRecursive);
-        for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups()) {
-            QList<const MediaFile*> ours;
-            for (const std::shared_ptr<MediaFile>& file : group->files()) {
-                if (file->url().toLocalFile().startsWith(m_folder.path()))
-                    ours.append(file.get());
-            }
-            if (!ours.isEmpty())
-                group->removeFiles(ours);
-        }
+        QueueTesting::removeQueuedFilesUnder(m_folder.path());
     }
 
     QString path(const QString& name) const { return m_folder.filePath(name); }

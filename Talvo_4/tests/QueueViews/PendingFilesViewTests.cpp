@@ -1,5 +1,6 @@
 #include "QueueViews/QueueViewTestSupport.h"
 #include "Shell/PresentationPagesTestSupport.h"
+#include "TalvoKit/tests/QueueTestSupport.h"
 
 #include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/QueueViews/PendingFilesView.h"
@@ -37,17 +38,7 @@ protected:
     {
         FFmpegTask::setCachedCustomFFmpegPath(std::nullopt);
         TalvoSettings::application().setDidShowIntro(m_didShowIntro);
-        // The dropped files may have joined a default group that was there
-        // before the test (one emptied by the case before and not gone yet).
-        for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups()) {
-            QList<const MediaFile*> ours;
-            for (const std::shared_ptr<MediaFile>& file : group->files()) {
-                if (file->url().toLocalFile().startsWith(m_folder.path()))
-                    ours.append(file.get());
-            }
-            if (!ours.isEmpty())
-                group->removeFiles(ours);
-        }
+        QueueTesting::removeQueuedFilesUnder(m_folder.path());
         QueueViewTest::TearDown();
     }
 
