@@ -7,6 +7,7 @@
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Queue/CustomGroup.h"
 
+#include "HVCore/Concurrency/Completion.h"
 #include "HVCore/Logging/HVLog.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 #include <QTimer>
 #include <QUuid>
 
-#include <coroutine>
 #include <utility>
 
 namespace {
@@ -33,36 +33,11 @@ Intake::BatchHandler& currentBatchHandler()
     return handler;
 }
 
-// The end of one batch's walk, awaited by its intake: the processor calls
-// the batch's `processed`, which resumes the intake on the next turn.
-struct BatchEnd final
+// What one batch's walk gave: its files and the errors it recorded.
+struct BatchOutcome final
 {
-    struct State final
-    {
-        bool isDone = false;
-        QList<std::shared_ptr<MediaFile>> files;
-        QList<MediaFile::ProcessingError> errors;
-        std::coroutine_handle<> waiter;
-    };
-
-    std::shared_ptr<State> state = std::make_shared<State>();
-
-    std::function<void(const QList<std::shared_ptr<MediaFile>>&)> callback() const
-    {
-        return [state = state](const QList<std::shared_ptr<MediaFile>>& files) {
-            state->files = files;
-            state->errors = ConversionQueue::shared().batchProcessor().errors();
-            QTimer::singleShot(0, QCoreApplication::instance(), [state] {
-                state->isDone = true;
-                if (state->waiter)
-                    std::exchange(state->waiter, {}).resume();
-            });
-        };
-    }
-
-    bool await_ready() const noexcept { return state->isDone; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { state->waiter = waiter; }
-    void await_resume() const noexcept {}
+    QList<std::shared_ptr<MediaFile>> files;
+    QList<MediaFile::ProcessingError> errors;
 };
 
 } // namespace
@@ -178,12 +153,16 @@ QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
             report.handedOver = true;
             handler(std::move(batch));
         } else {
-            BatchEnd end;
-            batch.processed = end.callback();
+            // The processor calls the batch's `processed` once its walk has
+            // ended; the intake goes on in a later turn.
+            HV::Completion<BatchOutcome> end;
+            batch.processed = [end](const QList<std::shared_ptr<MediaFile>>& files) mutable {
+                end.complete({files, ConversionQueue::shared().batchProcessor().errors()});
+            };
             queue.processBatch(std::move(batch));
-            co_await end;
-            report.addedFiles = end.state->files;
-            for (const MediaFile::ProcessingError& error : std::as_const(end.state->errors))
+            const BatchOutcome outcome = co_await end;
+            report.addedFiles = outcome.files;
+            for (const MediaFile::ProcessingError& error : std::as_const(outcome.errors))
                 report.failures.append({error.url(), std::make_exception_ptr(error)});
             const QSet<const MediaFile*> added = [&] {
                 QSet<const MediaFile*> all;
