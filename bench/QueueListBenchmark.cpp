@@ -92,11 +92,15 @@ std::shared_ptr<MediaFile> recognise(const QString& path)
     return file;
 }
 
-// Lets every posted event and observation run.
+// Lets every posted event and observation run, and lets go of what was
+// let go (as the event loop does at each turn: processEvents() alone keeps
+// every row that left the list, hidden, and each step pays for them all).
 void settle()
 {
-    for (int turn = 0; turn < 5; ++turn)
+    for (int turn = 0; turn < 5; ++turn) {
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 int countRows(const ConversionsQueueView& list)

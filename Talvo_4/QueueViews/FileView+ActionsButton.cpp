@@ -76,6 +76,11 @@ FileViewActionsButton::FileViewActionsButton(MediaFile& file, QWidget* parent) :
 
 FileViewActionsButton::~FileViewActionsButton() = default;
 
+void FileViewActionsButton::setFile(MediaFile& file)
+{
+    m_file = &file;
+}
+
 QString FileViewActionsButton::proposedGroupName(const MediaFile& file)
 {
     const QString name = file.url().fileName();

@@ -33,6 +33,9 @@ public:
     explicit FileViewActionsButton(MediaFile& file, QWidget* parent = nullptr);
     ~FileViewActionsButton() override;
 
+    // Follows another file of the same kind (a row that is used again).
+    void setFile(MediaFile& file);
+
     // Fills the menu again, as opening it does.
     void rebuildMenu();
 

@@ -25,6 +25,11 @@ FileViewAudioTracksButton::FileViewAudioTracksButton(VideoFile& file, QWidget* p
 
 FileViewAudioTracksButton::~FileViewAudioTracksButton() = default;
 
+void FileViewAudioTracksButton::setFile(VideoFile& file)
+{
+    m_file = &file;
+}
+
 FileViewAudioTracksView* FileViewAudioTracksButton::sheet() const
 {
     return m_sheet;

@@ -15,6 +15,9 @@ public:
     explicit FileViewAudioTracksButton(VideoFile& file, QWidget* parent = nullptr);
     ~FileViewAudioTracksButton() override;
 
+    // Follows another file of the same kind (a row that is used again).
+    void setFile(VideoFile& file);
+
     // The sheet while it is open.
     FileViewAudioTracksView* sheet() const;
 

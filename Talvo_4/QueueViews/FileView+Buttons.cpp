@@ -50,11 +50,38 @@ void label(QWidget* control, const QString& key)
 
 } // namespace
 
-FileViewButtons::FileViewButtons(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&file)
+FileViewButtons::FileViewButtons(MediaFile& file, QWidget* parent) : QWidget(parent)
 {
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(2);
+    setFile(file);
+}
+
+FileViewButtons::~FileViewButtons() = default;
+
+void FileViewButtons::setFile(MediaFile& file)
+{
+    if (m_file) {
+        m_fileObservations.cancel();
+        disconnect(m_file, nullptr, this, nullptr);
+        m_conversion = nullptr;
+        m_conversionObservations.cancel();
+        // The tools of a file of the same kind follow this one; other tools
+        // are made for it.
+        ConversionGroup* group = groupOf(&file);
+        const bool stitching = group && group->customizations().isStitching;
+        const bool waiting = !file.conversion() || file.conversion()->state() == Conversion::State::waitingToStart;
+        if (m_content == Content::tools && waiting && stitching == m_builtStitching
+            && toolsFor(file, stitching) == m_builtTools) {
+            for (qsizetype index = 0; index < m_controls.size(); ++index)
+                rebindTool(m_builtTools[index], m_controls[index], file);
+        } else {
+            clear();
+            m_content = Content::nothing;
+        }
+    }
+    m_file = &file;
     m_fileObservations << HV::Observable::observe(&file, &MediaFile::conversionChanged, &MediaFile::conversion,
                                                   [this](MediaFile*, const std::shared_ptr<Conversion>&) {
                                                       followConversion();
@@ -71,9 +98,8 @@ FileViewButtons::FileViewButtons(MediaFile& file, QWidget* parent) : QWidget(par
         m_customizations = group->customizations();
     followGroup();
     followConversion();
+    refreshToolIcons();
 }
-
-FileViewButtons::~FileViewButtons() = default;
 
 QList<QWidget*> FileViewButtons::controls() const
 {
@@ -150,6 +176,7 @@ void FileViewButtons::clear()
         control->deleteLater();
     }
     m_controls.clear();
+    m_builtTools.clear();
     m_crop = nullptr;
     m_trim = nullptr;
     m_output = nullptr;
@@ -168,53 +195,109 @@ void FileViewButtons::rebuild()
     updateGeometry();
 }
 
+QList<FileViewButtons::Tool> FileViewButtons::toolsFor(MediaFile& file, bool stitching)
+{
+    auto* picture = qobject_cast<PictureFile*>(&file);
+    auto* video = qobject_cast<VideoFile*>(&file);
+    auto* audio = qobject_cast<AudioFile*>(&file);
+    QList<Tool> tools;
+    if (picture)
+        tools << Tool::colorReplacement;
+    // Crop and trim only while the window has their editors.
+    if ((video || picture) && !stitching && PresentationPages::exists(PresentationState::Kind::crop))
+        tools << Tool::crop;
+    if (audio && PresentationPages::exists(PresentationState::Kind::trim))
+        tools << Tool::trim;
+    if (video && !stitching)
+        tools << Tool::audioTracks;
+    if (video && video->videoTracks().size() >= 2)
+        tools << Tool::videoTracks;
+    if (video && !stitching)
+        tools << Tool::subtitles;
+    tools << Tool::actions;
+    return tools;
+}
+
 void FileViewButtons::buildTools()
 {
     MediaFile& file = *m_file;
     const bool stitching = stitches();
     m_builtStitching = stitching;
-    auto* picture = qobject_cast<PictureFile*>(&file);
-    auto* video = qobject_cast<VideoFile*>(&file);
-    auto* audio = qobject_cast<AudioFile*>(&file);
-    if (picture) {
-        auto* colorReplacement = new FileViewColorReplacementButton(*picture, this);
-        label(colorReplacement->button(), QStringLiteral("Color Replacement"));
-        m_controls << colorReplacement;
+    m_builtTools = toolsFor(file, stitching);
+    for (const Tool tool : std::as_const(m_builtTools)) {
+        switch (tool) {
+        case Tool::colorReplacement: {
+            auto* colorReplacement = new FileViewColorReplacementButton(*qobject_cast<PictureFile*>(&file), this);
+            label(colorReplacement->button(), QStringLiteral("Color Replacement"));
+            m_controls << colorReplacement;
+            break;
+        }
+        case Tool::crop:
+            m_crop = new FileViewToolButton(this);
+            m_crop->setAccessibleName(localized(QStringLiteral("Crop")));
+            HV::tooltip(m_crop, m_crop->accessibleName());
+            connect(m_crop, &QToolButton::clicked, this, [this] { present(true); });
+            m_controls << m_crop;
+            break;
+        case Tool::trim:
+            m_trim = new FileViewToolButton(this);
+            m_trim->setAccessibleName(localized(QStringLiteral("Trim")));
+            HV::tooltip(m_trim, m_trim->accessibleName());
+            connect(m_trim, &QToolButton::clicked, this, [this] { present(false); });
+            m_controls << m_trim;
+            break;
+        case Tool::audioTracks: {
+            auto* audioTracks = new FileViewAudioTracksButton(*qobject_cast<VideoFile*>(&file), this);
+            label(audioTracks, QStringLiteral("Audio Tracks"));
+            m_controls << audioTracks;
+            break;
+        }
+        case Tool::videoTracks: {
+            auto* videoTracks = new FileViewVideoTracksButton(*qobject_cast<VideoFile*>(&file), this);
+            label(videoTracks, QStringLiteral("Video Tracks"));
+            m_controls << videoTracks;
+            break;
+        }
+        case Tool::subtitles: {
+            auto* subtitles = new FileViewSubtitlesButton(*qobject_cast<VideoFile*>(&file), this);
+            label(subtitles, QStringLiteral("Subtitles"));
+            m_controls << subtitles;
+            break;
+        }
+        case Tool::actions: {
+            auto* actions = new FileViewActionsButton(file, this);
+            label(actions, QStringLiteral("Actions"));
+            m_controls << actions;
+            break;
+        }
+        }
     }
-    // Crop and trim only while the window has their editors.
-    if ((video || picture) && !stitching && PresentationPages::exists(PresentationState::Kind::crop)) {
-        m_crop = new FileViewToolButton(this);
-        m_crop->setAccessibleName(localized(QStringLiteral("Crop")));
-        HV::tooltip(m_crop, m_crop->accessibleName());
-        connect(m_crop, &QToolButton::clicked, this, [this] { present(true); });
-        m_controls << m_crop;
-    }
-    if (audio && PresentationPages::exists(PresentationState::Kind::trim)) {
-        m_trim = new FileViewToolButton(this);
-        m_trim->setAccessibleName(localized(QStringLiteral("Trim")));
-        HV::tooltip(m_trim, m_trim->accessibleName());
-        connect(m_trim, &QToolButton::clicked, this, [this] { present(false); });
-        m_controls << m_trim;
-    }
-    if (video && !stitching) {
-        auto* audioTracks = new FileViewAudioTracksButton(*video, this);
-        label(audioTracks, QStringLiteral("Audio Tracks"));
-        m_controls << audioTracks;
-    }
-    if (video && video->videoTracks().size() >= 2) {
-        auto* videoTracks = new FileViewVideoTracksButton(*video, this);
-        label(videoTracks, QStringLiteral("Video Tracks"));
-        m_controls << videoTracks;
-    }
-    if (video && !stitching) {
-        auto* subtitles = new FileViewSubtitlesButton(*video, this);
-        label(subtitles, QStringLiteral("Subtitles"));
-        m_controls << subtitles;
-    }
-    auto* actions = new FileViewActionsButton(file, this);
-    label(actions, QStringLiteral("Actions"));
-    m_controls << actions;
     refreshToolIcons();
+}
+
+void FileViewButtons::rebindTool(Tool tool, QWidget* control, MediaFile& file)
+{
+    switch (tool) {
+    case Tool::colorReplacement:
+        static_cast<FileViewColorReplacementButton*>(control)->setFile(*qobject_cast<PictureFile*>(&file));
+        return;
+    case Tool::crop:
+    case Tool::trim:
+        // They act on this bar's file.
+        return;
+    case Tool::audioTracks:
+        static_cast<FileViewAudioTracksButton*>(control)->setFile(*qobject_cast<VideoFile*>(&file));
+        return;
+    case Tool::videoTracks:
+        static_cast<FileViewVideoTracksButton*>(control)->setFile(*qobject_cast<VideoFile*>(&file));
+        return;
+    case Tool::subtitles:
+        static_cast<FileViewSubtitlesButton*>(control)->setFile(*qobject_cast<VideoFile*>(&file));
+        return;
+    case Tool::actions:
+        static_cast<FileViewActionsButton*>(control)->setFile(file);
+        return;
+    }
 }
 
 void FileViewButtons::refreshToolIcons()

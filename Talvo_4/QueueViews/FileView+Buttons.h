@@ -38,6 +38,9 @@ public:
     explicit FileViewButtons(MediaFile& file, QWidget* parent = nullptr);
     ~FileViewButtons() override;
 
+    // Shows the tools of another file (a row that is used again).
+    void setFile(MediaFile& file);
+
     Content content() const { return m_content; }
     // The shown controls, left to right.
     QList<QWidget*> controls() const;
@@ -55,6 +58,11 @@ public:
     void prepareForAnotherConversion(bool all);
 
 private:
+    // The tools in the order they show.
+    enum class Tool { colorReplacement, crop, trim, audioTracks, videoTracks, subtitles, actions };
+    static QList<Tool> toolsFor(MediaFile& file, bool stitching);
+    static void rebindTool(Tool tool, QWidget* control, MediaFile& file);
+
     void refresh();
     void rebuild();
     void clear();
@@ -76,6 +84,7 @@ private:
 
     QHBoxLayout* m_layout = nullptr;
     QList<QWidget*> m_controls;
+    QList<Tool> m_builtTools;
     FileViewToolButton* m_crop = nullptr;
     FileViewToolButton* m_trim = nullptr;
     QToolButton* m_output = nullptr;

@@ -28,7 +28,7 @@ ConversionGroup* groupOf(const MediaFile& file)
 
 } // namespace
 
-FileCancelButton::FileCancelButton(MediaFile& file, QWidget* parent) : QToolButton(parent), m_file(&file)
+FileCancelButton::FileCancelButton(MediaFile& file, QWidget* parent) : QToolButton(parent)
 {
     setAutoRaise(true);
     FileViewParts::setSymbolButtonStyle(this);
@@ -37,6 +37,16 @@ FileCancelButton::FileCancelButton(MediaFile& file, QWidget* parent) : QToolButt
     setFixedSize(20, 20);
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QToolButton::clicked, this, &FileCancelButton::press);
+    setFile(file);
+}
+
+FileCancelButton::~FileCancelButton() = default;
+
+void FileCancelButton::setFile(MediaFile& file)
+{
+    m_fileObservations.cancel();
+    m_conversionObservations.cancel();
+    m_file = &file;
     m_fileObservations << HV::Observable::observe(
         &file, &MediaFile::conversionChanged, &MediaFile::conversion,
         [this](MediaFile*, const std::shared_ptr<Conversion>& conversion) {
@@ -49,8 +59,6 @@ FileCancelButton::FileCancelButton(MediaFile& file, QWidget* parent) : QToolButt
         });
     refresh();
 }
-
-FileCancelButton::~FileCancelButton() = default;
 
 Conversion* FileCancelButton::activeConversion() const
 {

@@ -28,6 +28,9 @@ public:
     explicit FileCancelButton(MediaFile& file, QWidget* parent = nullptr);
     ~FileCancelButton() override;
 
+    // Takes another file out (a row that is used again).
+    void setFile(MediaFile& file);
+
     // The confirmation while it is open.
     QMessageBox* confirmation() const { return m_confirmation; }
 

@@ -82,7 +82,7 @@ void FileViewColorReplacementView::refresh()
 }
 
 FileViewColorReplacementButton::FileViewColorReplacementButton(PictureFile& file, QWidget* parent)
-    : QWidget(parent), m_file(&file)
+    : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -90,6 +90,14 @@ FileViewColorReplacementButton::FileViewColorReplacementButton(PictureFile& file
     layout->addWidget(m_button);
     setFocusProxy(m_button);
     connect(m_button, &QToolButton::clicked, this, &FileViewColorReplacementButton::open);
+    setFile(file);
+}
+
+void FileViewColorReplacementButton::setFile(PictureFile& file)
+{
+    if (m_file)
+        disconnect(m_file, nullptr, this, nullptr);
+    m_file = &file;
     connect(&file, &PictureFile::colorReplacementChanged, this, &FileViewColorReplacementButton::refresh);
     refresh();
 }

@@ -45,6 +45,9 @@ class FileViewColorReplacementButton final : public QWidget
 public:
     explicit FileViewColorReplacementButton(PictureFile& file, QWidget* parent = nullptr);
 
+    // Follows another file of the same kind (a row that is used again).
+    void setFile(PictureFile& file);
+
     FileViewToolButton* button() const { return m_button; }
     FileViewColorReplacementView* sheet() const { return m_sheet; }
 

@@ -72,8 +72,6 @@ FileViewDropDestinationOverlay::FileViewDropDestinationOverlay(MediaFile& file, 
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setObjectName(QStringLiteral("DropDestinationOverlay"));
-    m_spinner = new CenteredProgressView(CircularProgressView::ControlSize::regular, static_cast<QWidget*>(nullptr), this);
-    m_spinner->hide();
     row->setAcceptDrops(true);
     row->installEventFilter(this);
     setGeometry(row->rect());
@@ -81,6 +79,16 @@ FileViewDropDestinationOverlay::FileViewDropDestinationOverlay(MediaFile& file, 
 }
 
 FileViewDropDestinationOverlay::~FileViewDropDestinationOverlay() = default;
+
+void FileViewDropDestinationOverlay::setFile(MediaFile& file)
+{
+    m_file = &file;
+}
+
+bool FileViewDropDestinationOverlay::isBusy() const
+{
+    return m_isAddingFiles || m_didAddAnything || m_takesCurrentDrag;
+}
 
 ErrorManager& FileViewDropDestinationOverlay::errorManager()
 {
@@ -314,8 +322,15 @@ void FileViewDropDestinationOverlay::showAlertOverWindow()
 
 void FileViewDropDestinationOverlay::refresh()
 {
-    m_spinner->setGeometry(rect());
-    m_spinner->setVisible(m_isAddingFiles);
+    // The spinner is made the first time files are read (most rows never
+    // take a drop).
+    if (m_isAddingFiles && !m_spinner)
+        m_spinner = new CenteredProgressView(CircularProgressView::ControlSize::regular, static_cast<QWidget*>(nullptr),
+                                             this);
+    if (m_spinner) {
+        m_spinner->setGeometry(rect());
+        m_spinner->setVisible(m_isAddingFiles);
+    }
     setVisible(m_isAddingFiles || m_isTargetForSubtitles || m_isTargetForAudio || m_didAddAnything);
     raise();
     update();

@@ -39,6 +39,12 @@ public:
     FileViewDropDestinationOverlay(MediaFile& file, QWidget* row);
     ~FileViewDropDestinationOverlay() override;
 
+    // Takes drops for another file (a row that is used again; never while
+    // it is busy).
+    void setFile(MediaFile& file);
+    // Whether a drag hovers, a drop's files are read, or "Added" shows.
+    bool isBusy() const;
+
     // The manager of every row's drop failures.
     static ErrorManager& errorManager();
 

@@ -85,7 +85,7 @@ FileViewStartButton::appearance(const std::optional<ConversionDisplayState>& sta
                       Action::showInFileManager};
 }
 
-FileViewStartButton::FileViewStartButton(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&file)
+FileViewStartButton::FileViewStartButton(MediaFile& file, QWidget* parent) : QWidget(parent)
 {
     m_button = new SingleClickButton;
     m_button->setAutoRaise(true);
@@ -107,14 +107,21 @@ FileViewStartButton::FileViewStartButton(MediaFile& file, QWidget* parent) : QWi
     setFixedSize(sizeHint());
 
     m_errorAlert = HV::errorAlert(this, &m_errorManager);
+    setFile(file);
+}
+
+FileViewStartButton::~FileViewStartButton() = default;
+
+void FileViewStartButton::setFile(MediaFile& file)
+{
+    m_fileObservations.cancel();
+    m_file = &file;
     m_fileObservations << HV::Observable::observe(&file, &MediaFile::conversionChanged, &MediaFile::conversion,
                                                   [this](MediaFile*, const std::shared_ptr<Conversion>& conversion) {
                                                       follow(conversion.get());
                                                   });
     follow(file.conversion().get());
 }
-
-FileViewStartButton::~FileViewStartButton() = default;
 
 QSize FileViewStartButton::sizeHint() const
 {

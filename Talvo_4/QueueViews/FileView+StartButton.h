@@ -52,6 +52,10 @@ public:
     explicit FileViewStartButton(MediaFile& file, QWidget* parent = nullptr);
     ~FileViewStartButton() override;
 
+    // Follows another file (a row that is used again; never while a start
+    // runs).
+    void setFile(MediaFile& file);
+
     // The appearance shown now; none while the spinner shows.
     const std::optional<Appearance>& currentAppearance() const { return m_appearance; }
     QToolButton* button() const { return m_button; }

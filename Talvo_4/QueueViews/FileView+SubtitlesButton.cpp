@@ -16,16 +16,24 @@
 
 #include <QFileDialog>
 
-FileViewSubtitlesButton::FileViewSubtitlesButton(VideoFile& file, QWidget* parent) : QToolButton(parent), m_file(&file)
+FileViewSubtitlesButton::FileViewSubtitlesButton(VideoFile& file, QWidget* parent) : QToolButton(parent)
 {
     setAutoRaise(true);
     FileViewParts::setSymbolButtonStyle(this);
     setIconSize(QSize(16, 16));
     setAccessibleName(Localized(QStringLiteral("Subtitles"), HVBundle::main()));
     HV::tooltip(this, accessibleName());
-    m_filled = file.hasSubtitles();
-    refreshSymbol(m_filled);
     connect(this, &QToolButton::clicked, this, &FileViewSubtitlesButton::openSubtitles);
+    setFile(file);
+}
+
+FileViewSubtitlesButton::~FileViewSubtitlesButton() = default;
+
+void FileViewSubtitlesButton::setFile(VideoFile& file)
+{
+    m_observations.cancel();
+    m_file = &file;
+    refreshSymbol(file.hasSubtitles());
     m_observations << HV::Observable::observe(&file, &VideoFile::subtitlesChanged, &VideoFile::hasSubtitles,
                                               [this](VideoFile*, bool filled) {
                                                   if (filled == m_filled)
@@ -34,8 +42,6 @@ FileViewSubtitlesButton::FileViewSubtitlesButton(VideoFile& file, QWidget* paren
                                                   HV::wobble(this, filled);
                                               });
 }
-
-FileViewSubtitlesButton::~FileViewSubtitlesButton() = default;
 
 FileViewSubtitleTracksView* FileViewSubtitlesButton::sheet() const
 {

@@ -19,6 +19,9 @@ public:
     explicit FileViewSubtitlesButton(VideoFile& file, QWidget* parent = nullptr);
     ~FileViewSubtitlesButton() override;
 
+    // Follows another file of the same kind (a row that is used again).
+    void setFile(VideoFile& file);
+
     // Whether the symbol drawn is the filled one.
     bool showsFilledSymbol() const { return m_filled; }
     FileViewSubtitleTracksView* sheet() const;

@@ -152,12 +152,15 @@ WrappingLabel::WrappingLabel(int maximumLines, QWidget* parent) : QWidget(parent
     setSizePolicy(policy);
 }
 
+WrappingLabel::~WrappingLabel() = default;
+
 void WrappingLabel::setText(const QString& text)
 {
     if (text == m_text)
         return;
     m_text = text;
     m_linesWidth = -1;
+    m_naturalWidth = -1;
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -167,6 +170,7 @@ void WrappingLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
         m_linesWidth = -1;
+        m_naturalWidth = -1;
         updateGeometry();
     }
     QWidget::changeEvent(event);
@@ -179,28 +183,35 @@ QStringList WrappingLabel::lines(int width) const
     QStringList result;
     m_linesWidth = width;
     m_lines.clear();
+    m_layout.reset();
+    m_elidedLine = -1;
     if (m_text.isEmpty() || width <= 0)
         return result;
-    QTextLayout layout(m_text, font());
+    // The layout is kept for painting: its lines are drawn without shaping
+    // the text again.
+    m_layout = std::make_unique<QTextLayout>(m_text, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    m_layout->setTextOption(option);
+    m_layout->beginLayout();
     const QFontMetrics metrics(font());
     while (true) {
-        QTextLine line = layout.createLine();
+        QTextLine line = m_layout->createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(width);
         if (result.size() + 1 == m_maximumLines) {
-            // The last line takes the rest, elided.
+            // The last line takes the rest, elided where it does not fit.
             const QString rest = m_text.mid(line.textStart());
-            result.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            const QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
+            if (elided != rest || line.textStart() + line.textLength() < m_text.size())
+                m_elidedLine = int(result.size());
+            result.append(elided);
             break;
         }
         result.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
     }
-    layout.endLayout();
+    m_layout->endLayout();
     m_lines = result;
     return result;
 }
@@ -219,7 +230,10 @@ int WrappingLabel::heightForWidth(int width) const
 QSize WrappingLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(m_text), metrics.lineSpacing()};
+    // Measured once for each text and font: every layout of a row asks.
+    if (m_naturalWidth < 0)
+        m_naturalWidth = metrics.horizontalAdvance(m_text);
+    return {m_naturalWidth, metrics.lineSpacing()};
 }
 
 QSize WrappingLabel::minimumSizeHint() const
@@ -232,10 +246,13 @@ void WrappingLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     const QFontMetrics metrics(font());
-    int y = metrics.ascent();
-    for (const QString& line : lines(width())) {
-        painter.drawText(0, y, line);
-        y += metrics.lineSpacing();
+    const QStringList shown = lines(width());
+    for (int index = 0; index < shown.size(); ++index) {
+        const int top = index * metrics.lineSpacing();
+        if (index == m_elidedLine || !m_layout || index >= m_layout->lineCount())
+            painter.drawText(0, top + metrics.ascent(), shown[index]);
+        else
+            m_layout->lineAt(index).draw(&painter, QPointF(0, top));
     }
 }
 
@@ -243,7 +260,7 @@ void WrappingLabel::paintEvent(QPaintEvent*)
 
 // MARK: - Title
 
-FileViewTitleLabel::FileViewTitleLabel(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&file)
+FileViewTitleLabel::FileViewTitleLabel(MediaFile& file, QWidget* parent) : QWidget(parent)
 {
     m_name = new FileViewParts::WrappingLabel(2);
     QFont bold = m_name->font();
@@ -272,12 +289,19 @@ FileViewTitleLabel::FileViewTitleLabel(MediaFile& file, QWidget* parent) : QWidg
     layout->addWidget(m_name, 1, Qt::AlignTop);
     layout->addWidget(m_renameButton, 0, Qt::AlignTop);
 
+    setFile(file);
+}
+
+FileViewTitleLabel::~FileViewTitleLabel() = default;
+
+void FileViewTitleLabel::setFile(MediaFile& file)
+{
+    m_observations.cancel();
+    m_file = &file;
     m_observations << HV::Observable::observe(&file, &MediaFile::customNameChanged, &MediaFile::customName,
                                               [this](MediaFile*, const std::optional<QString>&) { refresh(); });
     refresh();
 }
-
-FileViewTitleLabel::~FileViewTitleLabel() = default;
 
 bool FileViewTitleLabel::validateName(const QString& name)
 {
@@ -372,7 +396,7 @@ bool FileViewTitleLabel::eventFilter(QObject* watched, QEvent* event)
 
 // MARK: - Header
 
-FileViewHeaderView::FileViewHeaderView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&file)
+FileViewHeaderView::FileViewHeaderView(MediaFile& file, QWidget* parent) : QWidget(parent)
 {
     m_title = new FileViewTitleLabel(file);
     m_description = new FileViewParts::WrappingLabel(1);
@@ -395,7 +419,19 @@ FileViewHeaderView::FileViewHeaderView(MediaFile& file, QWidget* parent) : QWidg
     // Room for the cancel button in the corner.
     layout->addSpacing(32);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    setFile(file);
+}
 
+FileViewHeaderView::~FileViewHeaderView() = default;
+
+void FileViewHeaderView::setFile(MediaFile& file)
+{
+    m_observations.cancel();
+    m_file = &file;
+    m_title->setFile(file);
+    // The description of the file the row showed before goes at once; the
+    // observation brings this one's on the next turn.
+    m_description->setText(QString());
     auto refresh = [this](MediaFile* observed, auto&&...) { m_description->setText(descriptionText(*observed)); };
     m_observations << HV::Observable::observe(&file, &MediaFile::cachedFileSizeChanged,
                                               &MediaFile::humanReadableDescriptionElements, refresh);
@@ -404,8 +440,6 @@ FileViewHeaderView::FileViewHeaderView(MediaFile& file, QWidget* parent) : QWidg
         m_observations << HV::Observable::observe(timed, &AudioFile::timeRangeChanged,
                                                   &MediaFile::humanReadableDescriptionElements, refresh);
 }
-
-FileViewHeaderView::~FileViewHeaderView() = default;
 
 QString FileViewHeaderView::descriptionText(const MediaFile& file)
 {
@@ -450,15 +484,22 @@ void FileViewHeaderView::paintEvent(QPaintEvent*)
 // MARK: - Thumbnail
 
 FileViewThumbnailBackgroundView::FileViewThumbnailBackgroundView(MediaFile& file, QWidget* parent)
-    : QWidget(parent), m_file(&file)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFile(file);
+}
+
+FileViewThumbnailBackgroundView::~FileViewThumbnailBackgroundView() = default;
+
+void FileViewThumbnailBackgroundView::setFile(MediaFile& file)
+{
+    m_observations.cancel();
+    m_file = &file;
     m_observations << HV::Observable::observe(&file, &MediaFile::thumbnailChanged, &MediaFile::thumbnail,
                                               [this](MediaFile*, const QImage&) { rescale(); });
     rescale();
 }
-
-FileViewThumbnailBackgroundView::~FileViewThumbnailBackgroundView() = default;
 
 void FileViewThumbnailBackgroundView::rescale()
 {

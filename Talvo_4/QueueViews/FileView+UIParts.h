@@ -11,7 +11,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QLineEdit;
+class QTextLayout;
 class QPushButton;
 class QToolButton;
 
@@ -26,6 +29,7 @@ class WrappingLabel final : public QWidget
 
 public:
     WrappingLabel(int maximumLines, QWidget* parent = nullptr);
+    ~WrappingLabel() override;
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);
@@ -48,7 +52,11 @@ private:
     QString m_text;
     int m_maximumLines;
     mutable int m_linesWidth = -1;
+    mutable int m_naturalWidth = -1;
     mutable QStringList m_lines;
+    mutable std::unique_ptr<QTextLayout> m_layout;
+    // The line drawn from its elided text instead of the layout, or -1.
+    mutable int m_elidedLine = -1;
 };
 
 } // namespace FileViewParts
@@ -63,6 +71,9 @@ class FileViewTitleLabel final : public QWidget
 public:
     explicit FileViewTitleLabel(MediaFile& file, QWidget* parent = nullptr);
     ~FileViewTitleLabel() override;
+
+    // Shows another file's name (a row that is used again).
+    void setFile(MediaFile& file);
 
     // Whether a new name may be accepted: not empty and not beginning with
     // ".". Nothing else is checked: naming the output makes the name one
@@ -106,6 +117,8 @@ public:
     explicit FileViewHeaderView(MediaFile& file, QWidget* parent = nullptr);
     ~FileViewHeaderView() override;
 
+    void setFile(MediaFile& file);
+
     // The description elements joined with " • ".
     static QString descriptionText(const MediaFile& file);
 
@@ -132,6 +145,8 @@ class FileViewThumbnailBackgroundView final : public QWidget
 public:
     explicit FileViewThumbnailBackgroundView(MediaFile& file, QWidget* parent = nullptr);
     ~FileViewThumbnailBackgroundView() override;
+
+    void setFile(MediaFile& file);
 
     // Whether the file's thumbnail is drawn (else plain black).
     bool showsThumbnail() const { return m_showsThumbnail; }

@@ -25,6 +25,11 @@ FileViewVideoTracksButton::FileViewVideoTracksButton(VideoFile& file, QWidget* p
 
 FileViewVideoTracksButton::~FileViewVideoTracksButton() = default;
 
+void FileViewVideoTracksButton::setFile(VideoFile& file)
+{
+    m_file = &file;
+}
+
 FileViewVideoTracksView* FileViewVideoTracksButton::sheet() const
 {
     return m_sheet;

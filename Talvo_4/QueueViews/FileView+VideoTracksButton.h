@@ -15,6 +15,9 @@ public:
     explicit FileViewVideoTracksButton(VideoFile& file, QWidget* parent = nullptr);
     ~FileViewVideoTracksButton() override;
 
+    // Follows another file of the same kind (a row that is used again).
+    void setFile(VideoFile& file);
+
     // The sheet while it is open.
     FileViewVideoTracksView* sheet() const;
 

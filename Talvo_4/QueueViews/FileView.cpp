@@ -172,7 +172,8 @@ FileView::FileView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&
     auto* tools = new QHBoxLayout(m_buttonBar);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(2);
-    tools->addWidget(new FileViewButtons(file, m_buttonBar));
+    m_buttons = new FileViewButtons(file, m_buttonBar);
+    tools->addWidget(m_buttons);
     auto* bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(8, 0, 8, 0);
     bar->setSpacing(4);
@@ -184,23 +185,61 @@ FileView::FileView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&
     m_cancelButton = new FileCancelButton(file, this);
     // Subtitle and audio files dropped on the row, and rows of the group
     // dragged over it.
-    new FileViewDropDestinationOverlay(file, this);
+    m_dropOverlay = new FileViewDropDestinationOverlay(file, this);
 
-    m_fileObservations << HV::Observable::observe(&file, &MediaFile::conversionChanged, &MediaFile::conversion,
-                                                  [this](MediaFile*, const std::shared_ptr<Conversion>& conversion) {
-                                                      follow(conversion.get());
-                                                  });
     connect(&InternalDragOperationManager::shared(), &InternalDragOperationManager::currentlyDraggedFileChanged, this,
             &FileView::refreshDragState);
     connect(m_startButton, &StartButton::startFailed, this, &FileView::showStartFailure);
-    connect(&file, &MediaFile::groupChanged, this, &FileView::followGroup);
-    followGroup();
-    follow(file.conversion().get());
-    refreshDragState();
+    bind(file);
     layoutParts();
 }
 
 FileView::~FileView() = default;
+
+void FileView::bind(MediaFile& file)
+{
+    m_file = &file;
+    m_fileObservations << HV::Observable::observe(&file, &MediaFile::conversionChanged, &MediaFile::conversion,
+                                                  [this](MediaFile*, const std::shared_ptr<Conversion>& conversion) {
+                                                      follow(conversion.get());
+                                                  });
+    m_groupChanges = connect(&file, &MediaFile::groupChanged, this, &FileView::followGroup);
+    followGroup();
+    follow(file.conversion().get());
+    refreshDragState();
+}
+
+bool FileView::isAtRest() const
+{
+    if (m_disposed || m_dragging || m_startButton->isStarting() || m_dropOverlay->isBusy())
+        return false;
+    // A sheet, menu, question or alert of the row's that is open.
+    const QList<QWidget*> parts = findChildren<QWidget*>();
+    return std::none_of(parts.begin(), parts.end(), [](const QWidget* part) { return part->isWindow() && part->isVisible(); });
+}
+
+void FileView::setFile(MediaFile& file)
+{
+    if (&file == m_file.data())
+        return;
+    m_fileObservations.cancel();
+    disconnect(m_groupChanges);
+    // What the row showed of the file before: its failure and its thumbnail.
+    m_startFailure.reset();
+    m_askedForThumbnail = false;
+    m_thumbnail->setFile(file);
+    m_header->setFile(file);
+    m_startButton->setFile(file);
+    m_buttons->setFile(file);
+    m_cancelButton->setFile(file);
+    m_dropOverlay->setFile(file);
+    bind(file);
+    layoutParts();
+    if (isVisible()) {
+        m_askedForThumbnail = true;
+        file.startLoadingThumbnail();
+    }
+}
 
 void FileView::followGroup()
 {

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+class FileViewButtons;
+class FileViewDropDestinationOverlay;
 class QGraphicsOpacityEffect;
 class QLabel;
 
@@ -57,6 +59,14 @@ public:
     explicit FileView(MediaFile& file, QWidget* parent = nullptr);
     ~FileView() override;
 
+    // Shows another file: a row that scrolled away is used again for the
+    // file that comes into the list, at a fraction of a new row's cost.
+    // Only a row at rest takes another file.
+    void setFile(MediaFile& file);
+    // Whether nothing of the row's is under way: no drag of it or onto it,
+    // no start, no drop being read, no sheet, menu or question open.
+    bool isAtRest() const;
+
     MediaFile* file() const { return m_file; }
     // The row's copy of the file's conversion.
     Conversion* conversion() const { return m_conversion; }
@@ -93,6 +103,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    void bind(MediaFile& file);
     void follow(Conversion* conversion);
     void followGroup();
     // A start of the file that failed before a conversion was attached: the
@@ -108,6 +119,7 @@ private:
     std::optional<ConversionDisplayState> m_displayState;
     std::optional<QString> m_startFailure;
     QMetaObject::Connection m_groupStartFailures;
+    QMetaObject::Connection m_groupChanges;
     bool m_askedForThumbnail = false;
     QPoint m_pressPosition;
     bool m_pressed = false;
@@ -121,6 +133,8 @@ private:
     StartButton* m_startButton = nullptr;
     QLabel* m_statusLabel = nullptr;
     QWidget* m_buttonBar = nullptr;
+    FileViewButtons* m_buttons = nullptr;
+    FileViewDropDestinationOverlay* m_dropOverlay = nullptr;
     QWidget* m_failureOverlay = nullptr;
     FileCancelButton* m_cancelButton = nullptr;
     QGraphicsOpacityEffect* m_dragEffect = nullptr;

@@ -36,6 +36,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -250,12 +251,34 @@ void GroupViewHeader::showCustomizations()
 
 void GroupViewHeader::paintEvent(QPaintEvent*)
 {
+    // The capsule drawn once for each size and look: the pinned header
+    // paints again at every step of a scroll.
+    const qreal ratio = devicePixelRatioF();
+    const QPalette& colors = palette();
+    const QString key = QStringLiteral("GroupHeaderGlass/%1x%2/%3/%4/%5")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(colors.color(QPalette::Window).rgba(), 0, 16)
+                            .arg(Glass::groupHeader(colors).rgba(), 0, 16);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath capsule;
+        capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+        Glass::paintGroupHeader(painter, capsule, colors);
+        painter.end();
+        picture = QPixmap::fromImage(image);
+        picture.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, picture);
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath capsule;
-    capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-    Glass::paintGroupHeader(painter, capsule, palette());
+    painter.drawPixmap(0, 0, picture);
 }
 
 void GroupViewHeader::dragEnterEvent(QDragEnterEvent* event)

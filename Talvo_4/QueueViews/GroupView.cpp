@@ -2,6 +2,7 @@
 
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
 #include "Talvo_4/QueueViews/FileView.h"
+#include "Talvo_4/QueueViews/FileViewPool.h"
 #include "Talvo_4/QueueViews/GroupView+Header.h"
 #include "Talvo_4/Shared/ContentTypes.h"
 
@@ -25,6 +26,7 @@
 #include <QPixmapCache>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 
 #include <algorithm>
@@ -183,11 +185,12 @@ void GroupView::dispose()
     deleteLater();
 }
 
-void GroupView::setVisibleArea(const QRect& area)
+void GroupView::setVisibleArea(const QRect& area, const QRect& readyArea)
 {
-    if (area == m_visibleArea)
+    if (area == m_visibleArea && readyArea == m_readyArea)
         return;
     m_visibleArea = area;
+    m_readyArea = readyArea;
     relayout(false);
 }
 
@@ -293,9 +296,17 @@ void GroupView::layoutGrid(int contentTop)
     const int rowPitch = FileView::cardHeight + spacing;
     // Rows within a screen above and below what shows are kept ready.
     const int margin = std::max(m_visibleArea.height(), FileView::cardHeight);
-    const int top = m_visibleArea.top() - margin - contentTop;
-    const int bottom = m_visibleArea.bottom() + margin - contentTop;
-    if (!m_visibleArea.isEmpty() && !files.isEmpty()) {
+    const QRect ready = m_readyArea.isNull() ? m_visibleArea.adjusted(0, -margin, 0, margin) : m_readyArea;
+    const bool readyBand = !m_visibleArea.isEmpty() || !m_readyArea.isNull();
+    const int top = ready.top() - contentTop;
+    const int bottom = ready.bottom() - contentTop;
+    struct Cell final
+    {
+        MediaFile* file;
+        QRect frame;
+    };
+    QList<Cell> cells;
+    if (readyBand && !ready.isEmpty() && !files.isEmpty()) {
         const qsizetype rows = layout.rowSizes.size();
         const qsizetype firstRow = std::clamp<qsizetype>(top / rowPitch, 0, rows);
         const qsizetype lastRow = std::clamp<qsizetype>(bottom / rowPitch + 1, 0, rows);
@@ -305,13 +316,58 @@ void GroupView::layoutGrid(int contentTop)
                 const qsizetype index = row * layout.filesPerRow + column;
                 const int left = int(std::lround(double(column) * layout.cellWidth));
                 const int right = int(std::lround(double(column + 1) * layout.cellWidth));
-                FileView* view = takeOrMakeFileView(*files[index], previous, this);
-                view->setGeometry(left + cellInset, y, std::max(0, right - left - 2 * cellInset), FileView::cardHeight);
-                view->show();
+                cells.append({files[index].get(),
+                              QRect(left + cellInset, y, std::max(0, right - left - 2 * cellInset), FileView::cardHeight)});
             }
         }
     }
+    // The rows of files that stay keep their own; those that left the band
+    // and are at rest take the files that came into it.
+    QSet<const MediaFile*> shown;
+    for (const Cell& cell : std::as_const(cells))
+        shown.insert(cell.file);
+    QList<FileView*> spare;
+    for (auto view = previous.begin(); view != previous.end();) {
+        if (!shown.contains(view.key()) && *view && (*view)->file() == view.key() && (*view)->parentWidget() == this
+            && (*view)->isAtRest()) {
+            spare.append(view->data());
+            view = previous.erase(view);
+        } else {
+            ++view;
+        }
+    }
+    for (const Cell& cell : std::as_const(cells)) {
+        FileView* view = nullptr;
+        if (!previous.contains(cell.file))
+            view = !spare.isEmpty() ? spare.takeLast() : rowPool().take(this);
+        if (view) {
+            const QRect before = view->isVisible() ? view->geometry() : QRect();
+            view->setFile(*cell.file);
+            m_fileViews.insert(cell.file, view);
+            view->setGeometry(cell.frame);
+            // Its shadow moves along.
+            if (!before.isEmpty())
+                update(before.adjusted(-shadowRadius, -shadowRadius, shadowRadius, shadowRadius));
+            update(cell.frame.adjusted(-shadowRadius, -shadowRadius, shadowRadius, shadowRadius));
+        } else {
+            view = takeOrMakeFileView(*cell.file, previous, this);
+            view->setGeometry(cell.frame);
+        }
+        view->show();
+    }
+    for (FileView* view : std::as_const(spare))
+        rowPool().put(view);
     disposeFileViews(previous);
+}
+
+void GroupView::setRowPool(FileViewPool* pool)
+{
+    m_sharedPool = pool;
+}
+
+FileViewPool& GroupView::rowPool()
+{
+    return m_sharedPool ? *m_sharedPool : m_ownPool;
 }
 
 void GroupView::layoutStrip(int contentTop)

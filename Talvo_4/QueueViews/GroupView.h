@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Talvo_4/QueueViews/FileViewPool.h"
 #include "Talvo_4/QueueViews/ViewObservations.h"
 
 #include "TalvoKit/Queue/ConversionGroup.h"
@@ -68,8 +69,12 @@ public:
     ~GroupView() override;
 
     ConversionGroup* group() const { return m_group; }
-    // The part of the view that is on screen, in its own coordinates.
-    void setVisibleArea(const QRect& area);
+    // The part of the view that is on screen, in its own coordinates, and
+    // the band around it whose rows are kept built (by default a screen of
+    // the area's own height above and below it). The list gives the band
+    // of its whole screen, so that a group coming into view has its first
+    // rows built before it shows, a few at each step.
+    void setVisibleArea(const QRect& area, const QRect& readyArea = {});
     const QRect& visibleArea() const { return m_visibleArea; }
 
     // The rows that exist now, in file order.
@@ -84,6 +89,11 @@ public:
     // Whether the view takes internal drops now (a file of another group
     // is dragged).
     bool isDropTarget() const { return acceptDrops(); }
+
+    // The rows that leave the ready band go to the pool, and the files that
+    // come into it take rows from there before new ones are made: the
+    // list's pool, shared by its groups, else the view's own.
+    void setRowPool(FileViewPool* pool);
 
     // Lets the view go once no drag of one of its rows runs (a row that is
     // dragged stays until its drag has ended).
@@ -108,12 +118,14 @@ private:
                                  QWidget* parent);
     void disposeFileViews(QHash<const MediaFile*, QPointer<FileView>>& views);
     void refreshDropTarget();
+    FileViewPool& rowPool();
     void setDraggingInside(bool inside);
     // The file of the queue the drag names, when it may move here.
     std::shared_ptr<MediaFile> movableFile(const QMimeData* data) const;
 
     QPointer<ConversionGroup> m_group;
     QRect m_visibleArea;
+    QRect m_readyArea;
     QWidget* m_header = nullptr;
     QScrollArea* m_strip = nullptr;
     QWidget* m_stripContent = nullptr;
@@ -121,5 +133,7 @@ private:
     QHash<const MediaFile*, QPointer<FileView>> m_fileViews;
     QList<QLabel*> m_links;
     bool m_draggingInside = false;
+    QPointer<FileViewPool> m_sharedPool;
+    FileViewPool m_ownPool;
     ViewObservations m_observations;
 };

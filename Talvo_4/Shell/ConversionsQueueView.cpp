@@ -1,5 +1,6 @@
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 
+#include "Talvo_4/QueueViews/FileViewPool.h"
 #include "Talvo_4/QueueViews/GroupView.h"
 #include "Talvo_4/QueueViews/PendingFilesView.h"
 #include "Talvo_4/Shared/WindowHeaderView.h"
@@ -69,6 +70,7 @@ ConversionsQueueView::ConversionsQueueView(QWidget* parent) : QWidget(parent)
         updateBackdrop();
     });
 
+    m_rowPool = new FileViewPool(this);
     m_pendingFiles = new PendingFilesView(ConversionQueue::shared().batchProcessor(), m_content);
     connect(m_pendingFiles, &PendingFilesView::rowsChanged, this, &ConversionsQueueView::relayout);
 
@@ -224,11 +226,14 @@ void ConversionsQueueView::updateVisibleGroups()
         if (!entry.group || !entry.frame.intersects(near))
             continue;
         QPointer<GroupView> view = previous.take(entry.group.data());
-        if (!view || view->group() != entry.group.data())
+        if (!view || view->group() != entry.group.data()) {
             view = new GroupView(*entry.group, m_content);
+            view->setRowPool(m_rowPool);
+        }
         m_groupViews.insert(entry.group.data(), view);
         view->setGeometry(entry.frame);
-        view->setVisibleArea(visible.intersected(entry.frame).translated(-entry.frame.topLeft()));
+        view->setVisibleArea(visible.intersected(entry.frame).translated(-entry.frame.topLeft()),
+                             near.translated(-entry.frame.topLeft()));
         view->show();
     }
     for (const QPointer<GroupView>& view : std::as_const(previous)) {

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class FileViewPool;
 class GroupView;
 class PendingFilesView;
 class QScrollArea;
@@ -102,6 +103,8 @@ private:
     QWidget* m_backdropOverScrollBar = nullptr;
     QWidget* m_pinnedHeader = nullptr;
     PendingFilesView* m_pendingFiles = nullptr;
+    // The rows the groups no longer show, kept for the rows they come to.
+    FileViewPool* m_rowPool = nullptr;
     QPointer<ConversionGroup> m_pinnedGroup;
     QList<Entry> m_entries;
     QHash<const ConversionGroup*, QPointer<GroupView>> m_groupViews;

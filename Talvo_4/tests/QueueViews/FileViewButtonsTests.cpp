@@ -142,6 +142,80 @@ TEST_F(FileViewButtonsTest, ToolsByKindAndStitching)
     }
 }
 
+// A row given another file (a row used again as the list scrolls) shows
+// that file's tools, as a row made for it would, and they act on it: a
+// file of another kind gets tools of its own, one of the same kind keeps
+// the tools, which then follow it (its crop, its trim, its menu).
+TEST_F(FileViewButtonsTest, ARowGivenAnotherFileShowsAndActsOnItsOwnTools)
+{
+    const ScopedPresentationPages pages;
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<MediaFile> file;
+        QStringList tools;
+    };
+    const QList<Case> cases{
+        {"video", video(), {"crop", "trim", "audio", "subtitles", "actions"}},
+        {"another video", video(), {"crop", "trim", "audio", "subtitles", "actions"}},
+        {"picture", picture(), {"color", "crop", "actions"}},
+        {"audio", audio(), {"trim", "actions"}},
+        {"two-streams", twoStreamVideo(), {"crop", "trim", "audio", "video", "subtitles", "actions"}},
+        {"video again", video(), {"crop", "trim", "audio", "subtitles", "actions"}},
+    };
+    for (const Case& testCase : cases) {
+        ASSERT_TRUE(testCase.file);
+        auto made = std::make_shared<ConversionGroup>(QString::fromLatin1(testCase.name),
+                                                      QStringLiteral("test.") + QString::fromLatin1(testCase.name));
+        made->setPreset(PresetRegistry::shared().defaultPreset(testCase.file->mediaFileType()));
+        made->addFiles({testCase.file}, ConversionGroup::FileAddingMode::regular);
+        ConversionQueue::shared().addGroup(made);
+    }
+    ShownRow row(*cases.constFirst().file);
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        MediaFile* previous = row.view->file();
+        const QList<QWidget*> controlsBefore = row.bar()->controls();
+        row.view->setFile(*testCase.file);
+        row.settle();
+        EXPECT_EQ(row.view->file(), testCase.file.get());
+        EXPECT_EQ(row.kinds(), testCase.tools);
+        if (previous != testCase.file.get() && previous->mediaFileType() == testCase.file->mediaFileType()
+            && row.kinds().size() == controlsBefore.size()) {
+            EXPECT_EQ(row.bar()->controls(), controlsBefore);
+        }
+        if (FileViewToolButton* trim = row.bar()->trimButton()) {
+            QTest::mouseClick(trim, Qt::LeftButton);
+            EXPECT_EQ(row.state, PresentationState::trim(testCase.file.get()));
+            auto* timed = qobject_cast<AudioFile*>(testCase.file.get());
+            ASSERT_TRUE(timed);
+            timed->setTimeRange(TimeRange(0.2, 0.5));
+            EXPECT_TRUE(trim->isBold());
+            timed->setTimeRange(std::nullopt);
+            EXPECT_FALSE(trim->isBold());
+        }
+        // The menu's "Remove Original When Done" marks this file only.
+        auto* actions = qobject_cast<FileViewActionsButton*>(row.bar()->controls().constLast());
+        ASSERT_TRUE(actions);
+        actions->rebuildMenu();
+        QAction* remove = nullptr;
+        for (QAction* action : actions->menu()->actions()) {
+            if (action->text() == QStringLiteral("Remove Original When Done"))
+                remove = action;
+        }
+        ASSERT_TRUE(remove);
+        const bool before = testCase.file->removeOriginalAfterConversion();
+        const bool previousBefore = previous->removeOriginalAfterConversion();
+        remove->trigger();
+        EXPECT_NE(testCase.file->removeOriginalAfterConversion(), before);
+        if (previous != testCase.file.get()) {
+            EXPECT_EQ(previous->removeOriginalAfterConversion(), previousBefore);
+        }
+        testCase.file->setRemoveOriginalAfterConversion(before);
+    }
+    HV::Testing::saveScreenshot(&row.host, QStringLiteral("FileViewButtons-given-another-file"));
+}
+
 // Without the editors' pages, crop and trim are not offered: they would
 // lead to a blank page.
 TEST_F(FileViewButtonsTest, CropAndTrimWaitForTheirEditors)

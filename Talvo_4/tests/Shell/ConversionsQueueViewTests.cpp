@@ -1,10 +1,12 @@
 #include "QueueViews/QueueViewTestSupport.h"
 #include "Shell/ContentPaints.h"
 
+#include "Talvo_4/QueueViews/FileView+Buttons.h"
 #include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/QueueViews/GroupView.h"
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 
+#include <QDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -261,4 +263,185 @@ TEST_F(ConversionsQueueViewTest, NewFilesOutOfSightAreScrolledTo)
     first->removeFile(*first->files().constFirst());
     QTest::qWait(50);
     EXPECT_LE(scroll->value(), before);
+}
+
+// Rows that scroll away are used again for the files that come into the
+// list, in the same group and in the next: each shows only the file it
+// took (its name, its description, its tools) and follows that file alone,
+// and the list looks as a list built afresh at the same place.
+TEST_F(ConversionsQueueViewTest, RowsThatScrollAwayShowOnlyTheFilesTheyTake)
+{
+    TalvoKitSettings::kit().setDisableThumbnails(true);
+    const std::shared_ptr<MediaFile> video = clip(QStringLiteral("pattern.mov"));
+    const QString tonePath = m_folder.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(TalvoTestSupport::runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("sine=d=3"), tonePath}));
+    const std::shared_ptr<MediaFile> audio = recognise(tonePath);
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(audio, nullptr);
+    for (const std::shared_ptr<ConversionGroup>& other : ConversionQueue::shared().groups())
+        other->removeAllFiles();
+    // Videos and sounds by turns, each named after its place.
+    const auto files = [&](const QString& prefix) {
+        ConversionGroup::MediaFiles made;
+        for (int index = 0; index < 36; ++index) {
+            const std::shared_ptr<MediaFile> file = copies(index % 3 == 2 ? *audio : *video, 1).constFirst();
+            file->setCustomName(QStringLiteral("%1 %2").arg(prefix).arg(index + 1));
+            made.append(file);
+        }
+        return made;
+    };
+    const auto first = group(QStringLiteral("first"), files(QStringLiteral("First")));
+    const auto second = group(QStringLiteral("second"), files(QStringLiteral("Second")));
+    ConversionsQueueView list;
+    list.resize(900, 560);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return list.scrollArea()->verticalScrollBar()->maximum() > 3000; }));
+
+    const auto rows = [&] {
+        QList<FileView*> all;
+        for (GroupView* view : list.groupViews())
+            all += view->fileViews();
+        return all;
+    };
+    const auto toolNames = [](const QList<QWidget*>& controls) {
+        QStringList names;
+        for (const QWidget* control : controls)
+            names.append(control->accessibleName());
+        return names;
+    };
+    // Each row as a row made for its file would show it.
+    const auto showsItsOwnFile = [&](FileView& row) {
+        MediaFile& file = *row.file();
+        FileViewButtons made(file);
+        const auto* buttons = row.findChild<FileViewButtons*>();
+        return row.headerView()->titleLabel()->nameLabel()->text() == FileViewTitleLabel::displayName(file)
+               && row.headerView()->descriptionLabel()->text() == FileViewHeaderView::descriptionText(file)
+               && buttons && toolNames(buttons->controls()) == toolNames(made.controls())
+               && row.startButton()->currentAppearance() == FileViewStartButton::appearance(std::nullopt);
+    };
+
+    // The files each row has shown, in order.
+    QHash<FileView*, QList<MediaFile*>> shown;
+    const auto note = [&] {
+        for (FileView* row : rows()) {
+            QList<MediaFile*>& files = shown[row];
+            if (files.isEmpty() || files.constLast() != row->file())
+                files.append(row->file());
+        }
+    };
+    note();
+    const int secondTop = list.groupFrame(*second).top();
+    struct Stop
+    {
+        const char* name;
+        int to;
+    };
+    const Stop stops[] = {{"two screens down", 1200}, {"into the second group", secondTop + 400}, {"back up", 600}};
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        // One wheel turn at a time, as a hand scrolls.
+        const int direction = stop.to > list.scrollPosition().y() ? 1 : -1;
+        while (list.scrollPosition().y() != stop.to) {
+            const int next = list.scrollPosition().y() + direction * 120;
+            scrollTo(list, direction > 0 ? std::min(next, stop.to) : std::max(next, stop.to));
+            note();
+        }
+        ASSERT_TRUE(waitUntilSizesAreKnown(*first));
+        ASSERT_TRUE(waitUntilSizesAreKnown(*second));
+        ASSERT_TRUE(HV::Testing::waitUntil([&] {
+            const QList<FileView*> now = rows();
+            return !now.isEmpty() && std::all_of(now.begin(), now.end(), [&](FileView* row) { return showsItsOwnFile(*row); });
+        }));
+    }
+    // Rows served other files, rows of the first group the second's too.
+    FileView* reused = nullptr;
+    bool acrossGroups = false;
+    for (auto row = shown.cbegin(); row != shown.cend(); ++row) {
+        if (row.value().size() < 2 || !rows().contains(row.key()))
+            continue;
+        reused = row.key();
+        for (MediaFile* file : row.value())
+            acrossGroups |= file->group() != row.value().constFirst()->group();
+    }
+    ASSERT_NE(reused, nullptr);
+    EXPECT_TRUE(acrossGroups);
+
+    // The row follows the file it took, not the one it showed before.
+    MediaFile* now = reused->file();
+    MediaFile* before = nullptr;
+    for (MediaFile* file : shown.value(reused)) {
+        if (file != now && !before)
+            before = file;
+    }
+    ASSERT_NE(before, nullptr);
+    const QString name = reused->headerView()->titleLabel()->nameLabel()->text();
+    before->setCustomName(QStringLiteral("Renamed out of sight"));
+    QTest::qWait(20);
+    EXPECT_EQ(reused->headerView()->titleLabel()->nameLabel()->text(), name);
+    now->setCustomName(QStringLiteral("Renamed in sight"));
+    EXPECT_TRUE(HV::Testing::waitUntil(
+        [&] { return reused->headerView()->titleLabel()->nameLabel()->text() == QStringLiteral("Renamed in sight"); }));
+
+    // The same place in a list made afresh looks the same, pixel for pixel.
+    ConversionsQueueView fresh;
+    fresh.resize(list.size());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return fresh.scrollArea()->verticalScrollBar()->maximum() > 3000; }));
+    scrollTo(fresh, list.scrollPosition().y());
+    ASSERT_TRUE(HV::Testing::waitUntil([&] {
+        QList<FileView*> made;
+        for (GroupView* view : fresh.groupViews())
+            made += view->fileViews();
+        return !made.isEmpty() && std::all_of(made.begin(), made.end(), [&](FileView* row) { return showsItsOwnFile(*row); });
+    }));
+    // Each picture taken while its window is the active one (the title
+    // area's material follows it).
+    ASSERT_TRUE(waitUntilQuiet(fresh));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh));
+    const QImage made = fresh.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    ASSERT_TRUE(waitUntilQuiet(list));
+    const QImage used = list.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(used == made);
+    HV::Testing::saveScreenshot(used, QStringLiteral("ConversionsQueueView-reused-rows"));
+    if (used != made)
+        HV::Testing::saveScreenshot(made, QStringLiteral("ConversionsQueueView-fresh-rows"));
+}
+
+// A row with something of its own open (here the rename dialog) is not
+// given another file when it scrolls away: the dialog renames the file it
+// was opened for, or goes with its row.
+TEST_F(ConversionsQueueViewTest, ARowWithADialogOpenKeepsItsFile)
+{
+    TalvoKitSettings::kit().setDisableThumbnails(true);
+    const std::shared_ptr<MediaFile> source = clip(QStringLiteral("pattern.mov"));
+    ASSERT_NE(source, nullptr);
+    for (const std::shared_ptr<ConversionGroup>& other : ConversionQueue::shared().groups())
+        other->removeAllFiles();
+    const auto only = group(QStringLiteral("only"), copies(*source, 40));
+    ConversionsQueueView list;
+    list.resize(900, 560);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return list.scrollArea()->verticalScrollBar()->maximum() > 1500; }));
+    MediaFile* renamed = only->files().constFirst().get();
+    QPointer<FileView> row = list.groupView(*only)->fileView(*renamed);
+    ASSERT_TRUE(row);
+    row->headerView()->titleLabel()->startRenaming();
+    const QPointer<QDialog> dialog = row->headerView()->titleLabel()->renameDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(row->isAtRest());
+    for (int y = 120; y <= 1500; y += 120)
+        scrollTo(list, y);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (row) {
+        EXPECT_EQ(row->file(), renamed);
+    }
+    EXPECT_TRUE(!dialog || (row && dialog->parentWidget() == row->headerView()->titleLabel()));
+    if (dialog)
+        dialog->reject();
 }
