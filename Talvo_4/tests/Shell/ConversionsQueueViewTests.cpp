@@ -398,14 +398,23 @@ TEST_F(ConversionsQueueViewTest, RowsThatScrollAwayShowOnlyTheFilesTheyTake)
         return !made.isEmpty() && std::all_of(made.begin(), made.end(), [&](FileView* row) { return showsItsOwnFile(*row); });
     }));
     // Each picture taken while its window is the active one (the title
-    // area's material follows it).
-    ASSERT_TRUE(waitUntilQuiet(fresh));
+    // area's material follows it), with the pointer away from it (a title
+    // under the pointer shows its rename button); the rows are compared,
+    // from under the pinned header down.
+    const auto picture = [](ConversionsQueueView& shown) {
+        QTest::mouseMove(&shown, QPoint(shown.width() + 40, shown.height() + 40));
+        const int top = shown.pinnedHeader() ? shown.pinnedHeader()->geometry().bottom() + 1 : 0;
+        const QImage whole = shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return whole.copy(0, top, whole.width(), whole.height() - top);
+    };
     ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh));
-    const QImage made = fresh.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(waitUntilQuiet(fresh));
+    const QImage made = picture(fresh);
     list.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
     ASSERT_TRUE(waitUntilQuiet(list));
-    const QImage used = list.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage used = picture(list);
+    ASSERT_EQ(list.pinnedHeader() != nullptr, fresh.pinnedHeader() != nullptr);
     EXPECT_TRUE(used == made);
     HV::Testing::saveScreenshot(used, QStringLiteral("ConversionsQueueView-reused-rows"));
     if (used != made)
