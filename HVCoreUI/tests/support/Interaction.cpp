@@ -2,14 +2,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEnterEvent>
 #include <QMimeData>
+#include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace HV::Testing {
@@ -35,9 +38,27 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds)
 bool showActivated(QWidget* window)
 {
     window->show();
-    window->raise();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window, 5000);
+    // Asked again until it holds: an activation still queued for another
+    // window (one that was shown, or one that went while it was active)
+    // can arrive after this one's, above all on a busy machine.
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        window->raise();
+        window->activateWindow();
+        if (QTest::qWaitForWindowActive(window, int(std::min<qint64>(250, deadline.remainingTime()))))
+            return true;
+    }
+    // What holds the activation instead, for the failing test's log.
+    QStringList shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            shown.append(QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName());
+    }
+    qWarning("not activated: %s; active: %s; modal: %s; shown: %s", window->metaObject()->className(),
+             QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none",
+             QGuiApplication::modalWindow() ? qPrintable(QGuiApplication::modalWindow()->objectName()) : "none",
+             qPrintable(shown.join(QStringLiteral(", "))));
+    return false;
 }
 
 QWidget* openModalWidget()
