@@ -1,5 +1,7 @@
 #include "Talvo_4/QueueViews/FileView+UIParts.h"
 
+#include "Talvo_4/QueueViews/CachedPicture.h"
+
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/MediaFile.h"
 
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionToolButton>
@@ -462,21 +463,11 @@ void FileViewHeaderView::paintEvent(QPaintEvent*)
                             .arg(pos().y())
                             .arg(ratio)
                             .arg(cover.rgba(), 0, 16);
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(ratio, ratio);
+    const QPixmap picture = cachedPicture(key, size(), ratio, [&](QPainter& painter) {
         QPainterPath strip;
         strip.addRect(rect());
         painter.fillPath(strip.intersected(FileViewParts::cardShape(card, pos())), cover);
-        painter.end();
-        picture = QPixmap::fromImage(image);
-        picture.setDevicePixelRatio(ratio);
-        QPixmapCache::insert(key, picture);
-    }
+    });
     QPainter painter(this);
     painter.drawPixmap(0, 0, picture);
 }
@@ -522,12 +513,7 @@ void FileViewThumbnailBackgroundView::rescale()
                             .arg(target.width())
                             .arg(target.height())
                             .arg(cover.rgba(), 0, 16);
-    if (!QPixmapCache::find(key, &m_scaled)) {
-        QImage card(target, QImage::Format_ARGB32_Premultiplied);
-        card.fill(Qt::transparent);
-        QPainter painter(&card);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(ratio, ratio);
+    m_scaled = cachedPicture(key, size(), ratio, [&](QPainter& painter) {
         const QPainterPath shape = FileViewParts::cardShape(size());
         if (m_showsThumbnail) {
             const QImage scaled = thumbnail.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
@@ -539,11 +525,7 @@ void FileViewThumbnailBackgroundView::rescale()
         } else {
             painter.fillPath(shape, Qt::black);
         }
-        painter.end();
-        m_scaled = QPixmap::fromImage(card);
-        QPixmapCache::insert(key, m_scaled);
-    }
-    m_scaled.setDevicePixelRatio(ratio);
+    });
     update();
 }
 

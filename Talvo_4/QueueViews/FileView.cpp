@@ -1,6 +1,7 @@
 #include "Talvo_4/QueueViews/FileView.h"
 
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
+#include "Talvo_4/QueueViews/CachedPicture.h"
 #include "Talvo_4/QueueViews/FileView+Buttons.h"
 #include "Talvo_4/QueueViews/FileView+DropDestinationOverlay.h"
 #include "Talvo_4/QueueViews/FileView+ErrorOverlay.h"
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -74,28 +74,17 @@ private:
                                 .arg(height())
                                 .arg(ratio)
                                 .arg(m_tint ? m_tint->rgba() : 0u, 0, 16);
-        QPixmap pixmap;
-        if (QPixmapCache::find(key, &pixmap))
-            return pixmap;
-        QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(ratio, ratio);
-        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const qreal radius = shape.height() / 2;
-        QPainterPath capsule;
-        capsule.addRoundedRect(shape, radius, radius);
-        painter.fillPath(capsule, withOpacity(Qt::white, 0.12));
-        if (m_tint)
-            painter.fillPath(capsule, *m_tint);
-        painter.setPen(QPen(withOpacity(Qt::white, 0.22), 1));
-        painter.drawPath(capsule);
-        painter.end();
-        pixmap = QPixmap::fromImage(image);
-        pixmap.setDevicePixelRatio(ratio);
-        QPixmapCache::insert(key, pixmap);
-        return pixmap;
+        return cachedPicture(key, size(), ratio, [&](QPainter& painter) {
+            const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            const qreal radius = shape.height() / 2;
+            QPainterPath capsule;
+            capsule.addRoundedRect(shape, radius, radius);
+            painter.fillPath(capsule, withOpacity(Qt::white, 0.12));
+            if (m_tint)
+                painter.fillPath(capsule, *m_tint);
+            painter.setPen(QPen(withOpacity(Qt::white, 0.22), 1));
+            painter.drawPath(capsule);
+        });
     }
 
     std::optional<QColor> m_tint;

@@ -3,6 +3,7 @@
 #include "Talvo_4/FileIntake/DropCompatibility.h"
 #include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/FileIntake/OpenFilesButton.h"
+#include "Talvo_4/QueueViews/CachedPicture.h"
 #include "Talvo_4/QueueViews/Glass.h"
 #include "Talvo_4/QueueViews/GroupView+CustomizationsView.h"
 #include "Talvo_4/QueueViews/GroupView+HeaderTitleView.h"
@@ -36,7 +37,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -261,22 +261,12 @@ void GroupViewHeader::paintEvent(QPaintEvent*)
                             .arg(ratio)
                             .arg(colors.color(QPalette::Window).rgba(), 0, 16)
                             .arg(Glass::groupHeader(colors).rgba(), 0, 16);
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(ratio, ratio);
+    const QPixmap picture = cachedPicture(key, size(), ratio, [&](QPainter& painter) {
         const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath capsule;
         capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
         Glass::paintGroupHeader(painter, capsule, colors);
-        painter.end();
-        picture = QPixmap::fromImage(image);
-        picture.setDevicePixelRatio(ratio);
-        QPixmapCache::insert(key, picture);
-    }
+    });
     QPainter painter(this);
     painter.drawPixmap(0, 0, picture);
 }

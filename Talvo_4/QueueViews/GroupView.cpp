@@ -1,6 +1,7 @@
 #include "Talvo_4/QueueViews/GroupView.h"
 
 #include "Talvo_4/FileIntake/InternalDragOperationManager.h"
+#include "Talvo_4/QueueViews/CachedPicture.h"
 #include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/QueueViews/FileViewPool.h"
 #include "Talvo_4/QueueViews/GroupView+Header.h"
@@ -23,7 +24,6 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -73,28 +73,16 @@ QPixmap shadowPicture(const QSize& card, qreal ratio)
 {
     const int radius = GroupView::shadowRadius;
     const QString key = QStringLiteral("GroupViewShadow/%1x%2/%3").arg(card.width()).arg(card.height()).arg(ratio);
-    QPixmap picture;
-    if (QPixmapCache::find(key, &picture))
-        return picture;
-    const QSize size = card + QSize(2 * radius, 2 * radius);
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(ratio, ratio);
-    painter.setPen(Qt::NoPen);
-    const QRectF shape(radius, radius, card.width(), card.height());
-    for (int step = radius; step >= 1; --step) {
-        QPainterPath ring;
-        ring.addRoundedRect(shape.adjusted(-step, -step, step, step), FileView::cornerRadius + step,
-                            FileView::cornerRadius + step);
-        painter.fillPath(ring, QColor(0, 0, 0, 84 / 4 / step + 4));
-    }
-    painter.end();
-    picture = QPixmap::fromImage(image);
-    picture.setDevicePixelRatio(ratio);
-    QPixmapCache::insert(key, picture);
-    return picture;
+    return cachedPicture(key, card + QSize(2 * radius, 2 * radius), ratio, [&](QPainter& painter) {
+        painter.setPen(Qt::NoPen);
+        const QRectF shape(radius, radius, card.width(), card.height());
+        for (int step = radius; step >= 1; --step) {
+            QPainterPath ring;
+            ring.addRoundedRect(shape.adjusted(-step, -step, step, step), FileView::cornerRadius + step,
+                                FileView::cornerRadius + step);
+            painter.fillPath(ring, QColor(0, 0, 0, 84 / 4 / step + 4));
+        }
+    });
 }
 
 int stripHeight()
