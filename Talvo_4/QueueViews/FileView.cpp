@@ -224,9 +224,15 @@ void FileView::setFile(MediaFile& file)
     m_dropOverlay->setFile(file);
     bind(file);
     layoutParts();
-    if (isVisible()) {
+    if (isVisible())
+        askForThumbnail();
+}
+
+void FileView::askForThumbnail()
+{
+    if (!m_askedForThumbnail && m_file) {
         m_askedForThumbnail = true;
-        file.startLoadingThumbnail();
+        m_file->startLoadingThumbnail();
     }
 }
 
@@ -361,10 +367,7 @@ void FileView::resizeEvent(QResizeEvent* event)
 void FileView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_askedForThumbnail && m_file) {
-        m_askedForThumbnail = true;
-        m_file->startLoadingThumbnail();
-    }
+    askForThumbnail();
 }
 
 void FileView::mousePressEvent(QMouseEvent* event)

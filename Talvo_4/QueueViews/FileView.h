@@ -104,6 +104,8 @@ protected:
 
 private:
     void bind(MediaFile& file);
+    // The file's thumbnail, asked for once while the row shows it.
+    void askForThumbnail();
     void follow(Conversion* conversion);
     void followGroup();
     // A start of the file that failed before a conversion was attached: the

@@ -2,8 +2,6 @@
 
 #include "Talvo_4/QueueViews/FileView.h"
 
-#include <algorithm>
-
 FileViewPool::FileViewPool(QObject* parent) : QObject(parent) {}
 
 FileViewPool::~FileViewPool()
@@ -48,9 +46,4 @@ FileView* FileViewPool::take(QWidget* parent)
     if (view->parentWidget() != parent)
         view->setParent(parent);
     return view;
-}
-
-qsizetype FileViewPool::count() const
-{
-    return std::count_if(m_views.begin(), m_views.end(), [](const QPointer<FileView>& view) { return !view.isNull(); });
 }

@@ -26,7 +26,6 @@ public:
     void put(FileView* view);
     // A kept row, in `parent` and still hidden, or null when none is left.
     FileView* take(QWidget* parent);
-    qsizetype count() const;
 
 private:
     QList<QPointer<FileView>> m_views;

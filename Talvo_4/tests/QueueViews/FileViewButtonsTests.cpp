@@ -81,6 +81,16 @@ class FileViewButtonsTest : public RowToolsTest
 {
 };
 
+// A group of the file's own kind's preset, which takes it, in the queue.
+std::shared_ptr<ConversionGroup> queueInGroupOfItsKind(const char* name, const std::shared_ptr<MediaFile>& file)
+{
+    auto made = std::make_shared<ConversionGroup>(QString::fromLatin1(name), QStringLiteral("test.") + QString::fromLatin1(name));
+    made->setPreset(PresetRegistry::shared().defaultPreset(file->mediaFileType()));
+    made->addFiles({file}, ConversionGroup::FileAddingMode::regular);
+    ConversionQueue::shared().addGroup(made);
+    return made;
+}
+
 void setStitching(ConversionGroup& group, bool on)
 {
     GroupCustomizations customizations = group.customizations();
@@ -115,12 +125,7 @@ TEST_F(FileViewButtonsTest, ToolsByKindAndStitching)
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         ASSERT_TRUE(testCase.file);
-        // A group of the kind's own preset, which takes the file.
-        auto made = std::make_shared<ConversionGroup>(QString::fromLatin1(testCase.name),
-                                                      QStringLiteral("test.") + QString::fromLatin1(testCase.name));
-        made->setPreset(PresetRegistry::shared().defaultPreset(testCase.file->mediaFileType()));
-        made->addFiles({testCase.file}, ConversionGroup::FileAddingMode::regular);
-        ConversionQueue::shared().addGroup(made);
+        const auto made = queueInGroupOfItsKind(testCase.name, testCase.file);
         ASSERT_EQ(testCase.file->group(), made.get());
         ShownRow row(*testCase.file);
         ASSERT_TRUE(row.bar());
@@ -165,11 +170,7 @@ TEST_F(FileViewButtonsTest, ARowGivenAnotherFileShowsAndActsOnItsOwnTools)
     };
     for (const Case& testCase : cases) {
         ASSERT_TRUE(testCase.file);
-        auto made = std::make_shared<ConversionGroup>(QString::fromLatin1(testCase.name),
-                                                      QStringLiteral("test.") + QString::fromLatin1(testCase.name));
-        made->setPreset(PresetRegistry::shared().defaultPreset(testCase.file->mediaFileType()));
-        made->addFiles({testCase.file}, ConversionGroup::FileAddingMode::regular);
-        ConversionQueue::shared().addGroup(made);
+        queueInGroupOfItsKind(testCase.name, testCase.file);
     }
     ShownRow row(*cases.constFirst().file);
     for (const Case& testCase : cases) {
