@@ -8,6 +8,7 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Platform/TerminationSignals.h"
 #include "HVCore/Settings/PropertyList.h"
+#include "HVCore/Settings/SettingsManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +40,10 @@ QCoro::Task<> runCommand(TalvoCommandLine* commandLine, CommandLineArguments::Co
 int main(int argc, char** argv)
 {
     Console::capture();
+    // A settings file that cannot be used is moved aside: the user hears of
+    // it, not only the log.
+    SettingsManager::setLoadProblemReporter(
+        [](const QString& line) { Console::writeError(QStringLiteral("talvo: ") + line + QLatin1Char('\n')); });
     const QString launchFolder = QDir::currentPath();
     QStringList words;
     for (int index = 0; index < argc; ++index)
@@ -71,7 +76,13 @@ int main(int argc, char** argv)
         return TalvoCommandLine::usageStatus;
     }
     if (std::holds_alternative<CommandLineArguments::Help>(command)) {
-        Console::writeOutput(CommandLineArguments::usageText() + QLatin1Char('\n'));
+        if (const std::optional<QString> cause = Console::writeOutput(CommandLineArguments::usageText() + QLatin1Char('\n'))) {
+            Console::writeError(QStringLiteral("talvo: ")
+                                + Localized(QStringLiteral("Standard output could not be written: %@."), {*cause},
+                                            HVBundle::main())
+                                + QLatin1Char('\n'));
+            return TalvoCommandLine::failureStatus;
+        }
         return 0;
     }
 

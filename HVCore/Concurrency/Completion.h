@@ -7,13 +7,16 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace HV {
 
-// A one-shot result that one coroutine awaits. The first complete() sets the
-// value; later ones are ignored. Completing it resumes the waiter in a later
-// job on the main thread, never inside the caller, so the completing code
-// runs to its end first. Copies share one state. Main thread only.
+// A one-shot result that any number of coroutines await. The first
+// complete() sets the value; later ones are ignored. Completing it resumes
+// every waiter, in the order they began to wait, each in a later job on the
+// main thread, never inside the caller, so the completing code runs to its
+// end first; one that awaits it afterwards goes on at once. Copies share one
+// state. Main thread only.
 template<typename T>
 class Completion
 {
@@ -23,7 +26,7 @@ public:
         if (m_state->value)
             return;
         m_state->value = std::move(value);
-        if (const std::coroutine_handle<> waiter = std::exchange(m_state->waiter, nullptr))
+        for (const std::coroutine_handle<> waiter : std::exchange(m_state->waiters, {}))
             QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); },
                                       Qt::QueuedConnection);
     }
@@ -36,7 +39,7 @@ public:
         {
             std::shared_ptr<State> state;
             bool await_ready() const noexcept { return state->value.has_value(); }
-            void await_suspend(std::coroutine_handle<> waiter) noexcept { state->waiter = waiter; }
+            void await_suspend(std::coroutine_handle<> waiter) { state->waiters.push_back(waiter); }
             T await_resume() const { return *state->value; }
         };
         return Awaiter{m_state};
@@ -46,7 +49,7 @@ private:
     struct State
     {
         std::optional<T> value;
-        std::coroutine_handle<> waiter;
+        std::vector<std::coroutine_handle<>> waiters;
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };

@@ -56,6 +56,12 @@ std::unique_ptr<QSettings> openSuite(const QString& filePath, QString& problem)
 // once it exists, since logging reads its setting from the shared store.
 bool s_makingShared = false;
 
+SettingsManager::LoadProblemReporter& loadProblemReporterSlot()
+{
+    static SettingsManager::LoadProblemReporter reporter;
+    return reporter;
+}
+
 SettingsManager* s_shared = nullptr;
 SettingsManager* s_talvoKit = nullptr;
 
@@ -116,12 +122,24 @@ SettingsManager::SettingsManager(const QString& suiteName, KeyModifier keyModifi
         reportLoadProblem();
 }
 
+void SettingsManager::setLoadProblemReporter(LoadProblemReporter reporter)
+{
+    loadProblemReporterSlot() = std::move(reporter);
+}
+
+const SettingsManager::LoadProblemReporter& SettingsManager::loadProblemReporter()
+{
+    return loadProblemReporterSlot();
+}
+
 void SettingsManager::reportLoadProblem()
 {
     if (m_loadProblem.isEmpty())
         return;
     const QString problem = std::exchange(m_loadProblem, QString());
     HVLog(problem);
+    if (const LoadProblemReporter& reporter = loadProblemReporterSlot())
+        reporter(problem);
 }
 
 std::unique_ptr<SettingsManager> SettingsManager::withGroupIdentifier(const QString& groupIdentifier)

@@ -75,6 +75,14 @@ public:
     // The file that holds the suite of a store: ~/.config/halvard/<suite>.plist.
     static QString suiteFilePath(const QString& suiteName);
 
+    // Where a store tells, besides the log, that it could not use its file
+    // and starts empty: one line that names the file and where it was kept.
+    // The program sets it first, before any store is made; none (the
+    // default): the log alone. Main thread.
+    using LoadProblemReporter = std::function<void(const QString& line)>;
+    static void setLoadProblemReporter(LoadProblemReporter reporter);
+    static const LoadProblemReporter& loadProblemReporter();
+
     // The user's switch for usage events, "YRAnalyticsEnabled": on by
     // default, off by default in store builds. The key is made on first use
     // from the application set-up's build type.

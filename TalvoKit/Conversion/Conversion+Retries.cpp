@@ -158,7 +158,9 @@ QCoro::Task<bool> Conversion::_checkForKnownFailureIssuesAndRecreateTask()
     IncompatibleSetupConfirmationRequest request{
         url, Localized(message, {url.fileName()}, HV::Bundle::talvoKit()),
         Localized(QStringLiteral("Default encoding can be set in Settings > Subtitles & Audio."), HV::Bundle::talvoKit()),
-        std::nullopt};
+        std::nullopt, {}};
+    for (const std::shared_ptr<SubtitleSideFile>& file : std::as_const(externalFiles))
+        request.sideFilesLeftOut.append(file->url());
     auto asking = IncompatibleSetupConfirmationResponseProcessor::shared().requestUserInput(std::move(request));
     const bool agreed = co_await asking;
     if (!self || !agreed)

@@ -54,7 +54,7 @@ QCoro::Task<bool> Conversion::_checkForIncompatibleSetup()
                 Localized(QStringLiteral("The subtitle track is in a bitmap format which is not supported by the target "
                                          "container, so it cannot be copied and cannot be converted into a textual form."),
                           HV::Bundle::talvoKit()),
-                QStringLiteral("incompatible-subtitles")};
+                QStringLiteral("incompatible-subtitles"), {}};
             auto asking = IncompatibleSetupConfirmationResponseProcessor::shared().requestUserInput(std::move(request));
             const bool goOn = co_await asking;
             if (!self || !goOn)
@@ -76,7 +76,7 @@ QCoro::Task<bool> Conversion::_checkForIncompatibleSetup()
             Localized(QStringLiteral("Please refer to help documentation for more information. If you select continue, "
                                      "the crop will be ignored."),
                       HV::Bundle::talvoKit()),
-            std::nullopt};
+            std::nullopt, {}};
         auto asking = IncompatibleSetupConfirmationResponseProcessor::shared().requestUserInput(std::move(request));
         const bool goOn = co_await asking;
         co_return self && goOn;

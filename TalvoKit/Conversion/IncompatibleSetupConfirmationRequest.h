@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
 
 // A yes/no question about a setup that the output cannot honour; the answer
-// true means go on. Equal when all four fields are equal.
+// true means go on. Equal when all fields are equal.
 struct IncompatibleSetupConfirmationRequest final
 {
     QUrl url;                  // the file the question is about
@@ -16,6 +17,10 @@ struct IncompatibleSetupConfirmationRequest final
     // When set, the interface offers to stop asking this question and then
     // answers it with true by itself.
     std::optional<QString> suppressionIdentifier;
+    // The side files that the answer true leaves out of the output, when
+    // that is all it costs (the file itself converts as asked); empty for
+    // every other question. A run without anybody to ask may say yes.
+    QList<QUrl> sideFilesLeftOut;
 
     bool operator==(const IncompatibleSetupConfirmationRequest&) const = default;
 };
@@ -23,5 +28,6 @@ struct IncompatibleSetupConfirmationRequest final
 inline size_t qHash(const IncompatibleSetupConfirmationRequest& request, size_t seed = 0)
 {
     return qHashMulti(seed, request.url, request.message, request.additionalInformation,
-                      request.suppressionIdentifier.value_or(QString()), request.suppressionIdentifier.has_value());
+                      request.suppressionIdentifier.value_or(QString()), request.suppressionIdentifier.has_value(),
+                      request.sideFilesLeftOut);
 }

@@ -61,6 +61,12 @@ std::optional<std::array<qint64, 4>> cropRectangle(const QString& value)
     return numbers;
 }
 
+bool isURLWord(const QString& word)
+{
+    return word.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+        || word.startsWith(QLatin1String("talvo:"), Qt::CaseInsensitive);
+}
+
 ConvertFilesIntent::IntentFile fileArgument(const QString& path, const QString& workingDirectory)
 {
     if (path.isEmpty())
@@ -115,8 +121,20 @@ Command parseConvert(const QStringList& words, const QString& workingDirectory)
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
         return usageError(text("The command convert needs at least one file or folder."));
-    for (const QString& path : positional)
+    for (const QString& path : positional) {
+        // A URL is no file (unless a file of that very name exists).
+        if (isURLWord(path) && !QFileInfo::exists(QDir(workingDirectory).absoluteFilePath(path))) {
+            const bool automation = path.startsWith(QLatin1String("talvo:"), Qt::CaseInsensitive);
+            return usageError(automation
+                                  ? text("'%@' is a URL, not a file: talvo convert converts files and folders. Give "
+                                         "the file's path instead, or open the URL with “talvo URL”.",
+                                         {path})
+                                  : text("'%@' is a URL, not a file: talvo convert converts files and folders. Give "
+                                         "the file's path instead.",
+                                         {path}));
+        }
         parameters.inputFiles.append(fileArgument(path, workingDirectory));
+    }
     return Convert{std::move(parameters)};
 }
 
@@ -161,12 +179,6 @@ QStringList wordsWithoutLaunchArguments(const QStringList& arguments)
         words.append(arguments[index++]);
     }
     return words;
-}
-
-bool isURLWord(const QString& word)
-{
-    return word.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
-        || word.startsWith(QLatin1String("talvo:"), Qt::CaseInsensitive);
 }
 
 // The URL a window word names: an existing path made absolute, or a URL.

@@ -22,7 +22,9 @@
 // The core library's launch arguments ("--debug", "--debug-intro",
 // "--debug-localization FILE", "--debug-settings-plist=...") may stand
 // anywhere and are no command and no file. Parsing is pure: it reads only the
-// words it is given and, for a window launch, whether its paths exist.
+// words it is given and, for a window launch or a word of convert that reads
+// as a URL, whether its paths exist. A URL given to convert is a usage
+// error.
 namespace CommandLineArguments {
 
 struct Help final

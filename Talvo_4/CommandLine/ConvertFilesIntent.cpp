@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 
 #include <QCoroSignal>
 
@@ -30,6 +31,14 @@ namespace {
 QString text(const char* key)
 {
     return Localized(QString::fromUtf8(key), HVBundle::main());
+}
+
+// The file a path names, links and "." or ".." followed; the path itself
+// when it names nothing (any more).
+QString identity(const QUrl& url)
+{
+    const QString canonical = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(url.toLocalFile()).absoluteFilePath() : canonical;
 }
 
 } // namespace
@@ -184,6 +193,25 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::perform()
         for (const QUrl& url : std::as_const(urls))
             folders.append(QFileInfo(url.toLocalFile()).fileName());
         throw NoMediaFilesError(folders);
+    }
+    // A file named more than once (the same path twice, through a link, or
+    // in a folder given beside it) is converted once: the first time it
+    // came.
+    {
+        QHash<QString, QString> firstNames;
+        QSet<QString> repeated;
+        files.removeIf([&](const std::shared_ptr<MediaFile>& file) {
+            const QString key = identity(file->url());
+            if (!firstNames.contains(key)) {
+                firstNames.insert(key, QFileInfo(file->url().toLocalFile()).fileName());
+                return false;
+            }
+            if (!repeated.contains(key)) {
+                repeated.insert(key);
+                m_repeatedFileNames.append(firstNames.value(key));
+            }
+            return true;
+        });
     }
 
     // 5. One kind for all of them (audio mixed with video counts as audio).

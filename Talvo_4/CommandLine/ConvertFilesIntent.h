@@ -159,6 +159,10 @@ public:
     // The files of the inputs' folders that could not be recognised, in the
     // order the walk met them.
     const QList<MediaFile::ProcessingError>& recognitionFailures() const { return m_recognitionFailures; }
+    // The names of the files that the inputs named more than once (the same
+    // path twice, through a link, or in a folder given beside them), each
+    // once, in the order their repeats came: each of them is converted once.
+    const QStringList& repeatedFileNames() const { return m_repeatedFileNames; }
     // Why a file of the run failed without a conversion error of its own
     // (it could not start, or a question about it had no answer), if it did.
     std::optional<QString> failureReason(const MediaFile& file) const;
@@ -196,6 +200,7 @@ private:
     std::optional<IntentHandlingError> m_failure;
     QList<QUrl> m_result;
     QList<MediaFile::ProcessingError> m_recognitionFailures;
+    QStringList m_repeatedFileNames;
     QHash<const MediaFile*, QString> m_failureReasons;
     std::stop_source m_stop;
 

@@ -44,14 +44,35 @@ void printError(const QString& message)
     Console::writeError(QStringLiteral("talvo: ") + message + QLatin1Char('\n'));
 }
 
+// Writes the text on standard output; false, with the cause on standard
+// error, when it could not be written.
+bool printOutput(const QString& text)
+{
+    const std::optional<QString> cause = Console::writeOutput(text);
+    if (cause)
+        printError(Localized(QStringLiteral("Standard output could not be written: %@."), {*cause}, HVBundle::main()));
+    return !cause;
+}
+
 // One identifier and name per line, separated by a tab.
 template<typename Wrapper>
-void printEntities(const QList<Wrapper>& wrappers)
+bool printEntities(const QList<Wrapper>& wrappers)
 {
     QString lines;
     for (const Wrapper& wrapper : wrappers)
         lines += wrapper.id + QLatin1Char('\t') + wrapper.name + QLatin1Char('\n');
-    Console::writeOutput(lines);
+    return printOutput(lines);
+}
+
+// Writes the list of output files; false, with the cause on standard error,
+// when it could not be written.
+bool printOutputList(const QString& list)
+{
+    const std::optional<QString> cause = Console::writeOutput(list);
+    if (cause)
+        printError(Localized(QStringLiteral("The list of output files could not be written to standard output: %@."),
+                             {*cause}, HVBundle::main()));
+    return !cause;
 }
 
 // How long a run may show no conversion that runs, no child program and a
@@ -91,18 +112,15 @@ QCoro::Task<int> TalvoCommandLine::run(CommandLineArguments::Command command)
     using namespace CommandLineArguments;
     if (std::holds_alternative<ShowVersion>(command)) {
         const ApplicationSetup& setup = ApplicationSetup::shared();
-        Console::writeOutput(QStringLiteral("Talvo ") + setup.applicationVersionNumber() + QStringLiteral(" (")
-                             + setup.applicationBuildNumber() + QStringLiteral(")\n"));
-        co_return 0;
+        co_return printOutput(QStringLiteral("Talvo ") + setup.applicationVersionNumber() + QStringLiteral(" (")
+                              + setup.applicationBuildNumber() + QStringLiteral(")\n"))
+            ? 0
+            : failureStatus;
     }
-    if (std::holds_alternative<ListPresets>(command)) {
-        printEntities(ConvertFilesIntent::PresetQuery::suggestedEntities());
-        co_return 0;
-    }
-    if (std::holds_alternative<ListCustomGroups>(command)) {
-        printEntities(ConvertFilesIntent::CustomGroupQuery::suggestedEntities());
-        co_return 0;
-    }
+    if (std::holds_alternative<ListPresets>(command))
+        co_return printEntities(ConvertFilesIntent::PresetQuery::suggestedEntities()) ? 0 : failureStatus;
+    if (std::holds_alternative<ListCustomGroups>(command))
+        co_return printEntities(ConvertFilesIntent::CustomGroupQuery::suggestedEntities()) ? 0 : failureStatus;
     if (auto* convertCommand = std::get_if<Convert>(&command)) {
         auto converting = convert(std::move(*convertCommand));
         co_return co_await converting;
@@ -111,13 +129,21 @@ QCoro::Task<int> TalvoCommandLine::run(CommandLineArguments::Command command)
         printError(error->message);
         co_return usageStatus;
     }
-    Console::writeOutput(usageText() + QLatin1Char('\n'));
-    co_return 0;
+    co_return printOutput(usageText() + QLatin1Char('\n')) ? 0 : failureStatus;
 }
 
 QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command)
 {
     QPointer<TalvoCommandLine> self(this);
+    // A custom group is named by the identifier "talvo custom-groups"
+    // prints; one that names none is a mistake in the words, never quietly
+    // no group.
+    if (command.parameters.customGroup
+        && ConvertFilesIntent::CustomGroupQuery::entities({command.parameters.customGroup->id}).isEmpty()) {
+        printError(Localized(QStringLiteral("No custom group has the identifier '%@'. “talvo custom-groups” lists them."),
+                             {command.parameters.customGroup->id}, HVBundle::main()));
+        co_return usageStatus;
+    }
     if (command.parameters.destination && command.parameters.destination->fileURL) {
         const QString folder = command.parameters.destination->fileURL->toLocalFile();
         if (!QFileInfo::exists(folder)) {
@@ -193,6 +219,9 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
             m_intent->cancel();
             return;
         }
+        for (const QString& name : m_intent->repeatedFileNames())
+            printError(Localized(QStringLiteral("'%@' was given more than once; it is converted once."), {name},
+                                 HVBundle::main()));
         reportProgress();
         m_progressTimer.start();
     });
@@ -233,7 +262,7 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
         removePartialOutputs();
         // What was finished before the cancel stays, and is said as on
         // success.
-        Console::writeOutput(finishedOutputs());
+        printOutputList(finishedOutputs());
         co_return TerminationSignals::exitStatus(*m_signalNumber);
     }
     co_return reportOutcome(failure, recognitionFailure);
@@ -275,7 +304,8 @@ int TalvoCommandLine::reportOutcome(const std::optional<QString>& failure,
                              HVBundle::main()));
         anyFailed = true;
     }
-    Console::writeOutput(finishedOutputs());
+    if (!printOutputList(finishedOutputs()))
+        anyFailed = true;
     return anyFailed ? failureStatus : 0;
 }
 

@@ -93,6 +93,20 @@ UnattendedAnswers::UnattendedAnswers(QObject* parent) : QObject(parent)
         QString question = request.message;
         if (!request.additionalInformation.isEmpty())
             question += QLatin1Char(' ') + request.additionalInformation;
+        // Side files that cannot be read are left out: the file converts.
+        if (!request.sideFilesLeftOut.isEmpty()) {
+            QStringList names;
+            for (const QUrl& sideFile : request.sideFilesLeftOut)
+                names.append(QLatin1Char('\'') + fileName(sideFile) + QLatin1Char('\''));
+            const QString line = names.size() == 1
+                ? text("%@ is left out of %@: it holds no subtitles that can be read, or is not in the text encoding it "
+                       "was read as.",
+                       {names.constFirst(), fileName(request.url)})
+                : text("The subtitle files %@ are left out of %@: one of them holds no subtitles that can be read, or is "
+                       "not in the text encoding it was read as.",
+                       {names.join(QStringLiteral(", ")), fileName(request.url)});
+            return Outcome<Answer>{true, line, std::nullopt};
+        }
         if (request.suppressionIdentifier)
             return Outcome<Answer>{true, question + QLatin1Char(' ') + text("Answered: continue."), std::nullopt};
         return Outcome<Answer>{false, std::nullopt, std::pair<QUrl, QString>(request.url, question)};

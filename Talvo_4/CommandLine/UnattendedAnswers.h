@@ -17,7 +17,9 @@
 //   the default);
 // - a setup the output cannot honour: go on when the kit marks the question
 //   as one that may be answered without asking (it carries a suppression
-//   identifier), else no, and the file fails with the question's text;
+//   identifier) or as one that only leaves side files out (a subtitle file
+//   that cannot be read), else no, and the file fails with the question's
+//   text;
 // - a corrupted track: no (dropping it would lose the track), and the file
 //   fails with the question's text;
 // - notices (audio tracks switched off, recognition errors, all done, state

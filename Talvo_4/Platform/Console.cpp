@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -12,7 +13,8 @@ namespace {
 int s_output = STDOUT_FILENO;
 int s_error = STDERR_FILENO;
 
-void writeAll(int descriptor, const QString& text)
+// The error number of the write that failed; 0 when all was written.
+int writeAll(int descriptor, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     qsizetype written = 0;
@@ -21,10 +23,11 @@ void writeAll(int descriptor, const QString& text)
         if (result < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            return errno;
         }
         written += result;
     }
+    return 0;
 }
 
 int duplicate(int descriptor)
@@ -41,9 +44,11 @@ void Console::capture()
     s_error = duplicate(STDERR_FILENO);
 }
 
-void Console::writeOutput(const QString& text)
+std::optional<QString> Console::writeOutput(const QString& text)
 {
-    writeAll(s_output, text);
+    if (const int error = writeAll(s_output, text))
+        return QString::fromLocal8Bit(std::strerror(error));
+    return std::nullopt;
 }
 
 void Console::writeError(const QString& text)

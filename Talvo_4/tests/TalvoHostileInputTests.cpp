@@ -103,22 +103,38 @@ TEST_F(TalvoHostileInput, QuestionsNobodyCanAnswerGetTheCommandLinesAnswer)
         EXPECT_TRUE(probe(result.outputLines().value(0)).firstStream(QStringLiteral("subtitle"))) << name.toStdString();
     }
 
-    // Bytes that no subtitle reader takes: the kit's question whether to drop
-    // the file has no safe answer, so the video fails with its text. (No NUL
-    // byte among them: with NUL bytes the file is no text and no subtitle.)
-    const QString noisy = makeVideo(path(QStringLiteral("noisy.mp4")), 1);
-    QFile noise(path(QStringLiteral("noisy.srt")));
-    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    // A file named like the video's subtitles that no subtitle reader takes
+    // (bytes of no text, or plain prose): the kit's question whether to
+    // leave it out is answered yes, said with the file's name, and the video
+    // converts without it. (No NUL byte among the bytes: with NUL bytes the
+    // file is no text and no subtitle.)
+    QByteArray noiseBytes;
     for (int index = 0; index < 3000; ++index)
-        noise.putChar(char((index * 7919 + 13) % 251 + 1));
-    noise.close();
-    const QStringList before = folderEntries(m_folder.path());
-    const RunResult failed = convert(QStringLiteral("MP4"), {noisy});
-    EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_TRUE(failed.standardError.contains(
-        QStringLiteral("talvo: noisy.mp4: The external subtitle file added to noisy.mp4 is either in incorrect format")))
-        << failed.standardError.toStdString();
-    EXPECT_EQ(folderEntries(m_folder.path()), before);
+        noiseBytes.append(char((index * 7919 + 13) % 251 + 1));
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+    } unreadable[] = {
+        {"noisy", noiseBytes},
+        {"prose", QByteArray("This is a letter, not subtitles.\nIt has words and no timings at all.\n")},
+    };
+    for (const auto& testCase : unreadable) {
+        const QString name = QString::fromLatin1(testCase.name);
+        const QString video = makeVideo(path(name + QStringLiteral(".mp4")), 1);
+        writeFile(path(name + QStringLiteral(".srt")), testCase.text);
+        QDir(m_folder.path()).mkdir(name + QStringLiteral("-out"));
+        const RunResult result =
+            convert(QStringLiteral("MP4"), {QStringLiteral("--destination"), path(name + QStringLiteral("-out")), video});
+        EXPECT_EQ(result.exitCode, 0) << name.toStdString() << result.standardError.toStdString();
+        EXPECT_TRUE(result.standardError.contains(QStringLiteral("talvo: '") + name + QStringLiteral(".srt' is left out of ")
+                                                  + name + QStringLiteral(".mp4: it holds no subtitles that can be read")))
+            << result.standardError.toStdString();
+        ASSERT_EQ(result.outputLines().size(), 1) << name.toStdString() << result.standardError.toStdString();
+        const Probe output = probe(result.outputLines().constFirst());
+        EXPECT_TRUE(output.firstStream(QStringLiteral("video"))) << name.toStdString();
+        EXPECT_FALSE(output.firstStream(QStringLiteral("subtitle"))) << name.toStdString();
+    }
 }
 
 // A crop with a copied video stream cannot be honoured, and no answer is

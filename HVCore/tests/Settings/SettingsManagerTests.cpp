@@ -431,6 +431,49 @@ TEST_F(SettingsManagerTest, SuiteFileThatIsNoRegularFileOrTooLargeIsNotRead)
     QFile::remove(fifo);
 }
 
+// A store that cannot use its file says so to the program's reporter, not
+// only to the log: one line that names the file and where it was kept, so
+// that the user learns why the settings are gone.
+TEST_F(SettingsManagerTest, AFileMovedAsideIsToldToTheReporter)
+{
+    QStringList lines;
+    // The process's reporter comes back however the test ends.
+    struct Reporting
+    {
+        SettingsManager::LoadProblemReporter previous = SettingsManager::loadProblemReporter();
+        ~Reporting() { SettingsManager::setLoadProblemReporter(previous); }
+    } reporting;
+    SettingsManager::setLoadProblemReporter([&](const QString& line) { lines.append(line); });
+    for (const char* name : {"text", "fifo", "large"}) {
+        lines.clear();
+        const QString suite = m_suite + QStringLiteral(".told.") + QString::fromLatin1(name);
+        const QString path = SettingsManager::suiteFilePath(suite);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        if (QByteArray(name) == "fifo") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            if (QByteArray(name) == "text")
+                file.write("this is not a property list");
+            else
+                ASSERT_TRUE(file.resize(HV::PropertyList::maximumSettingsFileSize + 1));
+        }
+        { SettingsManager store(suite); }
+        ASSERT_EQ(lines.size(), 1) << name;
+        EXPECT_TRUE(lines.constFirst().contains(path)) << name << ": " << lines.constFirst().toStdString();
+        EXPECT_TRUE(lines.constFirst().contains(QStringLiteral("kept as ") + path + QStringLiteral(".unreadable")))
+            << name << ": " << lines.constFirst().toStdString();
+        // A store whose file is fine says nothing.
+        lines.clear();
+        { SettingsManager store(suite); }
+        EXPECT_TRUE(lines.isEmpty()) << name;
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".unreadable"));
+    }
+}
+
 class FileBackedStoreTest : public ::testing::Test
 {
 protected:

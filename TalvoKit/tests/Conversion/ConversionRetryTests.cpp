@@ -277,6 +277,7 @@ TEST_F(ConversionRetryTests, AnUnreadableExternalSubtitleFileIsRemovedWhenTheUse
         EXPECT_TRUE(request.message.startsWith(QStringLiteral("The external subtitle file added to subtitled.mp4 ")));
         EXPECT_EQ(request.additionalInformation, QStringLiteral("Default encoding can be set in Settings > Subtitles & Audio."));
         EXPECT_FALSE(request.suppressionIdentifier);
+        EXPECT_EQ(request.sideFilesLeftOut, QList<QUrl>{QUrl::fromLocalFile(srt)});
         EXPECT_EQ(!job->error().has_value(), agree);
         const bool stillThere = std::any_of(video->subtitles().cbegin(), video->subtitles().cend(),
                                             [](const VideoFile::SubtitleSource& entry) { return entry.isFile(); });

@@ -75,14 +75,14 @@ TEST(UnattendedAnswers, EveryQuestionOfTheKitGetsAnAnswer)
     // A setup the output cannot honour.
     const IncompatibleSetupConfirmationRequest skipped{film, QStringLiteral("Tracks will be skipped."),
                                                        QStringLiteral("They are bitmaps."),
-                                                       QStringLiteral("incompatible-subtitles")};
+                                                       QStringLiteral("incompatible-subtitles"), {}};
     auto goesOn = awaitTask(ask(IncompatibleSetupConfirmationResponseProcessor::shared(), skipped), 5000);
     ASSERT_TRUE(goesOn.finished);
     EXPECT_TRUE(*goesOn.value);
     EXPECT_EQ(heard.lines.value(2), QStringLiteral("Tracks will be skipped. They are bitmaps. Answered: continue."));
     EXPECT_TRUE(heard.failures.isEmpty());
     const IncompatibleSetupConfirmationRequest ignored{film, QStringLiteral("Copy and crop do not go together."),
-                                                       QStringLiteral("The crop would be ignored."), std::nullopt};
+                                                       QStringLiteral("The crop would be ignored."), std::nullopt, {}};
     auto refused = awaitTask(ask(IncompatibleSetupConfirmationResponseProcessor::shared(), ignored), 5000);
     ASSERT_TRUE(refused.finished);
     EXPECT_FALSE(*refused.value);
@@ -119,13 +119,50 @@ TEST(UnattendedAnswers, EveryQuestionOfTheKitGetsAnAnswer)
     EXPECT_EQ(heard.lines[linesBefore + 1], QStringLiteral("'x.mkv' does not exist."));
 }
 
+// A subtitle file beside the video that cannot be read: the question
+// whether to leave it out is answered yes, the notice names each side file
+// and why, and the video itself does not fail.
+TEST(UnattendedAnswers, SideFilesThatCannotBeReadAreLeftOut)
+{
+    const QUrl film = QUrl::fromLocalFile(QStringLiteral("/films/x.mp4"));
+    const QUrl first = QUrl::fromLocalFile(QStringLiteral("/films/x.srt"));
+    const QUrl second = QUrl::fromLocalFile(QStringLiteral("/films/x.en.srt"));
+    const struct
+    {
+        QList<QUrl> sideFiles;
+        QString line;
+    } cases[] = {
+        {{first},
+         QStringLiteral("'x.srt' is left out of x.mp4: it holds no subtitles that can be read, or is not in the text "
+                        "encoding it was read as.")},
+        {{first, second},
+         QStringLiteral("The subtitle files 'x.srt', 'x.en.srt' are left out of x.mp4: one of them holds no subtitles "
+                        "that can be read, or is not in the text encoding it was read as.")},
+    };
+    for (const auto& testCase : cases) {
+        UnattendedAnswers answers;
+        Heard heard;
+        QObject::connect(&answers, &UnattendedAnswers::said, [&](const QString& line) { heard.lines.append(line); });
+        QObject::connect(&answers, &UnattendedAnswers::fileFailed,
+                         [&](const QUrl& url, const QString& reason) { heard.failures.append({url, reason}); });
+        const IncompatibleSetupConfirmationRequest question{film, QStringLiteral("Remove the subtitle track?"),
+                                                            QStringLiteral("Default encoding can be set."), std::nullopt,
+                                                            testCase.sideFiles};
+        auto answered = awaitTask(ask(IncompatibleSetupConfirmationResponseProcessor::shared(), question), 5000);
+        ASSERT_TRUE(answered.finished);
+        EXPECT_TRUE(*answered.value);
+        EXPECT_EQ(heard.lines, QStringList{testCase.line});
+        EXPECT_TRUE(heard.failures.isEmpty());
+    }
+}
+
 // A request that was already waiting when the answers began is answered too.
 TEST(UnattendedAnswers, AWaitingRequestIsAnswered)
 {
     auto waiting = ask(IncompatibleSetupConfirmationResponseProcessor::shared(),
                        IncompatibleSetupConfirmationRequest{QUrl::fromLocalFile(QStringLiteral("/a.mov")),
                                                             QStringLiteral("Go on?"), QString(),
-                                                            QStringLiteral("incompatible-subtitles")});
+                                                            QStringLiteral("incompatible-subtitles"), {}});
     QCoreApplication::processEvents();
     ASSERT_TRUE(IncompatibleSetupConfirmationResponseProcessor::shared().currentRequest().has_value());
     UnattendedAnswers answers;

@@ -302,7 +302,7 @@ TEST_F(UIProvidersOverlayViewTest, TheSuppressionBoxStopsTheQuestionOnlyWhenTheU
     const IncompatibleSetupConfirmationRequest question{QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("a.mkv"))),
                                                         QStringLiteral("Subtitles cannot be kept."),
                                                         QStringLiteral("They are left out."),
-                                                        QStringLiteral("incompatible-subtitles")};
+                                                        QStringLiteral("incompatible-subtitles"), {}};
     struct Case
     {
         const char* button;
