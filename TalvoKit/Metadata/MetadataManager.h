@@ -197,8 +197,11 @@ public:
     };
 
 private:
-    // One ExifTool command on the metadata queue, about the file.
-    QCoro::Task<Spawnery::TaskResult> runExifTool(QStringList arguments, QString filePath) const;
+    // One ExifTool command on the metadata queue, about the file. A command
+    // whose ExifTool was killed by a signal from outside runs once more on a
+    // fresh one, after `beforeRetry` has cleared what the killed one left.
+    QCoro::Task<Spawnery::TaskResult> runExifTool(QStringList arguments, QString filePath,
+                                                  std::function<void()> beforeRetry = {}) const;
     // With `copiedFrom`, the tags of that file are copied first and the
     // model adds only its own values (see copyMetadata).
     QCoro::Task<> writeViaExifTool(Metadata metadata, QStringList additionalArguments, QUrl url,
