@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -50,19 +51,70 @@ QString fitted(QString name, const QString& tail)
 }
 
 // An empty regular file, not a link, that no process holds locked: the
-// descriptor holds the lock when it is given back (-1 otherwise).
+// descriptor holds the lock when it is given back (-1 otherwise). The file
+// is looked at once it is locked, and it must still be the one of the name:
+// a holder removes its empty file before it lets go of the lock.
 int lockAbandonedEmptyFile(const QString& path, int flags)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray encoded = QFile::encodeName(path);
+    const int descriptor = ::open(encoded.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return -1;
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0
-        || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    struct stat there {};
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_size != 0 || status.st_nlink == 0 || ::lstat(encoded.constData(), &there) != 0
+        || there.st_ino != status.st_ino || there.st_dev != status.st_dev) {
         ::close(descriptor);
         return -1;
     }
     return descriptor;
+}
+
+// How making the locked file of a name went.
+struct Made
+{
+    int descriptor = -1;
+    int error = 0; // EEXIST: something stands at the name
+};
+
+// The file of the name, locked before anyone can see it: made without a
+// name in the folder, locked, then linked to the name, which fails when
+// anything stands there. Folders whose file system makes no unnamed files
+// get the file made at the name and locked then; a lock that fails there
+// means another run took the new file over meanwhile, and the name is
+// theirs.
+Made makeLockedFile(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0) {
+        if (::flock(unnamed, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(unnamed);
+            return {-1, error};
+        }
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(unnamed);
+        if (::linkat(AT_FDCWD, link.constData(), AT_FDCWD, encoded.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return {unnamed, 0};
+        const int error = errno;
+        ::close(unnamed);
+        // Without /proc the name is made as below.
+        if (error != ENOENT || !QFileInfo(QFile::decodeName(folder)).isDir())
+            return {-1, error};
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return {-1, errno};
+    }
+    const int descriptor = ::open(encoded.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return {-1, errno};
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        HVLog([&] { return QStringLiteral("The output file at %1 was taken over as it was made.").arg(path); });
+        ::close(descriptor);
+        return {-1, EEXIST};
+    }
+    return {descriptor, 0};
 }
 
 } // namespace
@@ -114,9 +166,9 @@ Claim claim(const QUrl& url)
     const auto entry = promised().find(path);
     if (entry != promised().end() && entry->descriptor >= 0)
         return {Claim::Outcome::claimed, {}};
-    const QByteArray encoded = QFile::encodeName(path);
-    int descriptor = ::open(encoded.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno == EEXIST) {
+    const Made made = makeLockedFile(path);
+    int descriptor = made.descriptor;
+    if (descriptor < 0 && made.error == EEXIST) {
         // An empty file no process holds is what a run that was killed
         // left: it is taken over.
         descriptor = lockAbandonedEmptyFile(path, O_WRONLY);
@@ -124,9 +176,7 @@ Claim claim(const QUrl& url)
             return {Claim::Outcome::taken, {}};
         HVLog([&] { return QStringLiteral("Taking over the empty file an earlier run left at ") + path; });
     } else if (descriptor < 0) {
-        return {Claim::Outcome::failed, QString::fromLocal8Bit(std::strerror(errno))};
-    } else if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        HVLog([&] { return QStringLiteral("The output file at %1 could not be locked.").arg(path); });
+        return {Claim::Outcome::failed, QString::fromLocal8Bit(std::strerror(made.error))};
     }
     if (entry != promised().end())
         entry->descriptor = descriptor;

@@ -55,10 +55,12 @@ struct Claim
     Outcome outcome = Outcome::failed;
     QString failure;
 };
-// Makes the output file of a promised name with O_CREAT|O_EXCL (or takes
+// Makes the output file of a promised name, locked from the moment it can
+// be seen (made without a name, locked, then linked to the name; or takes
 // over an empty file there that no process holds) and holds it (an open
-// descriptor with a lock) until release(), so that no later run takes it
-// over while it is written.
+// descriptor with the lock) until release(), so that no other run takes it
+// over while it is written. A name whose file another run locked first is
+// taken.
 Claim claim(const QUrl& url);
 // The next free name after one another program took: the same stem,
 // preset name and extension with the next counter, promised in its place.

@@ -1,4 +1,5 @@
 #include "TalvoKit/Metadata/MetadataManager.h"
+#include "TalvoKit/Metadata/MetadataWorkFolder.h"
 
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
@@ -15,9 +16,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace MetadataManagerDetail {
 Spawnery::RunError exifToolFailure(const Spawnery::TaskResult& result);
@@ -43,18 +41,6 @@ private:
     QString m_path;
     bool m_armed = true;
 };
-
-// Puts `from` in the place of `to` in one step: `to` holds either its old
-// contents or the new ones, never neither.
-void replaceFile(const QString& from, const QString& to)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        const int error = errno;
-        throw MetadataManager::FileOperationError(QStringLiteral("%1 could not be moved to %2: %3")
-                                                      .arg(QFileInfo(from).fileName(), QFileInfo(to).fileName(),
-                                                           QString::fromLocal8Bit(std::strerror(error))));
-    }
-}
 
 // Names that make ExifTool rename, move, link, re-permission or re-date the
 // file, read outside files, or that belong to its File and System groups
@@ -301,20 +287,14 @@ QCoro::Task<> MetadataManager::writeViaExifTool(Metadata metadata, QStringList a
 {
     const QString filePath = url.toLocalFile();
     const QString jsonPath = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("json")).toLocalFile();
-    const QString hiddenPath = Internals::hiddenSiblingPath(filePath);
-
-    QString targetPath = filePath;
-    std::optional<FileRemoval> hiddenCopy;
-    if (Internals::needsHiddenCopy(filePath)) {
+    // ExifTool writes its own work file beside the file it rewrites: it
+    // rewrites the file's second name in a folder of this process's own.
+    const bool longName = Internals::needsHiddenCopy(filePath);
+    if (longName)
         HVLog("Using tempURL as the file name UTF8 count is above 256.");
-        if (!QFile::copy(filePath, hiddenPath)) {
-            QFile::remove(hiddenPath);
-            throw FileOperationError(
-                QStringLiteral("%1 could not be copied for writing its metadata.").arg(QFileInfo(filePath).fileName()));
-        }
-        hiddenCopy.emplace(hiddenPath);
-        targetPath = hiddenPath;
-    }
+    const MetadataWorkFolder work(filePath);
+    work.takeFile();
+    const QString targetPath = work.workPath();
 
     QVariantMap dictionary;
     if (copiedFrom) {
@@ -349,16 +329,20 @@ QCoro::Task<> MetadataManager::writeViaExifTool(Metadata metadata, QStringList a
         copiedFrom ? Internals::exifToolCopyArguments(copiedFrom->toLocalFile(), jsonPath, additionalArguments,
                                                       metadata.removedKeys(), targetPath)
                    : Internals::exifToolWriteArguments(jsonPath, additionalArguments, metadata.removedKeys(), targetPath);
-    auto running = runExifTool(arguments, targetPath);
-    const Spawnery::TaskResult result = co_await running;
-    if (result.terminationStatus != 0)
+    // A worker that was killed while it wrote leaves its work file: it goes,
+    // and a fresh worker writes once more.
+    auto running = runExifTool(arguments, filePath, [&work] { work.removeLeftovers(); });
+    Spawnery::TaskResult result = co_await running;
+    if (result.terminationStatus != 0) {
+        // What ExifTool says names the file, not its second name.
+        result.output.replace(targetPath, filePath);
         throw MetadataManagerDetail::exifToolFailure(result);
+    }
 
-    if (hiddenCopy) {
-        replaceFile(hiddenPath, filePath);
-        hiddenCopy->disarm();
+    work.moveBack();
+    if (longName) {
         HVLog(QStringLiteral("Removed original file '%1'.").arg(QFileInfo(filePath).fileName()));
-        HVLog(QStringLiteral("Moved temp file '%1' to the original.").arg(QFileInfo(hiddenPath).fileName()));
+        HVLog(QStringLiteral("Moved temp file '%1' to the original.").arg(QFileInfo(targetPath).fileName()));
     }
 }
 
@@ -390,10 +374,11 @@ QCoro::Task<> MetadataManager::writeViaFFmpeg(Metadata metadata, bool allowQuick
         }
     }
 
-    const QString outputPath = Internals::hiddenSiblingPath(filePath);
+    // FFmpeg writes the new file in a folder of this process's own.
+    const MetadataWorkFolder work(filePath);
+    const QString outputPath = work.workPath();
     const QStringList arguments = Internals::ffmpegWriteArguments(metadata, allowQuickTimeMetadata, filePath,
                                                                   coverPath, videoStreams, outputPath);
-    FileRemoval outputRemoval(outputPath);
     try {
         auto entering = m_workers->enter();
         const ExifToolWorkerPool::Slot slot = co_await entering;
@@ -402,19 +387,17 @@ QCoro::Task<> MetadataManager::writeViaFFmpeg(Metadata metadata, bool allowQuick
         auto running = task.run(Spawnery::OutputFormattingOptions::all);
         const Spawnery::TaskResult result = co_await running;
         if (result.terminationStatus != 0) {
-            QFile::remove(outputPath);
             HVLog([&] {
                 return QStringLiteral("Failed to update metadata for %1 - %2").arg(extension, taskResultText(result));
             });
             throw GenericMetadataError();
         }
         try {
-            replaceFile(outputPath, filePath);
+            work.moveBack();
         } catch (const HVError& error) {
             HVLog(QStringLiteral("Failed output file movements, aborting: ") + error.errorDescription());
             throw;
         }
-        outputRemoval.disarm();
     } catch (const std::exception& error) {
         HVLog(QStringLiteral("Failed to update metadata for %1 - %2").arg(extension, errorText(error)));
         throw;

@@ -137,18 +137,28 @@ QList<qint64> MetadataManager::idleWorkerProcessIdentifiers() const
     return m_workers->idleWorkerProcessIdentifiers();
 }
 
-QCoro::Task<Spawnery::TaskResult> MetadataManager::runExifTool(QStringList arguments, QString filePath) const
+QCoro::Task<Spawnery::TaskResult> MetadataManager::runExifTool(QStringList arguments, QString filePath,
+                                                               std::function<void()> beforeRetry) const
 {
     const ExifToolProgram program = Internals::exifToolProgram();
     const std::chrono::milliseconds timeout = Internals::commandTimeout(filePath);
-    try {
-        auto running = m_workers->run(program, std::move(arguments), timeout, filePath);
-        const Spawnery::TaskResult result = co_await running;
-        co_return result;
-    } catch (const Spawnery::CancellationError&) {
-        // A write stopped half-way leaves ExifTool's work file beside the file.
-        QFile::remove(filePath + QStringLiteral("_exiftool_tmp"));
-        throw;
+    for (int attempt = 1;; ++attempt) {
+        std::optional<Spawnery::RunError> killed;
+        try {
+            auto running = m_workers->run(program, arguments, timeout, filePath);
+            const Spawnery::TaskResult result = co_await running;
+            co_return result;
+        } catch (const Spawnery::RunError& error) {
+            if (error.kind() != Spawnery::ExecutionError::crashed || attempt > 1)
+                throw;
+            killed = error;
+        }
+        HVLog([&] {
+            return QStringLiteral("ExifTool was killed during its command on %1 (%2): running it once more.")
+                .arg(filePath, killed->errorDescription());
+        });
+        if (beforeRetry)
+            beforeRetry();
     }
 }
 

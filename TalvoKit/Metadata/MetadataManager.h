@@ -52,8 +52,9 @@ public:
 
     // The extensions (lower case) written through FFmpeg: "mkv" and "mp3".
     static const QSet<QString>& standardReadonlyExtensions();
-    // Files whose name without extension takes more bytes than this are
-    // written through a hidden copy.
+    // Files whose name without extension takes more bytes than this could
+    // not be written in place (every write goes through a work folder of its
+    // own, MetadataWorkFolder; such a name is said in the log).
     static constexpr qsizetype nameLengthLimit = 256;
 
     static const MetadataManager& shared();
@@ -163,9 +164,11 @@ public:
         // groups of single streams and chapters ("Track2", "Chapter1") are
         // left out.
         static QVariantMap fileLevelTags(const QVariantMap& groupedTags);
-        // Whether the file is written through a hidden copy: its name without
+        // Whether the file could not be written in place: its name without
         // extension takes more than 256 bytes, or its name is too long for
-        // ExifTool's own temporary file beside it (255 bytes).
+        // ExifTool's own temporary file beside it (255 bytes). Every write
+        // goes through a short name in a work folder of its own; for these
+        // the log says so.
         static bool needsHiddenCopy(const QString& filePath);
         // The path of a hidden sibling of the file, with the file's extension.
         static QString hiddenSiblingPath(const QString& filePath);
@@ -197,8 +200,11 @@ public:
     };
 
 private:
-    // One ExifTool command on the metadata queue, about the file.
-    QCoro::Task<Spawnery::TaskResult> runExifTool(QStringList arguments, QString filePath) const;
+    // One ExifTool command on the metadata queue, about the file. A command
+    // whose ExifTool was killed by a signal from outside runs once more on a
+    // fresh one, after `beforeRetry` has cleared what the killed one left.
+    QCoro::Task<Spawnery::TaskResult> runExifTool(QStringList arguments, QString filePath,
+                                                  std::function<void()> beforeRetry = {}) const;
     // With `copiedFrom`, the tags of that file are copied first and the
     // model adds only its own values (see copyMetadata).
     QCoro::Task<> writeViaExifTool(Metadata metadata, QStringList additionalArguments, QUrl url,

@@ -1,17 +1,24 @@
 #include "TalvoKit/Conversion/OutputNames.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/DestinationManager.h"
+#include "TalvoKit/tests/BuilderTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <QCoroTask>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -149,4 +156,153 @@ TEST_F(OutputNamesTest, ANameTakenMeanwhileGivesTheNextOneAndKeepsTheOtherFile)
                      DestinationManager::DestinationError);
     }
     QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+namespace {
+
+// A child that claims the names "n0000.out" and on in the folder, as
+// another run of the program would, once it is told to begin.
+class Claimer final
+{
+public:
+    Claimer(const QString& folder, int count, const QString& home)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OutputNameClaimer"),
+                        {folder, QString::number(count)});
+    }
+    ~Claimer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    // Started, and waiting to be told to begin.
+    bool started()
+    {
+        if (!m_process.waitForStarted(30000))
+            return false;
+        while (!m_output.contains("ready\n")) {
+            if (!m_process.waitForReadyRead(30000))
+                return false;
+            m_output += m_process.readAllStandardOutput();
+        }
+        return true;
+    }
+    // Claims each name at the moment given (as the monotonic clock's
+    // nanoseconds) plus a millisecond for each name before it, or at once.
+    void begin(long long start = 0)
+    {
+        m_process.write("go " + QByteArray::number(start) + '\n');
+        m_process.waitForBytesWritten(30000);
+    }
+    // The names it claimed, once it has gone through them all.
+    std::optional<QStringList> claimed()
+    {
+        while (!m_output.contains("done\n")) {
+            if (!m_process.waitForReadyRead(60000))
+                return std::nullopt;
+            m_output += m_process.readAllStandardOutput();
+        }
+        QStringList names;
+        for (const QByteArray& line : m_output.split('\n')) {
+            if (line.startsWith("claimed "))
+                names.append(QString::fromUtf8(line.mid(8)));
+        }
+        return names;
+    }
+    void kill()
+    {
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(30000);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+} // namespace
+
+// Runs side by side that want the same names at the same moments: each
+// gets a name of its own for every stem, and the file of each name is
+// there. A file another run makes is locked before anyone sees it, so no
+// run takes it over as an abandoned one (nor does a run's look at whether
+// it is abandoned keep its maker from locking it).
+TEST_F(OutputNamesTest, RunsSideBySideNeverClaimTheSameName)
+{
+    constexpr int stems = 300;
+    constexpr int runs = 4;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    std::vector<std::unique_ptr<Claimer>> claimers;
+    for (int index = 0; index < runs; ++index) {
+        claimers.push_back(std::make_unique<Claimer>(m_folder.path(), stems, home.path()));
+        ASSERT_TRUE(claimers.back()->started());
+    }
+    // All want each name at the same moment, from a moment on that each
+    // waits for.
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long start = now.tv_sec * 1'000'000'000LL + now.tv_nsec + 20'000'000LL;
+    for (const auto& claimer : claimers)
+        claimer->begin(start);
+    QHash<QString, int> claims;
+    int count = 0;
+    for (const auto& claimer : claimers) {
+        const std::optional<QStringList> claimed = claimer->claimed();
+        ASSERT_TRUE(claimed);
+        EXPECT_EQ(claimed->size(), stems);
+        count += int(claimed->size());
+        for (const QString& name : *claimed)
+            ++claims[name];
+    }
+    QStringList twice;
+    for (auto claim = claims.cbegin(); claim != claims.cend(); ++claim) {
+        if (claim.value() > 1)
+            twice.append(claim.key());
+        EXPECT_TRUE(QFileInfo(path(claim.key())).isFile()) << claim.key().toStdString();
+    }
+    EXPECT_TRUE(twice.isEmpty()) << "claimed by two runs: " << twice.join(u' ').toStdString();
+    EXPECT_EQ(claims.size(), count);
+}
+
+// A run killed while it held its empty files: the next run takes them over,
+// while a run that still lives keeps them.
+TEST_F(OutputNamesTest, TheFilesOfAKilledRunAreTakenOverAndThoseOfALiveOneAreNot)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed run" : "live run");
+        Claimer claimer(m_folder.path(), 3, home.path());
+        ASSERT_TRUE(claimer.started());
+        claimer.begin();
+        const std::optional<QStringList> claimed = claimer.claimed();
+        ASSERT_TRUE(claimed);
+        ASSERT_EQ(claimed->size(), 3);
+        if (killed)
+            claimer.kill();
+        for (const QString& name : *claimed) {
+            const QString file = path(name);
+            const OutputNames::Recipe recipe{m_folder.path(), QFileInfo(name).completeBaseName(), QString(),
+                                             QStringLiteral(".out"), 0};
+            ASSERT_EQ(OutputNames::pathOf(recipe), file);
+            OutputNames::promise(file, recipe);
+            BuilderTestSupport::LogCapture log;
+            const OutputNames::Claim claim = OutputNames::claim(QUrl::fromLocalFile(file));
+            EXPECT_EQ(claim.outcome, killed ? OutputNames::Claim::Outcome::claimed : OutputNames::Claim::Outcome::taken);
+            const QString said = log.text();
+            EXPECT_EQ(said.contains("Taking over the empty file an earlier run left at " + file), killed);
+            OutputNames::release(QUrl::fromLocalFile(file));
+            EXPECT_EQ(QFileInfo::exists(file), !killed) << "a taken-over file that got nothing goes";
+        }
+    }
 }
