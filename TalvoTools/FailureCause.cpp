@@ -48,6 +48,15 @@ QString FailureCause::writeCause(const QString& path, const QString& reason)
     return reason;
 }
 
+QString FailureCause::writeFailure(const QString& failure, const QString& path, const QString& reason)
+{
+    if (std::optional<QString> known = knownCause(reason))
+        return *known;
+    if (reason.isEmpty())
+        return failure + QLatin1Char('.');
+    return failure + QStringLiteral(": ") + writeCause(path, reason) + QLatin1Char('.');
+}
+
 std::optional<QString> FailureCause::knownCause(const QString& text)
 {
     return TaskOutput::customErrorMessage(text);

@@ -22,6 +22,11 @@ void reportUnreadableInput(const QString& path, const QString& readerReason);
 // folder no longer exists" when its folder is gone, else the system's or
 // the library's reason.
 QString writeCause(const QString& path, const QString& reason);
+// The message of a failed write of the path: the sentence of a known cause
+// that the reason names ("No free disk space."), as every writer gives it,
+// else `failure` ("The PDF document “a.pdf” couldn’t be written"), a colon,
+// writeCause() and a full stop (`failure` and a full stop without a reason).
+QString writeFailure(const QString& failure, const QString& path, const QString& reason);
 
 // The sentence for a known cause that the text names ("No space left on
 // device" gives "No free disk space."); none for any other text.
