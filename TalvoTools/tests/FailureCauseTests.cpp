@@ -59,12 +59,9 @@ TEST(FailureCause, KnownCausesAndUnreadableInputsInWords)
     for (const auto& entry : known)
         EXPECT_EQ(FailureCause::knownCause(entry.text), entry.cause) << entry.text.toStdString();
 
-    EXPECT_EQ(FailureCause::unreadableInput(empty, QStringLiteral("ignored")), QStringLiteral("The file “empty.png” is empty."));
-    EXPECT_EQ(FailureCause::unreadableInput(notes, QStringLiteral("VipsForeignLoad: \"notes.png\" is not a known file format\nmore")),
-              QStringLiteral("The file “notes.png” is damaged or of no known kind: VipsForeignLoad: \"notes.png\" is not a "
-                             "known file format."));
-    EXPECT_EQ(FailureCause::unreadableInput(notes, QString()), QStringLiteral("The file “notes.png” is damaged or of no known kind."));
-    EXPECT_EQ(FailureCause::unreadableInput(folder.filePath(QStringLiteral("gone.png")), QString()),
+    EXPECT_EQ(FailureCause::unreadableInput(empty), QStringLiteral("The file “empty.png” is empty."));
+    EXPECT_EQ(FailureCause::unreadableInput(notes), QStringLiteral("The file “notes.png” is damaged or of no known kind."));
+    EXPECT_EQ(FailureCause::unreadableInput(folder.filePath(QStringLiteral("gone.png"))),
               QStringLiteral("The file “gone.png” does not exist."));
 
     // A line that names a full volume is the run's cause when the failure
