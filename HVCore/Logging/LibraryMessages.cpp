@@ -54,6 +54,10 @@ void glibMessage(const gchar* domain, GLogLevelFlags level, const gchar* message
         g_log_default_handler(domain, level, message, nullptr);
         return;
     }
+    // Notes and debugging lines stay unsaid, as GLib's own handler leaves
+    // them unless asked.
+    if (level & (G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG))
+        return;
     logLibraryMessage(domain ? QString::fromUtf8(domain) : QStringLiteral("GLib"), QString::fromUtf8(message));
 }
 

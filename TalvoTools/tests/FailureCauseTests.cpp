@@ -166,6 +166,7 @@ TEST(FailureCause, EveryPDFWriterNamesAFullVolumeOrASizeLimit)
     ASSERT_TRUE(QDir().mkpath(full));
     const QString picture = save(coordinatePicture(600, 400), folder.filePath(QStringLiteral("picture.png")));
     const QString document = PDFTestSupport::makePDF(folder.filePath(QStringLiteral("tasn1.pdf")), {{200, 200, 200, 200}});
+    const QString small = PDFTestSupport::makePDF(folder.filePath(QStringLiteral("small.pdf")), {{100, 100}});
     const QString recipe = writeBytes(folder.filePath(QStringLiteral("Gray.pdffilter")),
                                       R"({"Name": "Gray", "Version": 1, "Steps": [{"Operation": "convertToGray"}]})");
     const QString filterWord = QString::fromLatin1(
@@ -213,8 +214,12 @@ TEST(FailureCause, EveryPDFWriterNamesAFullVolumeOrASizeLimit)
     };
     if (onFullVolume({}).exitCode == 77)
         GTEST_SKIP() << "no tmpfs can be mounted here";
-    for (const QStringList& words : writers(full)) {
-        SCOPED_TRACE(words.first().toStdString());
+    std::vector<QStringList> onVolume = writers(full);
+    // A document small enough to stay in a buffer until its file is closed,
+    // within the size limit above but not on a volume without a free block.
+    onVolume.push_back({QStringLiteral("mergePDF"), QString(), small, full + QStringLiteral("/out.pdf")});
+    for (const QStringList& words : onVolume) {
+        SCOPED_TRACE(words.join(QLatin1Char(' ')).toStdString());
         check(onFullVolume(words), QStringLiteral("No free disk space."));
     }
 }
