@@ -1,5 +1,6 @@
 #include "TalvoTools/FailureCause.h"
 
+#include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/PrintedForms.h"
 
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
@@ -9,6 +10,8 @@
 #include "HVCore/Foundation/RegularFileReading.h"
 
 #include <QFileInfo>
+
+#include <typeinfo>
 
 namespace {
 
@@ -20,7 +23,7 @@ std::optional<QString>& notedCause()
 
 } // namespace
 
-QString FailureCause::unreadableInput(const QString& path, const QString& readerReason)
+QString FailureCause::unreadableInput(const QString& path)
 {
     const QFileInfo file(path);
     const QString name = QStringLiteral("“") + file.fileName() + QStringLiteral("”");
@@ -28,17 +31,14 @@ QString FailureCause::unreadableInput(const QString& path, const QString& reader
         return QStringLiteral("The file ") + name + QStringLiteral(" does not exist.");
     if (file.isFile() && file.size() == 0)
         return QStringLiteral("The file ") + name + QStringLiteral(" is empty.");
-    // The reader's first line says where it stopped; the rest repeats it.
-    QString reason = readerReason.section(QLatin1Char('\n'), 0, 0).trimmed();
-    if (reason.endsWith(QLatin1Char('.')))
-        reason.chop(1);
-    return QStringLiteral("The file ") + name + QStringLiteral(" is damaged or of no known kind")
-           + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) + QLatin1Char('.');
+    return QStringLiteral("The file ") + name + QStringLiteral(" is damaged or of no known kind.");
 }
 
 void FailureCause::reportUnreadableInput(const QString& path, const QString& readerReason)
 {
-    TalvoToolsConversion::printCustomError(unreadableInput(path, readerReason));
+    if (!readerReason.isEmpty())
+        HelperOutput::writeLine(QStringLiteral("The reader of ") + path + QStringLiteral(" says: ") + readerReason);
+    TalvoToolsConversion::printCustomError(unreadableInput(path));
 }
 
 QString FailureCause::writeCause(const QString& path, const QString& reason)
@@ -46,6 +46,15 @@ QString FailureCause::writeCause(const QString& path, const QString& reason)
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return QStringLiteral("the destination folder no longer exists");
     return reason;
+}
+
+QString FailureCause::writeFailure(const QString& failure, const QString& path, const QString& reason)
+{
+    if (std::optional<QString> known = knownCause(reason))
+        return *known;
+    if (reason.isEmpty())
+        return failure + QLatin1Char('.');
+    return failure + QStringLiteral(": ") + writeCause(path, reason) + QLatin1Char('.');
 }
 
 std::optional<QString> FailureCause::knownCause(const QString& text)
@@ -79,11 +88,16 @@ std::optional<QString> FailureCause::message(std::exception_ptr failure)
         return own;
     if (notedCause())
         return notedCause();
-    // Else the failure's own words, where its description is an identifier.
+    // Else the failure's own words, where its description is an identifier;
+    // a plain error of the helper's is a sentence of its own (an identifier
+    // has no blank).
     try {
         std::rethrow_exception(failure);
     } catch (const HVError& error) {
-        return error.failureReason();
+        if (std::optional<QString> reason = error.failureReason())
+            return reason;
+        if (typeid(error) == typeid(HVError) && error.errorDescription().trimmed().contains(QLatin1Char(' ')))
+            return error.errorDescription();
     } catch (...) {
     }
     return std::nullopt;

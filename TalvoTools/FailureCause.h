@@ -11,17 +11,23 @@
 // volume, a file moved or denied) use its sentences.
 namespace FailureCause {
 
-// Why a file given as input cannot be read: "The file “name” is empty." for
-// a file of no bytes, else "The file “name” is damaged or of no known
-// kind", with the reader's own words after a colon when there are any.
-QString unreadableInput(const QString& path, const QString& readerReason);
-// Sends unreadableInput() as the action's message.
+// Why a file given as input cannot be read: "The file “name” does not
+// exist." when it is gone, "The file “name” is empty." for a file of no
+// bytes, else "The file “name” is damaged or of no known kind."
+QString unreadableInput(const QString& path);
+// Sends unreadableInput() as the action's message; the reader's own words
+// (a library's, naming its source files and functions) go to the log only.
 void reportUnreadableInput(const QString& path, const QString& readerReason);
 
 // Why a file could not be written to the path, in words: "the destination
 // folder no longer exists" when its folder is gone, else the system's or
 // the library's reason.
 QString writeCause(const QString& path, const QString& reason);
+// The message of a failed write of the path: the sentence of a known cause
+// that the reason names ("No free disk space."), as every writer gives it,
+// else `failure` ("The PDF document “a.pdf” couldn’t be written"), a colon,
+// writeCause() and a full stop (`failure` and a full stop without a reason).
+QString writeFailure(const QString& failure, const QString& path, const QString& reason);
 
 // The sentence for a known cause that the text names ("No space left on
 // device" gives "No free disk space."); none for any other text.
@@ -34,7 +40,8 @@ void noteLine(const QString& line);
 // be loaded) as the run's.
 void note(const QString& cause);
 // The message of a failed run: the failure's own known cause, else the one
-// a line named; none when neither names one.
+// a line named, else the failure's reason in words (a plain HVError's
+// sentence); none when none of them names one.
 std::optional<QString> message(std::exception_ptr failure);
 // Forgets the cause a line named (for tests).
 void reset();

@@ -3,6 +3,7 @@
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/HVLocalizationCenter.h"
 #include "HVCore/Logging/HVDebugLog.h"
+#include "HVCore/Logging/LibraryMessages.h"
 #include "HVCore/Settings/SettingsManager.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@ void HVCore::initialize(std::shared_ptr<ApplicationStateProvider> stateProvider,
     // count and the first installation date need the settings store.
     ApplicationSetup::initialize(std::move(stateProvider));
     HVDebugLog::prepareLogging();
+    LibraryMessages::install();
     if (countsLaunch) {
         SettingsManager& settings = SettingsManager::shared();
         settings.setLaunchCount(settings.launchCount() + 1);

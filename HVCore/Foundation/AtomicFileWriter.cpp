@@ -1,6 +1,5 @@
 #include "HVCore/Foundation/AtomicFileWriter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,6 +22,21 @@ QString cause(int code)
 
 const QString noFolder = QStringLiteral("the destination folder no longer exists");
 
+// The temporary file's name: a dot, the start of the path's name (enough to
+// tell whose it is) and the random part. The path's name may take all the
+// bytes a name can have, so the temporary one never grows with it.
+QByteArray temporaryName(const QString& fileName)
+{
+    constexpr qsizetype longestStart = 32;
+    QString start = fileName;
+    while (QFile::encodeName(start).size() > longestStart) {
+        start.chop(1);
+        if (!start.isEmpty() && start.back().isHighSurrogate())
+            start.chop(1);
+    }
+    return '.' + QFile::encodeName(start) + ".XXXXXX";
+}
+
 } // namespace
 
 // Written with the system's calls: Qt's file classes report a short write
@@ -40,7 +54,7 @@ std::optional<QString> AtomicFileWriter::open()
     const QString folder = target.absolutePath();
     if (!QFileInfo(folder).isDir())
         return noFolder;
-    m_temporary = QFile::encodeName(QDir(folder).filePath(QLatin1Char('.') + target.fileName())) + ".XXXXXX";
+    m_temporary = QFile::encodeName(folder) + '/' + temporaryName(target.fileName());
     m_descriptor = ::mkostemp(m_temporary.data(), O_CLOEXEC);
     if (m_descriptor < 0) {
         const int code = errno;

@@ -7,7 +7,8 @@
 
 namespace HV::FileSaving {
 
-// A file written piece by piece into a temporary file beside its path and
+// A file written piece by piece into a temporary file beside its path (under
+// a short name of its own, whatever the length of the path's name) and
 // moved over the path only by commit(): a writer dropped before that leaves
 // nothing behind, and an earlier file at the path stays as it was. Each step
 // gives the cause of its failure in the system's words ("No space left on

@@ -263,13 +263,22 @@ Picture Converter::_pictureFromSVG()
               + error.errorDescription());
         throwConversionError(ImageConversionError(ImageConversionError::Kind::failedToReadInputFile));
     }
-    const QSizeF size = svgDocumentSize(QString::fromUtf8(drawing));
+    QSizeF size;
+    try {
+        size = svgDocumentSize(QString::fromUtf8(drawing));
+    } catch (const ImageConversionError&) {
+        // Neither reader can read it (entities that expand without end,
+        // groups nested past the XML reader's depth, no size at all).
+        FailureCause::reportUnreadableInput(path, QString());
+        throw;
+    }
     print(QStringLiteral("Preparing SVG with size ") + PrintedForms::size(size.width(), size.height()));
     QSize box(int(std::clamp(std::ceil(size.width()), 1.0, 30000.0)), int(std::clamp(std::ceil(size.height()), 1.0, 30000.0)));
     box = PictureLimits::withinBudget(QStringLiteral("the drawing"), box.width(), box.height(), 4, 1);
     const std::optional<QImage> image = FileThumbnailer::renderSVG(path, box);
     const std::optional<Picture> picture = image ? Picture::fromData(pngData(*image)) : std::nullopt;
     if (!picture) {
+        FailureCause::reportUnreadableInput(path, QString());
         print(QStringLiteral("Cannot create PNG from ") + m_sourceURL.toString());
         throwConversionError(ImageConversionError::failedToObtainDataFromBitmapImageRepresentation(BitmapImageFileType::png));
     }

@@ -11,8 +11,10 @@
 
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 
+#include "HVCore/Foundation/FileSaving.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPageSize>
 #include <QPainter>
@@ -71,9 +73,10 @@ void unlinkLater(const QString& path)
 }
 
 // The pages into a PDF of QPdfWriter's, one picture each over its whole page.
-bool writePages(const QList<PDFCreation::Page>& pages, const QString& path)
+// Drawn in memory: the writer says nothing of a file it cannot write.
+bool writePages(const QList<PDFCreation::Page>& pages, QIODevice& output)
 {
-    QPdfWriter writer(path);
+    QPdfWriter writer(&output);
     writer.setResolution(72);
     writer.setCreator(QStringLiteral("Talvo"));
     const auto pageSize = [](const QSizeF& size) { return QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch); };
@@ -256,8 +259,17 @@ QCoro::Task<> PDFCreation::run()
         HelperOutput::writeLine(QStringLiteral("Could not save PDF."));
         return CreationError::outputError();
     };
-    if (!writePages(pages, unencrypted))
+    QBuffer drawn;
+    drawn.open(QIODevice::WriteOnly);
+    if (!writePages(pages, drawn))
         throw fail();
+    if (const std::optional<QString> cause = HV::FileSaving::saveAtomically(unencrypted, drawn.data())) {
+        HelperOutput::writeLine(QStringLiteral("The pages could not be written to ") + unencrypted + QStringLiteral(": ")
+                                + *cause);
+        throw CreationError::outputError(FailureCause::writeFailure(
+            QStringLiteral("The PDF document “") + m_destinationURL.fileName() + QStringLiteral("” couldn’t be written"),
+            unencrypted, *cause));
+    }
     const std::optional<PDFDocument> document = PDFDocument::open(unencrypted);
     if (!document)
         throw fail();
@@ -266,10 +278,11 @@ QCoro::Task<> PDFCreation::run()
     } catch (const PDFDocumentError& error) {
         HelperOutput::writeLine(QStringLiteral("The PDF could not be written: ") + error.errorDescription());
         HelperOutput::writeLine(QStringLiteral("Could not save PDF."));
-        throw CreationError::outputError(QStringLiteral("The PDF document “") + m_destinationURL.fileName()
-                                         + QStringLiteral("” couldn’t be written: ")
-                                         + FailureCause::writeCause(m_destinationURL.toLocalFile(), error.errorDescription())
-                                         + QLatin1Char('.'));
+        throw CreationError::outputError(FailureCause::writeFailure(QStringLiteral("The PDF document “")
+                                                                         + m_destinationURL.fileName()
+                                                                         + QStringLiteral("” couldn’t be written"),
+                                                                     m_destinationURL.toLocalFile(),
+                                                                     error.errorDescription()));
     }
     co_return;
 }

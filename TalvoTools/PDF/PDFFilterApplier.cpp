@@ -1,5 +1,6 @@
 #include "TalvoTools/PDF/PDFFilterApplier.h"
 
+#include "TalvoTools/FailureCause.h"
 #include "TalvoTools/FileLocations.h"
 #include "TalvoTools/HelperOutput.h"
 #include "TalvoTools/PDF/PDFFilterRecipe.h"
@@ -55,6 +56,9 @@ QString PDFFilterApplier::QuartzFilterError::errorDescription() const
     case Kind::cannotWritePDF:
         name = QStringLiteral("cannotWritePDF");
         break;
+    case Kind::pictureTooLarge:
+        name = QStringLiteral("pictureTooLarge");
+        break;
     }
     return PrintedForms::errorCase(name, FileLocations::text(m_url));
 }
@@ -69,7 +73,12 @@ std::optional<QString> PDFFilterApplier::QuartzFilterError::failureReason() cons
     case Kind::cannotReadQuartzFilter:
         return QStringLiteral("The PDF filter ") + name + QStringLiteral(" couldn’t be read.");
     case Kind::cannotWritePDF:
-        return QStringLiteral("The filtered PDF document ") + name + QStringLiteral(" couldn’t be written.");
+        return FailureCause::writeFailure(QStringLiteral("The filtered PDF document ") + name
+                                              + QStringLiteral(" couldn’t be written"),
+                                          m_url.toLocalFile(), m_cause);
+    case Kind::pictureTooLarge:
+        return QStringLiteral("The PDF document ") + name + QStringLiteral(" couldn’t be filtered: ") + m_cause
+               + QLatin1Char('.');
     }
     return std::nullopt;
 }
@@ -116,10 +125,15 @@ QCoro::Task<> PDFFilterApplier::run()
         PDFDocument::WriteOptions options;
         options.compactsStreams = recipe->compactsStreams();
         document->write(m_destinationURL.toLocalFile(), options);
+    } catch (const PDFPageRewriter::PictureTooLargeError& error) {
+        HelperOutput::writeLine(QStringLiteral("The filter is not applied: ") + error.cause());
+        throw QuartzFilterError(QuartzFilterError::Kind::pictureTooLarge, m_sourceURL, error.cause());
     } catch (const std::exception& error) {
-        HelperOutput::writeLine(QStringLiteral("The filtered PDF could not be written: ") + QString::fromUtf8(error.what()));
+        const auto* described = dynamic_cast<const HVError*>(&error);
+        const QString reason = described ? described->errorDescription() : QString::fromUtf8(error.what());
+        HelperOutput::writeLine(QStringLiteral("The filtered PDF could not be written: ") + reason);
         HelperOutput::writeLine(QStringLiteral("Can't save document to ") + FileLocations::text(m_destinationURL));
-        throw QuartzFilterError(QuartzFilterError::Kind::cannotWritePDF, m_destinationURL);
+        throw QuartzFilterError(QuartzFilterError::Kind::cannotWritePDF, m_destinationURL, reason);
     }
     co_return;
 }

@@ -24,6 +24,7 @@ public:
             cannotReadPDF,          // the source location
             cannotReadQuartzFilter, // the filter location
             cannotWritePDF,         // the destination location
+            pictureTooLarge,        // the source location
         };
 
         // `cause`: why the file could not be used, in the user's words.
@@ -53,8 +54,10 @@ public:
     explicit PDFFilterApplier(const QStringList& arguments);
 
     // Opens the source (cannotReadPDF), then reads the recipe
-    // (cannotReadQuartzFilter), then writes the filtered document through a
-    // temporary file (cannotWritePDF), each failure after its line.
+    // (cannotReadQuartzFilter), then rewrites its pictures (pictureTooLarge
+    // for one too large to decode, PDFPageRewriter::rewriteImages) and
+    // writes the filtered document through a temporary file
+    // (cannotWritePDF), each failure after its line.
     QCoro::Task<> run() override;
 
     const QUrl& sourceURL() const { return m_sourceURL; }

@@ -132,13 +132,15 @@ QCoro::Task<> PDFMerge::run()
             result.appendPages(m_pdfs.at(index));
         result.write(m_destinationURL.toLocalFile(), options);
     } catch (const std::exception& failure) {
-        HelperOutput::writeLine(QStringLiteral("Result PDF could not be written to ") + FileLocations::text(m_destinationURL)
-                                + QLatin1Char('.'));
         const auto* described = dynamic_cast<const HVError*>(&failure);
         const QString reason = described ? described->errorDescription() : QString::fromUtf8(failure.what());
-        throw MergeError::writeError(QStringLiteral("The merged PDF document “") + m_destinationURL.fileName()
-                                     + QStringLiteral("” couldn’t be written: ")
-                                     + FailureCause::writeCause(m_destinationURL.toLocalFile(), reason) + QLatin1Char('.'));
+        HelperOutput::writeLine(QStringLiteral("The merged PDF could not be written: ") + reason);
+        HelperOutput::writeLine(QStringLiteral("Result PDF could not be written to ") + FileLocations::text(m_destinationURL)
+                                + QLatin1Char('.'));
+        throw MergeError::writeError(FailureCause::writeFailure(QStringLiteral("The merged PDF document “")
+                                                                    + m_destinationURL.fileName()
+                                                                    + QStringLiteral("” couldn’t be written"),
+                                                                m_destinationURL.toLocalFile(), reason));
     }
     co_return;
 }

@@ -58,7 +58,7 @@ private:
 };
 
 // Why a document could not be written (libqpdf's or the file's reason).
-class PDFDocumentError final : public HVError
+class PDFDocumentError : public HVError
 {
 public:
     using HVError::HVError;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -59,6 +60,21 @@ struct ImageChanges final
     int jpegQuality = 90;
 };
 
+// The most bytes the pixels of one picture of a PDF may take decoded (one
+// byte a component): a larger picture is not decoded. About a 600 dpi A4
+// page in colour; the decoding and its copies stay well under a gigabyte.
+inline constexpr qint64 largestDecodedPicture = qint64(128) << 20;
+
+// A picture too large to decode: the page that shows it first (from 1), its
+// pixel size and the bytes its pixels would take decoded.
+struct OversizedPicture final
+{
+    int page = 0;
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 bytes = 0;
+};
+
 // A libqpdf document of the library's, with the documents whose pages it
 // took; made by `open` or `empty`, given back with `release`.
 struct Document;
@@ -83,8 +99,11 @@ struct Functions final
                   QString* error);
     // Rewrites the image XObjects (PDFPageRewriter::rewriteImages), giving
     // their number in `rewritten`; false, with libqpdf's reason in `error`,
-    // when the pages cannot be walked.
-    bool (*rewriteImages)(Document& document, const ImageChanges& changes, int* rewritten, QString* error);
+    // when the pages cannot be walked, or with the first picture that would
+    // take more than largestDecodedPicture in `oversized` (nothing is
+    // rewritten then).
+    bool (*rewriteImages)(Document& document, const ImageChanges& changes, int* rewritten,
+                          std::optional<OversizedPicture>* oversized, QString* error);
     // Makes the colour operators grey when written
     // (PDFPageRewriter::convertContentToGray); false as above.
     bool (*convertContentToGray)(Document& document, QString* error);

@@ -1,10 +1,14 @@
 #include "TalvoTools/FailureCause.h"
 #include "TalvoTools/tests/ImageConversion/ImageConversionTestSupport.h"
+#include "TalvoTools/tests/PDF/PDFTestSupport.h"
 
 #include "TalvoKit/Platform/SpeechVoice.h"
 
 #include "HVCore/Logging/HVError.h"
+#include "HVCore/tests/ScopedFileSizeLimit.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -55,12 +59,9 @@ TEST(FailureCause, KnownCausesAndUnreadableInputsInWords)
     for (const auto& entry : known)
         EXPECT_EQ(FailureCause::knownCause(entry.text), entry.cause) << entry.text.toStdString();
 
-    EXPECT_EQ(FailureCause::unreadableInput(empty, QStringLiteral("ignored")), QStringLiteral("The file “empty.png” is empty."));
-    EXPECT_EQ(FailureCause::unreadableInput(notes, QStringLiteral("VipsForeignLoad: \"notes.png\" is not a known file format\nmore")),
-              QStringLiteral("The file “notes.png” is damaged or of no known kind: VipsForeignLoad: \"notes.png\" is not a "
-                             "known file format."));
-    EXPECT_EQ(FailureCause::unreadableInput(notes, QString()), QStringLiteral("The file “notes.png” is damaged or of no known kind."));
-    EXPECT_EQ(FailureCause::unreadableInput(folder.filePath(QStringLiteral("gone.png")), QString()),
+    EXPECT_EQ(FailureCause::unreadableInput(empty), QStringLiteral("The file “empty.png” is empty."));
+    EXPECT_EQ(FailureCause::unreadableInput(notes), QStringLiteral("The file “notes.png” is damaged or of no known kind."));
+    EXPECT_EQ(FailureCause::unreadableInput(folder.filePath(QStringLiteral("gone.png"))),
               QStringLiteral("The file “gone.png” does not exist."));
 
     // A line that names a full volume is the run's cause when the failure
@@ -149,5 +150,76 @@ TEST(FailureCause, AFullDestinationSaysNoFreeDiskSpace)
         const TalvoTestSupport::RunResult result = onFullVolume(words);
         EXPECT_EQ(result.exitCode, 1) << result.standardOutput.toStdString();
         EXPECT_EQ(messages(result), QStringList{QStringLiteral("No free disk space.")}) << result.standardOutput.toStdString();
+    }
+}
+
+// The PDF writers name the cause when a volume with room for a file's name
+// but none for its bytes refuses the write, or a file-size limit stops it,
+// as the picture writers do, and leave nothing beside the destination. The
+// volume is a tmpfs of a mount namespace of the run's own, the
+// limit the process's own (where no volume can be mounted, only the limit
+// is tried).
+TEST(FailureCause, EveryPDFWriterNamesAFullVolumeOrASizeLimit)
+{
+    QTemporaryDir folder;
+    const QString full = folder.filePath(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(full));
+    const QString picture = save(coordinatePicture(600, 400), folder.filePath(QStringLiteral("picture.png")));
+    const QString document = PDFTestSupport::makePDF(folder.filePath(QStringLiteral("tasn1.pdf")), {{200, 200, 200, 200}});
+    const QString small = PDFTestSupport::makePDF(folder.filePath(QStringLiteral("small.pdf")), {{100, 100}});
+    const QString recipe = writeBytes(folder.filePath(QStringLiteral("Gray.pdffilter")),
+                                      R"({"Name": "Gray", "Version": 1, "Steps": [{"Operation": "convertToGray"}]})");
+    const QString filterWord = QString::fromLatin1(
+        QJsonDocument(QJsonObject{{QStringLiteral("QuartFilterURLForPDF"), recipe}}).toJson(QJsonDocument::Compact).toBase64());
+    const auto writers = [&](const QString& destinationFolder) {
+        const QString destination = destinationFolder + QStringLiteral("/out.pdf");
+        return std::vector<QStringList>{
+            {QStringLiteral("createPDF"), QStringLiteral("300"), QStringLiteral("nil"), QString(), picture, destination},
+            {QStringLiteral("mergePDF"), QString(), document, document, destination},
+            {QStringLiteral("applyPDFFilter"), document, destination, filterWord},
+        };
+    };
+    const auto check = [](const TalvoTestSupport::RunResult& result, const QString& cause) {
+        EXPECT_EQ(result.exitCode, 1) << result.standardOutput.toStdString();
+        EXPECT_EQ(messages(result), QStringList{cause}) << result.standardOutput.toStdString();
+        EXPECT_FALSE(result.standardOutput.contains(QStringLiteral("Unknown error")));
+    };
+
+    {
+        SCOPED_TRACE("a lowered file-size limit");
+        const QString limited = folder.filePath(QStringLiteral("limited"));
+        ASSERT_TRUE(QDir().mkpath(limited));
+        const ScopedFileSizeLimit limit(4096);
+        for (const QStringList& words : writers(limited)) {
+            SCOPED_TRACE(words.first().toStdString());
+            check(runHelper(words), QStringLiteral("File too large for destination volume."));
+            EXPECT_EQ(QDir(limited).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        }
+    }
+
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        GTEST_SKIP() << "no unshare";
+    // A 200 KB volume whose space a filler takes, its inodes left free.
+    const QString script = QStringLiteral("mount -t tmpfs -o size=200k talvo-full \"$1\" || exit 77\n"
+                                          "head -c 1048576 /dev/zero > \"$1/filler\" 2>/dev/null\n"
+                                          "shift\nexec \"$@\"\n");
+    const auto onFullVolume = [&](const QStringList& words) {
+        return TalvoTestSupport::runProgram(unshare,
+                                            QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                                                        QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                        script, QStringLiteral("sh"), full, helperPath()}
+                                                + words,
+                                            {}, std::nullopt);
+    };
+    if (onFullVolume({}).exitCode == 77)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    std::vector<QStringList> onVolume = writers(full);
+    // A document small enough to stay in a buffer until its file is closed,
+    // within the size limit above but not on a volume without a free block.
+    onVolume.push_back({QStringLiteral("mergePDF"), QString(), small, full + QStringLiteral("/out.pdf")});
+    for (const QStringList& words : onVolume) {
+        SCOPED_TRACE(words.join(QLatin1Char(' ')).toStdString());
+        check(onFullVolume(words), QStringLiteral("No free disk space."));
     }
 }

@@ -131,3 +131,30 @@ TEST(TalvoHelperPresets, PicturesSayWhyTheyFailAndKeepTheirOwnDimensions)
         EXPECT_EQ(QString::fromUtf8(tags.readAllStandardOutput()), "48\n64\nTalvo Camera\n");
     }
 }
+
+// A picture whose name is long but legal converts through the helper to each
+// of its picture presets and to PDF: the outputs take the names, and nothing
+// else is left beside them.
+TEST(TalvoHelperPresets, PicturesOfTheLongestNamesConvert)
+{
+    QTemporaryDir folder;
+    const QString picture = makePicture(folder.filePath("picture.jpg"));
+    const QString outputs = folder.filePath("outputs");
+    ASSERT_TRUE(QDir().mkpath(outputs));
+    // 248 and 251 bytes, of two-byte characters and a last one-byte one.
+    for (const QString& stem : {QString(122, QChar(u'é')), QString(123, QChar(u'é')) + QLatin1Char('x')}) {
+        const QString input = folder.filePath(stem + ".jpg");
+        ASSERT_TRUE(QFile::copy(picture, input));
+        for (const QString preset : {"PNG", "JPEG", "PDF"}) {
+            SCOPED_TRACE(preset.toStdString() + " " + std::to_string(QFileInfo(input).fileName().toUtf8().size()));
+            const RunResult result = runTalvo({"convert", "--preset", preset, "--destination", outputs, input});
+            EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+            ASSERT_EQ(result.outputLines().size(), 1) << result.standardOutput.toStdString();
+            EXPECT_TRUE(QFileInfo(result.outputLines().constFirst()).fileName().startsWith(stem));
+            EXPECT_GT(QFileInfo(result.outputLines().constFirst()).size(), 0);
+            EXPECT_EQ(QDir(outputs).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+            QFile::remove(result.outputLines().constFirst());
+        }
+        QFile::remove(input);
+    }
+}

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -276,6 +277,72 @@ TEST_F(TalvoHostileInput, EachFailureNamesItsFileAndItsCause)
         EXPECT_EQ(folderEntries(m_folder.path()), before) << label;
     }
     EXPECT_EQ(digest(clip), original);
+}
+
+// What the conversion helper cannot read is said in words that name the file,
+// and what the libraries on the way print of their own (Qt's readers,
+// libtiff, ImageMagick behind libvips) stays off the terminal: no code
+// identifier, no library line, on standard error.
+TEST_F(TalvoHostileInput, HelperFailuresAreSaidInWordsAndLibrariesStayQuiet)
+{
+    QString errors;
+    // A clip under a picture's name, a camera negative Qt's TIFF reader
+    // cannot handle, drawings no reader takes, a drawing whose picture is
+    // missing, and UTF-16 text of an odd number of bytes.
+    ASSERT_TRUE(QFile::rename(makeVideo(path(QStringLiteral("clip.mp4")), 1), path(QStringLiteral("clip.jpg"))));
+    ASSERT_EQ(MediaFixtures::runFFmpeg({"-y", "-f", "lavfi", "-i", "color=c=red:size=16x16", "-frames:v", "1", "-pix_fmt",
+                                        "rgb48le", "-f", "image2", "-c:v", "tiff", path(QStringLiteral("negative.dng"))},
+                                       &errors),
+              0)
+        << errors.toStdString();
+    QProcess exiftool;
+    exiftool.start(QStringLiteral("exiftool"), {"-q", "-overwrite_original", "-n", "-IFD0:PhotometricInterpretation=34892",
+                                                "-DNGVersion=1 4 0 0", path(QStringLiteral("negative.dng"))});
+    ASSERT_TRUE(exiftool.waitForFinished(60000) && exiftool.exitCode() == 0);
+    QByteArray entities = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY a0 \"lol\">\n";
+    for (int level = 1; level < 10; ++level)
+        entities += "<!ENTITY a" + QByteArray::number(level) + " \"" + QByteArray("&a" + QByteArray::number(level - 1) + ";").repeated(10) + "\">\n";
+    entities += "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><text y=\"20\">&a9;</text></svg>\n";
+    writeFile(path(QStringLiteral("entities.svg")), entities);
+    writeFile(path(QStringLiteral("groups.svg")), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+                                                      + QByteArray("<g>").repeated(100000) + "<rect width=\"10\" height=\"10\"/>"
+                                                      + QByteArray("</g>").repeated(100000) + "</svg>\n");
+    writeFile(path(QStringLiteral("picture.svg")),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"50\" "
+              "height=\"50\"><image width=\"50\" height=\"50\" xlink:href=\"missing.png\"/></svg>\n");
+    writeFile(path(QStringLiteral("odd.txt")), QByteArray("\xff\xfeH\0i\0!", 7));
+    const QString output = path(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(output));
+
+    const struct {
+        QString preset;
+        QString file;
+        QString message; // none: the file converts
+    } cases[] = {
+        {QStringLiteral("PNG"), QStringLiteral("clip.jpg"),
+         QStringLiteral("talvo: clip.jpg: The file “clip.jpg” is damaged or of no known kind.")},
+        {QStringLiteral("PNG"), QStringLiteral("entities.svg"),
+         QStringLiteral("talvo: entities.svg: The file “entities.svg” is damaged or of no known kind.")},
+        {QStringLiteral("PNG"), QStringLiteral("groups.svg"),
+         QStringLiteral("talvo: groups.svg: The file “groups.svg” is damaged or of no known kind.")},
+        {QStringLiteral("Text Encoding"), QStringLiteral("odd.txt"),
+         QStringLiteral("talvo: odd.txt: The file “") + path(QStringLiteral("odd.txt"))
+             + QStringLiteral("” couldn’t be opened using text encoding Unicode (UTF-16LE).")},
+        {QStringLiteral("PNG"), QStringLiteral("negative.dng"), QString()},
+        {QStringLiteral("PNG"), QStringLiteral("picture.svg"), QString()},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.file.toStdString());
+        const RunResult result =
+            convert(entry.preset, {QStringLiteral("--destination"), output, path(entry.file)});
+        EXPECT_EQ(result.exitCode, entry.message.isEmpty() ? 0 : 1) << result.standardError.toStdString();
+        if (!entry.message.isEmpty()) {
+            EXPECT_TRUE(result.standardError.contains(entry.message)) << result.standardError.toStdString();
+        }
+        static const QRegularExpression noise(QStringLiteral("Failed to run|failedTo|@ error/|^qt\\.|^foo:|magick|VIPS-"),
+                                              QRegularExpression::MultilineOption);
+        EXPECT_FALSE(result.standardError.contains(noise)) << result.standardError.toStdString();
+    }
 }
 
 // A name that leaves no room for its number is shortened, never refused: the

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 // A write the volume refuses gives the system's cause, not "Unknown error",
@@ -64,4 +66,30 @@ TEST(FileSaving, APieceByPieceFileAppearsOnlyWhenCommitted)
     ASSERT_EQ(writer.commit(), std::nullopt);
     EXPECT_EQ(contents(), QByteArray("headbodytail"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.wav")});
+}
+
+// A path whose name takes all 255 bytes a name may have is written: the
+// temporary file has a name of its own, cut between characters.
+TEST(FileSaving, ThePathsNameMayTakeEveryByte)
+{
+    QTemporaryDir folder;
+    const struct {
+        const char* what;
+        QString name;
+    } cases[] = {
+        {"one-byte characters", QString(251, QLatin1Char('a')) + QStringLiteral(".png")},
+        {"two-byte characters", QString(125, QChar(0x00E9)) + QStringLiteral("x.png")},
+        {"four-byte characters", QString::fromUcs4(std::u32string(62, U'\U0001F600').c_str()) + QStringLiteral("xxx.png")},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        ASSERT_EQ(QFile::encodeName(entry.name).size(), 255);
+        const QString path = folder.filePath(entry.name);
+        EXPECT_EQ(HV::FileSaving::saveAtomically(path, "written"), std::nullopt);
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("written"));
+        EXPECT_TRUE(QFile::remove(path));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
 }

@@ -80,13 +80,32 @@ QString TalvoToolsConversion::endedBySignalMessage(int signalNumber)
                      HV::Bundle::talvoKit());
 }
 
-std::optional<QString> TalvoToolsConversion::failureCause(const QString& line)
+namespace {
+
+const QRegularExpression& failureLinePattern()
 {
     static const QRegularExpression failure(QStringLiteral("^Failed to run \\w+: "));
-    const QRegularExpressionMatch match = failure.match(line);
+    return failure;
+}
+
+} // namespace
+
+bool TalvoToolsConversion::isFailureLine(const QString& line)
+{
+    return failureLinePattern().match(line).hasMatch();
+}
+
+std::optional<QString> TalvoToolsConversion::failureCause(const QString& line)
+{
+    const QRegularExpressionMatch match = failureLinePattern().match(line);
     if (!match.hasMatch())
         return std::nullopt;
     return TaskOutput::customErrorMessage(line.mid(match.capturedLength()));
+}
+
+QString TalvoToolsConversion::unexplainedFailureMessage()
+{
+    return Localized(QStringLiteral("The conversion helper could not convert the file."), HV::Bundle::talvoKit());
 }
 
 TalvoToolsConversion::OutputLine TalvoToolsConversion::parseLine(const QString& line)
@@ -125,10 +144,10 @@ QCoro::Task<> TalvoToolsConversion::processLine(QString line, Output)
     else if (parsed.progress)
         setProgress(*parsed.progress);
     // A helper that sent no message of its own may still name a known cause
-    // in its failure line.
-    else if (!customError()) {
-        if (const std::optional<QString> cause = failureCause(line))
-            setCustomError(CustomError(*cause));
+    // in its failure line; else the line names the failure by the helper's
+    // identifiers, which stay in the output for the log.
+    else if (!customError() && isFailureLine(line)) {
+        setCustomError(CustomError(failureCause(line).value_or(unexplainedFailureMessage())));
     }
     co_return;
 }

@@ -90,12 +90,18 @@ public:
     // it) that the helper's failure line "Failed to run <action>: <error>"
     // names; none for any other line.
     static std::optional<QString> failureCause(const QString& line);
+    // Whether the line is the helper's failure line.
+    static bool isFailureLine(const QString& line);
+    // The message of a failure line that names no known cause (its error is
+    // the helper's identifier, which is no word for the user).
+    static QString unexplainedFailureMessage();
 
 protected:
     // Error lines set customError() to the key's translation in the main
     // bundle (the key itself without one); progress lines set progress();
-    // without an error line, a failure line's known cause sets it. The
-    // output a line came from is not looked at.
+    // without an error line, a failure line sets it to its known cause, else
+    // to unexplainedFailureMessage(). The output a line came from is not
+    // looked at.
     QCoro::Task<> processLine(QString line, Output output) override;
 };
 

@@ -1,8 +1,7 @@
 #include "TalvoTools/Platform/PDFDocuments/PDFDocumentsLibrary.h"
 
+#include "HVCore/Foundation/AtomicFileWriter.h"
 #include "HVCore/Logging/HVLog.h"
-
-#include <QSaveFile>
 
 #include <qpdf/Pl_Function.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -119,15 +118,19 @@ bool appendPages(Document& document, const Document& other, QString* error)
 bool write(const Document& document, const QString& destinationPath, const PDFDocumentsEntry::WriteOptions& options,
            QString* error)
 {
-    QSaveFile file(destinationPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
+    // Written with the system's calls, under a temporary name of its own:
+    // Qt's save file says "Unknown error" of a full volume and makes its
+    // temporary name longer than the destination's.
+    HV::FileSaving::AtomicFileWriter file(destinationPath);
+    if (const std::optional<QString> cause = file.open()) {
+        *error = *cause;
         return false;
     }
     try {
         Pl_Function output("destination", nullptr, [&file](unsigned char const* bytes, size_t length) {
-            if (file.write(reinterpret_cast<const char*>(bytes), qint64(length)) != qint64(length))
-                throw std::runtime_error(file.errorString().toStdString());
+            const QByteArray piece = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(length));
+            if (const std::optional<QString> cause = file.write(piece))
+                throw std::runtime_error(cause->toStdString());
         });
         QPDFWriter writer(*document.qpdf);
         writer.setOutputPipeline(&output);
@@ -149,8 +152,8 @@ bool write(const Document& document, const QString& destinationPath, const PDFDo
         *error = QString::fromUtf8(failure.what());
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
+    if (const std::optional<QString> cause = file.commit()) {
+        *error = *cause;
         return false;
     }
     return true;

@@ -20,7 +20,7 @@ namespace PDFDocumentsLibrary {
 
 // PDFPageRewriting.cpp
 bool rewriteImages(PDFDocumentsEntry::Document& document, const PDFDocumentsEntry::ImageChanges& changes, int* rewritten,
-                   QString* error);
+                   std::optional<PDFDocumentsEntry::OversizedPicture>* oversized, QString* error);
 bool convertContentToGray(PDFDocumentsEntry::Document& document, QString* error);
 
 } // namespace PDFDocumentsLibrary

@@ -8,6 +8,7 @@
 #include <vips/vips8>
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Function.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -15,7 +16,10 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 using vips::VImage;
 
@@ -33,7 +37,40 @@ PageSize pageSize(QPDFPageObjectHelper& page)
     return {std::abs(box.urx - box.llx), std::abs(box.ury - box.lly)};
 }
 
+// The bytes the pixels of an image of the components take decoded, from its
+// dictionary; none for a size that is not positive.
+std::optional<qint64> decodedBytes(QPDFObjectHandle& image, int components)
+{
+    QPDFObjectHandle dictionary = image.getDict();
+    if (!dictionary.getKey("/Width").isInteger() || !dictionary.getKey("/Height").isInteger())
+        return std::nullopt;
+    const long long width = dictionary.getKey("/Width").getIntValue();
+    const long long height = dictionary.getKey("/Height").getIntValue();
+    if (width <= 0 || height <= 0 || width > std::numeric_limits<int>::max() || height > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return qint64(width) * qint64(height) * components;
+}
+
+// The stream's data decoded by libqpdf, when it decodes to exactly `size`
+// bytes: the decoding stops as soon as it passes them, so that a stream that
+// holds more than its dictionary says is never decoded whole.
+std::optional<std::string> decodedData(QPDFObjectHandle& image, size_t size)
+{
+    std::string data;
+    data.reserve(size);
+    Pl_Function sink("decoded picture", nullptr, [&data, size](unsigned char const* bytes, size_t length) {
+        if (length > size - data.size())
+            throw std::length_error("the picture holds more data than its size");
+        data.append(reinterpret_cast<const char*>(bytes), length);
+    });
+    bool attempted = false;
+    if (!image.pipeStreamData(&sink, &attempted, 0, qpdf_dl_generalized, true) || !attempted || data.size() != size)
+        return std::nullopt;
+    return data;
+}
+
 // The decoded image as 8-bit sRGB or B_W; none for kinds we do not rewrite.
+// Its size is decodedBytes(), at most largestDecodedPicture.
 std::optional<VImage> decodedImage(QPDFObjectHandle& image, int components)
 {
     QPDFObjectHandle dictionary = image.getDict();
@@ -46,24 +83,27 @@ std::optional<VImage> decodedImage(QPDFObjectHandle& image, int components)
     if (filter.isArray() && filter.getArrayNItems() == 1)
         filter = filter.getArrayItem(0);
     if (filter.isName() && filter.getName() == "/DCTDecode") {
-        // JPEG data is decoded by libvips itself.
+        // JPEG data is decoded by libvips itself, once its header shows the
+        // size the dictionary gives.
         const std::shared_ptr<Buffer> jpeg = image.getRawStreamData();
         const QByteArray bytes(reinterpret_cast<const char*>(jpeg->getBuffer()), qsizetype(jpeg->getSize()));
-        decoded = VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "").copy_memory();
-        if (decoded.width() != width || decoded.height() != height || decoded.bands() != components
-            || decoded.format() != VIPS_FORMAT_UCHAR)
+        const VImage header = VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "");
+        if (header.width() != width || header.height() != height || header.bands() != components
+            || header.format() != VIPS_FORMAT_UCHAR)
             return std::nullopt;
+        decoded = header.copy_memory();
         if (components == 4 && decoded.interpretation() == VIPS_INTERPRETATION_CMYK)
             return decoded.colourspace(VIPS_INTERPRETATION_sRGB).cast(VIPS_FORMAT_UCHAR);
     } else {
-        const std::shared_ptr<Buffer> data = image.getStreamData(qpdf_dl_generalized);
-        if (!data || data->getSize() != size_t(width) * size_t(height) * size_t(components))
+        const std::optional<std::string> data =
+            decodedData(image, size_t(width) * size_t(height) * size_t(components));
+        if (!data)
             return std::nullopt;
-        // Copied into an image of its own while the buffer lives: an image
-        // over the buffer itself would still read it after it is freed
+        // Copied into an image of its own while the data lives: an image
+        // over the data itself would still read it after it is freed
         // (copy_memory() keeps an image that is in memory already as it is).
-        VipsImage* copied = vips_image_new_from_memory_copy(data->getBuffer(), data->getSize(), width, height,
-                                                            components, VIPS_FORMAT_UCHAR);
+        VipsImage* copied = vips_image_new_from_memory_copy(data->data(), data->size(), width, height, components,
+                                                            VIPS_FORMAT_UCHAR);
         if (!copied)
             throw vips::VError();
         decoded = VImage(copied);
@@ -97,19 +137,29 @@ QByteArray encoded(const VImage& picture, bool lossless, int quality)
     return jpeg;
 }
 
-bool rewriteImage(QPDFObjectHandle& image, const PageSize& page, const PDFDocumentsEntry::ImageChanges& changes)
+// The components of an image the rewriting decodes (8-bit DeviceGray,
+// DeviceRGB, DeviceCMYK or ICC-based, no mask, no decode array); none for
+// any other.
+std::optional<int> rewrittenComponents(QPDFObjectHandle& image)
 {
     QPDFObjectHandle dictionary = image.getDict();
     if (dictionary.getKey("/ImageMask").isBool() && dictionary.getKey("/ImageMask").getBoolValue())
-        return false;
+        return std::nullopt;
     if (!dictionary.getKey("/BitsPerComponent").isInteger() || dictionary.getKey("/BitsPerComponent").getIntValueAsInt() != 8)
-        return false;
+        return std::nullopt;
     if (dictionary.hasKey("/Decode"))
-        return false;
+        return std::nullopt;
     QPDFObjectHandle colorSpace = dictionary.getKey("/ColorSpace");
     const int components = GrayColorTokenFilter::components(colorSpace);
     if (components != 1 && components != 3 && components != 4)
-        return false;
+        return std::nullopt;
+    return components;
+}
+
+bool rewriteImage(QPDFObjectHandle& image, int components, const PageSize& page,
+                  const PDFDocumentsEntry::ImageChanges& changes)
+{
+    QPDFObjectHandle dictionary = image.getDict();
     std::optional<VImage> picture = decodedImage(image, components);
     if (!picture)
         return false;
@@ -162,25 +212,42 @@ void convertPageToGray(QPDFPageObjectHelper& page, std::set<QPDFObjGen>& seen)
     });
 }
 
-int rewriteImagesOrThrow(PDFDocumentsEntry::Document& document, const PDFDocumentsEntry::ImageChanges& changes)
+int rewriteImagesOrThrow(PDFDocumentsEntry::Document& document, const PDFDocumentsEntry::ImageChanges& changes,
+                         std::optional<PDFDocumentsEntry::OversizedPicture>& oversized)
 {
     if (!VipsImaging::start())
         return 0;
     int rewritten = 0;
     std::set<QPDFObjGen> seen;
+    int pageNumber = 0;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*document.qpdf).getAllPages()) {
+        ++pageNumber;
         const PageSize size = pageSize(page);
         page.forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&, std::string const& key) {
-            if (!seen.insert(image.getObjGen()).second)
+            if (oversized || !seen.insert(image.getObjGen()).second)
                 return;
             try {
-                if (rewriteImage(image, size, changes))
+                const std::optional<int> components = rewrittenComponents(image);
+                if (!components)
+                    return;
+                const std::optional<qint64> bytes = decodedBytes(image, *components);
+                if (!bytes)
+                    return;
+                if (*bytes > PDFDocumentsEntry::largestDecodedPicture) {
+                    QPDFObjectHandle dictionary = image.getDict();
+                    oversized = PDFDocumentsEntry::OversizedPicture{pageNumber, dictionary.getKey("/Width").getIntValue(),
+                                                                    dictionary.getKey("/Height").getIntValue(), *bytes};
+                    return;
+                }
+                if (rewriteImage(image, *components, size, changes))
                     ++rewritten;
             } catch (const std::exception& error) {
                 const QString reason = VipsImaging::errorText(error);
                 HVLog([&] { return QStringLiteral("The image ") + QString::fromStdString(key) + QStringLiteral(" stays as it is: ") + reason; });
             }
         });
+        if (oversized)
+            break;
     }
     return rewritten;
 }
@@ -200,11 +267,13 @@ void convertContentToGrayOrThrow(PDFDocumentsEntry::Document& document)
 } // namespace
 
 bool PDFDocumentsLibrary::rewriteImages(PDFDocumentsEntry::Document& document,
-                                        const PDFDocumentsEntry::ImageChanges& changes, int* rewritten, QString* error)
+                                        const PDFDocumentsEntry::ImageChanges& changes, int* rewritten,
+                                        std::optional<PDFDocumentsEntry::OversizedPicture>* oversized, QString* error)
 {
     try {
-        *rewritten = rewriteImagesOrThrow(document, changes);
-        return true;
+        oversized->reset();
+        *rewritten = rewriteImagesOrThrow(document, changes, *oversized);
+        return !*oversized;
     } catch (const std::exception& failure) {
         *error = QString::fromUtf8(failure.what());
         return false;

@@ -8,6 +8,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+
+#include <vips/vips8>
+
 #include <gtest/gtest.h>
 
 using namespace PDFTestSupport;
@@ -60,6 +66,63 @@ QList<ImageEntry> images(const QString& path)
             entries.append({columns.at(5), columns.at(3).toInt(), columns.at(12).toInt()});
     }
     return entries;
+}
+
+// A PDF whose last page shows one black RGB picture of the size, in a
+// stream of the filter (Flate or DCT), after a page without pictures: the
+// stream is small, its pixels decoded are not.
+QString blackPicturePDF(const QString& path, int width, int height, const std::string& filter)
+{
+    std::string stream;
+    if (filter == "/DCTDecode") {
+        void* buffer = nullptr;
+        size_t length = 0;
+        vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3))
+            .cast(VIPS_FORMAT_UCHAR)
+            .write_to_buffer(".jpg", &buffer, &length);
+        stream.assign(static_cast<const char*>(buffer), length);
+        g_free(buffer);
+    } else {
+        Pl_Buffer compressed("compressed");
+        Pl_Flate deflate("deflate", &compressed, Pl_Flate::a_deflate);
+        const std::string row(size_t(width) * 3, '\0');
+        for (int y = 0; y < height; ++y)
+            deflate.write(reinterpret_cast<const unsigned char*>(row.data()), row.size());
+        deflate.finish();
+        const std::shared_ptr<Buffer> bytes = compressed.getBufferSharedPointer();
+        stream.assign(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+    }
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper document(pdf);
+    const auto addPage = [&](QPDFObjectHandle resources, const std::string& content) {
+        QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, 200, 150)));
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        document.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    };
+    addPage(QPDFObjectHandle::newDictionary(), "0 0 1 rg 10 10 40 40 re f\n");
+    QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
+    image.replaceStreamData(stream, QPDFObjectHandle::newName(filter), QPDFObjectHandle::newNull());
+    QPDFObjectHandle dictionary = image.getDict();
+    dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+    dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+    dictionary.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+    dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+    xobjects.replaceKey("/Im0", image);
+    resources.replaceKey("/XObject", xobjects);
+    addPage(resources, "q 200 0 0 150 0 0 cm /Im0 Do Q\n");
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(pdf, fileName.constData());
+    writer.setCompressStreams(false);
+    writer.write();
+    return path;
 }
 
 } // namespace
@@ -207,4 +270,29 @@ TEST(PDFFilterApplierTests, PayloadSourceFilterAndDestinationFailures)
         applyFilter({source, destination, QString::fromLatin1(QByteArray("{\"a\":").toBase64())});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_TRUE(broken.outputLines().last().contains(QStringLiteral("correct format"))) << broken.standardOutput.toStdString();
+}
+
+// A picture whose pixels would pass the most one picture may take decoded is
+// not decoded: the filter is refused, naming the file, the page and the
+// limit, and no destination is written. Its stream is small, whatever its
+// coding.
+TEST(PDFFilterApplierTests, APictureTooLargeToDecodeIsRefused)
+{
+    QTemporaryDir folder;
+    // 144 000 000 bytes of RGB, past the 128 MB.
+    const std::string filters[] = {"/FlateDecode", "/DCTDecode"};
+    for (const std::string& filter : filters) {
+        SCOPED_TRACE(filter);
+        const QString source = blackPicturePDF(folder.filePath(QStringLiteral("huge.pdf")), 8000, 6000, filter);
+        ASSERT_LT(QFileInfo(source).size(), 4 << 20);
+        const QString destination = folder.filePath(QStringLiteral("gray.pdf"));
+        const TalvoTestSupport::RunResult result =
+            applyFilter({source, destination, filterPayload(shippedFilter(QStringLiteral("Gray Tone")))});
+        EXPECT_EQ(result.exitCode, 1) << result.standardOutput.toStdString();
+        EXPECT_TRUE(result.outputLines().contains(
+            QStringLiteral("CE: The PDF document “huge.pdf” couldn’t be filtered: the picture on page 2 (8000 × 6000 "
+                           "pixels) would take 137 MB decoded, more than the 128 MB one picture may take.")))
+            << result.standardOutput.toStdString();
+        EXPECT_FALSE(QFile::exists(destination));
+    }
 }

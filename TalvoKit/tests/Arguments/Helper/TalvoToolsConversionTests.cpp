@@ -197,7 +197,8 @@ TEST(TalvoToolsConversion, AMissingOrLockedHelperIsALaunchFailure)
 
 // A failed helper's cause reaches the user in words: its own message first,
 // else the known cause its failure line names, else, when a signal it was
-// not sent ended it, that signal.
+// not sent ended it, that signal; a failure line of identifiers only says
+// that the helper failed.
 TEST(TalvoToolsConversion, AFailureNamesItsCause)
 {
     struct Case
@@ -214,7 +215,11 @@ TEST(TalvoToolsConversion, AFailureNamesItsCause)
         // The helper's own message wins over what its failure line names.
         {"echo 'CE: The file “a.png” is empty.'\necho 'Failed to run imageOCR: No space left on device'\nexit 1\n",
          QStringLiteral("The file “a.png” is empty."), false},
-        {"echo 'Failed to run imageOCR: noText'\nexit 1\n", std::nullopt, false},
+        // A failure line whose error is an identifier is no cause in words.
+        {"echo 'Failed to run imageOCR: noText'\nexit 1\n",
+         QStringLiteral("The conversion helper could not convert the file."), false},
+        {"echo 'Failed to run imageConversion: failedToReadInputFile'\nexit 1\n",
+         QStringLiteral("The conversion helper could not convert the file."), false},
         // Only the failure line is read so: a diagnostic line is no cause.
         {"echo 'Cannot open sidecar: No such file or directory'\nexit 1\n", std::nullopt, false},
         {"kill -KILL $$\n", QStringLiteral("The conversion helper ended by signal 9 (SIGKILL)."), true},
