@@ -145,6 +145,11 @@ PresetsSettingsView::PresetsSettingsView(Preset* selectedPreset, bool isStandalo
 PresetsSettingsView::~PresetsSettingsView()
 {
     save();
+    // A view that goes without being hidden first (the settings window
+    // drops the body of the pane it leaves) hands the window its own title
+    // back.
+    if (m_titledWindow && m_titledWindow->windowTitle() == m_shownTitle)
+        m_titledWindow->setWindowTitle(m_windowTitle);
 }
 
 Preset* PresetsSettingsView::selectedPreset() const
