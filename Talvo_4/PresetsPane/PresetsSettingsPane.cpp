@@ -232,7 +232,11 @@ void PresetsSettingsView::showAddPreset()
         return;
     auto* sheet = new AddPresetView(m_addPresetTypeOnAppear, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &AddPresetView::presetAdded, this, &PresetsSettingsView::setSelectedPreset);
+    // The preset added is selected and listed, whatever the search holds.
+    connect(sheet, &AddPresetView::presetAdded, this, [this](Preset* preset) {
+        m_list->reveal(preset);
+        setSelectedPreset(preset);
+    });
     m_addSheet = sheet;
     sheet->open();
 }

@@ -287,6 +287,41 @@ TEST_F(PresetsPaneKeysTest, ThePanesAfterThePresetsPaneShowTheWindowsOwnTitle)
     HV::Testing::saveScreenshot(&window, QStringLiteral("SettingsWindow-SubtitlesAfterPresets"));
 }
 
+// A preset added while the list is filtered is selected and listed: a
+// search that would hide it goes, one that lists it stays.
+TEST_F(PresetsPaneKeysTest, APresetAddedWhileTheListIsFilteredIsListed)
+{
+    PresetsSettingsView* view = showPane();
+    PresetList* list = view->presetList();
+    const struct {
+        const char* search;
+        const char* name;
+        const char* searchAfter;
+    } cases[] = {
+        {"MP4", "Filtered Tunes", ""},
+        {"Kept", "Kept Tunes", "Kept"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.search);
+        list->searchField()->setText(QString::fromUtf8(entry.search));
+        view->showAddPreset();
+        AddPresetView* sheet = view->addPresetSheet();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return sheet->isVisible(); }));
+        sheet->setType(AddPresetView::PresetType::audio);
+        sheet->setPresetClass(&PresetClass::of<AACPreset>());
+        sheet->setName(QString::fromUtf8(entry.name));
+        ASSERT_TRUE(HV::Testing::pressButton(sheet, QStringLiteral("Add Preset")));
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return !view->addPresetSheet(); }));
+        Preset* added = registry().presetNamed(QString::fromUtf8(entry.name));
+        ASSERT_TRUE(added);
+        EXPECT_EQ(view->selectedPreset(), added);
+        EXPECT_TRUE(HV::Testing::waitUntil([&] { return list->currentCell() && list->currentCell()->preset() == added; }));
+        EXPECT_EQ(list->searchField()->text(), QString::fromUtf8(entry.searchAfter));
+        HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("PresetsPane-AddedWhileFiltered-%1").arg(entry.search));
+    }
+}
+
 // A name of blanks only is refused like an empty one, in a rename and in
 // the add sheet.
 TEST_F(PresetsPaneKeysTest, ABlankNameIsRefusedLikeAnEmptyOne)
