@@ -2,6 +2,7 @@
 
 #include "HVCoreUI/Bundle+HVCoreUI.h"
 #include "HVCoreUI/Controls/CircularProgressView.h"
+#include "HVCoreUI/Controls/PopUpKeyGuard.h"
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
@@ -63,6 +64,7 @@ void handlePresses(QPushButton* button, const ThrowingAction& action, WithoutAct
 void makeDefault(QPushButton* button)
 {
     button->setDefault(true);
+    PopUpKeyGuard::install(button);
     addShortcut(button, QKeySequence(Qt::Key_Return));
     addShortcut(button, QKeySequence(Qt::Key_Enter));
 }
@@ -77,6 +79,7 @@ QString coreUIText(const char* key)
 CancelButton::CancelButton(ThrowingAction action, QWidget* parent) : QPushButton(coreUIText("Cancel"), parent)
 {
     setAutoDefault(false);
+    PopUpKeyGuard::install(this);
     addShortcut(this, QKeySequence(Qt::Key_Escape));
     handlePresses(this, action, WithoutAction::dismiss);
 }

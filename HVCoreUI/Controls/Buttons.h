@@ -18,7 +18,9 @@ class CircularProgressView;
 // error manager the widget tree hands down (HV::Environment::errorManager),
 // and dismissing closes the presentation that shows them
 // (HV::Environment::dismiss). Keyboard shortcuts act within the button's
-// window and only while the button is visible and enabled. Main thread.
+// window and only while the button is visible and enabled; a key that an
+// open pop-up of the window takes is not theirs (PopUpKeyGuard). Main
+// thread.
 
 // A thrown error of a button's action is registered with the error manager;
 // the presentation stays open and a later press runs the action again.

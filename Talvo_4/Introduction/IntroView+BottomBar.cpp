@@ -7,6 +7,7 @@
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/TalvoKit.h"
 
+#include "HVCoreUI/Controls/PopUpKeyGuard.h"
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Windows/ChooserFolders.h"
@@ -15,9 +16,7 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVDebugLog.h"
 
-#include <QApplication>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
@@ -76,34 +75,16 @@ IntroBottomBar::IntroBottomBar(IntroView* intro, QWidget* parent) : QWidget(pare
     // Return presses the main button anywhere in the window while the bar
     // shows (a default button acts in dialogs only). A Return that an open
     // pop-up takes (a drop-down's list chooses its row with it) goes no
-    // further: the list closes as it is asked whether it wants the key,
-    // and the shortcut would act after it.
-    qApp->installEventFilter(this);
+    // further.
+    PopUpKeyGuard::install(this);
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, m_mainButton, [this] {
-            if (m_returnWentToPopup || QApplication::activePopupWidget())
-                return;
             if (m_mainButton->isVisible() && m_mainButton->isEnabled())
                 m_mainButton->click();
         });
     }
-}
-
-bool IntroBottomBar::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        // The question goes up from the pop-up's list to its frame, which
-        // is closed by then: the first answer counts for this key press
-        // (the next one comes from the event loop).
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_returnWentToPopup) {
-            m_returnWentToPopup = true;
-            QMetaObject::invokeMethod(this, [this] { m_returnWentToPopup = false; }, Qt::QueuedConnection);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void IntroBottomBar::refresh()

@@ -49,8 +49,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // Notes whether an open pop-up was asked for a Return.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     IntroView* m_intro;
@@ -59,5 +57,4 @@ private:
     QPushButton* m_leftButton = nullptr;
     QPushButton* m_mainButton = nullptr;
     QPointer<QMessageBox> m_restoreAlert;
-    bool m_returnWentToPopup = false;
 };

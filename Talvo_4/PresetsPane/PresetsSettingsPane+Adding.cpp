@@ -9,6 +9,7 @@
 #include "TalvoKit/Presets/PresetRegistry.h"
 
 #include "HVCoreUI/Controls/Buttons.h"
+#include "HVCoreUI/Controls/PopUpKeyGuard.h"
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
@@ -18,12 +19,10 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -145,7 +144,6 @@ AddPresetView::AddPresetView(std::optional<MediaFile::FileType> type, QWidget* p
     setMinimumWidth(480);
     HV::Environment::set(this, HV::Environment::errorManagerKey, &m_errorManager);
     HV::errorAlert(this, &m_errorManager);
-    qApp->installEventFilter(this);
 
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -211,6 +209,9 @@ AddPresetView::AddPresetView(std::optional<MediaFile::FileType> type, QWidget* p
     bar->addWidget(cancel);
     m_addButton = new QPushButton(localized("Add Preset"), this);
     m_addButton->setDefault(true);
+    // Return and Escape in an open drop-down of the sheet close the
+    // drop-down, not the sheet.
+    PopUpKeyGuard::install(m_addButton);
     bar->addWidget(m_addButton);
     column->addLayout(bar);
 
@@ -259,26 +260,6 @@ void AddPresetView::proposeName(const QString& name)
 {
     m_nameField->setText(name);
     m_nameTyped = false;
-}
-
-bool AddPresetView::eventFilter(QObject* watched, QEvent* event)
-{
-    // A key that an open pop-up of the sheet takes goes no further: Escape
-    // and Return close the pop-up, not the sheet.
-    if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Whichever widget the platform asks first (the pop-up's list
-            // or the drop-down itself), the sheet's buttons never take it.
-            for (QWidget* owner = QApplication::activePopupWidget()->parentWidget(); owner; owner = owner->parentWidget()) {
-                if (owner == this) {
-                    event->accept();
-                    return false;
-                }
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 AddPresetView::~AddPresetView() = default;

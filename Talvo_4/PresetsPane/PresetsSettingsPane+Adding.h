@@ -97,9 +97,6 @@ Q_SIGNALS:
     // The preset "Add Preset" made; the pane selects it.
     void presetAdded(Preset* preset);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Shows a proposed name, which follows the class until the user types.
     void proposeName(const QString& name);

@@ -201,6 +201,13 @@ void PresetList::setSelection(Preset* preset)
     m_rebuilding = rebuilding;
 }
 
+void PresetList::reveal(const Preset* preset)
+{
+    if (preset && !m_search->text().isEmpty()
+        && !listedPresets(m_registry.sortedPresets(), m_search->text()).contains(preset))
+        m_search->clear();
+}
+
 void PresetList::scheduleRebuild()
 {
     // A row may be the very sender (a commit of its name): rows go on the
@@ -349,6 +356,9 @@ void PresetCell::beginRename()
         return;
     Q_EMIT activatedByClick();
     setRenaming(true);
+    // The whole name is edited, not what the row showed of it.
+    m_name->setText(m_preset->name());
+    m_name->setToolTip(QString());
     m_name->setFocus(Qt::OtherFocusReason);
     m_name->selectAll();
 }
@@ -362,11 +372,14 @@ void PresetCell::endRename()
     m_name->deselect();
     // The row shows the name from its start again.
     m_name->setCursorPosition(0);
+    showName();
     Q_EMIT renameEnded();
 }
 
 bool PresetCell::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_name && event->type() == QEvent::Resize && !m_renaming)
+        showName();
     if (watched != m_name || !m_renaming)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride) {
@@ -400,10 +413,23 @@ void PresetCell::refresh()
     m_enabled->setChecked(m_preset->isEnabled());
     if (!m_name->hasFocus() || m_name->text() == m_preset->name())
         m_name->setText(m_preset->name());
-    // A name wider than its row shows from its start, not its end.
-    if (!m_renaming)
-        m_name->setCursorPosition(0);
     m_enabled->setAccessibleName(m_preset->name());
+    showName();
+}
+
+void PresetCell::showName()
+{
+    if (m_renaming || !m_preset)
+        return;
+    // A name wider than its row ends in "…" and shows whole in its tooltip
+    // (the field would cut it where the row's button begins).
+    const QString name = m_preset->name();
+    const int room = m_name->contentsRect().width() - 2 * nameTextMargin;
+    const QString shown = m_name->fontMetrics().elidedText(name, Qt::ElideRight, std::max(room, 0));
+    if (m_name->text() != shown)
+        m_name->setText(shown);
+    m_name->setCursorPosition(0);
+    m_name->setToolTip(shown == name ? QString() : name);
 }
 
 std::optional<PresetCell::ValidationError> PresetCell::validate(const QString& text, const Preset& preset,

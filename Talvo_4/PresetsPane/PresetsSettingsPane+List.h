@@ -41,6 +41,8 @@ public:
 
     // Highlights the row of the preset (none where it is not listed).
     void setSelection(Preset* preset);
+    // Clears the search when it hides the preset, so that its row is listed.
+    void reveal(const Preset* preset);
     QList<Preset*> presets() const;
 
     QLineEdit* searchField() const { return m_search; }
@@ -142,7 +144,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The room a line edit keeps beside its text, on either side.
+    static constexpr int nameTextMargin = 3;
+
     void refresh();
+    // The name as it fits the row, outside a rename.
+    void showName();
     void setRenaming(bool renaming);
     void endRename();
 

@@ -145,6 +145,11 @@ PresetsSettingsView::PresetsSettingsView(Preset* selectedPreset, bool isStandalo
 PresetsSettingsView::~PresetsSettingsView()
 {
     save();
+    // A view that goes without being hidden first (the settings window
+    // drops the body of the pane it leaves) hands the window its own title
+    // back.
+    if (m_titledWindow && m_titledWindow->windowTitle() == m_shownTitle)
+        m_titledWindow->setWindowTitle(m_windowTitle);
 }
 
 Preset* PresetsSettingsView::selectedPreset() const
@@ -227,7 +232,11 @@ void PresetsSettingsView::showAddPreset()
         return;
     auto* sheet = new AddPresetView(m_addPresetTypeOnAppear, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &AddPresetView::presetAdded, this, &PresetsSettingsView::setSelectedPreset);
+    // The preset added is selected and listed, whatever the search holds.
+    connect(sheet, &AddPresetView::presetAdded, this, [this](Preset* preset) {
+        m_list->reveal(preset);
+        setSelectedPreset(preset);
+    });
     m_addSheet = sheet;
     sheet->open();
 }

@@ -4,6 +4,8 @@
 #include "HVCore/Localization/Localized.h"
 
 #include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
@@ -36,6 +38,7 @@ LanguagePicker::LanguagePicker(HV::Binding<std::optional<Language>> selection, b
     setMinimumContentsLength(14);
     setAccessibleName(Localized(QStringLiteral("Language"), HVBundle::main()));
     connect(this, &QComboBox::activated, this, &LanguagePicker::choose);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { updateGeometry(); });
     // A language remembered by any picker is listed at the top of this one.
     SettingsManager::shared().observe(selectedLanguagesKey(), this, [this] {
         if (!view()->isVisible())
@@ -108,6 +111,29 @@ void LanguagePicker::showPopup()
     // Another picker may have remembered a language since.
     rebuild();
     QComboBox::showPopup();
+}
+
+int LanguagePicker::widthFor(const QString& text) const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize content(fontMetrics().horizontalAdvance(text), fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).width();
+}
+
+QSize LanguagePicker::minimumSizeHint() const
+{
+    QSize hint = QComboBox::minimumSizeHint();
+    if (m_isOptional)
+        hint.setWidth(std::max(hint.width(), widthFor(Localized(QStringLiteral("No Language Selected"), HVBundle::main()))));
+    return hint;
+}
+
+QSize LanguagePicker::sizeHint() const
+{
+    QSize hint = QComboBox::sizeHint();
+    hint.setWidth(std::max({hint.width(), minimumSizeHint().width(), widthFor(currentText())}));
+    return hint;
 }
 
 void LanguagePicker::choose(int index)

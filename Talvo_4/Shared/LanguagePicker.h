@@ -44,9 +44,15 @@ public:
     void refresh();
     // Lists anew (another picker may have remembered a language) and opens.
     void showPopup() override;
+    // Wide enough for "No Language Selected" whole, and for the language
+    // shown where there is room.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 private:
     LanguagePicker(HV::Binding<std::optional<Language>> selection, bool isOptional, QWidget* parent);
+    // The width the picker needs to show the text whole.
+    int widthFor(const QString& text) const;
     void rebuild();
     void choose(int index);
 

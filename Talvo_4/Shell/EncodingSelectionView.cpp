@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString text(const char* key, const QVariantList& arguments = {})
@@ -57,6 +59,13 @@ EncodingSelectionView::EncodingSelectionView(Request request, QWidget* parent)
     m_picker = new QComboBox(this);
     for (const EncodingManager::SelectionRequest::AvailableEncoding& entry : payload.availableEncodings)
         m_picker->addItem(entry.localizedName, QVariant::fromValue(entry.encoding.rawValue));
+    // The sheet opens on the encoding the kit proposes (the list is sorted
+    // by name, so its first entry is no guess at all).
+    const auto proposed = std::find_if(payload.availableEncodings.cbegin(), payload.availableEncodings.cend(),
+                                       [&](const auto& entry) { return entry.encoding == payload.defaultEncoding; });
+    m_picker->setCurrentIndex(proposed != payload.availableEncodings.cend()
+                                  ? int(proposed - payload.availableEncodings.cbegin())
+                                  : 0);
     pickerRow->addWidget(m_picker, 1);
     layout->addLayout(pickerRow);
     const StringEncoding standard{TalvoKitSettings::kit().defaultSubtitlesEncoding()};

@@ -11,8 +11,8 @@ class QPlainTextEdit;
 class QToolButton;
 
 // The sheet that asks in which text encoding a subtitle file is written: the
-// file's name, the encodings that decode it (the first one chosen), a
-// preview of the text in the chosen encoding ("⚠️" when it does not decode;
+// file's name, the encodings that decode it (the one the request proposes
+// chosen, else the first), a preview of the text in the chosen encoding ("⚠️" when it does not decode;
 // the first 50 lines unless "Show full file content" is on) and the default
 // encoding that failed, from the kit's settings.
 //

@@ -5,6 +5,7 @@
 #include "Talvo_4/Shell/Scenes.h"
 #include "Talvo_4/Shell/WindowDrag.h"
 
+#include "TalvoKit/Queue/BatchProcessor.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 
 #include "HVCoreUI/Environment/Appearance.h"
@@ -96,15 +97,19 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent), m_errorManager(new Erro
     ConversionQueue& queue = ConversionQueue::shared();
     connect(&queue, &ConversionQueue::statisticsChanged, this, [this] { showStatistics(ConversionQueue::shared().statistics()); });
     connect(&queue, &ConversionQueue::groupsChanged, this, [this] { showStatistics(ConversionQueue::shared().statistics()); });
+    for (const auto changed : {&BatchProcessor::pendingFilesAdded, &BatchProcessor::pendingFilesTaken})
+        connect(&queue.batchProcessor(), changed, this, [this] { showStatistics(ConversionQueue::shared().statistics()); });
     showStatistics(queue.statistics());
 }
 
 StatusBar::~StatusBar() = default;
 
-QStringList StatusBar::sections(const ConversionQueue::Statistics& statistics)
+QStringList StatusBar::sections(const ConversionQueue::Statistics& statistics, qsizetype pendingFiles)
 {
+    // Files still being read are no conversions yet, but they are there.
+    const QString reading = pendingFiles > 0 ? text("Reading %li Files...", {qint64(pendingFiles)}) : QString();
     if (statistics.numberOfFiles <= 0)
-        return {text("No Conversions")};
+        return {reading.isEmpty() ? text("No Conversions") : reading};
     QStringList sections{text("%li Conversions", {statistics.numberOfFiles})};
     // A paused conversion, one still waiting for its turn and a failed one
     // are said as such, not counted as running and finished.
@@ -124,6 +129,8 @@ QStringList StatusBar::sections(const ConversionQueue::Statistics& statistics)
         sections.append(text("%li Finished", {finished}));
     if (statistics.numberOfFailedConversions > 0)
         sections.append(text("%li Failed", {statistics.numberOfFailedConversions}));
+    if (!reading.isEmpty())
+        sections.append(reading);
     return sections;
 }
 
@@ -139,7 +146,7 @@ QString StatusBar::fittingText(const QStringList& sections, const QFontMetrics& 
 
 void StatusBar::showStatistics(const ConversionQueue::Statistics& statistics)
 {
-    m_sections = sections(statistics);
+    m_sections = sections(statistics, ConversionQueue::shared().batchProcessor().pendingFiles().size());
     m_startButton->setVisible(statistics.numberOfIdleConversions >= 1);
     // The button stays, but says nothing to assistive tools on an empty
     // queue (the empty view's own button is there).

@@ -13,11 +13,11 @@ class QLabel;
 class QToolButton;
 
 // The capsule at the bottom of the main window: how many files the queue
-// holds and in which states ("5 Conversions • 2 Running • ..."; a narrow bar
-// drops sections from the end, never the first), the start button while a
-// file waits, the open-files button and the support button. A group that
-// cannot start shows its error in the bar's own alert; the others start
-// regardless. The bar drags the window. Main thread.
+// holds and in which states ("5 Conversions • 2 Running • ...") and how many
+// are still being read (a narrow bar drops sections from the end, never the
+// first), the start button while a file waits, the open-files button and the
+// support button. A group that cannot start shows its error in the bar's own
+// alert; the others start regardless. The bar drags the window. Main thread.
 class StatusBar final : public QWidget
 {
     Q_OBJECT
@@ -28,8 +28,9 @@ public:
     explicit StatusBar(QWidget* parent = nullptr);
     ~StatusBar() override;
 
-    // The texts the statistics give, in their order.
-    static QStringList sections(const ConversionQueue::Statistics& statistics);
+    // The texts the statistics give, in their order, and last the files
+    // still being read (the queue's "Reading..." rows) when there are any.
+    static QStringList sections(const ConversionQueue::Statistics& statistics, qsizetype pendingFiles = 0);
     // The first sections joined with " • ", as many as fit the width in the
     // font (at least the first).
     static QString fittingText(const QStringList& sections, const QFontMetrics& metrics, int width);

@@ -3,6 +3,8 @@
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Adding.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+List.h"
 #include "Talvo_4/PresetsPane/PresetsSettingsPane.h"
+#include "Talvo_4/SettingsPanes/BinariesSettingsPane.h"
+#include "Talvo_4/SettingsPanes/SubtitlesSettingsPane.h"
 #include "Talvo_4/Shared/CommitableTextField.h"
 
 #include "TalvoUIKit/Editors/AudioQualitySection.h"
@@ -15,6 +17,7 @@
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Presets/SpeechPresets.h"
 
+#include "HVCoreUI/Settings/SettingsWindow.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include <QAbstractButton>
@@ -258,6 +261,65 @@ TEST_F(PresetsPaneKeysTest, TheWindowSubtitleNamesTheSelectedPreset)
     EXPECT_EQ(m_host->windowTitle(), QStringLiteral("Settings"));
     view->show();
     EXPECT_EQ(m_host->windowTitle(), QStringLiteral("Settings \u2014 Clips Mine"));
+}
+
+// In the settings window, the pane that follows the presets pane shows the
+// window's own title, without the name of a preset it does not show.
+TEST_F(PresetsPaneKeysTest, ThePanesAfterThePresetsPaneShowTheWindowsOwnTitle)
+{
+    Preset* aac = registry().addPreset(PresetClass::of<AACPreset>(), QStringLiteral("Title AAC"));
+    std::optional<QString> selection = PresetsSettingsPane::paneIdentifier;
+    SettingsWindow window({std::make_shared<PresetsSettingsPane>(), std::make_shared<BinariesSettingsPane>(),
+                           std::make_shared<SubtitlesSettingsPane>()},
+                          SettingsView::Selection::variable(&selection));
+    const QString own = window.windowTitle();
+    ASSERT_TRUE(HV::Testing::showActivated(&window));
+    for (const QString& other : {BinariesSettingsPane::paneIdentifier, SubtitlesSettingsPane::paneIdentifier}) {
+        SCOPED_TRACE(other.toStdString());
+        window.view()->setSelectedPaneIdentifier(PresetsSettingsPane::paneIdentifier);
+        auto* presets = window.findChild<PresetsSettingsView*>();
+        ASSERT_TRUE(presets);
+        presets->setSelectedPreset(aac);
+        EXPECT_EQ(window.windowTitle(), own + QStringLiteral(" \u2014 Title AAC")) << window.windowTitle().toStdString();
+        window.view()->setSelectedPaneIdentifier(other);
+        EXPECT_EQ(window.windowTitle(), own) << window.windowTitle().toStdString();
+    }
+    HV::Testing::saveScreenshot(&window, QStringLiteral("SettingsWindow-SubtitlesAfterPresets"));
+}
+
+// A preset added while the list is filtered is selected and listed: a
+// search that would hide it goes, one that lists it stays.
+TEST_F(PresetsPaneKeysTest, APresetAddedWhileTheListIsFilteredIsListed)
+{
+    PresetsSettingsView* view = showPane();
+    PresetList* list = view->presetList();
+    const struct {
+        const char* search;
+        const char* name;
+        const char* searchAfter;
+    } cases[] = {
+        {"MP4", "Filtered Tunes", ""},
+        {"Kept", "Kept Tunes", "Kept"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.search);
+        list->searchField()->setText(QString::fromUtf8(entry.search));
+        view->showAddPreset();
+        AddPresetView* sheet = view->addPresetSheet();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return sheet->isVisible(); }));
+        sheet->setType(AddPresetView::PresetType::audio);
+        sheet->setPresetClass(&PresetClass::of<AACPreset>());
+        sheet->setName(QString::fromUtf8(entry.name));
+        ASSERT_TRUE(HV::Testing::pressButton(sheet, QStringLiteral("Add Preset")));
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return !view->addPresetSheet(); }));
+        Preset* added = registry().presetNamed(QString::fromUtf8(entry.name));
+        ASSERT_TRUE(added);
+        EXPECT_EQ(view->selectedPreset(), added);
+        EXPECT_TRUE(HV::Testing::waitUntil([&] { return list->currentCell() && list->currentCell()->preset() == added; }));
+        EXPECT_EQ(list->searchField()->text(), QString::fromUtf8(entry.searchAfter));
+        HV::Testing::saveScreenshot(m_host.get(), QStringLiteral("PresetsPane-AddedWhileFiltered-%1").arg(entry.search));
+    }
 }
 
 // A name of blanks only is refused like an empty one, in a rename and in

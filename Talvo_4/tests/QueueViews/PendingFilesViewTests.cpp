@@ -9,6 +9,7 @@
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView+Banners.h"
 #include "Talvo_4/Shell/MainWindowContentView.h"
+#include "Talvo_4/Shell/StatusBar.h"
 
 #include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
 #include "TalvoKit/Queue/BatchProcessor.h"
@@ -107,6 +108,8 @@ TEST_F(PendingFilesViewTest, ReadingRowsShowAtOnceAndGiveWayToTheirRowsOrErrors)
     EXPECT_EQ(rows.geometry().top(), ConversionsQueueView::topInset);
     EXPECT_EQ(rows.height(), PendingFilesView::heightFor(dropped.size()));
     EXPECT_TRUE(ConversionQueue::shared().groups().isEmpty());
+    // The status bar says what is read, not "No Conversions".
+    EXPECT_EQ(view.statusBar()->statusText(), QStringLiteral("Reading 4 Files..."));
     const QImage reading = HV::Testing::saveScreenshot(&view, QStringLiteral("PendingFilesView-reading"));
     for (qsizetype index = 0; index < dropped.size(); ++index) {
         const QRect row = rows.rowRect(index).translated(rows.mapTo(&view, QPoint(0, 0)));
@@ -141,6 +144,7 @@ TEST_F(PendingFilesViewTest, ReadingRowsShowAtOnceAndGiveWayToTheirRowsOrErrors)
     ASSERT_FALSE(ConversionQueue::shared().groups().isEmpty());
     EXPECT_EQ(list.groupFrame(*ConversionQueue::shared().groups().first()).top(), ConversionsQueueView::topInset);
     QCoreApplication::processEvents();
+    EXPECT_EQ(view.statusBar()->statusText(), QStringLiteral("3 Conversions"));
     HV::Testing::saveScreenshot(&view, QStringLiteral("PendingFilesView-read"));
 }
 

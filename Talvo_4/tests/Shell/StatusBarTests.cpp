@@ -47,6 +47,8 @@ TEST(StatusBarSections, TheStatisticsGiveTheirSectionsInOrder)
     {
         ConversionQueue::Statistics statistics;
         QStringList expected;
+        // Files still being read, not in the queue yet.
+        qsizetype pending = 0;
     };
     const QList<Case> cases = {
         {statistics(0, 0, 0), {QStringLiteral("No Conversions")}},
@@ -75,9 +77,14 @@ TEST(StatusBarSections, TheStatisticsGiveTheirSectionsInOrder)
         {statistics(4, 3, 1, 1, 0, 2),
          {QStringLiteral("4 Conversions"), QStringLiteral("2 Waiting"), QStringLiteral("1 Paused"),
           QStringLiteral("1 Waiting to Start")}},
+        // Files being read are said, also before any is listed.
+        {statistics(0, 0, 0), {QStringLiteral("Reading 3 Files...")}, 3},
+        {statistics(0, 0, 0), {QStringLiteral("Reading 1 File...")}, 1},
+        {statistics(2, 0, 2), {QStringLiteral("2 Conversions"), QStringLiteral("Reading 5 Files...")}, 5},
     };
     for (const Case& entry : cases)
-        EXPECT_EQ(StatusBar::sections(entry.statistics), entry.expected) << entry.expected.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(StatusBar::sections(entry.statistics, entry.pending), entry.expected)
+            << entry.expected.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(StatusBarSections, ANarrowBarDropsSectionsFromTheEndDownToTheFirst)

@@ -127,8 +127,8 @@ TEST_F(UIProvidersOverlayViewTest, TheEncodingSheetPreviewsTheChosenEncodingAndA
         EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
         EXPECT_FALSE(sheet->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         EXPECT_EQ(sheet->headerLabel()->text(), QStringLiteral("Select encoding for 'x.srt'"));
-        EXPECT_EQ(sheet->encodingPicker()->currentIndex(), 0);
-        EXPECT_EQ(sheet->selectedEncoding(), sheet->request().payload().availableEncodings.constFirst().encoding);
+        // The sheet opens on the kit's proposal.
+        EXPECT_EQ(sheet->selectedEncoding(), sheet->request().payload().defaultEncoding);
         EXPECT_TRUE(sheet->footerLabel()->text().contains(EncodingManager::localizedName(StringEncoding::utf8())))
             << sheet->footerLabel()->text().toStdString();
         const int cp1251Index = sheet->encodingPicker()->findText(
@@ -161,6 +161,44 @@ TEST_F(UIProvidersOverlayViewTest, TheEncodingSheetPreviewsTheChosenEncodingAndA
         EXPECT_TRUE(HV::Testing::waitUntil([] { return openSheet() == nullptr; }));
     }
     EXPECT_FALSE(SubtitlesEncodingResponseProcessor::shared().currentRequest());
+}
+
+// A Latin-1 text that the default encoding (UTF-8) cannot read: the sheet
+// opens on the Western encoding the kit proposes, not on the list's first
+// entry, and previews the text in it; Done answers with it.
+TEST_F(UIProvidersOverlayViewTest, TheEncodingSheetOpensOnTheProposedEncoding)
+{
+    const ScopedDefaultEncoding utf8(StringEncoding::utf8());
+    const QString text = QStringLiteral("Grüße aus München\nStraße, Fuß, heiß\n");
+    QStringEncoder encoder("ISO-8859-1");
+    const QByteArray latin1 = encoder.encode(text);
+    const QString path = m_folder.filePath(QStringLiteral("gruss.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(latin1);
+    file.close();
+    const QList<StringEncoding> western = EncodingManager::preferredEncodings(QLocale(QLocale::English));
+
+    OverlayHost host;
+    ASSERT_TRUE(HV::Testing::showActivated(&host));
+    std::optional<std::optional<StringEncoding>> answer;
+    QCoro::Task<> asking = into(EncodingManager::shared().encodingForFile(QUrl::fromLocalFile(path), std::nullopt),
+                                &answer);
+    ASSERT_TRUE(HV::Testing::waitUntil([] { return openSheet() != nullptr; }));
+    EncodingSelectionView* sheet = openSheet();
+    const EncodingManager::SelectionRequest& request = sheet->request().payload();
+    // The list, sorted by name, does not start with the proposal.
+    ASSERT_NE(request.availableEncodings.constFirst().encoding, request.defaultEncoding);
+    EXPECT_TRUE(western.contains(request.defaultEncoding)) << EncodingManager::localizedName(request.defaultEncoding).toStdString();
+    EXPECT_EQ(sheet->selectedEncoding(), request.defaultEncoding);
+    EXPECT_EQ(sheet->encodingPicker()->currentText(), EncodingManager::localizedName(request.defaultEncoding));
+    EXPECT_TRUE(sheet->parsedString().startsWith(text.chopped(1))) << sheet->parsedString().toStdString();
+    EXPECT_EQ(sheet->preview()->toPlainText(), sheet->parsedString());
+    HV::Testing::saveScreenshot(sheet, QStringLiteral("EncodingSelectionView-Proposal"));
+    const StringEncoding proposed = request.defaultEncoding;
+    EXPECT_TRUE(HV::Testing::pressButton(sheet, QStringLiteral("Done")));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::optional<StringEncoding>(proposed));
 }
 
 TEST_F(UIProvidersOverlayViewTest, CorruptedTrackQuestionsShowOneAfterTheOther)
