@@ -207,6 +207,34 @@ TEST_F(VideoBuilderTest, RotationAndCropBothShowInTheOutputSize)
     EXPECT_NEAR(duration(probe(output)), 2.5, 0.15);
 }
 
+// A crop that leaves no frame fails the build in words instead of being
+// passed over; a crop that reaches past the frame does too.
+TEST_F(VideoBuilderTest, ACropThatCannotBeAppliedIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        Crop crop;
+        const char* message;
+    };
+    const QList<Case> cases{
+        {"no width", Crop(0, 0, 0, 200), "The crop area is too small: nothing of the picture would be left."},
+        {"nothing at all", Crop(0, 0, 0, 0), "The crop area is too small: nothing of the picture would be left."},
+        {"past the frame", Crop(0, 92, 1280, 536), "The crop area reaches outside the picture. Choose the crop again."},
+    };
+    std::unique_ptr<MP4Preset> preset = mp4Preset();
+    for (const Case& test : cases) {
+        std::shared_ptr<VideoFile> file = recognise("clip.mp4");
+        file->setCrop(test.crop);
+        try {
+            const QStringList arguments = build(*preset, {file}, {}, path("refused.mp4"));
+            ADD_FAILURE() << test.name << ": no error, " << arguments.join(' ').toStdString();
+        } catch (const ArgumentBuilderError& error) {
+            EXPECT_EQ(error.errorDescription(), QString::fromUtf8(test.message)) << test.name;
+        }
+    }
+}
+
 TEST_F(VideoBuilderTest, StitchingTwoSizesWithRealFFmpeg)
 {
     std::unique_ptr<MP4Preset> preset = mp4Preset();
