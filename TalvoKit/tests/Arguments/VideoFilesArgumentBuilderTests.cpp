@@ -235,6 +235,35 @@ TEST_F(VideoBuilderTest, ACropThatCannotBeAppliedIsRefused)
     }
 }
 
+// The default audio language names a track marked undetermined ("und", as
+// an MP4 marks an audio track without one) in the output; a track without
+// any mark has no language to replace and stays as it is.
+TEST_F(VideoBuilderTest, TheDefaultAudioLanguageNamesAnUndeterminedTrack)
+{
+    make("unmarked.mkv", "testsrc=size=320x240:rate=25:duration=1", "sine=frequency=440:duration=1",
+         {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    // The setting is put back however the test ends.
+    struct KeptLanguage
+    {
+        const std::optional<Language> before = TalvoKitSettings::kit().defaultAudioLanguage();
+        ~KeptLanguage() { TalvoKitSettings::kit().setDefaultAudioLanguage(before); }
+    } kept;
+    TalvoKitSettings::kit().setDefaultAudioLanguage(*Language::allLanguagesCodeMap().constFind(QStringLiteral("de")));
+    struct Case
+    {
+        const char* source;
+        const char* language;
+    };
+    const QList<Case> cases{{"clip.mp4", "ger"}, {"unmarked.mkv", "und"}};
+    std::unique_ptr<MP4Preset> preset = mp4Preset();
+    for (const Case& test : cases) {
+        const QString output = path("language.mp4");
+        runList(build(*preset, {recognise(test.source)}, {}, output));
+        const QJsonObject audio = stream(probe(output), "audio");
+        EXPECT_EQ(audio.value("tags").toObject().value("language").toString(), test.language) << test.source;
+    }
+}
+
 TEST_F(VideoBuilderTest, StitchingTwoSizesWithRealFFmpeg)
 {
     std::unique_ptr<MP4Preset> preset = mp4Preset();
