@@ -6,6 +6,7 @@
 #include "TalvoKit/Arguments/SubtitleArguments.h"
 #include "TalvoKit/Arguments/VideoArgumentPieces.h"
 #include "TalvoKit/Arguments/VideoCommandLine.h"
+#include "TalvoKit/Values/CropError.h"
 
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
@@ -48,8 +49,14 @@ QCoro::Task<VideoCommandLineInputs> VideoFilesArgumentBuilder<File, PresetType>:
         const File& file = *files.first();
         inputs.videoTrack = file.selectedVideoTrack();
         inputs.crop = file.crop();
-        if (inputs.crop)
+        if (inputs.crop) {
             inputs.croppedOutputSize = outputResolution(file, false);
+            // A crop that leaves no frame is refused, not passed over: only
+            // a copied video (which the user was asked about) keeps none.
+            const bool leavesNothing = !inputs.croppedOutputSize || inputs.croppedOutputSize->isEmpty();
+            if (leavesNothing && !inputs.copiesVideoQuality)
+                throw ArgumentBuilderError(CropError(CropError::Reason::emptyArea).errorDescription());
+        }
     } else {
         inputs.stitchingInputs = stitchingInputs();
     }

@@ -62,17 +62,24 @@ QCoro::Task<bool> Conversion::_checkForIncompatibleSetup()
         }
     }
 
-    // A crop with a copied video stream; read after the first answer.
+    // A crop with a copied video stream, or on files joined into one (which
+    // keep their whole picture); read after the first answer.
     const std::optional<ConversionPreset::VideoSetup> setup = m_preset->videoSetup();
     const bool cropped = std::any_of(videos.cbegin(), videos.cend(),
                                      [](const std::shared_ptr<VideoFile>& video) { return video->crop().has_value(); });
-    if (setup && setup->copiesVideoStream && cropped) {
-        HVLog("Warning the user about copy and crop.");
+    const bool joined = m_customizations.isStitching && videos.size() > 1;
+    if (setup && (setup->copiesVideoStream || joined) && cropped) {
+        HVLog(setup->copiesVideoStream ? "Warning the user about copy and crop." : "Warning the user about joining and crop.");
+        const QString message = setup->copiesVideoStream
+            ? Localized(QStringLiteral("The selected preset has video quality set to copy while you've also applied a crop "
+                                       "on the file '%@'. This is not a compatible combination."),
+                        {firstURL.fileName()}, HV::Bundle::talvoKit())
+            : Localized(QStringLiteral("The files joined with '%@' are not cropped: a crop applies to a file converted "
+                                       "on its own."),
+                        {firstURL.fileName()}, HV::Bundle::talvoKit());
         IncompatibleSetupConfirmationRequest request{
             firstURL,
-            Localized(QStringLiteral("The selected preset has video quality set to copy while you've also applied a crop "
-                                     "on the file '%@'. This is not a compatible combination."),
-                      {firstURL.fileName()}, HV::Bundle::talvoKit()),
+            message,
             Localized(QStringLiteral("Please refer to help documentation for more information. If you select continue, "
                                      "the crop will be ignored."),
                       HV::Bundle::talvoKit()),

@@ -105,6 +105,8 @@ Command parseConvert(const QStringList& words, const QString& workingDirectory)
         const std::optional<std::array<qint64, 4>> numbers = cropRectangle(*rectangle);
         if (!numbers && !error)
             error = usageError(text("The option --crop takes X,Y,WIDTH,HEIGHT: four whole numbers separated by commas."));
+        if (numbers && ((*numbers)[2] < 1 || (*numbers)[3] < 1) && !error)
+            error = usageError(text("The option --crop needs a WIDTH and a HEIGHT of at least 1."));
         if (numbers) {
             parameters.crop = true;
             parameters.cropX = (*numbers)[0];

@@ -10,7 +10,8 @@ CropEditorState::CropEditorState(MediaFile* file, QObject* parent) : QObject(par
 {
     if (CroppableFile* croppable = this->croppable()) {
         if (const std::optional<Crop>& crop = croppable->crop())
-            m_crop = QRectF(double(crop->x), double(crop->y), double(crop->width), double(crop->height));
+            m_crop = CropFieldChecks::clamped(
+                QRectF(double(crop->x), double(crop->y), double(crop->width), double(crop->height)), pictureSize());
         else
             m_crop = QRectF(QPointF(), pictureSize());
     }
@@ -44,6 +45,11 @@ void CropEditorState::setCrop(const QRectF& crop)
         return;
     m_crop = crop;
     Q_EMIT cropChanged();
+}
+
+void CropEditorState::setCropWithinPicture(const QRectF& crop)
+{
+    setCrop(CropFieldChecks::clamped(crop, pictureSize()));
 }
 
 void CropEditorState::setAspectRatio(std::optional<double> ratio)

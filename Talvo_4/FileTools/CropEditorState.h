@@ -21,7 +21,7 @@ class CropEditorState final : public QObject
 
 public:
     // The file must carry CroppableFile. The rectangle starts as the file's
-    // crop, else the whole picture.
+    // crop held to the picture, else the whole picture.
     explicit CropEditorState(MediaFile* file, QObject* parent = nullptr);
 
     // Null once the file is gone.
@@ -34,6 +34,9 @@ public:
 
     const QRectF& crop() const { return m_crop; }
     void setCrop(const QRectF& crop);
+    // A rectangle from elsewhere (a saved crop), held to the picture, so
+    // that the fields show what will be cut.
+    void setCropWithinPicture(const QRectF& crop);
     const std::optional<double>& aspectRatio() const { return m_aspectRatio; }
     void setAspectRatio(std::optional<double> ratio);
     bool applyToAllFilesInGroup() const { return m_applyToAllFilesInGroup; }

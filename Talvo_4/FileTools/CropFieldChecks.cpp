@@ -102,4 +102,15 @@ QRectF bounded(const QRectF& crop, const QSizeF& size)
     return {x, y, width, height};
 }
 
+QRectF clamped(const QRectF& crop, const QSizeF& size)
+{
+    const bool finite = std::isfinite(crop.x()) && std::isfinite(crop.y()) && std::isfinite(crop.width())
+        && std::isfinite(crop.height());
+    if (!finite)
+        return bounded(crop, size);
+    const QRectF inside = crop.normalized().intersected(QRectF(QPointF(), size));
+    const bool enough = inside.width() >= minimumFor(size.width()) && inside.height() >= minimumFor(size.height());
+    return bounded(enough ? inside : crop, size);
+}
+
 } // namespace CropFieldChecks

@@ -24,5 +24,9 @@ QRectF height(double value, const QRectF& crop, std::optional<double> aspectRati
 // minimum (or the picture's side) in each direction, its position moved
 // where it has to be. A picture with a zero side gives the whole picture.
 QRectF bounded(const QRectF& crop, const QSizeF& size);
+// A rectangle from elsewhere (a saved crop, one made on another picture)
+// held to the picture: the part of it that lies inside, or, when too little
+// of it does, the rectangle bounded as above.
+QRectF clamped(const QRectF& crop, const QSizeF& size);
 
 } // namespace CropFieldChecks

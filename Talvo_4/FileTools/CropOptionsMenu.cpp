@@ -138,7 +138,7 @@ void CropOptionsMenu::rebuildMenu()
     for (const QRectF& rect : saved) {
         connect(m_menu->addAction(SavedCrops::title(rect)), &QAction::triggered, this, [this, rect] {
             if (m_state)
-                m_state->setCrop(rect);
+                m_state->setCropWithinPicture(rect);
         });
     }
     m_menu->addSeparator();

@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int timeFieldWidth = 92;
@@ -68,6 +70,14 @@ protected:
         painter.drawRoundedRect(area, area.height() / 2, area.height() / 2);
     }
 };
+
+// The end "Custom" proposes: a minute after the start, but never past the
+// end of a file of known length.
+double proposedEnd(double start, double duration)
+{
+    const double end = start + customEndDistance;
+    return duration > 0 ? std::min(end, duration) : end;
+}
 
 QLineEdit* timeField(const QString& name, QWidget* parent)
 {
@@ -167,7 +177,7 @@ SplitFileChapterView::SplitFileChapterView(HV::Binding<ChapterFile> chapterFile,
     m_end->addItem(text("Custom"));
     connect(m_end, &QComboBox::activated, this, [this](int chosen) {
         const std::optional<double> end =
-            chosen == 0 ? std::nullopt : std::optional<double>(m_chapter.end.value_or(m_chapter.start + customEndDistance));
+            chosen == 0 ? std::nullopt : std::optional<double>(m_chapter.end.value_or(proposedEnd(m_chapter.start, duration())));
         if (end == m_chapter.end)
             return;
         m_chapter.end = end;
@@ -178,7 +188,8 @@ SplitFileChapterView::SplitFileChapterView(HV::Binding<ChapterFile> chapterFile,
     m_customEnd = timeField(text("Custom End"), times);
     m_customEnd->setAlignment(Qt::AlignRight);
     connect(m_customEnd, &QLineEdit::editingFinished, this, [this] {
-        const double end = TimeFormat{}.parseStrategy().parse(m_customEnd->text());
+        // A later time than the file's end is held at it, and shown so.
+        const double end = endFormat().parseStrategy().parse(m_customEnd->text());
         m_customEnd->setText(TimeFormat{}.format(end));
         if (m_chapter.end == end)
             return;
@@ -225,7 +236,18 @@ void SplitFileChapterView::refreshEnd()
 {
     m_end->setCurrentIndex(m_chapter.end ? 1 : 0);
     m_customEnd->setVisible(m_chapter.end.has_value());
-    m_customEnd->setText(TimeFormat{}.format(m_chapter.end.value_or(m_chapter.start + customEndDistance)));
+    m_customEnd->setText(TimeFormat{}.format(m_chapter.end.value_or(proposedEnd(m_chapter.start, duration()))));
+}
+
+double SplitFileChapterView::duration() const
+{
+    return m_file ? m_file->duration() : 0;
+}
+
+TimeFormat SplitFileChapterView::endFormat() const
+{
+    const double length = duration();
+    return length > 0 ? TimeFormat{length} : TimeFormat{};
 }
 
 void SplitFileChapterView::writeBack()

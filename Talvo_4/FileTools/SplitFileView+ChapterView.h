@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Talvo_4/FileIntake/ChapterFile.h"
+#include "Talvo_4/Shared/TimeFormat.h"
 
 #include "HVCoreUI/Bindings/Binding.h"
 
@@ -39,8 +40,9 @@ private:
 // it ends at the end of the file or at a time of its own, and the buttons
 // that open it in the trim editor ("Edit...") and remove it after asking
 // ("Delete..."). The row edits a copy of its segment and writes every edit
-// back to the list at its position at once, unchecked (the editor checks
-// the segments before it splits). Times are typed as TimeFormat shows them.
+// back to the list at its position at once; the end is held within the
+// file, the rest is unchecked (the editor checks the segments before it
+// splits). Times are typed as TimeFormat shows them.
 class SplitFileChapterView final : public QFrame
 {
     Q_OBJECT
@@ -64,6 +66,10 @@ public:
 private:
     void writeBack();
     void refreshEnd();
+    // The file's length in seconds (0 when unknown or gone).
+    double duration() const;
+    // The custom end's format: held within a file of known length.
+    TimeFormat endFormat() const;
     void remove();
 
     HV::Binding<ChapterFile> m_chapterFile;

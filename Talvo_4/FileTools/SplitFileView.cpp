@@ -43,6 +43,13 @@ QString text(const char* key)
 SplitFileView::SplitFileView(AudioFile& file, ChapterFile chapterFile, QWidget* presenter)
     : QDialog(presenter), m_file(&file), m_chapterFile(std::move(chapterFile))
 {
+    // Chapters that end past the file (a chapter file's rounding) end with
+    // it.
+    const double duration = file.duration();
+    for (Chapter& chapter : m_chapterFile.chapters) {
+        if (duration > 0 && chapter.end && *chapter.end > duration)
+            chapter.end = duration;
+    }
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(text("Split File"));
@@ -135,7 +142,8 @@ std::optional<int> SplitFileView::invalidSegment(const QList<Chapter>& chapters,
         const Chapter& chapter = chapters[index];
         const double end =
             chapter.end ? *chapter.end : (index + 1 == chapters.size() ? duration : chapters[index + 1].start);
-        if (!(chapter.start < end) || chapter.start < 0 || (duration > 0 && chapter.start >= duration))
+        const bool outsideFile = duration > 0 && (chapter.start >= duration || (chapter.end && end > duration));
+        if (!(chapter.start < end) || chapter.start < 0 || outsideFile)
             return int(index + 1);
     }
     return std::nullopt;

@@ -54,7 +54,8 @@ public:
     static void setSegmentRange(Chapter& chapter, const TimeRange& range, double duration);
     // The segment, by its position from 1, that would not become an output:
     // one that does not start before where it ends (its end, the next
-    // segment's start, or the end of the file) or starts outside the file.
+    // segment's start, or the end of the file), starts outside the file or
+    // ends past it (a file of unknown length, 0, holds any time).
     static std::optional<int> invalidSegment(const QList<Chapter>& chapters, double duration);
 
     AudioFile* file() const { return m_file; }

@@ -158,9 +158,12 @@ SubtitlesSettingsPane::SubtitlesSettingsView::SubtitlesSettingsView(QWidget* par
         audio);
     audioRows->addLayout(labelledRow("Default language", QStringLiteral("flag"), m_audioLanguage, audio));
     layout->addWidget(audio);
-    layout->addWidget(SettingsPaneParts::footer(text("This language will be applied to all audio tracks that do not contain any language "
-                                  "information."),
-                             this));
+    // The probe names a track's language only when the file marks one: an
+    // unmarked track has none to replace.
+    layout->addWidget(SettingsPaneParts::footer(text("This language will be applied to audio tracks whose language is marked as "
+                                                     "undetermined (\"und\") or is a code Talvo does not know. Tracks that "
+                                                     "carry no language mark at all stay without a language."),
+                                                this));
     m_sections.append(audio);
     layout->addStretch(1);
 

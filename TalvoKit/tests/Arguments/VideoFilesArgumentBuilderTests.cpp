@@ -207,6 +207,63 @@ TEST_F(VideoBuilderTest, RotationAndCropBothShowInTheOutputSize)
     EXPECT_NEAR(duration(probe(output)), 2.5, 0.15);
 }
 
+// A crop that leaves no frame fails the build in words instead of being
+// passed over; a crop that reaches past the frame does too.
+TEST_F(VideoBuilderTest, ACropThatCannotBeAppliedIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        Crop crop;
+        const char* message;
+    };
+    const QList<Case> cases{
+        {"no width", Crop(0, 0, 0, 200), "The crop area is too small: nothing of the picture would be left."},
+        {"nothing at all", Crop(0, 0, 0, 0), "The crop area is too small: nothing of the picture would be left."},
+        {"past the frame", Crop(0, 92, 1280, 536), "The crop area reaches outside the picture. Choose the crop again."},
+    };
+    std::unique_ptr<MP4Preset> preset = mp4Preset();
+    for (const Case& test : cases) {
+        std::shared_ptr<VideoFile> file = recognise("clip.mp4");
+        file->setCrop(test.crop);
+        try {
+            const QStringList arguments = build(*preset, {file}, {}, path("refused.mp4"));
+            ADD_FAILURE() << test.name << ": no error, " << arguments.join(' ').toStdString();
+        } catch (const ArgumentBuilderError& error) {
+            EXPECT_EQ(error.errorDescription(), QString::fromUtf8(test.message)) << test.name;
+        }
+    }
+}
+
+// The default audio language names a track marked undetermined ("und", as
+// an MP4 marks an audio track without one) in the output; a track without
+// any mark has no language to replace and stays as it is.
+TEST_F(VideoBuilderTest, TheDefaultAudioLanguageNamesAnUndeterminedTrack)
+{
+    make("unmarked.mkv", "testsrc=size=320x240:rate=25:duration=1", "sine=frequency=440:duration=1",
+         {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    // The setting is put back however the test ends.
+    struct KeptLanguage
+    {
+        const std::optional<Language> before = TalvoKitSettings::kit().defaultAudioLanguage();
+        ~KeptLanguage() { TalvoKitSettings::kit().setDefaultAudioLanguage(before); }
+    } kept;
+    TalvoKitSettings::kit().setDefaultAudioLanguage(*Language::allLanguagesCodeMap().constFind(QStringLiteral("de")));
+    struct Case
+    {
+        const char* source;
+        const char* language;
+    };
+    const QList<Case> cases{{"clip.mp4", "ger"}, {"unmarked.mkv", "und"}};
+    std::unique_ptr<MP4Preset> preset = mp4Preset();
+    for (const Case& test : cases) {
+        const QString output = path("language.mp4");
+        runList(build(*preset, {recognise(test.source)}, {}, output));
+        const QJsonObject audio = stream(probe(output), "audio");
+        EXPECT_EQ(audio.value("tags").toObject().value("language").toString(), test.language) << test.source;
+    }
+}
+
 TEST_F(VideoBuilderTest, StitchingTwoSizesWithRealFFmpeg)
 {
     std::unique_ptr<MP4Preset> preset = mp4Preset();

@@ -93,6 +93,56 @@ TEST(ConversionSetupCheckTests, BitmapSubtitlesAndCopyWithCropAskThroughTheReque
     }
 }
 
+// Files joined into one keep their whole picture: a crop on them is asked
+// about before it is left out, and a single file's crop asks nothing.
+TEST(ConversionSetupCheckTests, ACropOnJoinedFilesAsksBeforeItIsLeftOut)
+{
+    QTemporaryDir folder;
+    StateNotices notices;
+    struct Case
+    {
+        int files;
+        bool answer;
+        int questions;
+        bool started;
+    };
+    const Case cases[] = {
+        {2, false, 1, false},
+        {2, true, 1, true},
+        {1, false, 0, true},
+    };
+    int index = 0;
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(index);
+        QList<std::shared_ptr<MediaFile>> files;
+        for (int count = 0; count < entry.files; ++count) {
+            auto video = std::dynamic_pointer_cast<VideoFile>(recognise(MediaFixtures::path(QStringLiteral("subrip.mkv"))));
+            ASSERT_TRUE(video);
+            video->setCrop(Crop{0, 0, 160, 120});
+            files.append(video);
+        }
+        Answers answers(IncompatibleSetupConfirmationResponseProcessor::shared(),
+                        [&](const IncompatibleSetupConfirmationRequest&) { return entry.answer; });
+        auto preset = std::make_shared<TestPreset>();
+        preset->setup = mp4Setup(false);
+        GroupCustomizations customizations;
+        customizations.isStitching = true;
+        auto job = makeConversion(preset, files, folder.filePath(QStringLiteral("joined-%1.mp4").arg(index)),
+                                  customizations);
+        ASSERT_TRUE(job);
+        EXPECT_EQ(start(*job), entry.started);
+        ASSERT_EQ(answers.payloads.size(), entry.questions);
+        if (entry.questions > 0) {
+            EXPECT_EQ(answers.payloads.constFirst().message,
+                      QStringLiteral("The files joined with 'subrip.mkv' are not cropped: a crop applies to a file "
+                                     "converted on its own."));
+        }
+        if (entry.started)
+            waitUntilFinished(*job);
+        ++index;
+    }
+}
+
 TEST(ConversionSetupCheckTests, AudioPresetsAndStitchingSkipTheSubtitleQuestion)
 {
     QTemporaryDir folder;

@@ -6,6 +6,7 @@
 #include "Talvo_4/FileTools/CropEditorState.h"
 #include "Talvo_4/FileTools/CropImageView.h"
 #include "Talvo_4/FileTools/CropOptionsMenu.h"
+#include "Talvo_4/FileTools/CropTextFields.h"
 #include "Talvo_4/FileTools/CropTimeSlider.h"
 #include "Talvo_4/FileTools/CropView.h"
 #include "Talvo_4/FileTools/PreviewGenerator.h"
@@ -14,6 +15,7 @@
 #include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/Shared/HVPreferences+Talvo.h"
 #include "Talvo_4/Shared/PresentationState.h"
+#include "Talvo_4/Shared/VStackTextField.h"
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 #include "Talvo_4/Shell/MainWindow.h"
 #include "Talvo_4/Shell/MainWindowContentView.h"
@@ -33,6 +35,7 @@
 #include "HVCore/tests/TestHTTPServer.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -178,6 +181,52 @@ TEST_F(CropEditorTest, DetectedBarsAreCroppedInTheConversion)
     ASSERT_TRUE(stream);
     EXPECT_EQ(stream->value(QStringLiteral("width")).toInt(), 1920);
     EXPECT_EQ(stream->value(QStringLiteral("height")).toInt(), 800);
+}
+
+// A crop saved on a 1280 × 720 clip, chosen for a 640 × 360 one: the fields
+// show the part inside the picture, Done stores it, and the conversion comes
+// out that size. A file's own crop that reaches outside opens held to the
+// picture as well.
+TEST_F(CropEditorTest, ASavedCropOfALargerFrameIsHeldToThePicture)
+{
+    const KeptSettings kept(SettingsManager::shared(), {TalvoSettings::savedCropsKey().persistenceKey.rawValue});
+    SettingsManager::shared().setValue(TalvoSettings::savedCropsKey(), {QStringLiteral("{{0, 92}, {1280, 536}}")});
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("small.mp4"));
+    ASSERT_TRUE(file);
+    const std::shared_ptr<ConversionGroup> movies = group(QStringLiteral("small"), {file});
+    PageHost host;
+    CropView* view = host.open(file.get());
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return loaded(*view); }, 60000));
+    QAction* saved = nullptr;
+    for (QAction* action : view->optionsMenu()->menu()->actions()) {
+        if (action->text() == QStringLiteral("1280x536 @ (0, 92)"))
+            saved = action;
+    }
+    ASSERT_TRUE(saved);
+    saved->trigger();
+    EXPECT_EQ(view->state()->crop(), QRectF(0, 92, 640, 268));
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (const VStackTextField* field : view->textFields()->fields())
+        shown << field->lineEdit()->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("0"), QStringLiteral("92"), QStringLiteral("640"),
+                                  QStringLiteral("268")}));
+    HV::Testing::saveScreenshot(&host, QStringLiteral("CropView-saved-crop-of-a-larger-frame"));
+    view->done();
+    EXPECT_EQ(cropOf(file.get()), Crop(0, 92, 640, 268));
+
+    const std::shared_ptr<Conversion> conversion = convert(*movies, file);
+    ASSERT_TRUE(conversion);
+    ASSERT_EQ(outputs().size(), 1);
+    const TalvoTestSupport::Probe probe = TalvoTestSupport::probe(QDir(m_output).filePath(outputs().first()));
+    const std::optional<QJsonObject> stream = probe.firstStream(QStringLiteral("video"));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->value(QStringLiteral("width")).toInt(), 640);
+    EXPECT_EQ(stream->value(QStringLiteral("height")).toInt(), 268);
+
+    qobject_cast<VideoFile*>(file.get())->setCrop(Crop(100, 100, 1280, 536));
+    PageHost again;
+    EXPECT_EQ(again.open(file.get())->state()->crop(), QRectF(100, 100, 540, 260));
 }
 
 // Done: a full-size rectangle stores none (wherever it stands), the usage

@@ -192,6 +192,29 @@ TEST(CropFieldChecksTest, storedRectanglesAreInsideAndAtLeast30)
     EXPECT_EQ(CropFieldChecks::bounded({std::nan(""), 0, 100, 100}, picture), QRectF(0, 0, 100, 100));
 }
 
+// A rectangle made on another picture keeps the part of it that lies inside;
+// one with too little inside is moved in whole.
+TEST(CropFieldChecksTest, rectanglesFromElsewhereAreHeldToThePicture)
+{
+    struct Case
+    {
+        const char* name;
+        QRectF crop;
+        QRectF expected;
+    };
+    const QList<Case> cases{
+        {"a crop of a larger frame", {0, 92, 1280, 536}, {0, 92, 640, 268}},
+        {"over the top left corner", {-10, -20, 100, 100}, {0, 0, 90, 80}},
+        {"inside", {10, 20, 300, 200}, {10, 20, 300, 200}},
+        {"wholly outside", {700, 400, 100, 100}, {540, 260, 100, 100}},
+        {"a sliver inside", {630, 0, 100, 100}, {540, 0, 100, 100}},
+        {"drawn backwards", {640, 360, -100, -60}, {540, 300, 100, 60}},
+        {"not a number", {std::nan(""), 0, 100, 100}, {0, 0, 100, 100}},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(CropFieldChecks::clamped(test.crop, {640, 360}), test.expected) << test.name;
+}
+
 TEST(CropTimeSliderTest, tickStridesFollowDurationAndWidth)
 {
     EXPECT_EQ(CropTimeSlider::stride(59, 400), 8);

@@ -54,6 +54,7 @@ TEST(SplitFileViewRules, SegmentRangesAndTheirChecks)
         {"empty", {segment(20, 20)}, 1},
         {"next starts earlier", {segment(50), segment(30)}, 1},
         {"past the end", {segment(0), segment(120)}, 2},
+        {"ends past the end", {segment(0, 30), segment(30, 100.5)}, 2},
         {"before the start", {segment(-5, 10)}, 1},
     };
     for (const Case& row : cases)
@@ -214,10 +215,39 @@ TEST_F(SplitFileViewTest, AnInvertedSegmentBlocksDone)
     sheet->close();
 }
 
-// The segment row: its end picker, its fields, and deletion after asking.
+// On a 30-second file "Custom" proposes the file's end, a later end typed
+// is held at it and shown so, and a chapter that ends past the file ends
+// with it.
+TEST_F(SplitFileViewTest, ACustomEndIsHeldWithinTheFile)
+{
+    auto audio = tone(m_folder.filePath(QStringLiteral("short.wav")), 30);
+    ASSERT_TRUE(audio);
+    const double duration = audio->duration();
+    ASSERT_GT(duration, 29);
+    SplitFileView* sheet = open(*audio, {segment(0), segment(10, 95, "Imported")});
+    EXPECT_EQ(sheet->chapterFile().chapters[1].end, duration);
+    EXPECT_EQ(sheet->rows().at(1)->customEndField()->text(), TimeFormat{}.format(duration));
+
+    SplitFileChapterView* row = sheet->rows().at(0);
+    row->endPicker()->setCurrentIndex(1);
+    Q_EMIT row->endPicker()->activated(1);
+    EXPECT_EQ(sheet->chapterFile().chapters[0].end, duration);
+    EXPECT_EQ(row->customEndField()->text(), TimeFormat{}.format(duration));
+    type(row->customEndField(), QStringLiteral("00:01:00.000"));
+    EXPECT_EQ(sheet->chapterFile().chapters[0].end, duration);
+    EXPECT_EQ(row->customEndField()->text(), TimeFormat{}.format(duration));
+    EXPECT_TRUE(doneEnabled(*sheet));
+    HV::Testing::saveScreenshot(sheet, QStringLiteral("SplitFileView-end-within-file"));
+    type(row->customEndField(), QStringLiteral("12"));
+    EXPECT_EQ(sheet->chapterFile().chapters[0].end, 12);
+    sheet->close();
+}
+
+// The segment row: its end picker, its fields, and deletion after asking
+// (in a file long enough for the minute "Custom" proposes).
 TEST_F(SplitFileViewTest, RowsEditTheirSegment)
 {
-    auto audio = tone(m_folder.filePath(QStringLiteral("tone.wav")), 100);
+    auto audio = tone(m_folder.filePath(QStringLiteral("tone.wav")), 200);
     ASSERT_TRUE(audio);
     SplitFileView* sheet = open(*audio, {segment(0, std::nullopt, "Same"), segment(75), segment(0, std::nullopt, "Same")});
     SplitFileChapterView* row = sheet->rows().at(1);

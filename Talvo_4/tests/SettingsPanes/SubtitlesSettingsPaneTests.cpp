@@ -82,6 +82,26 @@ TEST_F(SubtitlesPaneTest, DefaultsAndChoicesGoToTheKitsStore)
     EXPECT_EQ(reopened->subtitlesLanguagePicker()->currentText(), QStringLiteral("German"));
 }
 
+// The audio language's note says which tracks take it: those marked with a
+// language the kit cannot name ("und" among them), not unmarked ones, which
+// the probe gives no language to replace.
+TEST_F(SubtitlesPaneTest, TheAudioLanguageNoteSaysWhichTracksTakeIt)
+{
+    PaneWindow window(SubtitlesSettingsPane::paneIdentifier);
+    auto* view = window.body<SubtitlesSettingsPane::SubtitlesSettingsView>();
+    ASSERT_NE(view, nullptr);
+    QStringList notes;
+    for (const QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->text().startsWith(QStringLiteral("This language will be applied")))
+            notes << label->text();
+    }
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.first().contains(QStringLiteral("undetermined (\"und\")"))) << notes.first().toStdString();
+    EXPECT_TRUE(notes.first().contains(QStringLiteral("no language mark at all stay without a language")))
+        << notes.first().toStdString();
+    HV::Testing::saveScreenshot(window.window(), QStringLiteral("SubtitlesPane-AudioLanguageNote"));
+}
+
 // The header's help shows three paragraphs, one empty line between them.
 TEST_F(SubtitlesPaneTest, TheHelpTextHasThreeParagraphs)
 {
