@@ -231,6 +231,10 @@ public:
     double pauseTime() const { return m_pauseTime; }
     // The running child's process id (also its process group), while it runs.
     std::optional<qint64> processIdentifier() const { return m_execution; }
+    // Whether a child that run() launched has not ended yet: from its launch
+    // until its end has been read, also after cancel() (which only signals
+    // it) while it is still on its way out.
+    bool hasChild() const { return bool(m_abandonRun); }
 
     void clearCollectedOutput();
 

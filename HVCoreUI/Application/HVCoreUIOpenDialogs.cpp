@@ -5,13 +5,14 @@
 #include "HVCoreUI/Application/SettingsManager+HVCoreUI.h"
 #include "HVCoreUI/Bundle+HVCoreUI.h"
 #include "HVCoreUI/Images/StandardImages.h"
+#include "HVCoreUI/Platform/DesktopOpener.h"
 #include "HVCoreUI/Windows/AlertButtons.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Settings/SettingsManager.h"
 
-#include <QDesktopServices>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -81,7 +82,7 @@ HVCoreUIOpenDialogs::Configuration HVCoreUIOpenDialogs::Configuration::system()
     configuration.applicationName = buildApplicationName();
     configuration.olderSystemsPage = MakerPages::informationPage(QStringLiteral("HVOlderSystemsPage"));
     configuration.prereleaseSystemsPage = MakerPages::informationPage(QStringLiteral("HVPrereleaseSystemsPage"));
-    configuration.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    configuration.openURL = [](const QUrl& url) { HV::DesktopOpener::openOrSay(url, QApplication::activeWindow()); };
     return configuration;
 }
 

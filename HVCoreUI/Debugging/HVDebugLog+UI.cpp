@@ -1,10 +1,11 @@
 #include "HVCoreUI/Debugging/HVDebugLog+UI.h"
 
+#include "HVCoreUI/Platform/DesktopOpener.h"
 #include "HVCoreUI/Platform/FileManager.h"
 
 #include "HVCore/Logging/HVDebugLog.h"
 
-#include <QDesktopServices>
+#include <QApplication>
 #include <QUrl>
 
 namespace HV::DebugLog {
@@ -12,7 +13,7 @@ namespace HV::DebugLog {
 void openDebugLogInConsole()
 {
     HVDebugLog::flushLog();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(HVDebugLog::logFileURL()));
+    HV::DesktopOpener::openOrSay(QUrl::fromLocalFile(HVDebugLog::logFileURL()), QApplication::activeWindow());
 }
 
 void selectDebugLogInFileViewer()

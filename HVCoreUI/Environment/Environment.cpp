@@ -1,8 +1,8 @@
 #include "HVCoreUI/Environment/Environment.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCoreUI/Platform/DesktopOpener.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QHash>
 #include <QObject>
@@ -90,8 +90,13 @@ void dismiss(const QWidget* widget)
         action();
 }
 
-const Key<OpenURLAction> openURLKey{"openURL", [](const QWidget*) -> OpenURLAction {
-                                        return [](const QUrl& url) { QDesktopServices::openUrl(url); };
+const Key<OpenURLAction> openURLKey{"openURL", [](const QWidget* widget) -> OpenURLAction {
+                                        // A URL the desktop cannot open is said over the widget's
+                                        // window; a menu's is the window it belongs to.
+                                        QWidget* window = widget ? widget->window() : nullptr;
+                                        while (window && window->windowType() == Qt::Popup && window->parentWidget())
+                                            window = window->parentWidget()->window();
+                                        return [window = QPointer<QWidget>(window)](const QUrl& url) { DesktopOpener::openOrSay(url, window); };
                                     }};
 
 void openURL(const QWidget* widget, const QUrl& url)

@@ -68,8 +68,9 @@ extern const Key<DismissAction> dismissKey;
 // Closes the presentation of the widget (as set, or as standard).
 void dismiss(const QWidget* widget);
 
-// What opens a URL. Standard: the desktop's handler for the URL's kind
-// (QDesktopServices).
+// What opens a URL. Standard: the desktop's application for the URL's kind
+// (HV::DesktopOpener), and an alert over the widget's window with the
+// address where the desktop cannot open it.
 using OpenURLAction = std::function<void(const QUrl&)>;
 extern const Key<OpenURLAction> openURLKey;
 void openURL(const QWidget* widget, const QUrl& url);

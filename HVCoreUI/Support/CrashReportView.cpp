@@ -12,12 +12,14 @@
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Application/Version.h"
 #include "HVCore/Foundation/DateAdditions.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Text/String+Validation.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
@@ -193,6 +195,42 @@ CrashReportView::CrashReportView(CrashReport crashReport, QWidget* parent)
     m_details->setFont(fixed);
     m_details->setVisible(false);
     rows->addWidget(m_details);
+
+    // The crash report file goes along whole (with the process's number and
+    // the paths of the loaded libraries): named here, readable before it
+    // goes.
+    auto* attachmentRow = new QHBoxLayout;
+    m_attachmentLabel = new QLabel(localized(QStringLiteral("Attachment: %@ (%@)"),
+                                             {QFileInfo(m_crashReport.url).fileName(),
+                                              QLocale().formattedDataSize(m_crashReport.reportFileContents.toUtf8().size())}),
+                                   content);
+    m_attachmentLabel->setTextFormat(Qt::PlainText);
+    m_attachmentLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_attachmentToggle = new QToolButton(content);
+    m_attachmentToggle->setAutoRaise(true);
+    m_attachmentToggle->setAccessibleName(localized(QStringLiteral("Attachment")));
+    m_attachmentToggle->setIcon(HV::symbolIcon(QStringLiteral("chevron.right")));
+    connect(m_attachmentToggle, &QToolButton::clicked, this, &CrashReportView::toggleAttachment);
+    attachmentRow->addWidget(m_attachmentLabel);
+    attachmentRow->addStretch();
+    attachmentRow->addWidget(m_attachmentToggle);
+    rows->addLayout(attachmentRow);
+    m_attachment = new QPlainTextEdit(content);
+    m_attachment->setReadOnly(true);
+    m_attachment->setFixedHeight(160);
+    // The file is mostly one long line of JSON: folded to the pane's width.
+    m_attachment->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_attachment->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_attachment->setFont(fixed);
+    m_attachment->setAccessibleName(m_attachmentLabel->text());
+    m_attachment->setVisible(false);
+    rows->addWidget(m_attachment);
+    m_systemVersionLabel =
+        new QLabel(localized(QStringLiteral("System version: %@"), {Version::currentOS().versionString()}), content);
+    m_systemVersionLabel->setTextFormat(Qt::PlainText);
+    m_systemVersionLabel->setFont(scaledFont(font(), 0.9));
+    m_systemVersionLabel->setForegroundRole(QPalette::PlaceholderText);
+    rows->addWidget(m_systemVersionLabel);
     form->addWidget(content);
 
     auto* divider = new QFrame(this);
@@ -205,7 +243,9 @@ CrashReportView::CrashReportView(CrashReport crashReport, QWidget* parent)
     bar->setContentsMargins(16, 12, 16, 12);
     m_privacyButton = new PrivacyInformationButton(
         {localized(QStringLiteral("The crash report displayed in the details.")),
-         localized(QStringLiteral("The application state with %@ settings."), {QGuiApplication::applicationDisplayName()})},
+         localized(QStringLiteral("The application state with %@ settings."), {QGuiApplication::applicationDisplayName()}),
+         localized(QStringLiteral("The crash report file %@, shown in full under Attachment."),
+                   {QFileInfo(m_crashReport.url).fileName()})},
         this);
     bar->addWidget(m_privacyButton);
     bar->addStretch();
@@ -302,6 +342,16 @@ void CrashReportView::toggleDetails()
         m_details->setPlainText(detailsText());
     m_details->setVisible(show);
     m_detailsToggle->setIcon(show ? HV::symbolIcon(QStringLiteral("chevron.down")) : HV::symbolIcon(QStringLiteral("chevron.right")));
+}
+
+void CrashReportView::toggleAttachment()
+{
+    const bool show = !m_attachment->isVisible();
+    // The file's text as read, which is what a send carries.
+    if (show && m_attachment->toPlainText().isEmpty())
+        m_attachment->setPlainText(m_crashReport.reportFileContents);
+    m_attachment->setVisible(show);
+    m_attachmentToggle->setIcon(show ? HV::symbolIcon(QStringLiteral("chevron.down")) : HV::symbolIcon(QStringLiteral("chevron.right")));
 }
 
 QMessageBox* CrashReportView::makeAlert(const QString& title, const QString& message)

@@ -59,9 +59,11 @@ private:
 };
 
 // The crash report window: a floating window that offers one crash report
-// to be sent with the user's address and a description. Submit checks the
-// form (the address, a description, English), posts it to the web
-// service's "/support/report/crash/" and thanks; the thank-you's OK or
+// to be sent with the user's address and a description; it names the crash
+// report file that goes along, shows its text on demand and says the
+// system version sent. Submit checks the form (the address, a description,
+// English), posts it to the web service's "/support/report/crash/" and
+// thanks; the thank-you's OK or
 // "Cancel Anyway" records the report's date as the last reported crash and
 // closes the window. Failures show as alerts over this window, whose form
 // stays as typed. Main thread.
@@ -100,6 +102,12 @@ public:
     QPlainTextEdit* descriptionEditor() const { return m_descriptionEditor; }
     QToolButton* detailsToggle() const { return m_detailsToggle; }
     QPlainTextEdit* details() const { return m_details; }
+    // The crash report file that goes along: its name and size, and its
+    // whole text, shown read-only on demand.
+    QLabel* attachmentLabel() const { return m_attachmentLabel; }
+    QToolButton* attachmentToggle() const { return m_attachmentToggle; }
+    QPlainTextEdit* attachment() const { return m_attachment; }
+    QLabel* systemVersionLabel() const { return m_systemVersionLabel; }
     PrivacyInformationButton* privacyButton() const { return m_privacyButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     QPushButton* submitButton() const { return m_submitButton; }
@@ -113,6 +121,7 @@ private:
     static QCoro::Task<> postReport(QPointer<CrashReportView> view);
     void setSending(bool sending);
     void toggleDetails();
+    void toggleAttachment();
     void confirmCancellation();
     void showValidationError(const ValidationError& error);
     void showThanks();
@@ -127,6 +136,10 @@ private:
     QPlainTextEdit* m_descriptionEditor = nullptr;
     QToolButton* m_detailsToggle = nullptr;
     QPlainTextEdit* m_details = nullptr;
+    QLabel* m_attachmentLabel = nullptr;
+    QToolButton* m_attachmentToggle = nullptr;
+    QPlainTextEdit* m_attachment = nullptr;
+    QLabel* m_systemVersionLabel = nullptr;
     PrivacyInformationButton* m_privacyButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_submitButton = nullptr;

@@ -1,5 +1,7 @@
 #include "Spawnery/tests/SpawneryTestSupport.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 using namespace SpawneryTesting;
@@ -112,14 +114,20 @@ TEST_F(ControlTests, CancelOfARunningOrPausedTaskEndsItsWholeProcessGroup)
             // The whole group stops, the grandchild too.
             EXPECT_TRUE(QTest::qWaitFor([&] { return processState(grandchild) == 'T'; }, 5000));
         }
+        EXPECT_TRUE(task->hasChild());
         task->cancel();
         EXPECT_EQ(task->state(), Spawnery::State::cancelled);
+        // Told to stop is not ended: the child counts until its end is read.
+        EXPECT_TRUE(task->hasChild());
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(child)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !task->hasChild(); }, 20000));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(child)));
         ASSERT_TRUE(run.wait());
         EXPECT_TRUE(run.outcome.error<Spawnery::CancellationError>().has_value()) << pauseFirst;
         EXPECT_EQ(task->state(), Spawnery::State::cancelled);
         EXPECT_EQ(task->error(), Spawnery::ExecutionError::userCancelled);
         EXPECT_FALSE(task->processIdentifier().has_value());
-        EXPECT_TRUE(processGone(child));
+        EXPECT_FALSE(task->hasChild());
         EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(grandchild); }, 5000)) << pauseFirst;
         LogCapture log;
         task->cancel();
@@ -144,12 +152,16 @@ TEST_F(ControlTests, ACancelBetweenStartAndLaunchIsHonoured)
 TEST_F(ControlTests, ACancelWhileTheChildLaunchesStopsIt)
 {
     auto task = shellTask(QStringLiteral("sleep 60 & wait"));
+    EXPECT_FALSE(task->hasChild());
     PendingRun run;
     run.start(*task);
     EXPECT_EQ(task->state(), Spawnery::State::idle);
     task->cancel();
     EXPECT_EQ(task->state(), Spawnery::State::cancelled);
+    // The child being launched is there until it has ended.
+    EXPECT_TRUE(task->hasChild());
     ASSERT_TRUE(run.wait(20000));
+    EXPECT_FALSE(task->hasChild());
     EXPECT_TRUE(run.outcome.error<Spawnery::CancellationError>().has_value());
     EXPECT_EQ(task->state(), Spawnery::State::cancelled);
     EXPECT_EQ(task->error(), Spawnery::ExecutionError::userCancelled);

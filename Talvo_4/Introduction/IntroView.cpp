@@ -6,6 +6,8 @@
 #include "Talvo_4/Introduction/IntroView+FullDiskAccess.h"
 #include "Talvo_4/Introduction/IntroView+Initial.h"
 
+#include "Talvo_4/FileTools/ScrollingPage.h"
+
 #include "TalvoKit/Presets/PresetRegistry.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
@@ -48,12 +50,15 @@ IntroView::IntroView(QWidget* parent)
     : QWidget(parent), m_missingPresetSections(IntroMissingSection::createMissingSections())
 {
     setObjectName(QStringLiteral("IntroView"));
-    setMinimumSize(minimumWidth, minimumHeight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_pages = new QStackedWidget(this);
-    column->addWidget(m_pages, 1);
+    // A window smaller than a page scrolls the page; the bar with its
+    // buttons stays in sight below it.
+    auto* scroller = new QWidget(this);
+    m_pages = new QStackedWidget(scroller);
+    scrollingPageLayout(scroller)->addWidget(m_pages);
+    column->addWidget(scroller, 1);
     m_bottomBar = new IntroBottomBar(this, this);
     column->addWidget(m_bottomBar);
     m_page = makePage(m_step);
@@ -89,6 +94,11 @@ void IntroView::addChosenPresets()
                 registry.addPreset(*entry.presetType, entry.presetType->defaultName());
         }
     }
+}
+
+QSize IntroView::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo(QSize(preferredWidth, preferredHeight));
 }
 
 QWidget* IntroView::makePage(Step step)

@@ -26,8 +26,9 @@ class IntroView final : public QWidget
 public:
     enum class Step { initial = 0, fullDiskAccess = 1, basicSettings = 2, presets = 3, final = 4 };
 
-    static constexpr int minimumWidth = 900;
-    static constexpr int minimumHeight = 570;
+    // The size it asks for; in a smaller window its pages scroll.
+    static constexpr int preferredWidth = 900;
+    static constexpr int preferredHeight = 570;
 
     // The page after and before a step; asking past either end is a
     // programming error that stops the process. The disk-access page
@@ -48,6 +49,7 @@ public:
 
     QList<IntroMissingSection>& missingPresetSections() { return m_missingPresetSections; }
     IntroBottomBar* bottomBar() const { return m_bottomBar; }
+    QSize sizeHint() const override;
     // The page on screen.
     QWidget* page() const { return m_page; }
 

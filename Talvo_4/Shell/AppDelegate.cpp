@@ -59,9 +59,13 @@ QString text(const char* key)
 }
 
 // A conversion that has started and not ended: running, paused, writing its
-// metadata, or waiting in its task queue.
+// metadata, or waiting in its task queue; also one told to stop whose
+// program has not ended yet (a signalled child can take its time to go, and
+// none is to outlive the window).
 bool isUnfinished(const Conversion& conversion)
 {
+    if (conversion.task().hasChild())
+        return true;
     const Conversion::State state = conversion.state();
     if (state == Conversion::State::finished)
         return false;

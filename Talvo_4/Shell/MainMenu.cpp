@@ -20,6 +20,7 @@
 #include "Spawnery/FFmpegTask.h"
 
 #include "HVCoreUI/Debugging/DebugLogMenu.h"
+#include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/HelpBook/HelpBookWindow.h"
 #include "HVCoreUI/Notifications/SystemNotification.h"
@@ -37,7 +38,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -90,7 +90,8 @@ void addWebPage(QMenu* menu, const QString& title, const QIcon& icon, const QStr
 {
     if (address.isEmpty())
         return;
-    addItem(menu, title, icon, {}, [address] { QDesktopServices::openUrl(QUrl(address)); });
+    // A page the desktop cannot open is said, with its address.
+    addItem(menu, title, icon, {}, [menu, address] { HV::Environment::openURL(menu, QUrl(address)); });
 }
 
 void openFiles(QWidget* window)

@@ -65,7 +65,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_errorManager(&E
             screens.append(screen->availableGeometry());
     }
     const std::optional<QString> saved = SettingsManager::shared().value(frameKey());
-    const QRect frame = initialFrame(saved, screens, minimumSizeHint().expandedTo(minimumSize()));
+    const QRect frame = initialFrame(saved, screens, minimumSizeHint().expandedTo(minimumSize()),
+                                     MainWindowContentView::preferredSizeFor(m_content->presentationState()));
     resize(frame.size());
     move(frame.topLeft());
     // The frame is written once it has settled.
@@ -80,7 +81,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_errorManager(&E
     HV::keepDialogsOnScreen();
 }
 
-QRect MainWindow::initialFrame(const std::optional<QString>& saved, const QList<QRect>& screens, const QSize& minimum)
+QRect MainWindow::initialFrame(const std::optional<QString>& saved, const QList<QRect>& screens, const QSize& minimum,
+                               const QSize& preferred)
 {
     if (saved) {
         const QStringList parts = saved->split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -101,7 +103,11 @@ QRect MainWindow::initialFrame(const std::optional<QString>& saved, const QList<
                 return frame;
         }
     }
-    QRect frame(QPoint(), standardSize.expandedTo(minimum));
+    // As large as the content prefers, as far as the screen's free area goes.
+    QSize size = standardSize.expandedTo(preferred);
+    if (!screens.isEmpty())
+        size = size.boundedTo(screens.constFirst().size());
+    QRect frame(QPoint(), size.expandedTo(minimum));
     if (!screens.isEmpty())
         frame.moveCenter(screens.constFirst().center());
     return frame;

@@ -39,9 +39,11 @@ public:
     static constexpr QSize standardSize{760, 520};
     // The frame the window opens with: the one saved ("x y width height")
     // where a screen's free area holds it and it is not below the minimum,
-    // else the standard size (never below the minimum) centred on the first
-    // screen.
-    static QRect initialFrame(const std::optional<QString>& saved, const QList<QRect>& screens, const QSize& minimum);
+    // else the standard size or the larger one the content prefers, as far
+    // as the first screen's free area holds it (never below the minimum),
+    // centred on that screen.
+    static QRect initialFrame(const std::optional<QString>& saved, const QList<QRect>& screens, const QSize& minimum,
+                              const QSize& preferred = standardSize);
     static QString frameText(const QRect& frame);
 
 protected:

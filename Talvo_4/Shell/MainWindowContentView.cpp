@@ -192,11 +192,10 @@ QSize MainWindowContentView::minimumSizeFor(const PresentationState& state)
 {
     switch (state.kind()) {
     case PresentationState::Kind::intro:
-        return {960, 600};
     case PresentationState::Kind::crop:
     case PresentationState::Kind::trim:
-        // The editors scroll in a window smaller than they are: they never
-        // make the window larger.
+        // The introduction and the editors scroll in a window smaller than
+        // they are: they never make the window larger.
         break;
     case PresentationState::Kind::customDrop:
         return {400, 400};
@@ -205,6 +204,11 @@ QSize MainWindowContentView::minimumSizeFor(const PresentationState& state)
         break;
     }
     return {400, 280};
+}
+
+QSize MainWindowContentView::preferredSizeFor(const PresentationState& state)
+{
+    return state.kind() == PresentationState::Kind::intro ? QSize(960, 600) : QSize();
 }
 
 void MainWindowContentView::setPresentationState(const PresentationState& state)

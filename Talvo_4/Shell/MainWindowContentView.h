@@ -57,9 +57,13 @@ public:
     // has groups.
     static PresentationState initialPresentationState(bool didShowIntro, const QSet<QString>& arguments,
                                                       bool queueIsEmpty);
-    // 960 × 600 for the introduction and the editors, 400 × 400 for the
-    // custom-drop overlay, 400 × 280 for the empty view and the list.
+    // 400 × 400 for the custom-drop overlay, 400 × 280 for every other page:
+    // the introduction and the editors scroll in a window smaller than they
+    // are, so none makes the window larger than its screen.
     static QSize minimumSizeFor(const PresentationState& state);
+    // The size the window opens with for the page where its screen allows:
+    // 960 × 600 for the introduction, none (an empty size) for the others.
+    static QSize preferredSizeFor(const PresentationState& state);
 
     const PresentationState& presentationState() const { return m_state; }
     // Enters the state; a state without its page is refused (logged).

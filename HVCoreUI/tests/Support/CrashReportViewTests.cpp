@@ -124,6 +124,31 @@ protected:
     ScopedReportSettings m_settings{QStringLiteral("last@example.org")};
 };
 
+// What the window lets the user read: with every disclosure opened (all
+// closed as the window opens), the texts of its visible labels, fields and
+// panes.
+QStringList textsToRead(CrashReportView* view)
+{
+    for (QToolButton* toggle : view->findChildren<QToolButton*>()) {
+        if (toggle->isVisible() && toggle->autoRaise())
+            QTest::mouseClick(toggle, Qt::LeftButton);
+    }
+    QStringList texts;
+    for (const QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->isVisible())
+            texts << label->text();
+    }
+    for (const QLineEdit* field : view->findChildren<QLineEdit*>()) {
+        if (field->isVisible())
+            texts << field->text();
+    }
+    for (const QPlainTextEdit* pane : view->findChildren<QPlainTextEdit*>()) {
+        if (pane->isVisible())
+            texts << pane->toPlainText();
+    }
+    return texts;
+}
+
 const QString english = QStringLiteral("The program stopped while I was converting a long video file into smaller parts.");
 
 } // namespace
@@ -174,7 +199,9 @@ TEST_F(CrashReportViewTest, TheWindowShowsTheReport)
     EXPECT_EQ(privacy.mid(2), (QStringList{QStringLiteral("\u2022 Your Linux version."),
                                            QStringLiteral("\u2022 Language in which Talvo is running."),
                                            QStringLiteral("\u2022 The crash report displayed in the details."),
-                                           QStringLiteral("\u2022 The application state with Talvo settings.")}));
+                                           QStringLiteral("\u2022 The application state with Talvo settings."),
+                                           QStringLiteral("\u2022 The crash report file ") + reportName()
+                                               + QStringLiteral(", shown in full under Attachment.")}));
     QTest::mouseClick(view->detailsToggle(), Qt::LeftButton);
     EXPECT_FALSE(view->details()->isVisible());
 
@@ -261,8 +288,10 @@ TEST_F(CrashReportViewTest, TheReportIsPosted)
     const QString description = english + QStringLiteral(" & then + \n more");
     fill(view, QStringLiteral("someone+tag@example.org"), description);
     // The details looked at before sending are what is sent.
-    QTest::mouseClick(view->detailsToggle(), Qt::LeftButton);
+    const QStringList shown = textsToRead(view);
+    ASSERT_TRUE(view->details()->isVisible());
     const QString shownDetails = view->details()->toPlainText();
+    HV::Testing::saveScreenshot(view, QStringLiteral("CrashReportView-attachment"));
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.shown.toStdString());
         server.setResponse("/support/report/crash/", failure.response);
@@ -321,6 +350,22 @@ TEST_F(CrashReportViewTest, TheReportIsPosted)
     ASSERT_TRUE(additional.startsWith(prefix)) << additional.toStdString();
     EXPECT_EQ(additional.mid(prefix.size()).section(QLatin1Char('\n'), 0, 0), state.section(QLatin1Char('\n'), 0, 0));
     EXPECT_EQ(report.fullStackTrace + QStringLiteral("\n\n") + additional.mid(prefix.size()), shownDetails);
+    // Every part of the post could be read in the window before it went:
+    // the crash report file by name and in full, the system version too.
+    const QList<std::pair<QString, QString>> parts{
+        {QStringLiteral("message"), fields.value(QStringLiteral("message"))},
+        {QStringLiteral("email"), fields.value(QStringLiteral("email"))},
+        {QStringLiteral("stacktrace"), fields.value(QStringLiteral("stacktrace")).trimmed()},
+        {QStringLiteral("os_version"), fields.value(QStringLiteral("os_version"))},
+        {QStringLiteral("attachment_name"), fields.value(QStringLiteral("attachment_name"))},
+        {QStringLiteral("attachment"),
+         QString::fromUtf8(QByteArray::fromBase64(fields.value(QStringLiteral("attachment")).toLatin1()))},
+    };
+    for (const auto& [field, value] : parts) {
+        ASSERT_FALSE(value.isEmpty()) << field.toStdString();
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString& text) { return text.contains(value); }))
+            << field.toStdString() << ": " << value.toStdString();
+    }
     EXPECT_EQ(HVCoreUISettings::application().lastEmailAddressUsed(), std::optional<QString>(QStringLiteral("someone+tag@example.org")));
     EXPECT_TRUE(HVCoreUISettings::application().lastReportSentDate().has_value());
 

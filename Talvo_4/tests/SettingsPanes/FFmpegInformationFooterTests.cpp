@@ -5,6 +5,7 @@
 #include "TalvoKit/TalvoKit.h"
 
 #include "HVCoreUI/Environment/Environment.h"
+#include "HVCoreUI/tests/support/StubDesktopOpener.h"
 
 #include "HVCore/Application/WebService.h"
 #include "HVCore/tests/TestHTTPServer.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,4 +185,29 @@ TEST_F(FFmpegFooterTest, WithoutTheWebServiceNothingOffersTheDownload)
     EXPECT_FALSE(footer->downloadButton()->isVisible());
     EXPECT_FALSE(footer->updateDownloadButton()->isVisible());
     HV::Testing::saveScreenshot(window.window(), QStringLiteral("BinariesPane-NoWebService"));
+}
+
+// On a desktop without a browser "Download Now..." says that the page did
+// not open and shows its address over the settings window.
+TEST_F(FFmpegFooterTest, ADownloadPageTheDesktopCannotOpenIsSaidWithItsAddress)
+{
+    const HV::Testing::StubDesktopOpener desktop(3);
+    HV::SettingsManager::setCustomFFmpegPath(SettingsManager::talvoKit(), QStringLiteral("/usr/bin/ffmpeg"));
+    PaneWindow window(BinariesSettingsPane::paneIdentifier);
+    FFmpegInformationFooter* footer = window.body<BinariesSettingsPane::BinariesSettingsView>()->ffmpegFooter();
+    const QString page = m_server.url(QStringLiteral("/talvo/ffmpeg/")).toString();
+    footer->downloadButton()->click();
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(HV::Testing::waitUntil(
+        [&] {
+            alert = window.window()->findChild<QMessageBox*>(QStringLiteral("HVCannotOpenAlert"));
+            return alert && alert->isVisible();
+        },
+        20000));
+    EXPECT_EQ(desktop.arguments(), QStringList{page});
+    EXPECT_EQ(alert->text(), QStringLiteral("The page could not be opened."));
+    EXPECT_TRUE(alert->informativeText().endsWith(QLatin1Char('\n') + page)) << alert->informativeText().toStdString();
+    HV::Testing::saveScreenshot(window.window(), QStringLiteral("BinariesPane-DownloadPageNotOpened"));
+    HV::Testing::saveScreenshot(alert, QStringLiteral("BinariesPane-DownloadPageNotOpenedAlert"));
+    alert->buttons().constFirst()->click();
 }

@@ -122,7 +122,13 @@ protected:
     std::shared_ptr<ConversionGroup> m_group;
     std::optional<qint64> m_limit;
     std::optional<int> m_exitStatus;
-    ScopedHook<AppDelegate::Exit> m_exit{&AppDelegate::setExit, [this](int status) { m_exitStatus = status; }};
+    // The programs writing into the output folder when the exit came: none
+    // may outlive the window, whatever the machine's load.
+    QList<qint64> m_runningAtExit;
+    ScopedHook<AppDelegate::Exit> m_exit{&AppDelegate::setExit, [this](int status) {
+                                             m_runningAtExit = processesMentioning(m_output.path());
+                                             m_exitStatus = status;
+                                         }};
 };
 
 TEST_F(AppDelegateQuit, CancelAndReturnKeepConvertingQuitAnywayLeavesNothing)
@@ -154,6 +160,7 @@ TEST_F(AppDelegateQuit, CancelAndReturnKeepConvertingQuitAnywayLeavesNothing)
     button(question, QStringLiteral("Quit Anyway"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_exitStatus.has_value(); }, 30000));
     EXPECT_EQ(*m_exitStatus, 0);
+    EXPECT_TRUE(m_runningAtExit.isEmpty());
     EXPECT_TRUE(processesMentioning(m_output.path()).isEmpty());
     // Neither the partial output nor the waiting file's reservation is left.
     EXPECT_TRUE(folderEntries(m_output.path()).isEmpty()) << folderEntries(m_output.path()).join(QLatin1Char(' ')).toStdString();
@@ -178,6 +185,7 @@ TEST_F(AppDelegateQuit, APausedConversionAsksTooAndAQuitWithoutQuestionStopsIt)
     ASSERT_NE(question, nullptr);
     delegate.requestQuit(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_exitStatus.has_value(); }, 30000));
+    EXPECT_TRUE(m_runningAtExit.isEmpty());
     EXPECT_TRUE(processesMentioning(m_output.path()).isEmpty());
     EXPECT_TRUE(folderEntries(m_output.path()).isEmpty());
 }

@@ -150,7 +150,7 @@ TEST(MainWindowContentViewState, TheMinimumSizeFollowsTheState)
 {
     MediaFile* nobody = nullptr;
     const QList<std::pair<PresentationState, QSize>> cases = {
-        {PresentationState::intro(), {960, 600}},
+        {PresentationState::intro(), {400, 280}},
         {PresentationState::crop(nobody), {400, 280}},
         {PresentationState::trim(nobody), {400, 280}},
         {PresentationState::customDrop({QUrl::fromLocalFile(QStringLiteral("/a.mov"))}), {400, 400}},
@@ -170,7 +170,8 @@ TEST_F(MainWindowContentViewTest, ClearedSettingsShowTheIntroductionAndALaterLau
         EXPECT_EQ(view.presentationState().kind(), PresentationState::Kind::intro);
         EXPECT_EQ(view.stack()->currentWidget(), view.introPage());
         EXPECT_EQ(view.introPage()->objectName(), QStringLiteral("IntroView"));
-        EXPECT_EQ(view.minimumSize(), QSize(960, 600));
+        EXPECT_EQ(view.minimumSize(), QSize(400, 280));
+        EXPECT_EQ(MainWindowContentView::preferredSizeFor(view.presentationState()), QSize(960, 600));
         EXPECT_FALSE(view.statusBar()->isVisibleTo(&view));
     }
     const ScopedDidShowIntro intro(true);

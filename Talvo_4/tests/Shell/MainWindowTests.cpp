@@ -398,6 +398,7 @@ TEST(MainWindowFrame, TheSavedFrameComesBackWhereItFitsAScreen)
         std::optional<QString> saved;
         QSize minimum;
         QRect expected;
+        QSize preferred = MainWindow::standardSize;
     } cases[] = {
         {"nothing saved", std::nullopt, minimum, centred},
         {"saved on the first screen", QStringLiteral("100 80 900 700"), minimum, QRect(100, 80, 900, 700)},
@@ -408,9 +409,16 @@ TEST(MainWindowFrame, TheSavedFrameComesBackWhereItFitsAScreen)
         {"not a frame", QStringLiteral("100 80 wide"), minimum, centred},
         // The standard size never goes below the content's minimum.
         {"a larger minimum", std::nullopt, QSize(960, 600), QRect(QPoint(480, 240), QSize(960, 600))},
+        // The introduction's size, where the screen holds it.
+        {"a larger wish", std::nullopt, minimum, QRect(QPoint(480, 240), QSize(960, 600)), QSize(960, 600)},
     };
     for (const auto& entry : cases)
-        EXPECT_EQ(MainWindow::initialFrame(entry.saved, screens, entry.minimum), entry.expected) << entry.name;
+        EXPECT_EQ(MainWindow::initialFrame(entry.saved, screens, entry.minimum, entry.preferred), entry.expected)
+            << entry.name;
+    // A small screen bounds the wish and the standard size alike.
+    const QList<QRect> small{QRect(0, 0, 800, 600)};
+    EXPECT_EQ(MainWindow::initialFrame(std::nullopt, small, minimum, QSize(960, 600)), QRect(0, 0, 800, 600));
+    EXPECT_EQ(MainWindow::initialFrame(std::nullopt, {QRect(0, 0, 640, 480)}, minimum), QRect(0, 0, 640, 480));
 }
 
 TEST_F(MainWindowTest, TheWindowKeepsItsFrameForTheNextStart)

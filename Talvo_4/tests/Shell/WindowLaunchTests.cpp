@@ -80,6 +80,22 @@ QString waitForOutput(QProcess& process, QString& output, const QString& text, i
     return output;
 }
 
+// The command lines of the processes that name the text (as
+// processesMentioning() finds them), to say what was left.
+QStringList commandLinesMentioning(const QString& text)
+{
+    QStringList found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray commandLine = file.readAll().replace('\0', ' ');
+        if (commandLine.contains(text.toUtf8()) && !commandLine.contains("/proc/"))
+            found.append(entry + QStringLiteral(": ") + QString::fromLocal8Bit(commandLine));
+    }
+    return found;
+}
+
 void terminate(QProcess& process)
 {
     // A process that has ended has no identifier left to signal.
@@ -194,7 +210,8 @@ TEST(TalvoWindow, TerminationStopsTheConversionsOfOpenedFiles)
         << window.readAll().toStdString();
     QTest::qWait(500);
     terminate(window);
-    EXPECT_TRUE(processesMentioning(folder).isEmpty());
+    const QStringList left = commandLinesMentioning(folder);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(folderEntries(folder), before);
 }
 
