@@ -150,10 +150,13 @@ TEST_F(TalvoEndToEnd, ACustomGroupTakesTheChosenPreset)
     EXPECT_EQ(probed.firstStream(QStringLiteral("audio")).value_or(QJsonObject()).value(QStringLiteral("codec_name")),
               QStringLiteral("mp3"));
     EXPECT_FALSE(probed.firstStream(QStringLiteral("video")));
-    // An identifier that names no custom group is ignored.
+    // An identifier that names no custom group is a usage error: nothing is
+    // converted without the group the user named.
     const RunResult unknown = runTalvo({QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("MP3"),
                                         QStringLiteral("--custom-group"), QStringLiteral("no-such-group"), input});
-    expectOutputs(unknown, 1);
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.standardError.toStdString();
+    EXPECT_TRUE(unknown.standardOutput.isEmpty());
+    EXPECT_TRUE(unknown.standardError.contains(QStringLiteral("'no-such-group'")));
 }
 
 TEST_F(TalvoEndToEnd, CropOnAVideo)
