@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -233,7 +234,7 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
         removePartialOutputs();
         // What was finished before the cancel stays, and is said as on
         // success.
-        Console::writeOutput(finishedOutputs());
+        writeOutputsOfCancelledRun();
         co_return TerminationSignals::exitStatus(*m_signalNumber);
     }
     co_return reportOutcome(failure, recognitionFailure);
@@ -299,6 +300,14 @@ QString TalvoCommandLine::finishedOutputs() const
     return outputs;
 }
 
+void TalvoCommandLine::writeOutputsOfCancelledRun()
+{
+    // Once, whichever signal ends the run.
+    if (std::exchange(m_wroteOutputsOfCancelledRun, true))
+        return;
+    Console::writeOutput(finishedOutputs());
+}
+
 void TalvoCommandLine::terminate(int signalNumber)
 {
     if (m_signalNumber) {
@@ -306,6 +315,8 @@ void TalvoCommandLine::terminate(int signalNumber)
         HVLog("A second termination signal: stopping at once.");
         ChildProcesses::signalAll(SIGKILL);
         removePartialOutputs();
+        // What had finished stays, and is said as after one signal.
+        writeOutputsOfCancelledRun();
         Q_EMIT mustExitNow(TerminationSignals::exitStatus(*m_signalNumber));
         return;
     }
