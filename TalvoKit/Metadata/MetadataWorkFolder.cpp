@@ -2,9 +2,11 @@
 
 #include "TalvoKit/Metadata/MetadataManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +21,24 @@ namespace {
 QString folderTemplate(const QString& filePath)
 {
     return QFileInfo(filePath).dir().filePath(QStringLiteral(".") + QString(25, u'X'));
+}
+
+// The folders of writes that have not ended: removed when the application
+// object goes, so that a run that ends in the middle of a write (a second
+// termination signal) leaves none behind. Never destroyed: folders of
+// writes that live to the program's end leave it during the static
+// clean-up.
+QSet<QString>& liveFolders()
+{
+    static auto* const folders = new QSet<QString>;
+    return *folders;
+}
+
+void removeLiveFolders()
+{
+    for (const QString& path : std::as_const(liveFolders()))
+        QDir(path).removeRecursively();
+    liveFolders().clear();
 }
 
 } // namespace
@@ -36,6 +56,17 @@ MetadataWorkFolder::MetadataWorkFolder(const QString& filePath)
     if (!extension.isEmpty())
         name += u'.' + extension;
     m_workPath = QDir(m_folder.path()).filePath(name);
+    static const bool removedAtExit = [] {
+        qAddPostRoutine(removeLiveFolders);
+        return true;
+    }();
+    Q_UNUSED(removedAtExit);
+    liveFolders().insert(m_folder.path());
+}
+
+MetadataWorkFolder::~MetadataWorkFolder()
+{
+    liveFolders().remove(m_folder.path());
 }
 
 void MetadataWorkFolder::takeFile() const

@@ -10,13 +10,15 @@
 // write into it). The file is linked into the folder under a short name of
 // its own (copied where the file system has no hard links), written there,
 // and moved back over the file in one step. The folder goes with what it
-// holds when the object is destroyed.
+// holds when the object is destroyed, or when the application object goes
+// while the write has not ended.
 class MetadataWorkFolder final
 {
 public:
     // Makes the folder in the file's folder; throws
     // MetadataManager::FileOperationError when it cannot be made.
     explicit MetadataWorkFolder(const QString& filePath);
+    ~MetadataWorkFolder();
     MetadataWorkFolder(const MetadataWorkFolder&) = delete;
     MetadataWorkFolder& operator=(const MetadataWorkFolder&) = delete;
 

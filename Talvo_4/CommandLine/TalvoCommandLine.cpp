@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -262,7 +263,7 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
         removePartialOutputs();
         // What was finished before the cancel stays, and is said as on
         // success.
-        printOutputList(finishedOutputs());
+        writeOutputsOfCancelledRun();
         co_return TerminationSignals::exitStatus(*m_signalNumber);
     }
     co_return reportOutcome(failure, recognitionFailure);
@@ -329,6 +330,14 @@ QString TalvoCommandLine::finishedOutputs() const
     return outputs;
 }
 
+void TalvoCommandLine::writeOutputsOfCancelledRun()
+{
+    // Once, whichever signal ends the run.
+    if (std::exchange(m_wroteOutputsOfCancelledRun, true))
+        return;
+    printOutputList(finishedOutputs());
+}
+
 void TalvoCommandLine::terminate(int signalNumber)
 {
     if (m_signalNumber) {
@@ -336,6 +345,8 @@ void TalvoCommandLine::terminate(int signalNumber)
         HVLog("A second termination signal: stopping at once.");
         ChildProcesses::signalAll(SIGKILL);
         removePartialOutputs();
+        // What had finished stays, and is said as after one signal.
+        writeOutputsOfCancelledRun();
         Q_EMIT mustExitNow(TerminationSignals::exitStatus(*m_signalNumber));
         return;
     }

@@ -62,11 +62,14 @@ private:
     // The outputs the run's conversions wrote and kept, one path a line in
     // input order (a stitched output once).
     QString finishedOutputs() const;
+    // Prints them once, after one signal or two.
+    void writeOutputsOfCancelledRun();
 
     QPointer<ConvertFilesIntent> m_intent;
     std::unique_ptr<UnattendedAnswers> m_answers;
     std::unique_ptr<ProgressReporter> m_reporter;
     QTimer m_progressTimer;
     std::optional<int> m_signalNumber;
+    bool m_wroteOutputsOfCancelledRun = false;
     int m_stalledTicks = 0;
 };
