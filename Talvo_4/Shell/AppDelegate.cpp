@@ -36,11 +36,37 @@ namespace {
 
 AppDelegate* s_shared = nullptr;
 
-// The kit's long-lived children end before the event loop stops.
+QCoro::Task<> pause(int milliseconds);
+
+// What this process still runs once the kit has ended its own children (a
+// file being read, a thumbnail being made) would be ended by the kernel as
+// the process exits, and could still be on its way out afterwards: each is
+// stopped now (the child alone, as the kernel would) and the exit waits,
+// briefly, until it has ended.
+QCoro::Task<> endRemainingChildren()
+{
+    const QList<pid_t> children = ChildProcesses::running();
+    if (children.isEmpty())
+        co_return;
+    HVLog([&] { return QStringLiteral("Stopping %1 programs still running.").arg(children.size()); });
+    for (const pid_t child : children)
+        ::kill(child, SIGKILL);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!ChildProcesses::running().isEmpty() && elapsed.elapsed() < 5000) {
+        auto waiting = pause(20);
+        co_await waiting;
+    }
+}
+
+// The kit's long-lived children end before the event loop stops, then
+// whatever else still runs; no child outlives the window.
 QCoro::Task<> endApplication(int status)
 {
     auto ending = TalvoApp::shutDown();
     co_await ending;
+    auto stopping = endRemainingChildren();
+    co_await stopping;
     QCoreApplication::exit(status);
 }
 
