@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QMimeDatabase>
 #include <QThreadPool>
 #include <QUuid>
 
@@ -191,13 +192,42 @@ void MediaFile::storeCachedFileSize(qint64 size)
 MediaFile::FileType commonBaseType(const QList<const MediaFile*>& files)
 {
     QList<MediaFile::FileType> kinds;
-    for (const MediaFile* file : files) {
-        if (!kinds.contains(file->mediaFileType()))
-            kinds << file->mediaFileType();
+    for (const MediaFile* file : files)
+        kinds << file->mediaFileType();
+    return commonKind(kinds);
+}
+
+MediaFile::FileType commonKind(const QList<MediaFile::FileType>& kinds)
+{
+    QList<MediaFile::FileType> distinct;
+    for (const MediaFile::FileType kind : kinds) {
+        if (!distinct.contains(kind))
+            distinct << kind;
     }
-    if (kinds.size() == 1)
-        return kinds.first();
-    if (kinds.size() == 2 && kinds.contains(MediaFile::FileType::audio) && kinds.contains(MediaFile::FileType::video))
+    if (distinct.size() == 1)
+        return distinct.first();
+    if (distinct.size() == 2 && distinct.contains(MediaFile::FileType::audio)
+        && distinct.contains(MediaFile::FileType::video))
         return MediaFile::FileType::audio;
     return MediaFile::FileType::none;
+}
+
+std::optional<MediaFile::FileType> expectedBaseType(const QUrl& url)
+{
+    const QFileInfo info(url.toLocalFile());
+    if (info.isDir())
+        return std::nullopt;
+    const QString extension = info.suffix().toLower();
+    if (extension == QLatin1String("pdf"))
+        return MediaFile::FileType::pdf;
+    if (MediaFile::ExtensionFilters::audio().contains(extension))
+        return MediaFile::FileType::audio;
+    if (MediaFile::ExtensionFilters::images().contains(extension))
+        return MediaFile::FileType::picture;
+    if (MediaFile::ExtensionFilters::text().contains(extension))
+        return MediaFile::FileType::text;
+    const QString mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name();
+    if (mime.startsWith(QLatin1String("video/")))
+        return MediaFile::FileType::video;
+    return std::nullopt;
 }

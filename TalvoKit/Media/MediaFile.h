@@ -243,3 +243,9 @@ size_t qHash(const MediaFile::ProcessingError& error, size_t seed = 0);
 // The kind that all the files share: one kind, or audio for a mix of audio
 // and video, else none (also for no files).
 MediaFile::FileType commonBaseType(const QList<const MediaFile*>& files);
+// The same for files of these kinds.
+MediaFile::FileType commonKind(const QList<MediaFile::FileType>& kinds);
+// The kind a file is expected to be by its name alone, before it is read:
+// PDF, audio, picture or text by the kit's extensions, video by the
+// extension's MIME type; none for a folder or another name.
+std::optional<MediaFile::FileType> expectedBaseType(const QUrl& url);

@@ -1,31 +1,32 @@
 #pragma once
 
+#include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Queue/ConversionGroup.h"
+#include "TalvoKit/Queue/IntakeTarget.h"
+
 #include <QList>
-#include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
-class ConversionGroup;
-class MediaFile;
-
-// The items that reached the kit at once: with a name they go to a new group
-// of that name, else to the target group when there is one, else to the
-// built-in group of each file's kind.
+// The items that reached the kit at once, where their files go (placed by
+// ConversionQueue::place() as the walk lists them) and how they count for
+// the groups' start.
 struct Batch final
 {
-    Batch(QList<QUrl> urls, std::optional<QString> name = std::nullopt,
-          std::shared_ptr<ConversionGroup> targetGroup = nullptr)
-        : name(std::move(name)), targetGroup(std::move(targetGroup)), urls(std::move(urls))
+    explicit Batch(QList<QUrl> urls, IntakeTarget target = IntakeTarget::defaultGroups(),
+                   ConversionGroup::FileAddingMode mode = ConversionGroup::FileAddingMode::regular)
+        : target(std::move(target)), mode(mode), urls(std::move(urls))
     {
     }
 
-    std::optional<QString> name;
-    std::shared_ptr<ConversionGroup> targetGroup;
+    IntakeTarget target;
+    ConversionGroup::FileAddingMode mode;
     QList<QUrl> urls;
-    // Told once the batch has been walked and its files listed, with the
-    // files it yielded, before its errors are shown.
-    std::function<void(const QList<std::shared_ptr<MediaFile>>& files)> processed;
+    // Told once the batch, and the batches of the playlists it named, have
+    // been walked and their files listed, with the files they yielded and
+    // what failed in them: whoever sent the batch shows the errors.
+    std::function<void(const QList<std::shared_ptr<MediaFile>>& files, const QList<MediaFile::ProcessingError>& errors)>
+        processed;
 };

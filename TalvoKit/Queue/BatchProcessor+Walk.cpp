@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
@@ -168,6 +167,10 @@ struct BatchProcessor::Walk final
     std::stop_token stop;
     // Whether the files it finds are the current batch's pending files.
     bool listsPendingFiles = false;
+    // How the files of the groups it makes count for their start.
+    ConversionGroup::FileAddingMode mode = ConversionGroup::FileAddingMode::regular;
+    // Where the batches of the playlists it walks go; none: queued.
+    std::shared_ptr<QList<Batch>> playlists;
 
     // The recognitions' options: logged, with side files, stopped with the walk.
     MediaFileFactory::Options options() const
@@ -302,13 +305,17 @@ QCoro::Task<bool> BatchProcessor::recordingFailure(QCoro::Task<> step, QUrl url)
 }
 
 QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl> urls, std::stop_token stop,
-                                                                     std::function<void(const MediaFiles&)> deliver)
+                                                                     std::function<void(const MediaFiles&)> deliver,
+                                                                     ConversionGroup::FileAddingMode mode,
+                                                                     std::shared_ptr<QList<Batch>> playlists)
 {
     const QPointer<BatchProcessor> self(this);
     MediaFiles result;
     const auto walk = std::make_shared<Walk>();
     walk->stop = std::move(stop);
     walk->listsPendingFiles = bool(deliver);
+    walk->mode = mode;
+    walk->playlists = std::move(playlists);
     startRecognitions(urls, {}, walk->options(), walk.get());
     for (const QUrl& url : std::as_const(urls)) {
         auto processing = _processFile(url, {}, walk);
@@ -345,7 +352,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
     if (HV::URL::isDirectory(url)) {
         if (lastComponent(url) == videoTSName) {
             setCurrentURL(url);
-            auto processing = recordingFailure(_processVIDEOTSFolderContents(url), url);
+            auto processing = recordingFailure(_processVIDEOTSFolderContents(url, walk->mode), url);
             co_await processing;
             co_return {};
         }
@@ -371,7 +378,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
 
     const QString extension = lowerExtension(url);
     if (extension == QLatin1String("m3u") || extension == QLatin1String("m3u8")) {
-        auto processing = recordingFailure(_processPlaylist(url), url);
+        auto processing = recordingFailure(_processPlaylist(url, walk), url);
         co_await processing;
         co_return {};
     }
@@ -407,7 +414,7 @@ QList<QUrl> BatchProcessor::playlistEntries(const QByteArray& contents, const QS
     return urls;
 }
 
-QCoro::Task<> BatchProcessor::_processPlaylist(QUrl url)
+QCoro::Task<> BatchProcessor::_processPlaylist(QUrl url, std::shared_ptr<Walk> walk)
 {
     const QPointer<BatchProcessor> self(this);
     const QString path = url.toLocalFile();
@@ -415,14 +422,17 @@ QCoro::Task<> BatchProcessor::_processPlaylist(QUrl url)
     QList<QUrl> urls = co_await reading;
     if (!self)
         co_return;
-    const QString name = lastComponent(url);
-    auto group = std::make_shared<ConversionGroup>(name, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    Batch batch(urls, IntakeTarget::toNewGroup(lastComponent(url)), walk->mode);
+    if (walk->playlists) {
+        walk->playlists->append(std::move(batch));
+        co_return;
+    }
     QList<Batch> queued = m_queuedBatches;
-    queued.append(Batch(urls, name, std::move(group)));
+    queued.append(std::move(batch));
     setQueuedBatches(std::move(queued));
 }
 
-QCoro::Task<> BatchProcessor::_processVIDEOTSFolderContents(QUrl folder)
+QCoro::Task<> BatchProcessor::_processVIDEOTSFolderContents(QUrl folder, ConversionGroup::FileAddingMode mode)
 {
     const QPointer<BatchProcessor> self(this);
     auto listing = listFolder(folder);
@@ -453,10 +463,7 @@ QCoro::Task<> BatchProcessor::_processVIDEOTSFolderContents(QUrl folder)
     }
     dropStartedRecognitions(titleFiles);
     for (const QString& key : std::as_const(keys)) {
-        auto group = std::make_shared<ConversionGroup>(key, QUuid::createUuid().toString(QUuid::WithoutBraces));
-        group->addFiles(filesByKey.value(key), ConversionGroup::FileAddingMode::regular);
-        group->modifyCustomizations([](GroupCustomizations& customizations) { customizations.isStitching = true; });
-        group->modifyCustomizations([&](GroupCustomizations& customizations) { customizations.stitchedFileName = key; });
-        ConversionQueue::shared().addGroup(std::move(group));
+        IntakeTarget title = IntakeTarget::toDVDTitle(key);
+        ConversionQueue::shared().place(filesByKey.value(key), title, mode);
     }
 }

@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QMimeDatabase>
 #include <QTimer>
-#include <QUuid>
 
 BatchProcessor::BatchProcessor() = default;
 BatchProcessor::~BatchProcessor() = default;
@@ -105,7 +104,7 @@ QCoro::Task<> BatchProcessor::_processQueuedBatches()
 QCoro::Task<> BatchProcessor::_process(Batch batch)
 {
     const QPointer<BatchProcessor> self(this);
-    const QString name = batch.name.value_or(QStringLiteral("no name"));
+    const QString name = batch.target.kind == IntakeTarget::Kind::newGroup ? batch.target.name : QStringLiteral("no name");
     HVLog([&] {
         return QStringLiteral("Started processing batch (%1, %2 files)...").arg(name).arg(batch.urls.size());
     });
@@ -116,47 +115,47 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
     // not all at its end: a drop of many files shows its first rows at
     // once and the rest as they come.
     ConversionQueue& queue = ConversionQueue::shared();
-    std::shared_ptr<ConversionGroup> namedGroup;
     const auto list = [&](const MediaFiles& files) {
         if (files.isEmpty())
             return;
-        if (batch.name) {
-            if (!namedGroup) {
-                namedGroup = std::make_shared<ConversionGroup>(*batch.name,
-                                                               QUuid::createUuid().toString(QUuid::WithoutBraces));
-                namedGroup->addFiles(files, ConversionGroup::FileAddingMode::regular);
-                queue.addGroup(namedGroup);
-            } else {
-                namedGroup->addFiles(files, ConversionGroup::FileAddingMode::regular);
-            }
-        } else if (batch.targetGroup) {
-            batch.targetGroup->addFiles(files, ConversionGroup::FileAddingMode::regular);
-            if (!queue.containsGroup(*batch.targetGroup))
-                queue.addGroup(batch.targetGroup);
-        } else {
-            queue.sortMediaFilesToDefaultGroups(files);
-        }
+        queue.place(files, batch.target, batch.mode);
         // Their rows are in their groups now.
         takePendingFiles(std::exchange(m_recognisedPendingFiles, {}));
     };
     MediaFiles unlisted;
     QElapsedTimer sinceListing;
-    auto walking = _processURLs(batch.urls, {}, [&](const MediaFiles& files) {
-        unlisted.append(files);
-        if (!sinceListing.isValid() || sinceListing.elapsed() >= listingInterval) {
-            list(std::exchange(unlisted, {}));
-            sinceListing.start();
-        }
-    });
-    const MediaFiles files = co_await walking;
+    const auto playlists = std::make_shared<QList<Batch>>();
+    auto walking = _processURLs(
+        batch.urls, {},
+        [&](const MediaFiles& files) {
+            unlisted.append(files);
+            if (!sinceListing.isValid() || sinceListing.elapsed() >= listingInterval) {
+                list(std::exchange(unlisted, {}));
+                sinceListing.start();
+            }
+        },
+        batch.mode, playlists);
+    MediaFiles files = co_await walking;
     if (!self)
         co_return;
     list(std::exchange(unlisted, {}));
     // Nothing stays pending past its batch.
     m_recognisedPendingFiles.clear();
     takePendingFiles(QList<QUrl>(m_pendingFiles));
+    QList<MediaFile::ProcessingError> errors = m_errors;
+    // The playlists' batches are part of this one.
+    for (Batch& playlist : *playlists) {
+        playlist.processed = [&](const MediaFiles& found, const QList<MediaFile::ProcessingError>& failed) {
+            files.append(found);
+            errors.append(failed);
+        };
+        auto walkingPlaylist = _process(std::move(playlist));
+        co_await walkingPlaylist;
+        if (!self)
+            co_return;
+    }
     if (batch.processed)
-        batch.processed(files);
+        batch.processed(files, errors);
     if (!files.isEmpty()) {
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         HVLog([&] {
@@ -164,15 +163,6 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
                 .arg(name)
                 .arg(batch.urls.size())
                 .arg(QString::number(seconds, 'g', 17));
-        });
-    }
-    if (const QList<MediaFile::ProcessingError> shown = errorsToShow(m_errors, !files.isEmpty()); !shown.isEmpty()) {
-        ErrorDisplayRequest request{shown, QUuid::createUuid()};
-        QTimer::singleShot(0, &ProcessingErrorsResponseProcessor::shared(), [request] {
-            [](ErrorDisplayRequest payload) -> QCoro::Task<> {
-                auto asking = ProcessingErrorsResponseProcessor::shared().requestUserInput(std::move(payload));
-                co_await asking;
-            }(request);
         });
     }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/Batch.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
@@ -24,11 +23,11 @@
 // of the kit's store is on; playlists become batches of their own; a "VIDEO_TS" folder becomes
 // one stitching group per title set) and hands the files to groups. Every
 // item that fails becomes one MediaFile::ProcessingError in errors() and a
-// log line, and the batch goes on; a batch with errors posts one request to
-// ProcessingErrorsResponseProcessor: with all of them when it yields no media
-// file, else with its broken media files (errorsToShow). Links are
-// followed, but a walk visits each real folder once and recognises each real
-// file once, so a link back up the tree ends nowhere.
+// log line, and the batch goes on; the batch hands its files and errors to
+// its sender (Batch::processed), who shows them: errorsToShow() says which.
+// A playlist's batch is walked right after the batch that named it, as part
+// of it. Links are followed, but a walk visits each real folder once and
+// recognises each real file once, so a link back up the tree ends nowhere.
 //
 // The conversion queue holds the one processor. Batches cannot be withdrawn
 // or cancelled. Main thread; listing, reading and recognition run off it.
@@ -45,7 +44,6 @@ class BatchProcessor final : public QObject
     Q_OBJECT
 
 public:
-    using ErrorDisplayRequest = ProcessingErrorDisplayRequest;
     using MediaFiles = QList<std::shared_ptr<MediaFile>>;
 
     BatchProcessor();
@@ -107,11 +105,17 @@ private:
     struct Walk;
     // `deliver`, when given, gets the files of each of the URLs as soon as
     // the walk has them, in the walk's order.
+    // The groups the walk makes itself (a playlist's, a DVD folder's titles)
+    // take their files in `mode`.
+    // `playlists`, when given, gets the batches of the playlists walked;
+    // else they are queued.
     QCoro::Task<MediaFiles> _processURLs(QList<QUrl> urls, std::stop_token stop = {},
-                                         std::function<void(const MediaFiles&)> deliver = {});
+                                         std::function<void(const MediaFiles&)> deliver = {},
+                                         ConversionGroup::FileAddingMode mode = ConversionGroup::FileAddingMode::regular,
+                                         std::shared_ptr<QList<Batch>> playlists = nullptr);
     QCoro::Task<MediaFiles> _processFile(QUrl url, QStringList relativePathComponents, std::shared_ptr<Walk> walk);
-    QCoro::Task<> _processPlaylist(QUrl url);
-    QCoro::Task<> _processVIDEOTSFolderContents(QUrl folder);
+    QCoro::Task<> _processPlaylist(QUrl url, std::shared_ptr<Walk> walk);
+    QCoro::Task<> _processVIDEOTSFolderContents(QUrl folder, ConversionGroup::FileAddingMode mode);
 
     void setCurrentBatch(std::optional<Batch> batch);
     void setCurrentURL(QUrl url);

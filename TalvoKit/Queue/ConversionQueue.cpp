@@ -190,24 +190,6 @@ void ConversionQueue::_processGroupStateUpdate(const ConversionGroup::State& sta
     });
 }
 
-void ConversionQueue::sortMediaFilesToDefaultGroups(const QList<std::shared_ptr<MediaFile>>& files)
-{
-    QList<MediaFile::FileType> order;
-    QHash<MediaFile::FileType, QList<std::shared_ptr<MediaFile>>> byType;
-    for (const std::shared_ptr<MediaFile>& file : files) {
-        const MediaFile::FileType type = file->mediaFileType();
-        if (!byType.contains(type))
-            order.append(type);
-        byType[type].append(file);
-    }
-    for (MediaFile::FileType type : std::as_const(order)) {
-        const std::shared_ptr<ConversionGroup>& group = ConversionGroup::group(type);
-        group->addFiles(byType.value(type), ConversionGroup::FileAddingMode::regular);
-        if (!containsGroup(*group))
-            addGroup(group);
-    }
-}
-
 void ConversionQueue::processBatch(Batch batch)
 {
     m_batchProcessor->enqueue(std::move(batch));

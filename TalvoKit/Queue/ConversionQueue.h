@@ -2,6 +2,8 @@
 
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
+#include "TalvoKit/Queue/IntakeReport.h"
+#include "TalvoKit/Queue/IntakeTarget.h"
 
 #include "HVCore/Concurrency/Observable.h"
 
@@ -17,8 +19,8 @@ class Conversion;
 struct Batch;
 
 // The application-wide list of conversion groups with statistics over all
-// their files, the batch processor of opened URLs, the sorting of media files
-// into the built-in groups, and the all-done request.
+// their files, the batch processor of opened URLs, the placement of media
+// files into groups, and the all-done request.
 //
 // A group leaves the list by itself at the first state update that shows no
 // files. The all-done request is posted once each time the queue passes
@@ -55,8 +57,24 @@ public:
 
     // Appends the group and follows its state; callers check for duplicates.
     void addGroup(std::shared_ptr<ConversionGroup> group);
-    // Each file into the built-in group of its kind (regular mode).
-    void sortMediaFilesToDefaultGroups(const QList<std::shared_ptr<MediaFile>>& files);
+    // The one placement of files in the queue: resolves the target into its
+    // groups, puts the files into them in the mode and queues each group
+    // that is not. The default groups take each file by its kind; a given
+    // group takes every file; a new group is made with the first files; the
+    // target's set-up step runs once, on its group, when the first files are
+    // in and before it is queued; after it the target names that group, so
+    // that the later files of the same walk join it. A drop zone of presets
+    // puts a copy of each file into "From Drop Zone - <preset>" (found again
+    // while queued by its identifier) when that preset can convert it, else
+    // reports the file as unsupported; a zone of custom groups a copy into
+    // each custom group's conversion group. Reports the files added (the
+    // copies, for a zone), their groups once each in the order files first
+    // went to them, and what was left out.
+    IntakeReport place(const QList<std::shared_ptr<MediaFile>>& files, IntakeTarget& target,
+                       ConversionGroup::FileAddingMode mode);
+    // The user moves the files from their groups to the target (regular
+    // mode); a file already in a given group stays where it is.
+    void move(const QList<std::shared_ptr<MediaFile>>& files, IntakeTarget target);
     void processBatch(Batch batch);
 
 Q_SIGNALS:

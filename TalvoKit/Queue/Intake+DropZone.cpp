@@ -1,10 +1,8 @@
 #include "TalvoKit/Queue/Intake.h"
 
 #include "TalvoKit/Media/MediaFile.h"
-#include "TalvoKit/Presets/Preset.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
-#include "TalvoKit/Queue/CustomGroup.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -55,20 +53,6 @@ std::optional<QString> Intake::NoTargetsError::failureReason() const
 
 // MARK: - Drop zones
 
-std::shared_ptr<ConversionGroup> Intake::dropZoneGroup(Preset& preset)
-{
-    const QString identifier = dropZoneGroupIdentifierPrefix + preset.id();
-    for (const std::shared_ptr<ConversionGroup>& queued : ConversionQueue::shared().groups()) {
-        if (queued->id() == identifier)
-            return queued;
-    }
-    auto made = std::make_shared<ConversionGroup>(
-        Localized(QStringLiteral("From Drop Zone - ") + preset.name(), HVBundle::main()), identifier);
-    made->setPreset(&preset);
-    made->setPresetUserSelectionAllowed(false);
-    return made;
-}
-
 QCoro::Task<IntakeReport> Intake::takeIntoDropZone(IntakeRequest request)
 {
     IntakeReport report;
@@ -90,14 +74,13 @@ QCoro::Task<IntakeReport> Intake::takeIntoDropZone(IntakeRequest request)
     std::vector<QCoro::Task<>> sortings;
     sortings.reserve(size_t(request.urls.size()));
     for (const QUrl& url : std::as_const(request.urls))
-        sortings.push_back(sortIntoDropZone(zone, url, &request, &report));
+        sortings.push_back(sortIntoDropZone(url, &request, &report));
     for (QCoro::Task<>& sorting : sortings)
         co_await sorting;
     co_return report;
 }
 
-QCoro::Task<> Intake::sortIntoDropZone(DropZonesRegistry::DropZone zone, QUrl url, IntakeRequest* request,
-                                       IntakeReport* report)
+QCoro::Task<> Intake::sortIntoDropZone(QUrl url, IntakeRequest* request, IntakeReport* report)
 {
     if (!url.isLocalFile()) {
         HVLog([&] {
@@ -108,32 +91,8 @@ QCoro::Task<> Intake::sortIntoDropZone(DropZonesRegistry::DropZone zone, QUrl ur
             auto recognising = MediaFileFactory::mediaFile(url);
             const std::shared_ptr<MediaFile> file(co_await recognising);
             if (!request->prepare || request->prepare(*file)) {
-                QList<std::shared_ptr<ConversionGroup>> targets;
-                if (zone.type == DropZonesRegistry::DropZoneType::customGroups) {
-                    for (CustomGroup* custom : zone.customGroups())
-                        targets.append(custom->group());
-                } else {
-                    for (Preset* preset : zone.presets()) {
-                        // Adding a file the preset cannot convert would put
-                        // the default preset of the file's kind in place of
-                        // the zone's.
-                        if (!preset->canHandleFile(*file)) {
-                            HVLog([&] {
-                                return QStringLiteral("The drop zone's preset %1 cannot convert %2; it is left out.")
-                                    .arg(preset->name(), file->url().toLocalFile());
-                            });
-                            report->failures.append(
-                                {file->url(), std::make_exception_ptr(UnsupportedFileError(file->url(), preset->name()))});
-                            continue;
-                        }
-                        targets.append(dropZoneGroup(*preset));
-                    }
-                }
-                for (const std::shared_ptr<ConversionGroup>& target : std::as_const(targets)) {
-                    std::unique_ptr<MediaFile> copy = file->createCopy();
-                    if (copy)
-                        add(std::shared_ptr<MediaFile>(std::move(copy)), target, request->addingMode, *report);
-                }
+                IntakeTarget target = request->target;
+                report->append(ConversionQueue::shared().place({file}, target, request->addingMode));
             }
         } catch (const MediaFile::ProcessingError&) {
             report->failures.append({url, std::current_exception()});

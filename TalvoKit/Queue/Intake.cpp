@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
-#include <QUuid>
 
 #include <utility>
 
@@ -41,40 +40,6 @@ struct BatchOutcome final
 };
 
 } // namespace
-
-IntakeTarget IntakeTarget::toGroup(std::shared_ptr<ConversionGroup> group)
-{
-    IntakeTarget target;
-    if (group) {
-        target.kind = Kind::group;
-        target.group = std::move(group);
-    }
-    return target;
-}
-
-IntakeTarget IntakeTarget::toCustomGroup(CustomGroup& customGroup)
-{
-    return toGroup(customGroup.group());
-}
-
-IntakeTarget IntakeTarget::toNewGroup(QString name, std::optional<QString> identifier,
-                                      std::function<void(ConversionGroup&)> setUp)
-{
-    IntakeTarget target;
-    target.kind = Kind::newGroup;
-    target.name = std::move(name);
-    target.identifier = std::move(identifier);
-    target.setUp = std::move(setUp);
-    return target;
-}
-
-IntakeTarget IntakeTarget::toDropZone(DropZonesRegistry::DropZone zone)
-{
-    IntakeTarget target;
-    target.kind = Kind::dropZone;
-    target.zone = std::move(zone);
-    return target;
-}
 
 // MARK: - Hooks
 
@@ -104,18 +69,6 @@ std::optional<Intake::SpecialItem> Intake::specialItem(const QUrl& url)
 
 // MARK: - Taking
 
-void Intake::add(const std::shared_ptr<MediaFile>& file, const std::shared_ptr<ConversionGroup>& group,
-                 ConversionGroup::FileAddingMode mode, IntakeReport& report)
-{
-    group->addFiles({file}, mode);
-    ConversionQueue& queue = ConversionQueue::shared();
-    if (!queue.containsGroup(*group))
-        queue.addGroup(group);
-    report.addedFiles.append(file);
-    if (!report.groups.contains(group))
-        report.groups.append(group);
-}
-
 QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
 {
     if (request.target.kind == IntakeTarget::Kind::dropZone) {
@@ -144,11 +97,7 @@ QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
             });
         }
         // Only special items make an empty batch.
-        Batch batch(std::move(remaining));
-        if (request.target.kind == IntakeTarget::Kind::newGroup)
-            batch.name = request.target.name;
-        else if (request.target.kind == IntakeTarget::Kind::group)
-            batch.targetGroup = request.target.group;
+        Batch batch(std::move(remaining), request.target, request.addingMode);
         if (const BatchHandler& handler = currentBatchHandler()) {
             report.handedOver = true;
             handler(std::move(batch));
@@ -156,8 +105,9 @@ QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
             // The processor calls the batch's `processed` once its walk has
             // ended; the intake goes on in a later turn.
             HV::Completion<BatchOutcome> end;
-            batch.processed = [end](const QList<std::shared_ptr<MediaFile>>& files) mutable {
-                end.complete({files, ConversionQueue::shared().batchProcessor().errors()});
+            batch.processed = [end](const QList<std::shared_ptr<MediaFile>>& files,
+                                    const QList<MediaFile::ProcessingError>& errors) mutable {
+                end.complete({files, errors});
             };
             queue.processBatch(std::move(batch));
             const BatchOutcome outcome = co_await end;
@@ -189,40 +139,6 @@ QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
     }
     if (files.isEmpty())
         co_return report;
-    std::shared_ptr<ConversionGroup> target;
-    switch (request.target.kind) {
-    case IntakeTarget::Kind::group:
-        target = request.target.group;
-        break;
-    case IntakeTarget::Kind::newGroup:
-        target = std::make_shared<ConversionGroup>(
-            request.target.name,
-            request.target.identifier.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        break;
-    case IntakeTarget::Kind::defaultGroups:
-    case IntakeTarget::Kind::dropZone:
-        break;
-    }
-    if (!target) {
-        queue.sortMediaFilesToDefaultGroups(files);
-        report.addedFiles.append(files);
-        for (const std::shared_ptr<ConversionGroup>& group : queue.groups()) {
-            for (const std::shared_ptr<MediaFile>& file : std::as_const(files)) {
-                if (group->files().contains(file)) {
-                    if (!report.groups.contains(group))
-                        report.groups.append(group);
-                    break;
-                }
-            }
-        }
-        co_return report;
-    }
-    target->addFiles(files, request.addingMode);
-    if (request.target.setUp)
-        request.target.setUp(*target);
-    if (!queue.containsGroup(*target))
-        queue.addGroup(target);
-    report.addedFiles.append(files);
-    report.groups.append(target);
+    report.append(queue.place(files, request.target, request.addingMode));
     co_return report;
 }

@@ -23,14 +23,13 @@ class Preset;
 // special items, walks the rest over the queue's batch processor (folders,
 // playlists, DVD folders) or, for a drop zone, reads each item and puts a
 // copy into every group of the zone, adds what the caller had read already,
-// and reports what was added and what failed.
+// and reports what was added and what failed. It asks nothing: the report
+// is the road of the failures, which the caller shows.
 //
-// The group choice: the default groups sort each file by its kind; a given
-// group takes every file and is queued when it is not; a new group of a
-// name is made and queued with the first file; a drop zone of presets puts
-// each file into "From Drop Zone - <preset>" (found again while queued by
-// its identifier) when that preset can convert it, a zone of custom groups
-// into each custom group's conversion group.
+// Where the files go is the queue's placement (ConversionQueue::place()),
+// for the walk's files as it lists them, for each file of a drop zone once
+// it is read and for the files read already, all in the request's adding
+// mode.
 //
 // Main thread.
 class Intake final
@@ -91,10 +90,6 @@ public:
     static SpecialItemHandler setSpecialItemHandler(SpecialItemHandler handler);
     static BatchHandler setBatchHandler(BatchHandler handler);
 
-    // The drop zone's group of the preset: the queued one with its
-    // identifier, or a new one, not queued yet.
-    static std::shared_ptr<ConversionGroup> dropZoneGroup(Preset& preset);
-
     // The group of files of one kind sent to a preset (by the command line):
     // with a custom group and a name, a new group of the custom group under
     // that name; with a custom group, its conversion group; else a new group
@@ -126,9 +121,5 @@ public:
 
 private:
     static QCoro::Task<IntakeReport> takeIntoDropZone(IntakeRequest request);
-    static QCoro::Task<> sortIntoDropZone(DropZonesRegistry::DropZone zone, QUrl url, IntakeRequest* request,
-                                          IntakeReport* report);
-    // Adds the file to the group, queueing the group when it is not.
-    static void add(const std::shared_ptr<MediaFile>& file, const std::shared_ptr<ConversionGroup>& group,
-                    ConversionGroup::FileAddingMode mode, IntakeReport& report);
+    static QCoro::Task<> sortIntoDropZone(QUrl url, IntakeRequest* request, IntakeReport* report);
 };

@@ -28,6 +28,19 @@ struct IntakeReport final
     // processor: what that makes of them is not known here.
     bool handedOver = false;
 
+    // Adds what another step of the same intake did.
+    void append(const IntakeReport& other)
+    {
+        addedFiles.append(other.addedFiles);
+        for (const std::shared_ptr<ConversionGroup>& group : other.groups) {
+            if (!groups.contains(group))
+                groups.append(group);
+        }
+        takenOut.append(other.takenOut);
+        failures.append(other.failures);
+        handedOver = handedOver || other.handedOver;
+    }
+
     QList<std::exception_ptr> errors() const
     {
         QList<std::exception_ptr> all;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TalvoKit/Queue/ConversionGroup.h"
-#include "TalvoKit/Queue/DropZonesRegistry.h"
+#include "TalvoKit/Queue/IntakeTarget.h"
 
 #include <QList>
 #include <QString>
@@ -10,46 +10,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class CustomGroup;
-class MediaFile;
-
-// Where the items of one intake go.
-struct IntakeTarget final
-{
-    enum class Kind {
-        // The built-in group of each file's kind.
-        defaultGroups,
-        // A given group (a queued one, a custom group's or one the caller
-        // made), queued when it is not.
-        group,
-        // A new group of the given name, made when the first file comes.
-        newGroup,
-        // The groups a drop zone stands for.
-        dropZone,
-    };
-
-    static IntakeTarget defaultGroups() { return IntakeTarget(); }
-    static IntakeTarget toGroup(std::shared_ptr<ConversionGroup> group);
-    static IntakeTarget toCustomGroup(CustomGroup& customGroup);
-    static IntakeTarget toNewGroup(QString name, std::optional<QString> identifier = std::nullopt,
-                                   std::function<void(ConversionGroup&)> setUp = {});
-    static IntakeTarget toDropZone(DropZonesRegistry::DropZone zone);
-
-    Kind kind = Kind::defaultGroups;
-    // Of `group` (none falls back on the default groups).
-    std::shared_ptr<ConversionGroup> group;
-    // Of `newGroup`: its name and, when given, its identifier (else a new
-    // one).
-    QString name;
-    std::optional<QString> identifier;
-    // Of `group` and `newGroup`: what the caller sets on the group once the
-    // files read already are in it and before it is queued (a preset that
-    // would not take the files before they were in, a locked preset).
-    std::function<void(ConversionGroup& group)> setUp;
-    // Of `dropZone`.
-    std::optional<DropZonesRegistry::DropZone> zone;
-};
 
 // One request to take outside items into the queue: the URLs to walk
 // (files, folders, playlists, chapter files, IP-camera recordings and

@@ -13,6 +13,7 @@
 #include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
+#include "HVCore/Application/AlertError.h"
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
@@ -294,8 +295,13 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::_run(std::shared_ptr<ConversionGrou
     request.files = files;
     request.target = IntakeTarget::toGroup(group);
     request.addingMode = ConversionGroup::FileAddingMode::integration;
-    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
-    Q_UNUSED(taking);
+    auto taking = Intake::take(std::move(request));
+    const IntakeReport report = co_await taking;
+    if (!self)
+        throw IntentHandlingError(IntentHandlingError::Kind::conversionFailed);
+    // What the queue left out fails the run with its reason, on standard error.
+    for (const IntakeReport::Failure& failure : report.failures)
+        failFile(failure.url, AlertError(failure.error).errorDescription());
     Q_EMIT filesEnqueued();
 
     if (!m_isCompleted) {

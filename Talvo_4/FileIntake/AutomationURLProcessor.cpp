@@ -1,6 +1,7 @@
 #include "Talvo_4/FileIntake/AutomationURLProcessor.h"
 
 #include "Talvo_4/FileIntake/AutomationURLConfirmationProcessor.h"
+#include "Talvo_4/FileIntake/FileProcessor.h"
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/MediaFile.h"
@@ -352,8 +353,7 @@ QCoro::Task<> AutomationURLProcessor::_convertFile() const
     request.files = {file};
     request.target = IntakeTarget::toGroup(group);
     request.addingMode = ConversionGroup::FileAddingMode::integration;
-    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
-    Q_UNUSED(taking);
+    FileProcessor::take(std::move(request));
 }
 
 QCoro::Task<> AutomationURLProcessor::_createStitchingConversion() const
@@ -420,14 +420,16 @@ QCoro::Task<> AutomationURLProcessor::_createStitchingConversion() const
         co_return;
     }
 
-    auto group = std::make_shared<ConversionGroup>(m_query.value(nameKey), newIdentifier());
-    group->setPreset(m_preset);
-    group->modifyCustomizations([](GroupCustomizations& customizations) { customizations.isStitching = true; });
-    group->setDestinationDirectoryURL(destination);
     IntakeRequest request;
     request.files = files;
-    request.target = IntakeTarget::toGroup(std::move(group));
+    request.target = IntakeTarget::toNewGroup(m_query.value(nameKey), newIdentifier(),
+                                              [preset = m_preset, destination](ConversionGroup& group) {
+                                                  group.setPreset(preset);
+                                                  group.modifyCustomizations([](GroupCustomizations& customizations) {
+                                                      customizations.isStitching = true;
+                                                  });
+                                                  group.setDestinationDirectoryURL(destination);
+                                              });
     request.addingMode = ConversionGroup::FileAddingMode::integration;
-    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
-    Q_UNUSED(taking);
+    FileProcessor::take(std::move(request));
 }

@@ -1,5 +1,6 @@
 #include "Talvo_4/FileIntake/CustomDropOverlayView.h"
 
+#include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/Shared/FixedImageWidthComponents.h"
 #include "Talvo_4/Shared/HeaderView.h"
 #include "Talvo_4/Shared/PresetPicker.h"
@@ -27,18 +28,15 @@
 #include "HVCore/Logging/HVLog.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeDatabase>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -460,48 +458,22 @@ void CustomDropOverlayView::removeFile(const QUrl& url)
     buildOptions();
 }
 
-std::optional<MediaFile::FileType> CustomDropOverlayView::expectedType(const QUrl& url)
-{
-    const QFileInfo info(url.toLocalFile());
-    if (info.isDir())
-        return std::nullopt;
-    const QString extension = info.suffix().toLower();
-    if (extension == QLatin1String("pdf"))
-        return MediaFile::FileType::pdf;
-    if (MediaFile::ExtensionFilters::audio().contains(extension))
-        return MediaFile::FileType::audio;
-    if (MediaFile::ExtensionFilters::images().contains(extension))
-        return MediaFile::FileType::picture;
-    if (MediaFile::ExtensionFilters::text().contains(extension))
-        return MediaFile::FileType::text;
-    const QString mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name();
-    if (mime.startsWith(QLatin1String("video/")))
-        return MediaFile::FileType::video;
-    return std::nullopt;
-}
-
 std::optional<MediaFile::FileType> CustomDropOverlayView::commonType() const
 {
     QList<MediaFile::FileType> kinds;
     for (const QUrl& url : m_urls) {
-        const std::optional<MediaFile::FileType> kind = expectedType(url);
-        if (kind && !kinds.contains(*kind))
+        if (const std::optional<MediaFile::FileType> kind = expectedBaseType(url))
             kinds.append(*kind);
     }
-    // The group's own rule for what its files have in common.
     if (kinds.isEmpty())
         return std::nullopt;
-    if (kinds.size() == 1)
-        return kinds.first();
-    if (kinds.size() == 2 && kinds.contains(MediaFile::FileType::audio) && kinds.contains(MediaFile::FileType::video))
-        return MediaFile::FileType::audio;
-    return MediaFile::FileType::none;
+    return commonKind(kinds);
 }
 
 bool CustomDropOverlayView::fits(const Preset& preset) const
 {
     for (const QUrl& url : m_urls) {
-        const std::optional<MediaFile::FileType> kind = expectedType(url);
+        const std::optional<MediaFile::FileType> kind = expectedBaseType(url);
         if (kind && !preset.canHandleMedia(*kind))
             return false;
     }
@@ -535,21 +507,20 @@ void CustomDropOverlayView::processFiles()
         request.target = IntakeTarget::toCustomGroup(*m_customGroup);
         break;
     case Sorting::Case::newGroup: {
-        auto group = std::make_shared<ConversionGroup>(m_newGroupName, QUuid::createUuid().toString(QUuid::WithoutBraces));
-        group->setPreset(m_preset.data());
+        const QPointer<Preset> preset = m_preset;
         const bool stitch = m_stitch;
         const QString stitchedName = m_stitchFileName;
-        group->modifyCustomizations([stitch, stitchedName](GroupCustomizations& customizations) {
-            customizations.isStitching = stitch;
-            customizations.stitchedFileName = stitchedName;
+        request.target = IntakeTarget::toNewGroup(m_newGroupName, std::nullopt, [=](ConversionGroup& group) {
+            group.setPreset(preset.data());
+            group.modifyCustomizations([&](GroupCustomizations& customizations) {
+                customizations.isStitching = stitch;
+                customizations.stitchedFileName = stitchedName;
+            });
         });
-        request.target = IntakeTarget::toGroup(std::move(group));
         break;
     }
     }
-    // What fails in the batch the intake shows on its own.
-    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
-    Q_UNUSED(taking);
+    FileProcessor::take(std::move(request));
     close();
 }
 

@@ -78,12 +78,10 @@ public:
     std::shared_ptr<ConversionGroup> targetGroup() const;
     CustomGroup* customGroup() const;
 
-    // The kind of media of each dropped file, as its name says (none for a
-    // file of no known kind, such as a folder, whose content is not known
-    // before it is read), and whether the preset converts them all: a
-    // preset that cannot would be swapped for the kind's default when the
-    // files join the new group.
-    static std::optional<MediaFile::FileType> expectedType(const QUrl& url);
+    // Whether the preset converts each dropped file of the kind its name
+    // says (expectedBaseType(): a folder's content is not known before it is
+    // read): a preset that cannot would be swapped for the kind's default
+    // when the files join the new group.
     bool fits(const Preset& preset) const;
     // What the files have in common, by the group's rule (none when nothing
     // is known of any).

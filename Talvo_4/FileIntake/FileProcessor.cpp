@@ -8,7 +8,9 @@
 
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
 #include "TalvoKit/Queue/Batch.h"
+#include "TalvoKit/Queue/BatchProcessor.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
@@ -160,9 +162,42 @@ void FileProcessor::processURLs(const QList<QUrl>& urls, std::shared_ptr<Convers
     IntakeRequest request;
     request.urls = urls;
     request.target = IntakeTarget::toGroup(std::move(group));
-    // The intake shows what fails in a batch on its own.
-    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
-    Q_UNUSED(taking);
+    take(std::move(request));
+}
+
+void FileProcessor::take(IntakeRequest request)
+{
+    // Awaited by nobody: it ends with the report shown.
+    QCoro::Task<> showing = [](IntakeRequest taken) -> QCoro::Task<> {
+        auto taking = Intake::take(std::move(taken));
+        const IntakeReport report = co_await taking;
+        showFailures(report);
+    }(std::move(request));
+    Q_UNUSED(showing);
+}
+
+void FileProcessor::showFailures(const IntakeReport& report)
+{
+    QList<MediaFile::ProcessingError> read;
+    for (const IntakeReport::Failure& failure : report.failures) {
+        try {
+            std::rethrow_exception(failure.error);
+        } catch (const MediaFile::ProcessingError& error) {
+            read.append(error);
+        } catch (...) {
+            registerError(failure.error);
+        }
+    }
+    const QList<MediaFile::ProcessingError> shown = BatchProcessor::errorsToShow(read, !report.addedFiles.isEmpty());
+    if (shown.isEmpty())
+        return;
+    const ProcessingErrorDisplayRequest request{shown, QUuid::createUuid()};
+    QTimer::singleShot(0, &ProcessingErrorsResponseProcessor::shared(), [request] {
+        [](ProcessingErrorDisplayRequest payload) -> QCoro::Task<> {
+            auto asking = ProcessingErrorsResponseProcessor::shared().requestUserInput(std::move(payload));
+            co_await asking;
+        }(request);
+    });
 }
 
 // MARK: - Chapter files

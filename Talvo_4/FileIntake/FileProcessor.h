@@ -69,8 +69,9 @@ public:
         std::optional<QUrl> m_mediaFile;
     };
 
-    // Where the failures of chapter files go to be shown to the user, one
-    // call per failure. None: they are logged.
+    // Where the failures of an intake other than its walk's (a chapter
+    // file's) go to be shown to the user, one call per failure. None: they
+    // are logged.
     using ErrorRegistration = std::function<void(std::exception_ptr error)>;
     // Where the batch of the remaining URLs goes. None: the shared
     // conversion queue's processBatch().
@@ -85,6 +86,16 @@ public:
     // make no batch; only special URLs make an empty one. The group is not
     // given to the special URLs.
     void processURLs(const QList<QUrl>& urls, std::shared_ptr<ConversionGroup> group = nullptr);
+
+    // The window's road into the intake: takes the request and, once its
+    // report comes, shows the report's failures (showFailures()). Returns at
+    // once; nothing is read before.
+    static void take(IntakeRequest request);
+    // Shows what failed in one intake: the walk's and the reading's errors
+    // that BatchProcessor::errorsToShow() picks, in one question to the
+    // window (ProcessingErrorsResponseProcessor) for the whole intake; every
+    // other failure through the error registration.
+    static void showFailures(const IntakeReport& report);
 
     // Replace the hooks and hand back the ones they replace.
     static ErrorRegistration setErrorRegistration(ErrorRegistration registration);

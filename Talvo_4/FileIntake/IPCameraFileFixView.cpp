@@ -1,5 +1,6 @@
 #include "Talvo_4/FileIntake/IPCameraFileFixView.h"
 
+#include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/FileIntake/IPFileFixTask.h"
 
 #include "TalvoKit/Queue/Intake.h"
@@ -142,8 +143,7 @@ QCoro::Task<> IPCameraFileFixView::start()
             co_return;
         IntakeRequest request;
         request.files = {std::shared_ptr<MediaFile>(std::move(file))};
-        QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
-        Q_UNUSED(taking);
+        FileProcessor::take(std::move(request));
         answer(QDialog::Accepted);
         co_return;
     } catch (...) {

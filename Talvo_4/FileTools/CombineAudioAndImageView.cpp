@@ -1,5 +1,6 @@
 #include "Talvo_4/FileTools/CombineAudioAndImageView.h"
 
+#include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/Shared/ContentTypes.h"
 #include "Talvo_4/Shared/HVPreferences+Talvo.h"
 
@@ -382,24 +383,22 @@ void CombineAudioAndImageView::combine()
     }
     const QPointer<ConversionGroup> source = qobject_cast<ConversionGroup*>(base->group());
 
-    auto* preset = new AudioToVideoPreset(m_otherFile, m_bitrate);
-    auto group = std::make_shared<ConversionGroup>(preset->name(),
-                                                   QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    // The group owns the preset made for it alone.
-    preset->setParent(group.get());
+    // The group owns the preset made for it alone; the files are never
+    // empty (the base file is one), so the group is made.
+    const QPointer<AudioToVideoPreset> preset = new AudioToVideoPreset(m_otherFile, m_bitrate);
     IntakeRequest request;
     request.files = files;
-    request.target = IntakeTarget::toGroup(group);
-    request.target.setUp = [preset](ConversionGroup& made) {
-        made.setPreset(preset);
-        made.setPresetUserSelectionAllowed(false);
-    };
+    request.target = IntakeTarget::toNewGroup(preset->name(), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                              [preset](ConversionGroup& made) {
+                                                  preset->setParent(&made);
+                                                  made.setPreset(preset.data());
+                                                  made.setPresetUserSelectionAllowed(false);
+                                              });
     const QPointer<CombineAudioAndImageView> self(this);
     QList<const MediaFile*> moved;
     for (const std::shared_ptr<MediaFile>& file : std::as_const(files))
         moved.append(file.get());
-    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
-    Q_UNUSED(taking);
+    FileProcessor::take(std::move(request));
     if (source)
         source->removeFiles(moved);
     TalvoSettings::application().store().setValue(TalvoSettings::defaultAudioBitrateForCombineAudioAndImageKey(),

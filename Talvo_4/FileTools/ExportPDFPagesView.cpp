@@ -1,5 +1,6 @@
 #include "Talvo_4/FileTools/ExportPDFPagesView.h"
 
+#include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/Shared/HVPreferences+Talvo.h"
 #include "Talvo_4/Shared/PresetPicker.h"
 
@@ -438,8 +439,7 @@ void ExportPDFPagesView::createPageFiles()
             group.setPreset(preset);
             group.setPresetUserSelectionAllowed(false);
         });
-    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
-    Q_UNUSED(taking);
+    FileProcessor::take(std::move(request));
     // The source may go with its group's last hold on it.
     const QPointer<ExportPDFPagesView> self(this);
     if (auto* source = qobject_cast<ConversionGroup*>(m_file->group()))

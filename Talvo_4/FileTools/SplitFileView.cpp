@@ -1,5 +1,6 @@
 #include "Talvo_4/FileTools/SplitFileView.h"
 
+#include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/FileTools/SplitFileView+ChapterView.h"
 #include "Talvo_4/FileTools/TrimView.h"
 #include "Talvo_4/Shared/HeaderView.h"
@@ -316,15 +317,20 @@ QCoro::Task<> SplitFileView::applySegments(QPointer<SplitFileView> view, QPointe
                                            std::shared_ptr<AudioFile> shared, ChapterFile chapters)
 {
     const QString name = QFileInfo(shared->url().toLocalFile()).completeBaseName();
-    auto group = std::make_shared<ConversionGroup>(name, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    // The parts keep the preset of the file's group.
+    QPointer<Preset> preset;
     if (const auto* old = file ? qobject_cast<const ConversionGroup*>(file->group()) : nullptr)
-        group->setPreset(old->preset());
+        preset = old->preset();
     auto creating = chapters.createChapterFiles(shared);
     const QList<std::shared_ptr<AudioFile>> parts = co_await creating;
     IntakeRequest request;
     for (const std::shared_ptr<AudioFile>& part : parts)
         request.files.append(part);
-    request.target = IntakeTarget::toGroup(group);
+    request.target = IntakeTarget::toNewGroup(name, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                              [preset](ConversionGroup& group) {
+                                                  if (preset)
+                                                      group.setPreset(preset.data());
+                                              });
     HVLog([&] { return QStringLiteral("Split %1 into %2 files.").arg(name).arg(parts.size()); });
     // The row that presents the sheet goes with the file, and the sheet with
     // it.
@@ -332,8 +338,7 @@ QCoro::Task<> SplitFileView::applySegments(QPointer<SplitFileView> view, QPointe
         if (auto* current = qobject_cast<ConversionGroup*>(file->group()))
             current->removeFile(*file);
     }
-    QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
-    Q_UNUSED(taking);
+    FileProcessor::take(std::move(request));
     if (view) {
         view->m_applying = false;
         Q_EMIT view->applied();

@@ -1,5 +1,6 @@
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Preview.h"
 
+#include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/PresetsPane/PreviewPictureView.h"
 
 #include "Talvo_4/Shared/ContentTypes.h"
@@ -229,8 +230,7 @@ QCoro::Task<> PreviewButton::openFile(QUrl url)
             co_return;
         IntakeRequest request;
         request.files = {std::shared_ptr<MediaFile>(std::move(file))};
-        QCoro::Task<IntakeReport> taking = Intake::take(std::move(request));
-        Q_UNUSED(taking);
+        FileProcessor::take(std::move(request));
         showDialog();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

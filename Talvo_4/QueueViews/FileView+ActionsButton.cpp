@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 namespace {
@@ -242,34 +241,26 @@ void FileViewActionsButton::createGroupWithFile(const QString& name)
     const std::shared_ptr<MediaFile> file = heldFile();
     if (!file)
         return;
-    auto group = std::make_shared<ConversionGroup>(name, QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (ConversionGroup* old = groupOf(file.get()))
-        old->removeFile(*file);
-    group->addFiles({file}, ConversionGroup::FileAddingMode::regular);
-    ConversionQueue::shared().addGroup(group);
+    ConversionQueue::shared().move({file}, IntakeTarget::toNewGroup(name));
 }
 
 void FileViewActionsButton::moveToGroup(ConversionGroup& group)
 {
     const std::shared_ptr<MediaFile> file = heldFile();
-    if (!file || file->group() == &group)
+    if (!file)
         return;
-    if (ConversionGroup* old = groupOf(file.get()))
-        old->removeFile(*file);
-    group.addFiles({file}, ConversionGroup::FileAddingMode::regular);
+    for (const std::shared_ptr<ConversionGroup>& queued : ConversionQueue::shared().groups()) {
+        if (queued.get() == &group)
+            ConversionQueue::shared().move({file}, IntakeTarget::toGroup(queued));
+    }
 }
 
 void FileViewActionsButton::moveToCustomGroup(CustomGroup& customGroup)
 {
-    const std::shared_ptr<ConversionGroup> target = customGroup.group();
     const std::shared_ptr<MediaFile> file = heldFile();
-    if (!target || !file || file->group() == target.get())
+    if (!file)
         return;
-    if (ConversionGroup* old = groupOf(file.get()))
-        old->removeFile(*file);
-    target->addFiles({file}, ConversionGroup::FileAddingMode::regular);
-    if (!ConversionQueue::shared().containsGroup(*target))
-        ConversionQueue::shared().addGroup(target);
+    ConversionQueue::shared().move({file}, IntakeTarget::toCustomGroup(customGroup));
 }
 
 void FileViewActionsButton::split()

@@ -102,6 +102,16 @@ std::shared_ptr<MediaFile> queuedFile(const QString& identifier)
     return nullptr;
 }
 
+// The queue's hold on the group.
+std::shared_ptr<ConversionGroup> queuedGroup(const ConversionGroup* group)
+{
+    for (const std::shared_ptr<ConversionGroup>& queued : ConversionQueue::shared().groups()) {
+        if (queued.get() == group)
+            return queued;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 GroupView::RowLayout GroupView::rowLayout(qsizetype fileCount, double width, double minimumCellWidth)
@@ -513,9 +523,8 @@ void GroupView::dropEvent(QDropEvent* event)
     // The group owns its files: this reference keeps the file alive between
     // leaving its group and joining this one.
     const std::shared_ptr<MediaFile> file = queuedFile(*identifier);
-    if (!file || file->group() == m_group.data())
+    const std::shared_ptr<ConversionGroup> group = queuedGroup(m_group.data());
+    if (!file || !group)
         return;
-    if (auto* previous = qobject_cast<ConversionGroup*>(file->group()))
-        previous->removeFile(*file);
-    m_group->addFiles({file}, ConversionGroup::FileAddingMode::regular);
+    ConversionQueue::shared().move({file}, IntakeTarget::toGroup(group));
 }

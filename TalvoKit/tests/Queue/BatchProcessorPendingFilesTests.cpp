@@ -116,7 +116,14 @@ TEST_F(BatchProcessorPendingFilesTest, FilesArePendingUntilTheyAreListedOrFail)
 
     const QList<QUrl> dropped{url(QStringLiteral("a.wav")), url(QStringLiteral("junk.wav")), url(QStringLiteral("more")),
                               url(QStringLiteral("b.wav")), url(QStringLiteral("a.wav"))};
-    queue.processBatch(Batch(dropped));
+    Batch batch(dropped);
+    QList<MediaFile::ProcessingError> handed;
+    bool processed = false;
+    batch.processed = [&](const BatchProcessor::MediaFiles&, const QList<MediaFile::ProcessingError>& failed) {
+        handed = failed;
+        processed = true;
+    };
+    queue.processBatch(std::move(batch));
     // Listed by name while nothing could be read yet; the folder is no file.
     const QList<QUrl> files{url(QStringLiteral("a.wav")), url(QStringLiteral("junk.wav")), url(QStringLiteral("b.wav")),
                             url(QStringLiteral("a.wav"))};
@@ -127,10 +134,10 @@ TEST_F(BatchProcessorPendingFilesTest, FilesArePendingUntilTheyAreListedOrFail)
     EXPECT_FALSE(isQueued(url(QStringLiteral("a.wav"))));
 
     openGate();
-    ProcessingErrorsResponseProcessor& errors = ProcessingErrorsResponseProcessor::shared();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !processor.isProcessing(); }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.currentRequest().has_value(); }, 10000));
-    errors.continueWith(errors.currentRequest()->id());
+    ASSERT_TRUE(processed);
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed.constFirst().url(), url(QStringLiteral("junk.wav")));
     QObject::disconnect(adding);
     QObject::disconnect(taking);
 

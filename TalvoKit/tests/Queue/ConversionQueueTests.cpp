@@ -14,6 +14,7 @@
 #include "TalvoKit/Queue/TaskSupport.h"
 #include "TalvoKit/TalvoKit.h"
 #include "TalvoKit/tests/MediaFixtures.h"
+#include "TalvoKit/tests/Queue/QueueTestSupport.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Settings/PropertyList.h"
@@ -23,12 +24,10 @@
 #include "Spawnery/FFmpegTask.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -60,18 +59,7 @@ void makeAudio(const QString& path)
     ASSERT_EQ(MediaFixtures::runFFmpeg({"-y", "-v", "error", "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "libmp3lame", path}), 0);
 }
 
-template<typename Condition>
-bool waitUntil(Condition condition, int milliseconds = 60000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+using QueueTesting::waitUntil;
 
 QStringList fileNames(const BatchProcessor::MediaFiles& files)
 {
@@ -273,7 +261,7 @@ TEST_F(BatchWalkTest, BatchesGoToTheirGroupsAndPlaylistsBecomeBatches)
     mix->removeAllFiles();
 }
 
-TEST_F(BatchWalkTest, AnAllJunkBatchPostsOneErrorRequest)
+TEST_F(BatchWalkTest, AnAllJunkBatchHandsOverEveryErrorToShow)
 {
     QTemporaryDir junk;
     makeFile(junk.filePath("one.xyz"), "no media");
@@ -284,16 +272,24 @@ TEST_F(BatchWalkTest, AnAllJunkBatchPostsOneErrorRequest)
     while (errors.currentRequest())
         errors.continueWith(errors.currentRequest()->id());
     BatchProcessor& processor = ConversionQueue::shared().batchProcessor();
-    ConversionQueue::shared().processBatch(Batch({QUrl::fromLocalFile(junk.filePath("one.xyz")),
-                                                  QUrl::fromLocalFile(junk.filePath("bad.m3u8")),
-                                                  QUrl::fromLocalFile(junk.filePath("locked"))}));
-    ASSERT_TRUE(waitUntil([&] { return errors.currentRequest().has_value(); }));
+    Batch batch({QUrl::fromLocalFile(junk.filePath("one.xyz")), QUrl::fromLocalFile(junk.filePath("bad.m3u8")),
+                 QUrl::fromLocalFile(junk.filePath("locked"))});
+    std::optional<QList<MediaFile::ProcessingError>> handed;
+    batch.processed = [&](const BatchProcessor::MediaFiles& files, const QList<MediaFile::ProcessingError>& failed) {
+        EXPECT_TRUE(files.isEmpty());
+        handed = failed;
+    };
+    ConversionQueue::shared().processBatch(std::move(batch));
+    ASSERT_TRUE(waitUntil([&] { return handed.has_value(); }));
     const bool runsAsRoot = ::geteuid() == 0; // root lists any folder
-    EXPECT_EQ(errors.currentRequest()->payload().errors.size(), runsAsRoot ? 2 : 3);
-    EXPECT_EQ(processor.errors()[1].url().fileName(), "bad.m3u8");
-    EXPECT_EQ(processor.errors()[1].errorType(), MediaFile::ProcessingErrorType::unknown);
-    EXPECT_TRUE(errors.pendingRequests().isEmpty());
-    errors.continueWith(errors.currentRequest()->id());
+    EXPECT_EQ(BatchProcessor::errorsToShow(*handed, false).size(), runsAsRoot ? 2 : 3);
+    EXPECT_EQ(handed->at(1).url().fileName(), "bad.m3u8");
+    EXPECT_EQ(handed->at(1).errorType(), MediaFile::ProcessingErrorType::unknown);
+    EXPECT_EQ(processor.errors(), *handed);
+    // The walk asks nothing itself: its sender shows the errors.
+    ASSERT_TRUE(waitUntil([&] { return !processor.isProcessing(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(errors.currentRequest().has_value());
     QFile::setPermissions(junk.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
@@ -506,16 +502,17 @@ TEST_F(BatchWalkTest, BrokenMediaFilesBesideGoodOnesAreShown)
     QFile::copy(s_folder->filePath("Trip/b.mp4"), folder.filePath("good.mp4"));
     makeFile(folder.filePath("broken.mp4"), "not a video at all");
     makeFile(folder.filePath("stray.xyz"), "no media");
-    ProcessingErrorsResponseProcessor& requests = ProcessingErrorsResponseProcessor::shared();
-    while (requests.currentRequest())
-        requests.continueWith(requests.currentRequest()->id());
     ConversionQueue& queue = ConversionQueue::shared();
     BatchProcessor& processor = queue.batchProcessor();
-    queue.processBatch(Batch({QUrl::fromLocalFile(folder.path())}));
-    ASSERT_TRUE(waitUntil([&] { return requests.currentRequest().has_value(); }));
-    ASSERT_EQ(requests.currentRequest()->payload().errors.size(), 1);
-    EXPECT_EQ(requests.currentRequest()->payload().errors.constFirst().url().fileName(), "broken.mp4");
-    requests.continueWith(requests.currentRequest()->id());
+    Batch batch({QUrl::fromLocalFile(folder.path())});
+    std::optional<QList<MediaFile::ProcessingError>> toShow;
+    batch.processed = [&](const BatchProcessor::MediaFiles& files, const QList<MediaFile::ProcessingError>& failed) {
+        toShow = BatchProcessor::errorsToShow(failed, !files.isEmpty());
+    };
+    queue.processBatch(std::move(batch));
+    ASSERT_TRUE(waitUntil([&] { return toShow.has_value(); }));
+    ASSERT_EQ(toShow->size(), 1);
+    EXPECT_EQ(toShow->constFirst().url().fileName(), "broken.mp4");
     ASSERT_TRUE(waitUntil([&] { return !processor.isProcessing() && !processor.currentBatch(); }));
     for (const auto& group : queue.groups()) {
         for (const auto& file : group->files()) {
@@ -617,7 +614,7 @@ TEST(BatchProcessor, ABatchListsItsFirstFilesBeforeTheWalkEnds)
         });
         if (!named)
             follow(target.get());
-        queue.processBatch(named ? Batch(urls, QStringLiteral("Sounds")) : Batch(urls, std::nullopt, target));
+        queue.processBatch(Batch(urls, named ? IntakeTarget::toNewGroup(QStringLiteral("Sounds")) : IntakeTarget::toGroup(target)));
         ASSERT_TRUE(waitUntil([&] { return !processor.isProcessing() && !processor.currentBatch(); }));
         QObject::disconnect(adding);
         QObject::disconnect(following);

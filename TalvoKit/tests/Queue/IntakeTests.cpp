@@ -9,6 +9,7 @@
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
 #include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/tests/MediaFixtures.h"
+#include "TalvoKit/tests/Queue/QueueTestSupport.h"
 #include "TalvoKit/tests/TestPrinters.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
@@ -30,16 +31,7 @@ namespace {
 
 using Kind = Intake::SpecialItem;
 
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const HVError& hvError) {
-        return hvError.errorDescription();
-    } catch (...) {
-        return QStringLiteral("?");
-    }
-}
+using QueueTesting::describe;
 
 // Small files of every kind in a folder of their own, the groups the test
 // fed emptied afterwards, the walk's settings and error questions put back.
@@ -97,16 +89,10 @@ protected:
         return report;
     }
 
-    // "file -> group" for every file the report added, in its order.
+    // "file -> group" for every file the report added, sorted.
     static QStringList placements(const IntakeReport& report)
     {
-        QStringList result;
-        for (const std::shared_ptr<MediaFile>& file : report.addedFiles) {
-            for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups()) {
-                if (group->files().contains(file))
-                    result.append(file->url().fileName() + QStringLiteral(" -> ") + group->name());
-            }
-        }
+        QStringList result = QueueTesting::placements(report);
         result.sort();
         return result;
     }

@@ -128,7 +128,7 @@ TEST_F(CustomDropOverlayViewTest, OpensWithANewGroupWithoutPresetAndOffersWhatEx
     QTest::mouseClick(overlay->processButton(), Qt::LeftButton);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return m_batches.size() == 1; }));
     EXPECT_EQ(m_batches.first().urls, urls);
-    EXPECT_EQ(m_batches.first().targetGroup, custom->group());
+    EXPECT_EQ(m_batches.first().target.group, custom->group());
     EXPECT_EQ(m_state, PresentationState::content());
 }
 
@@ -172,8 +172,15 @@ TEST_F(CustomDropOverlayViewTest, AStitchingNewGroupTakesTheTypedNamesAndTheUseI
 
     QTest::mouseClick(overlay->processButton(), Qt::LeftButton);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return m_batches.size() == 1; }));
-    const std::shared_ptr<ConversionGroup>& group = m_batches.first().targetGroup;
-    ASSERT_TRUE(group);
+    // The batch names a new group; the queue makes and sets it up with the
+    // first files.
+    IntakeTarget target = m_batches.first().target;
+    ASSERT_EQ(target.kind, IntakeTarget::Kind::newGroup);
+    auto recognising = MediaFileFactory::mediaFile(urls.first());
+    const IntakeReport placed = ConversionQueue::shared().place(
+        {std::shared_ptr<MediaFile>(QCoro::waitFor(std::move(recognising)))}, target, m_batches.first().mode);
+    ASSERT_EQ(placed.groups.size(), 1);
+    const std::shared_ptr<ConversionGroup> group = placed.groups.first();
     EXPECT_EQ(group->name(), QStringLiteral("Summer"));
     EXPECT_EQ(group->preset(), mp4);
     EXPECT_TRUE(group->customizations().isStitching);
@@ -251,7 +258,7 @@ TEST_F(CustomDropOverlayViewTest, ThePresetPickerOffersOnlyWhatConvertsEveryFile
         for (Preset* preset : offered) {
             EXPECT_TRUE(overlay->fits(*preset)) << preset->name().toStdString();
             for (const QUrl& url : entry.urls) {
-                if (const std::optional<MediaFile::FileType> kind = CustomDropOverlayView::expectedType(url)) {
+                if (const std::optional<MediaFile::FileType> kind = expectedBaseType(url)) {
                     EXPECT_TRUE(preset->canHandleMedia(*kind)) << preset->name().toStdString();
                 }
             }

@@ -4,12 +4,15 @@
 #include "Talvo_4/FileIntake/ItemsProviderProcessor.h"
 #include "Talvo_4/tests/TalvoTestSupport.h"
 
+#include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
 #include "TalvoKit/Media/AudioFile.h"
+#include "TalvoKit/Queue/BatchProcessor.h"
 #include "TalvoKit/Values/FileOperationError.h"
 #include "TalvoKit/Values/TimeRange.h"
 
 #include "HVCore/tests/LogCapture.h"
 
+#include <QDir>
 #include <QMimeData>
 #include <QUuid>
 
@@ -79,8 +82,8 @@ TEST_F(FileProcessorTest, SpecialURLsLeaveTheBatchAndStartTheirOwnWork)
     EXPECT_TRUE(requestedRepairs().isEmpty());
     ASSERT_EQ(m_batches.size(), 1);
     EXPECT_EQ(m_batches[0].urls, (QList<QUrl>{video, audio}));
-    EXPECT_EQ(m_batches[0].targetGroup, target);
-    EXPECT_FALSE(m_batches[0].name.has_value());
+    EXPECT_EQ(m_batches[0].target.group, target);
+    EXPECT_EQ(m_batches[0].target.kind, IntakeTarget::Kind::group);
 
     ASSERT_TRUE(QTest::qWaitFor([] { return requestedRepairs().size() == 2; }, 5000));
     EXPECT_EQ(requestedRepairs(), (QList<QUrl>{h264, sec}));
@@ -101,7 +104,7 @@ TEST_F(FileProcessorTest, BatchesAndKindsOfURLs)
     processor.processURLs({QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("x.264")))});
     ASSERT_EQ(m_batches.size(), 1);
     EXPECT_TRUE(m_batches[0].urls.isEmpty());
-    EXPECT_EQ(m_batches[0].targetGroup, nullptr);
+    EXPECT_EQ(m_batches[0].target.kind, IntakeTarget::Kind::defaultGroups);
 
     struct Case
     {
@@ -220,4 +223,45 @@ TEST(ItemsProviderProcessor, GivesTheDroppedURLsInDropOrder)
     EXPECT_EQ(fileNames(urls), (QStringList{"b.mp4", "a.mp3"}));
     EXPECT_EQ(log.count(QStringLiteral("Error loading URL: ")), 1);
     EXPECT_TRUE(ItemsProviderProcessor(QMimeData()).process().isEmpty());
+}
+
+// What fails in one drop, in its folder and in the playlist it names, is
+// asked about once, for the broken media files only; the window's alert
+// for a drop where nothing could be read names every failure.
+TEST_F(FileProcessorTest, ADropsFailuresComeAsOneQuestion)
+{
+    const ScopedHook<FileProcessor::BatchHandler> walking(&FileProcessor::setBatchHandler, nullptr);
+    ProcessingErrorsResponseProcessor& questions = ProcessingErrorsResponseProcessor::shared();
+    while (questions.currentRequest())
+        questions.continueWith(questions.currentRequest()->id());
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("drop")));
+    TalvoTestSupport::makeAudio(m_folder.filePath(QStringLiteral("drop/good.wav")), 1);
+    touch(m_folder, QStringLiteral("drop/broken.mp4"), QByteArray(4096, 'x'));
+    touch(m_folder, QStringLiteral("drop/stray.xyz"), "no media");
+    touch(m_folder, QStringLiteral("drop/list.m3u"), "gone.mp3\n");
+    struct Case
+    {
+        const char* name;
+        QList<QUrl> dropped;
+        QStringList asked;
+    };
+    const QList<Case> cases{
+        {"broken media beside good files", {QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("drop")))},
+         {"broken.mp4", "gone.mp3"}},
+        {"nothing read", {touch(m_folder, QStringLiteral("junk.xyz"), "no media")}, {"junk.xyz"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        FileProcessor::shared().processURLs(each.dropped);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return questions.currentRequest().has_value(); }, 60000));
+        QStringList asked;
+        for (const MediaFile::ProcessingError& error : questions.currentRequest()->payload().errors)
+            asked.append(error.url().fileName());
+        EXPECT_EQ(asked, each.asked);
+        EXPECT_TRUE(questions.pendingRequests().isEmpty());
+        questions.continueWith(questions.currentRequest()->id());
+        ASSERT_TRUE(QTest::qWaitFor([] { return !ConversionQueue::shared().batchProcessor().isProcessing(); }, 60000));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(questions.currentRequest().has_value());
+    }
 }
