@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +38,15 @@ QByteArray temporaryName(const QString& fileName)
     return '.' + QFile::encodeName(start) + ".XXXXXX";
 }
 
+// The template's random part filled in, for a name that is made by a link.
+QByteArray randomName(QByteArray name)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (qsizetype index = name.size() - 6; index < name.size(); ++index)
+        name[index] = letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+    return name;
+}
+
 } // namespace
 
 // Written with the system's calls: Qt's file classes report a short write
@@ -55,7 +65,15 @@ std::optional<QString> AtomicFileWriter::open()
     if (!QFileInfo(folder).isDir())
         return noFolder;
     m_temporary = QFile::encodeName(folder) + '/' + temporaryName(target.fileName());
-    m_descriptor = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+    // A file without a name first, so that a writer killed before its commit
+    // leaves nothing in the folder; it gets its name only at the commit.
+    // Where the folder's file system makes no unnamed files, or /proc is
+    // missing, the file is made under its temporary name at once.
+    if (::access("/proc/self/fd", X_OK) == 0)
+        m_descriptor = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    m_unnamed = m_descriptor >= 0;
+    if (!m_unnamed)
+        m_descriptor = ::mkostemp(m_temporary.data(), O_CLOEXEC);
     if (m_descriptor < 0) {
         const int code = errno;
         m_temporary.clear();
@@ -105,6 +123,23 @@ std::optional<QString> AtomicFileWriter::commit()
         return cause(EBADF);
     if (::fsync(m_descriptor) != 0 && errno != EINVAL)
         return failed(errno);
+    if (m_unnamed) {
+        // The name is given just before the move over the path.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_descriptor);
+        const QByteArray pattern = m_temporary;
+        m_temporary.clear();
+        for (int attempt = 0; m_temporary.isEmpty(); ++attempt) {
+            const QByteArray name = randomName(pattern);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                m_temporary = name;
+                continue;
+            }
+            const int code = errno;
+            if (code != EEXIST || attempt == 100)
+                return failed(code == ENOENT && !QFileInfo(QFileInfo(m_path).absolutePath()).isDir() ? -1 : code);
+        }
+        m_unnamed = false;
+    }
     const int descriptor = m_descriptor;
     m_descriptor = -1;
     if (::close(descriptor) != 0)
@@ -129,10 +164,10 @@ void AtomicFileWriter::discard()
         ::close(m_descriptor);
         m_descriptor = -1;
     }
-    if (!m_temporary.isEmpty()) {
+    if (!m_temporary.isEmpty() && !m_unnamed)
         ::unlink(m_temporary.constData());
-        m_temporary.clear();
-    }
+    m_temporary.clear();
+    m_unnamed = false;
 }
 
 } // namespace HV::FileSaving

@@ -7,10 +7,11 @@
 
 namespace HV::FileSaving {
 
-// A file written piece by piece into a temporary file beside its path (under
-// a short name of its own, whatever the length of the path's name) and
-// moved over the path only by commit(): a writer dropped before that leaves
-// nothing behind, and an earlier file at the path stays as it was. Each step
+// A file written piece by piece into a temporary file beside its path
+// (unnamed until the commit where the file system allows it, else under a
+// short name of its own, whatever the length of the path's name) and moved
+// over the path only by commit(): a writer dropped, or killed, before that
+// leaves nothing behind, and an earlier file at the path stays as it was. Each step
 // gives the cause of its failure in the system's words ("No space left on
 // device", "File too large"), or "the destination folder no longer exists";
 // none on success. After a failure the writer takes no further step. One
@@ -42,6 +43,7 @@ private:
 
     QString m_path;
     QByteArray m_temporary;
+    bool m_unnamed = false;
     int m_descriptor = -1;
     qint64 m_end = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <string>
@@ -92,4 +93,21 @@ TEST(FileSaving, ThePathsNameMayTakeEveryByte)
         EXPECT_TRUE(QFile::remove(path));
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
     }
+}
+
+// A writer that is killed before its commit (a cancelled conversion's
+// helper) leaves nothing beside the path: until the commit its file has no
+// name in the folder where the folder's file system allows it.
+TEST(FileSaving, AnUncommittedFileHasNoNameInTheFolder)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("out.jpg"));
+    HV::FileSaving::AtomicFileWriter writer(path);
+    ASSERT_EQ(writer.open(), std::nullopt);
+    ASSERT_EQ(writer.write(QByteArray(100000, 'x')), std::nullopt);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{});
+    ASSERT_EQ(writer.commit(), std::nullopt);
+    EXPECT_EQ(QFileInfo(path).size(), 100000);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("out.jpg")});
 }
