@@ -1,13 +1,12 @@
 #include "HVCoreUI/Platform/ApplicationLauncher.h"
 
-#include "HVCore/Logging/HVLog.h"
+#include "HVCoreUI/Platform/DesktopProgram.h"
 
-#include "Spawnery/Spawnery.h"
+#include "HVCore/Logging/HVLog.h"
 
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <memory>
 
 namespace HV::ApplicationLauncher {
 
@@ -18,23 +17,11 @@ QCoro::Task<bool> open(QString desktopEntryPath, QStringList files)
         HVLog("Cannot start applications: gio (libglib2.0-bin) is not installed.");
         co_return false;
     }
-    auto task = std::make_unique<Spawnery>(QUrl::fromLocalFile(program),
-                                           QStringList{QStringLiteral("launch"), desktopEntryPath} + files,
-                                           Spawnery::OutputSet::all, std::nullopt);
-    // gio returns once the application runs; it waits behind no conversion.
-    task->setQueue(nullptr);
-    task->setSuppressLogging(true);
-    QString failure;
-    try {
-        auto running = task->run(Spawnery::OutputFormattingOptions{});
-        const Spawnery::TaskResult result = co_await running;
-        if (result.terminationStatus == 0)
-            co_return true;
-        failure = QStringLiteral("exit status %1: %2").arg(result.terminationStatus).arg(result.output);
-    } catch (const HVError& error) {
-        failure = error.errorDescription();
-    }
-    HVLog([&] { return QStringLiteral("Cannot open files with ") + desktopEntryPath + QStringLiteral(" (") + failure + QLatin1Char(')'); });
+    auto running = DesktopProgram::run(program, QStringList{QStringLiteral("launch"), desktopEntryPath} + files);
+    const std::optional<QString> failure = co_await running;
+    if (!failure)
+        co_return true;
+    HVLog([&] { return QStringLiteral("Cannot open files with ") + desktopEntryPath + QStringLiteral(" (") + *failure + QLatin1Char(')'); });
     co_return false;
 }
 

@@ -1,11 +1,10 @@
 #include "HVCoreUI/Platform/DesktopOpener.h"
 
 #include "HVCoreUI/Bundle+HVCoreUI.h"
+#include "HVCoreUI/Platform/DesktopProgram.h"
 
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
-
-#include "Spawnery/Spawnery.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -13,7 +12,6 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-#include <memory>
 #include <utility>
 
 namespace HV::DesktopOpener {
@@ -38,22 +36,12 @@ QCoro::Task<bool> openWithDesktop(QUrl url)
         co_return QDesktopServices::openUrl(url);
     // One argument, never a shell line; the application it starts belongs to
     // the desktop.
-    auto task = std::make_unique<Spawnery>(QUrl::fromLocalFile(program),
-                                           QStringList{url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)},
-                                           Spawnery::OutputSet::all, std::nullopt);
-    task->setQueue(nullptr);
-    task->setSuppressLogging(true);
-    QString failure;
-    try {
-        auto running = task->run(Spawnery::OutputFormattingOptions{});
-        const Spawnery::TaskResult result = co_await running;
-        if (result.terminationStatus == 0)
-            co_return true;
-        failure = QStringLiteral("exit status %1: %2").arg(result.terminationStatus).arg(result.output);
-    } catch (const HVError& error) {
-        failure = error.errorDescription();
-    }
-    HVLog([&] { return QStringLiteral("The desktop could not open ") + url.toString() + QStringLiteral(" (") + failure + QLatin1Char(')'); });
+    auto running = DesktopProgram::run(
+        program, QStringList{url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    const std::optional<QString> failure = co_await running;
+    if (!failure)
+        co_return true;
+    HVLog([&] { return QStringLiteral("The desktop could not open ") + url.toString() + QStringLiteral(" (") + *failure + QLatin1Char(')'); });
     co_return false;
 }
 
