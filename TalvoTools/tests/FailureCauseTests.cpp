@@ -41,6 +41,25 @@ QString payload(int format)
     return payloadWord({{QStringLiteral("Format"), format}});
 }
 
+// Runs the helper with the words in a mount namespace of its own, where a
+// small tmpfs of the given options is mounted over the folder and its space
+// filled first; exit code 77 says no volume could be mounted. With no words
+// it only tries the mount.
+TalvoTestSupport::RunResult onFullVolume(const QString& unshare, const QString& folder, const QString& options,
+                                         const QStringList& words)
+{
+    const QString script = QStringLiteral("mount -t tmpfs -o %1 talvo-full \"$1\" || exit 77\n"
+                                          "head -c 1048576 /dev/zero > \"$1/filler\" 2>/dev/null\n"
+                                          "shift\nexec \"$@\"\n")
+                               .arg(options);
+    return TalvoTestSupport::runProgram(unshare,
+                                        QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                                                    QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                    script, QStringLiteral("sh"), folder, helperPath()}
+                                            + words,
+                                        {}, std::nullopt);
+}
+
 } // namespace
 
 TEST(FailureCause, KnownCausesAndUnreadableInputsInWords)
@@ -119,18 +138,9 @@ TEST(FailureCause, AFullDestinationSaysNoFreeDiskSpace)
     QTemporaryDir folder;
     const QString full = folder.filePath(QStringLiteral("full"));
     ASSERT_TRUE(QDir().mkpath(full));
-    // Mounts the volume over the folder, fills its space and its one free
-    // inode, then runs the helper.
-    const QString script = QStringLiteral("mount -t tmpfs -o size=64k,nr_inodes=2 talvo-full \"$1\" || exit 77\n"
-                                          "head -c 1048576 /dev/zero > \"$1/filler\" 2>/dev/null\n"
-                                          "shift\nexec \"$@\"\n");
+    // The volume is filled in its space and its one free inode.
     const auto onFullVolume = [&](const QStringList& words) {
-        return TalvoTestSupport::runProgram(unshare,
-                                            QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user"),
-                                                        QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                                        script, QStringLiteral("sh"), full, helperPath()}
-                                                + words,
-                                            {}, std::nullopt);
+        return ::onFullVolume(unshare, full, QStringLiteral("size=64k,nr_inodes=2"), words);
     };
     if (onFullVolume({}).exitCode == 77)
         GTEST_SKIP() << "no tmpfs can be mounted here";
@@ -201,16 +211,8 @@ TEST(FailureCause, EveryPDFWriterNamesAFullVolumeOrASizeLimit)
     if (unshare.isEmpty())
         GTEST_SKIP() << "no unshare";
     // A 200 KB volume whose space a filler takes, its inodes left free.
-    const QString script = QStringLiteral("mount -t tmpfs -o size=200k talvo-full \"$1\" || exit 77\n"
-                                          "head -c 1048576 /dev/zero > \"$1/filler\" 2>/dev/null\n"
-                                          "shift\nexec \"$@\"\n");
     const auto onFullVolume = [&](const QStringList& words) {
-        return TalvoTestSupport::runProgram(unshare,
-                                            QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user"),
-                                                        QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                                        script, QStringLiteral("sh"), full, helperPath()}
-                                                + words,
-                                            {}, std::nullopt);
+        return ::onFullVolume(unshare, full, QStringLiteral("size=200k"), words);
     };
     if (onFullVolume({}).exitCode == 77)
         GTEST_SKIP() << "no tmpfs can be mounted here";
