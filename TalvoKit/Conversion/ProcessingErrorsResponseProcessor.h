@@ -5,6 +5,7 @@
 #include "HVCore/Application/ProcessorWithUIResponse.h"
 
 #include <QList>
+#include <QStringList>
 #include <QUuid>
 
 // The notice that a batch of opened files produced no media file: the
@@ -13,10 +14,13 @@ struct ProcessingErrorDisplayRequest final
 {
     QList<MediaFile::ProcessingError> errors;
     QUuid id = QUuid::createUuid();
+    // The descriptions of what else failed in the same intake (a chapter
+    // file's work), told in the same notice after the errors.
+    QStringList otherFailures{};
 
     bool operator==(const ProcessingErrorDisplayRequest& other) const
     {
-        return errors == other.errors && id == other.id;
+        return errors == other.errors && id == other.id && otherFailures == other.otherFailures;
     }
 };
 

@@ -30,6 +30,22 @@ bool ConversionQueue::containsGroup(const ConversionGroup& group) const
                        [&](const std::shared_ptr<ConversionGroup>& candidate) { return candidate.get() == &group; });
 }
 
+QCoro::Task<QList<std::exception_ptr>> ConversionQueue::startAll()
+{
+    const QList<std::shared_ptr<ConversionGroup>> groups = m_groups;
+    HVLog([&] { return QStringLiteral("Starting the conversions of %1 groups.").arg(groups.size()); });
+    QList<std::exception_ptr> errors;
+    for (const std::shared_ptr<ConversionGroup>& group : groups) {
+        try {
+            auto starting = group->start();
+            co_await starting;
+        } catch (...) {
+            errors.append(std::current_exception());
+        }
+    }
+    co_return errors;
+}
+
 void ConversionQueue::addGroup(std::shared_ptr<ConversionGroup> group)
 {
     ConversionGroup* const raw = group.get();

@@ -12,6 +12,9 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <QCoroTask>
+
+#include <exception>
 #include <memory>
 
 class BatchProcessor;
@@ -76,6 +79,10 @@ public:
     // mode); a file already in a given group stays where it is.
     void move(const QList<std::shared_ptr<MediaFile>>& files, IntakeTarget target);
     void processBatch(Batch batch);
+    // Starts every group queued now, one after the other; a group that
+    // cannot start keeps none of the later ones from starting. Hands back
+    // the failures in the groups' order.
+    QCoro::Task<QList<std::exception_ptr>> startAll();
 
 Q_SIGNALS:
     void groupsChanged();

@@ -78,6 +78,7 @@ QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
 
     IntakeReport report;
     ConversionQueue& queue = ConversionQueue::shared();
+    QList<HV::Completion<QList<IntakeReport::Failure>>> specialItems;
     if (!request.urls.isEmpty()) {
         QList<QUrl> remaining;
         for (const QUrl& url : std::as_const(request.urls)) {
@@ -88,12 +89,25 @@ QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
             }
             report.takenOut.append(url);
             // Handed on the next turn, so that nothing is read before
-            // take() first returns.
-            QTimer::singleShot(0, QCoreApplication::instance(), [url, kind = *kind] {
-                if (const SpecialItemHandler& handler = currentSpecialItemHandler())
-                    handler(url, kind);
-                else
+            // take() first returns; their work runs beside the walk.
+            HV::Completion<QList<IntakeReport::Failure>> handled;
+            specialItems.append(handled);
+            QTimer::singleShot(0, QCoreApplication::instance(), [url, kind = *kind, handled]() mutable {
+                if (const SpecialItemHandler& handler = currentSpecialItemHandler()) {
+                    [](QCoro::Task<QList<IntakeReport::Failure>> work,
+                       HV::Completion<QList<IntakeReport::Failure>> end) mutable -> QCoro::Task<> {
+                        QList<IntakeReport::Failure> failures;
+                        try {
+                            failures = co_await work;
+                        } catch (...) {
+                            HVLog("A special item's task failed unexpectedly.");
+                        }
+                        end.complete(std::move(failures));
+                    }(handler(url, kind), handled);
+                } else {
                     HVLog([&] { return QStringLiteral("Nothing takes the special item ") + url.toString(); });
+                    handled.complete({});
+                }
             });
         }
         // Only special items make an empty batch.
@@ -137,8 +151,9 @@ QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
         if (file && (!request.prepare || request.prepare(*file)))
             files.append(file);
     }
-    if (files.isEmpty())
-        co_return report;
-    report.append(queue.place(files, request.target, request.addingMode));
+    if (!files.isEmpty())
+        report.append(queue.place(files, request.target, request.addingMode));
+    for (const HV::Completion<QList<IntakeReport::Failure>>& handled : std::as_const(specialItems))
+        report.failures.append(co_await handled);
     co_return report;
 }

@@ -70,8 +70,12 @@ public:
     };
 
     // Where special items go: the application sets it once, as its tasks
-    // for them need windows. None: they are logged and dropped.
-    using SpecialItemHandler = std::function<void(const QUrl& url, SpecialItem kind)>;
+    // for them need windows. Its task hands back what failed in the item's
+    // work, which goes into the report of the intake; work that waits on the
+    // user goes on by itself after the task has ended. None: they are
+    // logged and dropped.
+    using SpecialItemHandler =
+        std::function<QCoro::Task<QList<IntakeReport::Failure>>(const QUrl& url, SpecialItem kind)>;
     // Where the batch of the walked URLs goes in place of the queue's batch
     // processor (tests record it). None: the queue's processBatch().
     using BatchHandler = std::function<void(Batch batch)>;
@@ -83,7 +87,8 @@ public:
     // Takes the request's items into the queue. Nothing is read before the
     // first suspension; special items are handed on, on the next turn of the
     // main thread. The report comes once the batch has been walked (at once
-    // when a batch handler took it). Never throws.
+    // when a batch handler took it) and the special items' tasks have ended.
+    // Never throws.
     static QCoro::Task<IntakeReport> take(IntakeRequest request);
 
     // Replace the hooks and hand back the ones they replace.

@@ -146,6 +146,7 @@ UnattendedAnswers::UnattendedAnswers(QObject* parent) : QObject(parent)
         QStringList descriptions;
         for (const MediaFile::ProcessingError& error : request.errors)
             descriptions.append(error.localizedDescription());
+        descriptions.append(request.otherFailures);
         return Outcome<Answer>{Answer{}, descriptions.join(QLatin1Char(' ')), std::nullopt};
     });
     watch(AllDoneResponseProcessor::shared(), [](const AllDoneNotification&) {

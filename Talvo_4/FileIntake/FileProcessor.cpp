@@ -120,19 +120,16 @@ FileProcessor::FileProcessor()
 {
     // The kit's intake hands its special items here: their tasks need the
     // application's windows.
-    Intake::setSpecialItemHandler([](const QUrl& url, Intake::SpecialItem kind) {
-        QCoro::Task<> task = [&]() -> QCoro::Task<> {
-            switch (kind) {
-            case Intake::SpecialItem::chapterFile:
-                return _processChapterFile(url);
-            case Intake::SpecialItem::ipCameraRecording:
-                return _processIPCameraFile(url);
-            case Intake::SpecialItem::automationURL:
-                return _processAutomationURL(url);
-            }
-            return _processAutomationURL(url);
-        }();
+    using Failures = QList<IntakeReport::Failure>;
+    Intake::setSpecialItemHandler([](const QUrl& url, Intake::SpecialItem kind) -> QCoro::Task<Failures> {
+        if (kind == Intake::SpecialItem::chapterFile)
+            return _processChapterFile(url);
+        // Their failures are logged; a repair or a confirmation waits on the
+        // user, so the intake does not wait for them.
+        QCoro::Task<> task = kind == Intake::SpecialItem::ipCameraRecording ? _processIPCameraFile(url)
+                                                                            : _processAutomationURL(url);
         Q_UNUSED(task);
+        return []() -> QCoro::Task<Failures> { co_return Failures{}; }();
     });
 }
 
@@ -178,20 +175,32 @@ void FileProcessor::take(IntakeRequest request)
 
 void FileProcessor::showFailures(const IntakeReport& report)
 {
+    // The reading errors of the items themselves; a media file's error met
+    // in a chapter file's work names another file than the failed item.
     QList<MediaFile::ProcessingError> read;
+    QList<std::exception_ptr> others;
     for (const IntakeReport::Failure& failure : report.failures) {
         try {
             std::rethrow_exception(failure.error);
         } catch (const MediaFile::ProcessingError& error) {
-            read.append(error);
+            if (error.url() == failure.url)
+                read.append(error);
+            else
+                others.append(failure.error);
         } catch (...) {
-            registerError(failure.error);
+            others.append(failure.error);
         }
     }
     const QList<MediaFile::ProcessingError> shown = BatchProcessor::errorsToShow(read, !report.addedFiles.isEmpty());
-    if (shown.isEmpty())
+    if (shown.isEmpty()) {
+        for (const std::exception_ptr& error : std::as_const(others))
+            registerError(error);
         return;
-    const ProcessingErrorDisplayRequest request{shown, QUuid::createUuid()};
+    }
+    // One notice for the whole intake, the other failures told in it too.
+    ProcessingErrorDisplayRequest request{shown, QUuid::createUuid(), {}};
+    for (const std::exception_ptr& error : std::as_const(others))
+        request.otherFailures.append(errorText(error));
     QTimer::singleShot(0, &ProcessingErrorsResponseProcessor::shared(), [request] {
         [](ProcessingErrorDisplayRequest payload) -> QCoro::Task<> {
             auto asking = ProcessingErrorsResponseProcessor::shared().requestUserInput(std::move(payload));
@@ -202,8 +211,10 @@ void FileProcessor::showFailures(const IntakeReport& report)
 
 // MARK: - Chapter files
 
-QCoro::Task<> FileProcessor::_processChapterFile(QUrl url)
+QCoro::Task<QList<IntakeReport::Failure>> FileProcessor::_processChapterFile(QUrl url)
 {
+    QList<IntakeReport::Failure> failures;
+    const auto fail = [&](std::exception_ptr error) { failures.append({url, std::move(error)}); };
     // Access to user-chosen files needs no grant on Linux.
     try {
         QList<ChapterFile> chapterFiles;
@@ -212,8 +223,8 @@ QCoro::Task<> FileProcessor::_processChapterFile(QUrl url)
             const std::unique_ptr<ChapterParser> parser = co_await choosing;
             chapterFiles = parser->parseFiles();
         } catch (...) {
-            registerError(std::current_exception());
-            co_return;
+            fail(std::current_exception());
+            co_return failures;
         }
 
         for (const ChapterFile& chapterFile : std::as_const(chapterFiles)) {
@@ -226,7 +237,7 @@ QCoro::Task<> FileProcessor::_processChapterFile(QUrl url)
             else if (QFileInfo::exists(chapterFile.fileURL()->toLocalFile()))
                 mediaURL = chapterFile.fileURL();
             if (!mediaURL) {
-                registerError(std::make_exception_ptr(ProcessingError::cannotFindAssociatedFile(url)));
+                fail(std::make_exception_ptr(ProcessingError::cannotFindAssociatedFile(url)));
                 continue;
             }
 
@@ -235,12 +246,12 @@ QCoro::Task<> FileProcessor::_processChapterFile(QUrl url)
                 auto recognising = MediaFileFactory::mediaFile(*mediaURL);
                 media = co_await recognising;
             } catch (...) {
-                registerError(std::current_exception());
+                fail(std::current_exception());
                 continue;
             }
             auto* audio = qobject_cast<AudioFile*>(media.get());
             if (!audio) {
-                registerError(std::make_exception_ptr(ProcessingError::invalidMediaFile(url, *mediaURL)));
+                fail(std::make_exception_ptr(ProcessingError::invalidMediaFile(url, *mediaURL)));
                 continue;
             }
             media.release();
@@ -262,6 +273,7 @@ QCoro::Task<> FileProcessor::_processChapterFile(QUrl url)
                    + errorText(std::current_exception());
         });
     }
+    co_return failures;
 }
 
 std::optional<QUrl> FileProcessor::_findAssociatedMediaFile(const QUrl& chaptersFileURL)

@@ -69,9 +69,9 @@ public:
         std::optional<QUrl> m_mediaFile;
     };
 
-    // Where the failures of an intake other than its walk's (a chapter
-    // file's) go to be shown to the user, one call per failure. None: they
-    // are logged.
+    // Where the failures of an intake other than its reading errors (a
+    // chapter file's) go to be shown to the user when the intake has no
+    // reading error to show, one call per failure. None: they are logged.
     using ErrorRegistration = std::function<void(std::exception_ptr error)>;
     // Where the batch of the remaining URLs goes. None: the shared
     // conversion queue's processBatch().
@@ -80,7 +80,8 @@ public:
     static FileProcessor& shared();
 
     // Hands every special URL to a task of its own, started on the next turn
-    // of the main thread and awaited by nobody, and the remaining URLs as one
+    // of the main thread (a chapter file's awaited by the intake for its
+    // failures, the others by nobody), and the remaining URLs as one
     // batch for `group` (none: the built-in group of each file's kind) to the
     // queue. Returns at once, before any file is read; never fails. No URLs
     // make no batch; only special URLs make an empty one. The group is not
@@ -93,8 +94,9 @@ public:
     static void take(IntakeRequest request);
     // Shows what failed in one intake: the walk's and the reading's errors
     // that BatchProcessor::errorsToShow() picks, in one question to the
-    // window (ProcessingErrorsResponseProcessor) for the whole intake; every
-    // other failure through the error registration.
+    // window (ProcessingErrorsResponseProcessor) for the whole intake, which
+    // also tells every other failure (a chapter file's); with no such error
+    // to show, every other failure goes through the error registration.
     static void showFailures(const IntakeReport& report);
 
     // Replace the hooks and hand back the ones they replace.
@@ -106,7 +108,8 @@ private:
     FileProcessor();
 
     // The tasks' bodies; none of them throws.
-    static QCoro::Task<> _processChapterFile(QUrl url);
+    // A chapter file's task hands back what failed, for the intake's report.
+    static QCoro::Task<QList<IntakeReport::Failure>> _processChapterFile(QUrl url);
     static QCoro::Task<> _processIPCameraFile(QUrl url);
     static QCoro::Task<> _processAutomationURL(QUrl url);
     // The media file beside the chapter file whose name without extension is

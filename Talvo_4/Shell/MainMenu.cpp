@@ -212,17 +212,8 @@ void install(QMainWindow* window)
 QCoro::Task<> startConversions(ErrorManager& errorManager)
 {
     QPointer<ErrorManager> manager(&errorManager);
-    const QList<std::shared_ptr<ConversionGroup>> groups = ConversionQueue::shared().groups();
-    HVLog([&] { return QStringLiteral("Starting the conversions of %1 groups.").arg(groups.size()); });
-    QList<std::exception_ptr> errors;
-    for (const std::shared_ptr<ConversionGroup>& group : groups) {
-        try {
-            auto starting = group->start();
-            co_await starting;
-        } catch (...) {
-            errors.append(std::current_exception());
-        }
-    }
+    auto starting = ConversionQueue::shared().startAll();
+    const QList<std::exception_ptr> errors = co_await starting;
     if (!errors.isEmpty() && manager)
         manager->registerErrors(errors);
 }

@@ -6,7 +6,6 @@
 #include "Talvo_4/Shell/WindowDrag.h"
 
 #include "TalvoKit/Queue/BatchProcessor.h"
-#include "TalvoKit/Queue/ConversionGroup.h"
 
 #include "HVCoreUI/Environment/Appearance.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
@@ -47,15 +46,14 @@ QToolButton* symbolButton(const QString& name, const QIcon& icon, QWidget* paren
     return button;
 }
 
-// One group's start; its failure goes to the bar's alert.
-QCoro::Task<> startGroup(std::shared_ptr<ConversionGroup> group, QPointer<ErrorManager> manager)
+// The queue's start of every group; each failure goes to the bar's alert.
+QCoro::Task<> startAll(QPointer<ErrorManager> manager)
 {
-    try {
-        auto starting = group->start();
-        co_await starting;
-    } catch (...) {
+    auto starting = ConversionQueue::shared().startAll();
+    const QList<std::exception_ptr> errors = co_await starting;
+    for (const std::exception_ptr& error : errors) {
         if (manager)
-            manager->registerError(std::current_exception());
+            manager->registerError(error);
     }
 }
 
@@ -162,11 +160,8 @@ QString StatusBar::statusText() const
 
 void StatusBar::startConversions()
 {
-    const QPointer<ErrorManager> manager(m_errorManager);
-    for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups()) {
-        QCoro::Task<> starting = startGroup(group, manager);
-        Q_UNUSED(starting);
-    }
+    QCoro::Task<> starting = startAll(QPointer<ErrorManager>(m_errorManager));
+    Q_UNUSED(starting);
 }
 
 void StatusBar::updateLabel()

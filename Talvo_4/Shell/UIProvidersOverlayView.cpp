@@ -149,8 +149,9 @@ UIProvidersOverlayView::UIProvidersOverlayView(QWidget* parent) : QWidget(parent
     ProcessingErrorsResponseProcessor& errors = ProcessingErrorsResponseProcessor::shared();
     watch(errors, [this, &errors](const ProcessingErrorsResponseProcessor::Request& request) {
         const QUuid id = request.id();
-        auto* box = alert(this, processingErrorTitle(request.payload().errors),
-                          processingErrorSubtitle(request.payload().errors));
+        const ProcessingErrorDisplayRequest& payload = request.payload();
+        auto* box = alert(this, processingErrorTitle(payload.errors, payload.otherFailures),
+                          processingErrorSubtitle(payload.errors, payload.otherFailures));
         HV::addOKButton(box);
         const auto acknowledge = [&errors, id] { errors.continueWith(id); };
         present(&errors, box, acknowledge, acknowledge);
@@ -297,24 +298,28 @@ void UIProvidersOverlayView::presentIncompatibleSetup(const IncompatibleSetupCon
     present(&setups, box, respond, [&setups, id] { setups.continueWith(id, false); });
 }
 
-QString UIProvidersOverlayView::processingErrorTitle(const QList<MediaFile::ProcessingError>& errors)
+QString UIProvidersOverlayView::processingErrorTitle(const QList<MediaFile::ProcessingError>& errors,
+                                                    const QStringList& otherFailures)
 {
     if (errors.isEmpty())
         return {};
-    if (errors.size() == 1)
+    if (errors.size() == 1 && otherFailures.isEmpty())
         return errors.constFirst().localizedDescription();
     return text("Multiple errors occurred while processing files.");
 }
 
-QString UIProvidersOverlayView::processingErrorSubtitle(const QList<MediaFile::ProcessingError>& errors)
+QString UIProvidersOverlayView::processingErrorSubtitle(const QList<MediaFile::ProcessingError>& errors,
+                                                       const QStringList& otherFailures)
 {
     if (errors.isEmpty())
         return {};
-    if (errors.size() == 1)
+    if (errors.size() == 1 && otherFailures.isEmpty())
         return errors.constFirst().recoverySuggestion().value_or(QString());
     QStringList lines;
     for (const MediaFile::ProcessingError& error : errors)
         lines.append(QStringLiteral("• ") + error.localizedDescription());
+    for (const QString& failure : otherFailures)
+        lines.append(QStringLiteral("• ") + failure);
     return lines.join(QLatin1Char('\n'));
 }
 

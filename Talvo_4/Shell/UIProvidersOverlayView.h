@@ -49,8 +49,10 @@ public:
     ~UIProvidersOverlayView() override;
 
     // The texts of the alerts for their requests.
-    static QString processingErrorTitle(const QList<MediaFile::ProcessingError>& errors);
-    static QString processingErrorSubtitle(const QList<MediaFile::ProcessingError>& errors);
+    static QString processingErrorTitle(const QList<MediaFile::ProcessingError>& errors,
+                                        const QStringList& otherFailures = {});
+    static QString processingErrorSubtitle(const QList<MediaFile::ProcessingError>& errors,
+                                           const QStringList& otherFailures = {});
     static QString corruptedTrackTitle(const CorruptedTrackWarningPayload& payload);
     static QString corruptedTrackMessage(const CorruptedTrackWarningPayload& payload);
     static QString audioTracksDisabledTitle(const AudioTracksDisabledWarningPayload& payload);

@@ -195,6 +195,41 @@ TEST_F(GroupStartTest, AllDoneAfterRemovingARunningFileComesOnceItsConversionHas
     }
 }
 
+TEST_F(GroupStartTest, StartingAllStartsEveryGroupAndHandsBackAGroupsFailure)
+{
+    ConversionQueue& queue = ConversionQueue::shared();
+    for (const auto& existing : queue.groups())
+        existing->removeAllFiles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.groups().isEmpty(); }, 30000));
+    drainAllDone();
+    const auto first = clip(QStringLiteral("first.mp4"));
+    const auto unbound = clip(QStringLiteral("unbound.mp4"));
+    const auto last = clip(QStringLiteral("last.mp4"));
+    ASSERT_TRUE(first && unbound && last);
+    // The middle group has lost its preset, so that its start fails.
+    const auto failing = group({unbound}, QStringLiteral("unbound"));
+    failing->setPreset(nullptr);
+    ASSERT_EQ(failing->preset(), nullptr);
+    const QList<std::shared_ptr<ConversionGroup>> groups{group({first}, QStringLiteral("first")), failing,
+                                                         group({last}, QStringLiteral("last"))};
+    for (const auto& added : groups)
+        queue.addGroup(added);
+
+    const QList<std::exception_ptr> errors = QCoro::waitFor(queue.startAll());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_THROW(std::rethrow_exception(errors.constFirst()), ConversionGroup::NoPresetSelectedError);
+    EXPECT_FALSE(unbound->conversion());
+    for (const auto& started : {first, last}) {
+        SCOPED_TRACE(started->url().fileName().toStdString());
+        ASSERT_TRUE(started->conversion());
+        ASSERT_TRUE(waitUntilFinished(*started->conversion()));
+        EXPECT_FALSE(started->conversion()->error().has_value());
+    }
+    drainAllDone();
+    for (const auto& added : groups)
+        added->removeAllFiles();
+}
+
 TEST_F(GroupStartTest, TheFolderQuestionAndTheFATWarning)
 {
     const ScopedMainApplication application;

@@ -13,6 +13,7 @@
 #include "TalvoKit/tests/TestPrinters.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
+#include "HVCore/Application/ConcreteLocalizedError.h"
 #include "HVCore/tests/ScopedHook.h"
 
 #include <QCoreApplication>
@@ -172,12 +173,20 @@ TEST_F(IntakeTest, EachTargetChoosesItsGroups)
 
 // Chapter files, IP-camera recordings and automation URLs, hostile ones
 // among them, go to the application's handler unread, on the next turn;
-// what is left is walked.
+// what is left is walked. What the handler's work hands back as failed is
+// in the intake's report.
 TEST_F(IntakeTest, SpecialItemsGoToTheirHandlerUnread)
 {
     QList<QPair<QUrl, Kind>> handed;
-    ScopedHook<Intake::SpecialItemHandler> handler(&Intake::setSpecialItemHandler,
-                                                   [&](const QUrl& item, Kind kind) { handed.append({item, kind}); });
+    ScopedHook<Intake::SpecialItemHandler> handler(
+        &Intake::setSpecialItemHandler,
+        [&](const QUrl& item, Kind kind) -> QCoro::Task<QList<IntakeReport::Failure>> {
+            handed.append({item, kind});
+            QList<IntakeReport::Failure> failures;
+            if (item.fileName() == QStringLiteral("cut.edl"))
+                failures.append({item, std::make_exception_ptr(ConcreteLocalizedError(QStringLiteral("The list is broken.")))});
+            co_return failures;
+        });
     const QUrl hostile(QStringLiteral("Talvo://convert?file=/etc/passwd%3B%20rm%20-rf%20~&preset=../../x"));
     IntakeRequest request;
     request.urls = {url("songs.CUE"), url("cam.264"), url("cam.sec"), hostile, url("tone.wav"), url("cut.edl")};
@@ -193,8 +202,10 @@ TEST_F(IntakeTest, SpecialItemsGoToTheirHandlerUnread)
     EXPECT_EQ(handed, expected);
     EXPECT_EQ(report.takenOut.size(), 5);
     EXPECT_EQ(placements(report), (QStringList{"tone.wav -> " + ConversionGroup::group(MediaFile::FileType::audio)->name()}));
-    // None of them was read: no failure names them.
-    EXPECT_TRUE(report.failures.isEmpty());
+    // None of them was read: the one failure is the handler's.
+    ASSERT_EQ(report.failures.size(), 1);
+    EXPECT_EQ(report.failures.first().url, url("cut.edl"));
+    EXPECT_EQ(describe(report.failures.first().error), QStringLiteral("The list is broken."));
 
     // Not taken out, they are walked like any file.
     write("notes.json", "{}");

@@ -265,3 +265,28 @@ TEST_F(FileProcessorTest, ADropsFailuresComeAsOneQuestion)
         EXPECT_FALSE(questions.currentRequest().has_value());
     }
 }
+
+// A chapter file that fails beside a broken clip in one drop is told in the
+// same notice as the clip, not in an alert of its own.
+TEST_F(FileProcessorTest, AFailingChapterFileJoinsItsDropsNotice)
+{
+    const ScopedHook<FileProcessor::BatchHandler> walking(&FileProcessor::setBatchHandler, nullptr);
+    ProcessingErrorsResponseProcessor& questions = ProcessingErrorsResponseProcessor::shared();
+    while (questions.currentRequest())
+        questions.continueWith(questions.currentRequest()->id());
+    const QUrl broken = touch(m_folder, QStringLiteral("broken.mp4"), QByteArray(4096, 'x'));
+    const QUrl list = touch(m_folder, QStringLiteral("Lonely.edl"), "0\t2\t3\n");
+
+    FileProcessor::shared().processURLs({list, broken});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return questions.currentRequest().has_value(); }, 60000));
+    const ProcessingErrorDisplayRequest asked = questions.currentRequest()->payload();
+    ASSERT_EQ(asked.errors.size(), 1);
+    EXPECT_EQ(asked.errors.constFirst().url(), broken);
+    EXPECT_EQ(asked.otherFailures, QStringList{QStringLiteral("Cannot find associated file for 'Lonely.edl'.")});
+    EXPECT_TRUE(questions.pendingRequests().isEmpty());
+    questions.continueWith(questions.currentRequest()->id());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !ConversionQueue::shared().batchProcessor().isProcessing(); }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(questions.currentRequest().has_value());
+    EXPECT_TRUE(m_errors.isEmpty()) << errorDescriptions().join(" | ").toStdString();
+}

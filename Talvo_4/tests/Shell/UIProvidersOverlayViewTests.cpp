@@ -263,6 +263,12 @@ TEST_F(UIProvidersOverlayViewTest, ProcessingErrorsAndDisabledAudioTracksAreAler
               QStringLiteral("• %1\n• %2\n• %3")
                   .arg(three.at(0).localizedDescription(), three.at(1).localizedDescription(),
                        three.at(2).localizedDescription()));
+    // What else failed in the same drop is told after the files' errors.
+    const QStringList chapters{QStringLiteral("Cannot find associated file for 'Show.edl'.")};
+    EXPECT_EQ(UIProvidersOverlayView::processingErrorTitle(one, chapters),
+              QStringLiteral("Multiple errors occurred while processing files."));
+    EXPECT_EQ(UIProvidersOverlayView::processingErrorSubtitle(one, chapters),
+              QStringLiteral("• %1\n• %2").arg(one.at(0).localizedDescription(), chapters.at(0)));
 
     OverlayHost host;
     ASSERT_TRUE(HV::Testing::showActivated(&host));
