@@ -1,5 +1,7 @@
 #include "HVCore/Foundation/AtomicFileWriter.h"
 
+#include "HVCore/Foundation/UnnamedFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -69,8 +71,7 @@ std::optional<QString> AtomicFileWriter::open()
     // leaves nothing in the folder; it gets its name only at the commit.
     // Where the folder's file system makes no unnamed files, or /proc is
     // missing, the file is made under its temporary name at once.
-    if (::access("/proc/self/fd", X_OK) == 0)
-        m_descriptor = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    m_descriptor = UnnamedFile::open(QFile::encodeName(folder), O_RDWR, 0600);
     m_unnamed = m_descriptor >= 0;
     if (!m_unnamed)
         m_descriptor = ::mkostemp(m_temporary.data(), O_CLOEXEC);
@@ -125,12 +126,11 @@ std::optional<QString> AtomicFileWriter::commit()
         return failed(errno);
     if (m_unnamed) {
         // The name is given just before the move over the path.
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_descriptor);
         const QByteArray pattern = m_temporary;
         m_temporary.clear();
         for (int attempt = 0; m_temporary.isEmpty(); ++attempt) {
             const QByteArray name = randomName(pattern);
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            if (UnnamedFile::name(m_descriptor, name)) {
                 m_temporary = name;
                 continue;
             }

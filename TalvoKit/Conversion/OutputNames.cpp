@@ -1,5 +1,6 @@
 #include "TalvoKit/Conversion/OutputNames.h"
 
+#include "HVCore/Foundation/UnnamedFile.h"
 #include "HVCore/Logging/HVLog.h"
 
 #include <QDir>
@@ -88,15 +89,14 @@ Made makeLockedFile(const QString& path)
 {
     const QByteArray encoded = QFile::encodeName(path);
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int unnamed = HV::UnnamedFile::open(folder, O_WRONLY, 0666);
     if (unnamed >= 0) {
         if (::flock(unnamed, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(unnamed);
             return {-1, error};
         }
-        const QByteArray link = "/proc/self/fd/" + QByteArray::number(unnamed);
-        if (::linkat(AT_FDCWD, link.constData(), AT_FDCWD, encoded.constData(), AT_SYMLINK_FOLLOW) == 0)
+        if (HV::UnnamedFile::name(unnamed, encoded))
             return {unnamed, 0};
         const int error = errno;
         ::close(unnamed);
