@@ -39,8 +39,11 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSize>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace RowToolsTesting;
 using namespace FileToolsTesting;
@@ -87,6 +90,23 @@ protected:
              QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path}));
         return recognise(path);
+    }
+
+    // Converts the file of the group and gives its one output's picture
+    // size; none, with the failure said, when there is no such output.
+    std::optional<QSize> convertedSize(ConversionGroup& group, const std::shared_ptr<MediaFile>& file)
+    {
+        const std::shared_ptr<Conversion> conversion = convert(group, file);
+        EXPECT_TRUE(conversion);
+        EXPECT_EQ(outputs().size(), 1);
+        if (!conversion || outputs().size() != 1)
+            return std::nullopt;
+        const TalvoTestSupport::Probe probe = TalvoTestSupport::probe(QDir(m_output).filePath(outputs().first()));
+        const std::optional<QJsonObject> stream = probe.firstStream(QStringLiteral("video"));
+        EXPECT_TRUE(stream);
+        if (!stream)
+            return std::nullopt;
+        return QSize(stream->value(QStringLiteral("width")).toInt(), stream->value(QStringLiteral("height")).toInt());
     }
 
     static bool loaded(const CropView& view)
@@ -173,14 +193,7 @@ TEST_F(CropEditorTest, DetectedBarsAreCroppedInTheConversion)
     EXPECT_EQ(host.state.kind(), PresentationState::Kind::content);
     EXPECT_EQ(cropOf(file.get()), Crop(0, 140, 1920, 800));
 
-    const std::shared_ptr<Conversion> conversion = convert(*movies, file);
-    ASSERT_TRUE(conversion);
-    ASSERT_EQ(outputs().size(), 1);
-    const TalvoTestSupport::Probe probe = TalvoTestSupport::probe(QDir(m_output).filePath(outputs().first()));
-    const std::optional<QJsonObject> stream = probe.firstStream(QStringLiteral("video"));
-    ASSERT_TRUE(stream);
-    EXPECT_EQ(stream->value(QStringLiteral("width")).toInt(), 1920);
-    EXPECT_EQ(stream->value(QStringLiteral("height")).toInt(), 800);
+    EXPECT_EQ(convertedSize(*movies, file), QSize(1920, 800));
 }
 
 // A crop saved on a 1280 × 720 clip, chosen for a 640 × 360 one: the fields
@@ -215,14 +228,7 @@ TEST_F(CropEditorTest, ASavedCropOfALargerFrameIsHeldToThePicture)
     view->done();
     EXPECT_EQ(cropOf(file.get()), Crop(0, 92, 640, 268));
 
-    const std::shared_ptr<Conversion> conversion = convert(*movies, file);
-    ASSERT_TRUE(conversion);
-    ASSERT_EQ(outputs().size(), 1);
-    const TalvoTestSupport::Probe probe = TalvoTestSupport::probe(QDir(m_output).filePath(outputs().first()));
-    const std::optional<QJsonObject> stream = probe.firstStream(QStringLiteral("video"));
-    ASSERT_TRUE(stream);
-    EXPECT_EQ(stream->value(QStringLiteral("width")).toInt(), 640);
-    EXPECT_EQ(stream->value(QStringLiteral("height")).toInt(), 268);
+    EXPECT_EQ(convertedSize(*movies, file), QSize(640, 268));
 
     qobject_cast<VideoFile*>(file.get())->setCrop(Crop(100, 100, 1280, 536));
     PageHost again;
