@@ -24,8 +24,15 @@ struct Batch final
     IntakeTarget target;
     ConversionGroup::FileAddingMode mode;
     QList<QUrl> urls;
+    // Applied to each file the walk yields before it is placed; false leaves
+    // it out (it is then neither placed nor among the files told below).
+    std::function<bool(MediaFile& file)> prepare;
+    // Set, the walk places nothing as it goes: once every item is walked,
+    // the files go to the target together if nothing failed and this
+    // approves them all, else none of them goes (a stitch of exactly these).
+    std::function<bool(const QList<std::shared_ptr<MediaFile>>& files)> approveTogether;
     // Told once the batch, and the batches of the playlists it named, have
-    // been walked and their files listed, with the files they yielded and
+    // been walked and their files listed, with the files they placed and
     // what failed in them: whoever sent the batch shows the errors.
     std::function<void(const QList<std::shared_ptr<MediaFile>>& files, const QList<MediaFile::ProcessingError>& errors)>
         processed;

@@ -171,6 +171,8 @@ struct BatchProcessor::Walk final
     ConversionGroup::FileAddingMode mode = ConversionGroup::FileAddingMode::regular;
     // Where the batches of the playlists it walks go; none: queued.
     std::shared_ptr<QList<Batch>> playlists;
+    // A file its list names more than once is taken each time.
+    bool repeatsNamedFiles = false;
 
     // The recognitions' options: logged, with side files, stopped with the walk.
     MediaFileFactory::Options options() const
@@ -307,7 +309,8 @@ QCoro::Task<bool> BatchProcessor::recordingFailure(QCoro::Task<> step, QUrl url)
 QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl> urls, std::stop_token stop,
                                                                      std::function<void(const MediaFiles&)> deliver,
                                                                      ConversionGroup::FileAddingMode mode,
-                                                                     std::shared_ptr<QList<Batch>> playlists)
+                                                                     std::shared_ptr<QList<Batch>> playlists,
+                                                                     bool repeatsNamedFiles)
 {
     const QPointer<BatchProcessor> self(this);
     MediaFiles result;
@@ -316,6 +319,7 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processURLs(QList<QUrl>
     walk->listsPendingFiles = bool(deliver);
     walk->mode = mode;
     walk->playlists = std::move(playlists);
+    walk->repeatsNamedFiles = repeatsNamedFiles;
     startRecognitions(urls, {}, walk->options(), walk.get());
     for (const QUrl& url : std::as_const(urls)) {
         auto processing = _processFile(url, {}, walk);
@@ -345,7 +349,8 @@ QCoro::Task<BatchProcessor::MediaFiles> BatchProcessor::_processFile(QUrl url, Q
     };
     if (walk->stop.stop_requested())
         co_return yieldedNothing();
-    if (!walk->isNew(url)) {
+    const bool repeatable = walk->repeatsNamedFiles && relativePathComponents.isEmpty() && !HV::URL::isDirectory(url);
+    if (!repeatable && !walk->isNew(url)) {
         HVLog([&] { return QStringLiteral("Skipping ") + url.toString() + QStringLiteral(", which this walk has already visited."); });
         co_return yieldedNothing();
     }

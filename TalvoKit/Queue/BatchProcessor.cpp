@@ -115,13 +115,21 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
     // not all at its end: a drop of many files shows its first rows at
     // once and the rest as they come.
     ConversionQueue& queue = ConversionQueue::shared();
+    MediaFiles placed;
     const auto list = [&](const MediaFiles& files) {
-        if (files.isEmpty())
-            return;
-        queue.place(files, batch.target, batch.mode);
-        // Their rows are in their groups now.
+        MediaFiles prepared;
+        for (const std::shared_ptr<MediaFile>& file : files) {
+            if (!batch.prepare || batch.prepare(*file))
+                prepared.append(file);
+        }
+        if (!prepared.isEmpty()) {
+            queue.place(prepared, batch.target, batch.mode);
+            placed.append(prepared);
+        }
+        // Their rows are in their groups now, or they are left out.
         takePendingFiles(std::exchange(m_recognisedPendingFiles, {}));
     };
+    const bool together = bool(batch.approveTogether);
     MediaFiles unlisted;
     QElapsedTimer sinceListing;
     const auto playlists = std::make_shared<QList<Batch>>();
@@ -129,24 +137,43 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
         batch.urls, {},
         [&](const MediaFiles& files) {
             unlisted.append(files);
-            if (!sinceListing.isValid() || sinceListing.elapsed() >= listingInterval) {
+            if (!together && (!sinceListing.isValid() || sinceListing.elapsed() >= listingInterval)) {
                 list(std::exchange(unlisted, {}));
                 sinceListing.start();
             }
         },
-        batch.mode, playlists);
+        batch.mode, playlists, together);
     MediaFiles files = co_await walking;
     if (!self)
         co_return;
-    list(std::exchange(unlisted, {}));
+    if (!together) {
+        list(std::exchange(unlisted, {}));
+    } else if (m_errors.isEmpty()) {
+        // Prepared one by one first, then approved as a whole.
+        MediaFiles prepared;
+        bool all = true;
+        for (const std::shared_ptr<MediaFile>& file : std::as_const(unlisted)) {
+            if (batch.prepare && !batch.prepare(*file)) {
+                all = false;
+                break;
+            }
+            prepared.append(file);
+        }
+        if (all && !prepared.isEmpty() && batch.approveTogether(prepared)) {
+            queue.place(prepared, batch.target, batch.mode);
+            placed = prepared;
+        }
+    }
     // Nothing stays pending past its batch.
     m_recognisedPendingFiles.clear();
     takePendingFiles(QList<QUrl>(m_pendingFiles));
     QList<MediaFile::ProcessingError> errors = m_errors;
-    // The playlists' batches are part of this one.
+    // The playlists' batches are part of this one, their files prepared
+    // alike.
     for (Batch& playlist : *playlists) {
+        playlist.prepare = batch.prepare;
         playlist.processed = [&](const MediaFiles& found, const QList<MediaFile::ProcessingError>& failed) {
-            files.append(found);
+            placed.append(found);
             errors.append(failed);
         };
         auto walkingPlaylist = _process(std::move(playlist));
@@ -155,7 +182,7 @@ QCoro::Task<> BatchProcessor::_process(Batch batch)
             co_return;
     }
     if (batch.processed)
-        batch.processed(files, errors);
+        batch.processed(placed, errors);
     if (!files.isEmpty()) {
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         HVLog([&] {

@@ -109,10 +109,13 @@ private:
     // take their files in `mode`.
     // `playlists`, when given, gets the batches of the playlists walked;
     // else they are queued.
+    // `repeatsNamedFiles`: a file the list names more than once is taken
+    // each time (the files of a stitch); folders are still walked once.
     QCoro::Task<MediaFiles> _processURLs(QList<QUrl> urls, std::stop_token stop = {},
                                          std::function<void(const MediaFiles&)> deliver = {},
                                          ConversionGroup::FileAddingMode mode = ConversionGroup::FileAddingMode::regular,
-                                         std::shared_ptr<QList<Batch>> playlists = nullptr);
+                                         std::shared_ptr<QList<Batch>> playlists = nullptr,
+                                         bool repeatsNamedFiles = false);
     QCoro::Task<MediaFiles> _processFile(QUrl url, QStringList relativePathComponents, std::shared_ptr<Walk> walk);
     QCoro::Task<> _processPlaylist(QUrl url, std::shared_ptr<Walk> walk);
     QCoro::Task<> _processVIDEOTSFolderContents(QUrl folder, ConversionGroup::FileAddingMode mode);

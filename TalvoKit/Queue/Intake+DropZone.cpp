@@ -90,7 +90,7 @@ QCoro::Task<> Intake::sortIntoDropZone(QUrl url, IntakeRequest* request, IntakeR
         try {
             auto recognising = MediaFileFactory::mediaFile(url);
             const std::shared_ptr<MediaFile> file(co_await recognising);
-            if (!request->prepare || request->prepare(*file)) {
+            if (prepared(request->prepare, *file, report->failures)) {
                 IntakeTarget target = request->target;
                 report->append(ConversionQueue::shared().place({file}, target, request->addingMode));
             }

@@ -69,6 +69,19 @@ std::optional<Intake::SpecialItem> Intake::specialItem(const QUrl& url)
 
 // MARK: - Taking
 
+bool Intake::prepared(const std::function<bool(MediaFile&)>& prepare, MediaFile& file,
+                      QList<IntakeReport::Failure>& failures)
+{
+    if (!prepare)
+        return true;
+    try {
+        return prepare(file);
+    } catch (...) {
+        failures.append({file.url(), std::current_exception()});
+        return false;
+    }
+}
+
 QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
 {
     if (request.target.kind == IntakeTarget::Kind::dropZone) {
@@ -112,6 +125,25 @@ QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
         }
         // Only special items make an empty batch.
         Batch batch(std::move(remaining), request.target, request.addingMode);
+        // What the request's own steps refuse goes into the report beside
+        // the walk's errors.
+        const auto refused = std::make_shared<QList<IntakeReport::Failure>>();
+        if (request.prepare) {
+            batch.prepare = [prepare = request.prepare, refused](MediaFile& file) {
+                return prepared(prepare, file, *refused);
+            };
+        }
+        if (request.approveTogether) {
+            batch.approveTogether = [approve = request.approveTogether, refused](const QList<std::shared_ptr<MediaFile>>& files) {
+                try {
+                    approve(files);
+                    return true;
+                } catch (...) {
+                    refused->append({files.first()->url(), std::current_exception()});
+                    return false;
+                }
+            };
+        }
         if (const BatchHandler& handler = currentBatchHandler()) {
             report.handedOver = true;
             handler(std::move(batch));
@@ -128,6 +160,7 @@ QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
             report.addedFiles = outcome.files;
             for (const MediaFile::ProcessingError& error : std::as_const(outcome.errors))
                 report.failures.append({error.url(), std::make_exception_ptr(error)});
+            report.failures.append(*refused);
             const QSet<const MediaFile*> added = [&] {
                 QSet<const MediaFile*> all;
                 for (const std::shared_ptr<MediaFile>& file : std::as_const(report.addedFiles))
@@ -148,7 +181,7 @@ QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
     // The files read already.
     QList<std::shared_ptr<MediaFile>> files;
     for (const std::shared_ptr<MediaFile>& file : std::as_const(request.files)) {
-        if (file && (!request.prepare || request.prepare(*file)))
+        if (file && prepared(request.prepare, *file, report.failures))
             files.append(file);
     }
     if (!files.isEmpty())

@@ -125,6 +125,10 @@ public:
     static QCoro::Task<Reading> read(QList<QUrl> urls, std::stop_token stop);
 
 private:
+    // The request's preparation of one file: an error it throws leaves the
+    // file out and goes into the failures, under the file's URL.
+    static bool prepared(const std::function<bool(MediaFile&)>& prepare, MediaFile& file,
+                         QList<IntakeReport::Failure>& failures);
     static QCoro::Task<IntakeReport> takeIntoDropZone(IntakeRequest request);
     static QCoro::Task<> sortIntoDropZone(QUrl url, IntakeRequest* request, IntakeReport* report);
 };

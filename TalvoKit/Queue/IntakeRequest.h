@@ -30,11 +30,17 @@ struct IntakeRequest final
     // URLs go to the application's handler of special items; off, they are
     // walked like any other item.
     bool takesOutSpecialItems = true;
-    // Applied to each of the files read already and to each file of a drop
-    // zone before it is added (a crop, a trim, a destination, what to do
-    // with the original); the files of a walk are listed as the walk finds
-    // them, as they are. False leaves the file out.
+    // Applied to each file the request yields before it is placed: the
+    // walk's files (a playlist's too), each file of a drop zone and the
+    // files read already (a crop, a trim, a destination, what to do with the
+    // original, a check of the kind). False leaves the file out; an error
+    // thrown leaves it out and goes into the report under the file's URL.
     std::function<bool(MediaFile& file)> prepare;
+    // Set, the walked files go to the target together, once every item is
+    // walked and prepared and this has seen them all, or none of them goes:
+    // when an item fails, or when this throws (its error goes into the
+    // report). For files that only make sense as one (a stitch).
+    std::function<void(const QList<std::shared_ptr<MediaFile>>& files)> approveTogether;
     // Told after each URL of a drop-zone intake is read and sorted.
     std::function<void()> itemFinished;
 };

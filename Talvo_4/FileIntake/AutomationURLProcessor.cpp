@@ -83,9 +83,33 @@ QCoro::Task<> openCallback(QUrl url)
     }
 }
 
-std::shared_ptr<MediaFile> shared(std::unique_ptr<MediaFile> file)
+// Why the request leaves a file it read out, as its failure says it.
+class Refusal final : public HVError
 {
-    return std::shared_ptr<MediaFile>(std::move(file));
+public:
+    explicit Refusal(QString reason) : HVError(reason), m_reason(std::move(reason)) {}
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+// The failure's reason: a refusal's own, else the error's text.
+QString reason(const IntakeReport::Failure& failure)
+{
+    try {
+        std::rethrow_exception(failure.error);
+    } catch (const Refusal& refusal) {
+        return refusal.reason();
+    } catch (...) {
+        return errorText(failure.error);
+    }
+}
+
+bool isPlaylist(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    return extension == QLatin1String("m3u") || extension == QLatin1String("m3u8");
 }
 
 } // namespace
@@ -311,6 +335,12 @@ QCoro::Task<> AutomationURLProcessor::_convertFile() const
         co_return;
     }
 
+    // Named, a playlist would bring files the request does not name.
+    if (isPlaylist(*path)) {
+        fail(*path + QStringLiteral(" is a playlist, not a media file."));
+        co_return;
+    }
+
     const QString sourceName = source();
     const QString groupName = Localized(QStringLiteral("From %@"), {sourceName}, HVBundle::main())
                               + QStringLiteral(" \u2192 ") + m_preset->name();
@@ -321,39 +351,31 @@ QCoro::Task<> AutomationURLProcessor::_convertFile() const
         m_query.contains(customGroupKey) ? std::optional<QString>(m_query.value(customGroupKey)) : std::nullopt;
     const std::shared_ptr<ConversionGroup> group = Intake::sourceGroup(groupName, customGroupName, sourceName, *m_preset);
 
-    std::shared_ptr<MediaFile> file;
-    try {
-        auto recognising = MediaFileFactory::mediaFile(fileURL);
-        file = shared(co_await recognising);
-    } catch (...) {
-        fail(errorText(std::current_exception()));
-        co_return;
-    }
-    if (!m_preset) {
-        fail(QStringLiteral("its preset was deleted."));
-        co_return;
-    }
-
-    file->setCallbackURL(callbackURL());
-    file->setCustomDestinationURL(destination);
-    if (removesOriginals())
-        file->setRemoveOriginalAfterConversion(true);
-    if (!applyTrim(*file)) {
-        fail(QStringLiteral("its trim leaves nothing to convert."));
-        co_return;
-    }
-    applyCrop(*file);
-
-    if (!m_preset->canHandleMedia(file->mediaFileType())) {
-        fail(QStringLiteral("the preset ") + m_preset->name() + QStringLiteral(" cannot convert ")
-             + MediaFile::label(file->mediaFileType()) + QLatin1Char('.'));
-        co_return;
-    }
     IntakeRequest request;
-    request.files = {file};
+    request.urls = {fileURL};
+    request.takesOutSpecialItems = false;
     request.target = IntakeTarget::toGroup(group);
     request.addingMode = ConversionGroup::FileAddingMode::integration;
-    FileProcessor::take(std::move(request));
+    // The processor outlives the intake it awaits.
+    request.prepare = [this, destination](MediaFile& file) {
+        if (!m_preset)
+            throw Refusal(QStringLiteral("its preset was deleted."));
+        file.setCallbackURL(callbackURL());
+        file.setCustomDestinationURL(destination);
+        if (removesOriginals())
+            file.setRemoveOriginalAfterConversion(true);
+        if (!applyTrim(file))
+            throw Refusal(QStringLiteral("its trim leaves nothing to convert."));
+        applyCrop(file);
+        if (!m_preset->canHandleMedia(file.mediaFileType()))
+            throw Refusal(QStringLiteral("the preset ") + m_preset->name() + QStringLiteral(" cannot convert ")
+                          + MediaFile::label(file.mediaFileType()) + QLatin1Char('.'));
+        return true;
+    };
+    auto taking = Intake::take(std::move(request));
+    const IntakeReport report = co_await taking;
+    if (!report.failures.isEmpty())
+        fail(reason(report.failures.first()));
 }
 
 QCoro::Task<> AutomationURLProcessor::_createStitchingConversion() const
@@ -377,51 +399,31 @@ QCoro::Task<> AutomationURLProcessor::_createStitchingConversion() const
         co_return;
     }
 
-    ConversionGroup::MediaFiles files;
+    QList<QUrl> urls;
+    QMap<QUrl, QString> values;
     for (int number = 1;; ++number) {
         const QString key = QStringLiteral("file") + QString::number(number);
         if (!m_query.contains(key))
             break;
         const QString value = m_query.value(key);
         const QUrl fileURL = QUrl::fromLocalFile(QDir::cleanPath(*folder + QLatin1Char('/') + value));
-        try {
-            if (QFileInfo(fileURL.toLocalFile()).isDir())
-                throw HVError(fileURL.toLocalFile() + QStringLiteral(" is a folder, not a file."));
-            auto recognising = MediaFileFactory::mediaFile(fileURL);
-            files.append(shared(co_await recognising));
-        } catch (...) {
-            const QString reason = errorText(std::current_exception());
+        if (QFileInfo(fileURL.toLocalFile()).isDir() || isPlaylist(fileURL.toLocalFile())) {
             HVLog(QStringLiteral("Failed to load file ") + value + QStringLiteral(": ") + m_url.toString()
-                  + QLatin1Char(' ') + reason);
-            // Stitching the files before it would make an output the
-            // request did not ask for.
+                  + QStringLiteral(" names a folder or a playlist, not a media file."));
             fail(QStringLiteral("its file ") + value + QStringLiteral(" cannot be read."));
             co_return;
         }
+        urls.append(fileURL);
+        values.insert(fileURL, value);
     }
-    if (!m_preset) {
-        fail(QStringLiteral("its preset was deleted."));
-        co_return;
-    }
-
-    const std::optional<QUrl> callback = callbackURL();
-    for (const std::shared_ptr<MediaFile>& file : std::as_const(files)) {
-        if (callback)
-            file->setCallbackURL(callback);
-        if (removesOriginals())
-            file->setRemoveOriginalAfterConversion(true);
-    }
-    QList<const MediaFile*> plainFiles;
-    for (const std::shared_ptr<MediaFile>& file : std::as_const(files))
-        plainFiles.append(file.get());
-    const MediaFile::FileType kind = commonBaseType(plainFiles);
-    if (!m_preset->canHandleMedia(kind)) {
-        fail(QStringLiteral("the preset ") + m_preset->name() + QStringLiteral(" cannot stitch these files."));
+    if (urls.isEmpty()) {
+        fail(QStringLiteral("it names no files to stitch."));
         co_return;
     }
 
     IntakeRequest request;
-    request.files = files;
+    request.urls = urls;
+    request.takesOutSpecialItems = false;
     request.target = IntakeTarget::toNewGroup(m_query.value(nameKey), newIdentifier(),
                                               [preset = m_preset, destination](ConversionGroup& group) {
                                                   group.setPreset(preset);
@@ -431,5 +433,42 @@ QCoro::Task<> AutomationURLProcessor::_createStitchingConversion() const
                                                   group.setDestinationDirectoryURL(destination);
                                               });
     request.addingMode = ConversionGroup::FileAddingMode::integration;
-    FileProcessor::take(std::move(request));
+    const std::optional<QUrl> callback = callbackURL();
+    request.prepare = [this, callback](MediaFile& file) {
+        if (callback)
+            file.setCallbackURL(callback);
+        if (removesOriginals())
+            file.setRemoveOriginalAfterConversion(true);
+        return true;
+    };
+    // Stitching only some of the files would make an output the request
+    // did not ask for.
+    request.approveTogether = [this](const QList<std::shared_ptr<MediaFile>>& files) {
+        if (!m_preset)
+            throw Refusal(QStringLiteral("its preset was deleted."));
+        QList<const MediaFile*> plainFiles;
+        for (const std::shared_ptr<MediaFile>& file : files)
+            plainFiles.append(file.get());
+        if (!m_preset->canHandleMedia(commonBaseType(plainFiles)))
+            throw Refusal(QStringLiteral("the preset ") + m_preset->name() + QStringLiteral(" cannot stitch these files."));
+    };
+    auto taking = Intake::take(std::move(request));
+    const IntakeReport report = co_await taking;
+    if (report.failures.isEmpty())
+        co_return;
+    const IntakeReport::Failure& failure = report.failures.first();
+    if (!values.contains(failure.url) || failure.error == nullptr) {
+        fail(reason(failure));
+        co_return;
+    }
+    try {
+        std::rethrow_exception(failure.error);
+    } catch (const Refusal& refusal) {
+        fail(refusal.reason());
+        co_return;
+    } catch (...) {
+    }
+    HVLog(QStringLiteral("Failed to load file ") + values.value(failure.url) + QStringLiteral(": ") + m_url.toString()
+          + QLatin1Char(' ') + errorText(failure.error));
+    fail(QStringLiteral("its file ") + values.value(failure.url) + QStringLiteral(" cannot be read."));
 }

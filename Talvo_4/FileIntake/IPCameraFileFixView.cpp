@@ -1,11 +1,9 @@
 #include "Talvo_4/FileIntake/IPCameraFileFixView.h"
 
-#include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/FileIntake/IPFileFixTask.h"
 
 #include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
-#include "TalvoKit/Recognition/MediaFile+Factory.h"
 
 #include "HVCore/Application/HVAnalytics.h"
 #include "HVCore/Localization/HVBundle.h"
@@ -137,13 +135,15 @@ QCoro::Task<> IPCameraFileFixView::start()
         const Spawnery::TaskResult result = co_await running;
         if (result.terminationStatus != 0)
             throw repairFailure(QFileInfo(recording.toLocalFile()).fileName(), result.terminationStatus);
-        auto recognising = MediaFileFactory::mediaFile(destination);
-        std::unique_ptr<MediaFile> file = co_await recognising;
+        IntakeRequest request;
+        request.urls = {destination};
+        request.takesOutSpecialItems = false;
+        auto taking = Intake::take(std::move(request));
+        const IntakeReport report = co_await taking;
+        if (!report.failures.isEmpty())
+            std::rethrow_exception(report.failures.first().error);
         if (!self)
             co_return;
-        IntakeRequest request;
-        request.files = {std::shared_ptr<MediaFile>(std::move(file))};
-        FileProcessor::take(std::move(request));
         answer(QDialog::Accepted);
         co_return;
     } catch (...) {

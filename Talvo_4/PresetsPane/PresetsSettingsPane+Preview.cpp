@@ -1,6 +1,5 @@
 #include "Talvo_4/PresetsPane/PresetsSettingsPane+Preview.h"
 
-#include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/PresetsPane/PreviewPictureView.h"
 
 #include "Talvo_4/Shared/ContentTypes.h"
@@ -215,22 +214,25 @@ QCoro::Task<> PreviewButton::openFile(QUrl url)
     if (!preset)
         co_return;
     try {
-        std::unique_ptr<MediaFile> file;
-        if (dynamic_cast<VideoPreset*>(preset.data())) {
-            auto recognising = MediaFileFactory::mediaFile<VideoFile>(true, url);
-            file = co_await recognising;
-        } else if (dynamic_cast<AudioPreset*>(preset.data())) {
-            auto recognising = MediaFileFactory::mediaFile<AudioFile>(true, url);
-            file = co_await recognising;
-        } else {
-            auto recognising = MediaFileFactory::mediaFile<PictureFile>(true, url);
-            file = co_await recognising;
-        }
+        // Only a file of the preset's own kind is previewed.
+        IntakeRequest request;
+        request.urls = {url};
+        request.takesOutSpecialItems = false;
+        request.prepare = [preset, url](MediaFile& file) {
+            const bool fits = !preset ? false
+                              : dynamic_cast<VideoPreset*>(preset.data()) ? qobject_cast<VideoFile*>(&file) != nullptr
+                              : dynamic_cast<AudioPreset*>(preset.data()) ? qobject_cast<AudioFile*>(&file) != nullptr
+                                                                           : qobject_cast<PictureFile*>(&file) != nullptr;
+            if (!fits)
+                throw MediaFile::ProcessingError(MediaFile::ProcessingErrorType::fileTypeMismatch, url);
+            return true;
+        };
+        auto taking = Intake::take(std::move(request));
+        const IntakeReport report = co_await taking;
+        if (!report.failures.isEmpty())
+            std::rethrow_exception(report.failures.first().error);
         if (!self)
             co_return;
-        IntakeRequest request;
-        request.files = {std::shared_ptr<MediaFile>(std::move(file))};
-        FileProcessor::take(std::move(request));
         showDialog();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

@@ -309,6 +309,68 @@ TEST_F(IntakeTest, FilesReadAlreadyArePreparedAndAdded)
     EXPECT_TRUE(report.addedFiles.first()->removeOriginalAfterConversion());
 }
 
+// The walk's files are prepared before they are placed, and an error the
+// preparation throws goes into the report; files that go together (a
+// stitch) go all at once, a file named twice twice, or none of them goes.
+TEST_F(IntakeTest, WalkedFilesArePreparedAndFilesThatGoTogetherGoWhole)
+{
+    IntakeRequest walked;
+    walked.urls = {url("clip.mp4"), url("tone.wav"), url("still.png")};
+    walked.target = IntakeTarget::toNewGroup(QStringLiteral("Walked"));
+    walked.prepare = [](MediaFile& file) {
+        if (file.url().fileName() == QLatin1String("tone.wav"))
+            throw HVError(QStringLiteral("no tones here."));
+        file.setRemoveOriginalAfterConversion(true);
+        return file.url().fileName() != QLatin1String("still.png");
+    };
+    const IntakeReport prepared = take(std::move(walked));
+    EXPECT_EQ(placements(prepared), (QStringList{"clip.mp4 -> Walked"}));
+    ASSERT_EQ(prepared.addedFiles.size(), 1);
+    EXPECT_TRUE(prepared.addedFiles.first()->removeOriginalAfterConversion());
+    ASSERT_EQ(prepared.failures.size(), 1);
+    EXPECT_EQ(prepared.failures.first().url, url("tone.wav"));
+    EXPECT_EQ(describe(prepared.failures.first().error), "no tones here.");
+
+    struct Case
+    {
+        const char* name;
+        QStringList files;
+        bool approves;
+        QStringList placed;
+        QStringList failed;
+    };
+    const QList<Case> cases = {
+        {"Whole", {"clip.mp4", "tone.wav", "clip.mp4"}, true,
+         {"clip.mp4 -> Whole", "clip.mp4 -> Whole", "tone.wav -> Whole"}, {}},
+        {"Broken", {"clip.mp4", "broken.mp4", "tone.wav"}, true, {}, {"broken.mp4"}},
+        {"Refused", {"clip.mp4", "tone.wav"}, false, {}, {"clip.mp4"}},
+    };
+    for (const Case& stitch : cases) {
+        SCOPED_TRACE(stitch.name);
+        IntakeRequest request;
+        for (const QString& name : stitch.files)
+            request.urls.append(url(name));
+        request.target = IntakeTarget::toNewGroup(QString::fromUtf8(stitch.name));
+        QStringList seen;
+        request.approveTogether = [&](const QList<std::shared_ptr<MediaFile>>& files) {
+            for (const std::shared_ptr<MediaFile>& file : files)
+                seen.append(file->url().fileName());
+            if (!stitch.approves)
+                throw HVError(QStringLiteral("not these."));
+        };
+        const IntakeReport report = take(std::move(request));
+        EXPECT_EQ(placements(report), stitch.placed);
+        if (stitch.failed.isEmpty() || stitch.approves == false)
+            EXPECT_EQ(seen, stitch.files);
+        else
+            EXPECT_TRUE(seen.isEmpty());
+        QStringList failed;
+        for (const IntakeReport::Failure& failure : report.failures)
+            failed.append(failure.url.fileName());
+        EXPECT_EQ(failed, stitch.failed);
+    }
+}
+
 // The groups of files sent to a preset by the command line and by another
 // program, chosen before anything is queued.
 TEST_F(IntakeTest, FilesSentToAPresetFindTheirGroups)

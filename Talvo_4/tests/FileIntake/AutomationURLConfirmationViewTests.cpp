@@ -30,6 +30,10 @@ QString shownText(const QMessageBox& box)
 class AutomationURLConfirmationTest : public IntakeTest
 {
 protected:
+    // The files these URLs name are read: the requests walk them
+    // themselves, with a step of their own for each file.
+    ScopedHook<FileProcessor::BatchHandler> m_walks{&FileProcessor::setBatchHandler, {}};
+
     void SetUp() override
     {
         IntakeTest::SetUp();

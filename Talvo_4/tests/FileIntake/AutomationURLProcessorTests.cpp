@@ -23,6 +23,10 @@ const QString arrow = QStringLiteral(" \u2192 ");
 class AutomationURLTest : public IntakeTest
 {
 protected:
+    // The files these URLs name are read: the requests walk them
+    // themselves, with a step of their own for each file.
+    ScopedHook<FileProcessor::BatchHandler> m_walks{&FileProcessor::setBatchHandler, {}};
+
     void SetUp() override
     {
         IntakeTest::SetUp();
@@ -201,6 +205,8 @@ TEST_F(AutomationURLTest, BadRequestsFailThroughTheirCallback)
         {m_folder.path(), QStringLiteral("action=convert&preset=MP3&callback=x://cb?id%3D7")},
         {m_wav, QStringLiteral("action=convert&preset=MP3&destination=out&callback=x://cb?id%3D7")},
         {m_wav, QStringLiteral("action=convert&preset=MP4&callback=x://cb?id%3D7")},
+        // A playlist would bring files the request does not name.
+        {m_folder.filePath(QStringLiteral("list.m3u")), QStringLiteral("action=convert&preset=MP3&callback=x://cb?id%3D7")},
         {m_folder.path(), QStringLiteral("action=stitch&preset=MP3&file1=in.wav&callback=x://cb?id%3D7")},
         {m_folder.path(), QStringLiteral("action=stitch&preset=MP3&name=None&callback=x://cb?id%3D7")},
         {m_folder.path(), QStringLiteral("action=stitch&preset=MP3&name=Part&file1=in.wav&file2=missing.wav&file3=in.wav"
@@ -285,4 +291,14 @@ TEST_F(AutomationURLTest, StitchURLsJoinTheirFilesIntoOneOutput)
                               QStringLiteral("First"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->files().size(), 1);
+
+    // A file named twice is joined twice.
+    const auto twice = queued(automationURL(m_folder.path(), QStringLiteral("action=stitch&preset=MP3&name=Twice"
+                                                                            "&file1=a.wav&file2=b.wav&file3=a.wav")),
+                              QStringLiteral("Twice"), 3);
+    ASSERT_NE(twice, nullptr);
+    QStringList names;
+    for (const std::shared_ptr<MediaFile>& file : twice->files())
+        names.append(file->url().fileName());
+    EXPECT_EQ(names, (QStringList{"a.wav", "b.wav", "a.wav"}));
 }
