@@ -57,6 +57,7 @@ TEST(DesktopOpener, WhatTheDesktopCannotOpenIsSaidWithItsAddress)
         const HV::Testing::StubDesktopOpener desktop(testCase.status);
         EXPECT_EQ(QCoro::waitFor(HV::DesktopOpener::open(testCase.url)), testCase.title.isEmpty());
         EXPECT_EQ(desktop.arguments(), QStringList{testCase.argument});
+        desktop.forget();
 
         // Asked by a button of a window, as a settings pane asks.
         QWidget window;
@@ -65,6 +66,8 @@ TEST(DesktopOpener, WhatTheDesktopCannotOpenIsSaidWithItsAddress)
         window.show();
         HV::Environment::openURL(button, testCase.url);
         if (testCase.title.isEmpty()) {
+            // Its own run, not the one above: a run that starts once the
+            // stub has gone would fail, and say so over no window.
             ASSERT_TRUE(HV::Testing::waitUntil([&] { return desktop.ran(); }));
             QCoreApplication::processEvents();
             EXPECT_EQ(cannotOpenAlert(), nullptr);

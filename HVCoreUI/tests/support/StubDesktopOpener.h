@@ -40,6 +40,8 @@ public:
         return arguments;
     }
     bool ran() const { return QFile::exists(m_folder.filePath(QStringLiteral("arguments"))); }
+    // Forgets the runs so far: ran() then waits for the next one.
+    void forget() const { QFile::remove(m_folder.filePath(QStringLiteral("arguments"))); }
 
 private:
     QTemporaryDir m_folder;
