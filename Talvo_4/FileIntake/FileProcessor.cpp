@@ -241,6 +241,8 @@ QCoro::Task<QList<IntakeReport::Failure>> FileProcessor::_processChapterFile(QUr
                 continue;
             }
 
+            // Read here rather than handed over: not the file but the parts
+            // made from it go to the queue.
             std::unique_ptr<MediaFile> media;
             try {
                 auto recognising = MediaFileFactory::mediaFile(*mediaURL);
@@ -265,7 +267,9 @@ QCoro::Task<QList<IntakeReport::Failure>> FileProcessor::_processChapterFile(QUr
                 request.files.append(part);
             request.target = IntakeTarget::toNewGroup(mediaURL->fileName(), identifier);
             auto taking = Intake::take(std::move(request));
-            co_await taking;
+            const IntakeReport parted = co_await taking;
+            // Into the report of the intake that met the chapter file.
+            failures.append(parted.failures);
         }
     } catch (...) {
         HVLog([&] {
