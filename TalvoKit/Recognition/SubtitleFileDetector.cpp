@@ -43,6 +43,12 @@ bool isUsable(const QUrl& url)
     return true;
 }
 
+bool isReadable(const QUrl& url)
+{
+    QFile file(url.toLocalFile());
+    return file.open(QIODevice::ReadOnly);
+}
+
 std::optional<Language> languageForCode(const QString& code)
 {
     const auto& map = Language::allLanguagesCodeMap();
@@ -146,6 +152,15 @@ QCoro::Task<QList<std::shared_ptr<SubtitleSideFile>>> SubtitleFileDetector::dete
             continue;
         auto settling = EncodingManager::shared().encodingForFile(candidate, std::nullopt);
         const auto encoding = co_await settling;
+        if (!encoding && !isReadable(candidate)) {
+            // Still the video's subtitles, though this user may not read
+            // them: the conversion asks whether to leave the file out,
+            // rather than passing it over unsaid.
+            auto making = makeSideFile(candidate, SideFileSettings::defaultSubtitlesEncoding());
+            if (auto file = co_await making)
+                co_return QList<std::shared_ptr<SubtitleSideFile>>{std::move(file)};
+            co_return QList<std::shared_ptr<SubtitleSideFile>>{};
+        }
         if (!encoding) {
             passedOver.insert(candidate);
             continue;

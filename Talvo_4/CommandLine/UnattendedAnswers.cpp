@@ -14,6 +14,7 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -96,8 +97,20 @@ UnattendedAnswers::UnattendedAnswers(QObject* parent) : QObject(parent)
         // Side files that cannot be read are left out: the file converts.
         if (!request.sideFilesLeftOut.isEmpty()) {
             QStringList names;
-            for (const QUrl& sideFile : request.sideFilesLeftOut)
+            bool noneReadable = true;
+            for (const QUrl& sideFile : request.sideFilesLeftOut) {
                 names.append(QLatin1Char('\'') + fileName(sideFile) + QLatin1Char('\''));
+                // There, but this user may not read it.
+                QFile file(sideFile.toLocalFile());
+                noneReadable = noneReadable && file.exists() && !file.open(QIODevice::ReadOnly);
+            }
+            if (noneReadable)
+                return Outcome<Answer>{
+                    true,
+                    names.size() == 1 ? text("%@ is left out of %@: it cannot be read.", {names.constFirst(), fileName(request.url)})
+                                      : text("The subtitle files %@ are left out of %@: they cannot be read.",
+                                             {names.join(QStringLiteral(", ")), fileName(request.url)}),
+                    std::nullopt};
             const QString line = names.size() == 1
                 ? text("%@ is left out of %@: it holds no subtitles that can be read, or is not in the text encoding it "
                        "was read as.",
