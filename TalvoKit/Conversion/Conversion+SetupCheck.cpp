@@ -53,7 +53,9 @@ QCoro::Task<bool> Conversion::_checkForIncompatibleSetup()
                         {names.join(QStringLiteral(", ")), firstURL.fileName()}, HV::Bundle::talvoKit());
         IncompatibleSetupConfirmationRequest request{
             firstURL, message,
-            Localized(QStringLiteral("Talvo may not read them. The other subtitles are kept."), HV::Bundle::talvoKit()),
+            unreadable.size() == 1
+                ? Localized(QStringLiteral("Talvo may not read it. The other subtitles are kept."), HV::Bundle::talvoKit())
+                : Localized(QStringLiteral("Talvo may not read them. The other subtitles are kept."), HV::Bundle::talvoKit()),
             std::nullopt, unreadable};
         auto asking = IncompatibleSetupConfirmationResponseProcessor::shared().requestUserInput(std::move(request));
         const bool goOn = co_await asking;
