@@ -87,22 +87,18 @@ QCoro::Task<> openCallback(QUrl url)
 class Refusal final : public HVError
 {
 public:
-    explicit Refusal(QString reason) : HVError(reason), m_reason(std::move(reason)) {}
-    const QString& reason() const { return m_reason; }
-
-private:
-    QString m_reason;
+    using HVError::HVError;
 };
 
-// The failure's reason: a refusal's own, else the error's text.
-QString reason(const IntakeReport::Failure& failure)
+// The reason of a refusal; none for any other error.
+std::optional<QString> refusalReason(std::exception_ptr error)
 {
     try {
-        std::rethrow_exception(failure.error);
+        std::rethrow_exception(std::move(error));
     } catch (const Refusal& refusal) {
-        return refusal.reason();
+        return refusal.errorDescription();
     } catch (...) {
-        return errorText(failure.error);
+        return std::nullopt;
     }
 }
 
@@ -374,8 +370,10 @@ QCoro::Task<> AutomationURLProcessor::_convertFile() const
     };
     auto taking = Intake::take(std::move(request));
     const IntakeReport report = co_await taking;
-    if (!report.failures.isEmpty())
-        fail(reason(report.failures.first()));
+    if (report.failures.isEmpty())
+        co_return;
+    const std::exception_ptr error = report.failures.first().error;
+    fail(refusalReason(error).value_or(errorText(error)));
 }
 
 QCoro::Task<> AutomationURLProcessor::_createStitchingConversion() const
@@ -457,16 +455,13 @@ QCoro::Task<> AutomationURLProcessor::_createStitchingConversion() const
     if (report.failures.isEmpty())
         co_return;
     const IntakeReport::Failure& failure = report.failures.first();
-    if (!values.contains(failure.url) || failure.error == nullptr) {
-        fail(reason(failure));
+    if (const std::optional<QString> refused = refusalReason(failure.error)) {
+        fail(*refused);
         co_return;
     }
-    try {
-        std::rethrow_exception(failure.error);
-    } catch (const Refusal& refusal) {
-        fail(refusal.reason());
+    if (!values.contains(failure.url)) {
+        fail(errorText(failure.error));
         co_return;
-    } catch (...) {
     }
     HVLog(QStringLiteral("Failed to load file ") + values.value(failure.url) + QStringLiteral(": ") + m_url.toString()
           + QLatin1Char(' ') + errorText(failure.error));
