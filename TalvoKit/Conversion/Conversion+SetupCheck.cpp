@@ -56,7 +56,7 @@ QCoro::Task<bool> Conversion::_checkForIncompatibleSetup()
             unreadable.size() == 1
                 ? Localized(QStringLiteral("Talvo may not read it. The other subtitles are kept."), HV::Bundle::talvoKit())
                 : Localized(QStringLiteral("Talvo may not read them. The other subtitles are kept."), HV::Bundle::talvoKit()),
-            std::nullopt, unreadable};
+            std::nullopt, unreadable, true};
         auto asking = IncompatibleSetupConfirmationResponseProcessor::shared().requestUserInput(std::move(request));
         const bool goOn = co_await asking;
         if (!self || !goOn)

@@ -21,6 +21,8 @@ struct IncompatibleSetupConfirmationRequest final
     // that is all it costs (the file itself converts as asked); empty for
     // every other question. A run without anybody to ask may say yes.
     QList<QUrl> sideFilesLeftOut;
+    // Those side files are there, but this user may not read them.
+    bool sideFilesUnreadable = false;
 
     bool operator==(const IncompatibleSetupConfirmationRequest&) const = default;
 };
@@ -29,5 +31,5 @@ inline size_t qHash(const IncompatibleSetupConfirmationRequest& request, size_t 
 {
     return qHashMulti(seed, request.url, request.message, request.additionalInformation,
                       request.suppressionIdentifier.value_or(QString()), request.suppressionIdentifier.has_value(),
-                      request.sideFilesLeftOut);
+                      request.sideFilesLeftOut, request.sideFilesUnreadable);
 }

@@ -14,7 +14,6 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -97,14 +96,9 @@ UnattendedAnswers::UnattendedAnswers(QObject* parent) : QObject(parent)
         // Side files that cannot be read are left out: the file converts.
         if (!request.sideFilesLeftOut.isEmpty()) {
             QStringList names;
-            bool noneReadable = true;
-            for (const QUrl& sideFile : request.sideFilesLeftOut) {
+            for (const QUrl& sideFile : request.sideFilesLeftOut)
                 names.append(QLatin1Char('\'') + fileName(sideFile) + QLatin1Char('\''));
-                // There, but this user may not read it.
-                QFile file(sideFile.toLocalFile());
-                noneReadable = noneReadable && file.exists() && !file.open(QIODevice::ReadOnly);
-            }
-            if (noneReadable)
+            if (request.sideFilesUnreadable)
                 return Outcome<Answer>{
                     true,
                     names.size() == 1 ? text("%@ is left out of %@: it cannot be read.", {names.constFirst(), fileName(request.url)})

@@ -130,14 +130,19 @@ TEST(UnattendedAnswers, SideFilesThatCannotBeReadAreLeftOut)
     const struct
     {
         QList<QUrl> sideFiles;
+        bool unreadable;
         QString line;
     } cases[] = {
-        {{first},
+        {{first}, false,
          QStringLiteral("'x.srt' is left out of x.mp4: it holds no subtitles that can be read, or is not in the text "
                         "encoding it was read as.")},
-        {{first, second},
+        {{first, second}, false,
          QStringLiteral("The subtitle files 'x.srt', 'x.en.srt' are left out of x.mp4: one of them holds no subtitles "
                         "that can be read, or is not in the text encoding it was read as.")},
+        // There, but this user may not read them.
+        {{first}, true, QStringLiteral("'x.srt' is left out of x.mp4: it cannot be read.")},
+        {{first, second}, true,
+         QStringLiteral("The subtitle files 'x.srt', 'x.en.srt' are left out of x.mp4: they cannot be read.")},
     };
     for (const auto& testCase : cases) {
         UnattendedAnswers answers;
@@ -147,7 +152,7 @@ TEST(UnattendedAnswers, SideFilesThatCannotBeReadAreLeftOut)
                          [&](const QUrl& url, const QString& reason) { heard.failures.append({url, reason}); });
         const IncompatibleSetupConfirmationRequest question{film, QStringLiteral("Remove the subtitle track?"),
                                                             QStringLiteral("Default encoding can be set."), std::nullopt,
-                                                            testCase.sideFiles};
+                                                            testCase.sideFiles, testCase.unreadable};
         auto answered = awaitTask(ask(IncompatibleSetupConfirmationResponseProcessor::shared(), question), 5000);
         ASSERT_TRUE(answered.finished);
         EXPECT_TRUE(*answered.value);
