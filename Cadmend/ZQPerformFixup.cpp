@@ -2,11 +2,11 @@
 
 #include "Cadmend/AbsolutePath.h"
 #include "Cadmend/CadmendLog.h"
+#include "Cadmend/RecordingReader.h"
 #include "Cadmend/WAVHeader.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -67,52 +67,59 @@ struct Split final
     std::uint64_t audioBytes = 0;
 };
 
-// Walks the records of the recording in `bytes`, writing each payload to its
-// work file.
-void walkRecords(const unsigned char* bytes, std::size_t size, Split& split)
+// Walks the records of the recording, writing each payload to its work
+// file as it is read: no more than one piece of the recording is held at a
+// time.
+void walkRecords(RecordingReader& recording, Split& split)
 {
-    if (size <= fileHeaderSize)
+    if (recording.remaining() <= fileHeaderSize)
         return;
-    std::size_t offset = fileHeaderSize;
-    while (offset < size) {
-        if (size - offset < recordHeaderSize) {
-            CadmendLog::write("The record at offset %zu is cut short: its header runs past the end of the recording.",
+    unsigned char fileHeader[fileHeaderSize];
+    recording.read(fileHeader, sizeof fileHeader);
+    unsigned char header[recordHeaderSize];
+    while (recording.remaining() > 0) {
+        const unsigned long long offset = recording.offset();
+        if (recording.remaining() < recordHeaderSize) {
+            CadmendLog::write("The record at offset %llu is cut short: its header runs past the end of the recording.",
                               offset);
             return;
         }
-        const unsigned char* record = bytes + offset;
-        if (std::memcmp(record, "HXFI", 4) == 0) {
+        recording.read(header, sizeof header);
+        if (std::memcmp(header, "HXFI", 4) == 0) {
             std::printf("found code HXFI, exit\n");
             return;
         }
-        const std::int32_t payloadSize = readInt32(record + 4);
+        const std::int32_t payloadSize = readInt32(header + 4);
         if (payloadSize < 0) {
-            CadmendLog::write("The record at offset %zu has a negative payload size (%d).", offset, payloadSize);
+            CadmendLog::write("The record at offset %llu has a negative payload size (%d).", offset, payloadSize);
             return;
         }
-        const std::size_t available = size - offset - recordHeaderSize;
-        if (std::size_t(payloadSize) > available) {
-            CadmendLog::write("The record at offset %zu holds %d bytes, but only %zu remain in the recording.", offset,
-                              payloadSize, available);
+        const unsigned long long available = recording.remaining();
+        if (std::uint64_t(payloadSize) > available) {
+            CadmendLog::write("The record at offset %llu holds %d bytes, but only %llu remain in the recording.",
+                              offset, payloadSize, available);
             return;
         }
-        const unsigned char* payload = record + recordHeaderSize;
-        if (std::memcmp(record, "HXAF", 4) == 0) {
+        if (std::memcmp(header, "HXAF", 4) == 0) {
             if (payloadSize < audioPrefixSize) {
-                CadmendLog::write("The audio record at offset %zu is too short for its %d prefix bytes (%d bytes).",
+                CadmendLog::write("The audio record at offset %llu is too short for its %d prefix bytes (%d bytes).",
                                   offset, audioPrefixSize, payloadSize);
                 return;
             }
             const std::int32_t samples = payloadSize - audioPrefixSize;
             std::printf("code: HXAF audio  %d bytes\n", samples);
-            append(split.audio, payload + audioPrefixSize, std::size_t(samples), split.audioPath,
-                   cannotCreateAudioFile);
+            unsigned char prefix[audioPrefixSize];
+            recording.read(prefix, sizeof prefix);
+            recording.forward(std::uint64_t(samples), [&](const unsigned char* bytes, std::size_t count) {
+                append(split.audio, bytes, count, split.audioPath, cannotCreateAudioFile);
+            });
             split.audioBytes += std::uint64_t(samples);
         } else {
-            std::printf("code: %.4s video %d bytes\n", reinterpret_cast<const char*>(record), payloadSize);
-            append(split.video, payload, std::size_t(payloadSize), split.videoPath, cannotCreateVideoFile);
+            std::printf("code: %.4s video %d bytes\n", reinterpret_cast<const char*>(header), payloadSize);
+            recording.forward(std::uint64_t(payloadSize), [&](const unsigned char* bytes, std::size_t count) {
+                append(split.video, bytes, count, split.videoPath, cannotCreateVideoFile);
+            });
         }
-        offset += recordHeaderSize + std::size_t(payloadSize);
     }
 }
 
@@ -128,11 +135,9 @@ ZQOutputFiles ZQPerformFixup(const char* recordingPath, const char* workFolderPa
     off_t end = -1;
     if (::fseeko(recording, 0, SEEK_END) == 0)
         end = ::ftello(recording);
-    if (end < 0 || ::fseeko(recording, 0, SEEK_SET) != 0 || std::uint64_t(end) > std::numeric_limits<std::size_t>::max())
-        CadmendLog::fail(cannotOpenRecording, "Can't allocate memory for the file.");
-    const std::size_t size = std::size_t(end);
-    auto* buffer = static_cast<unsigned char*>(std::malloc(size > 0 ? size : 1));
-    if (buffer == nullptr)
+    // The walk goes no further than this length; status 2 keeps its one
+    // message for a length that cannot be found.
+    if (end < 0 || ::fseeko(recording, 0, SEEK_SET) != 0)
         CadmendLog::fail(cannotOpenRecording, "Can't allocate memory for the file.");
 
     const std::string workFolder = absolutePath(workFolderPath);
@@ -146,11 +151,9 @@ ZQOutputFiles ZQPerformFixup(const char* recordingPath, const char* workFolderPa
     const unsigned char placeholder[WAVHeader::size] = {};
     append(audio, placeholder, sizeof placeholder, files.audioFilePath, cannotCreateAudioFile);
 
-    if (std::fread(buffer, 1, size, recording) != size)
-        CadmendLog::fail(cannotReadRecording, "Can't read the entire input file - %s.", recordingPath);
-
     Split split{video, files.videoFilePath, audio, files.audioFilePath};
-    walkRecords(buffer, size, split);
+    RecordingReader reader(recording, std::uint64_t(end), recordingPath, cannotReadRecording);
+    walkRecords(reader, split);
 
     // The header's sizes are 32-bit: a longer sound (over 149 hours) is
     // announced at the largest size the header can hold.
@@ -160,7 +163,6 @@ ZQOutputFiles ZQPerformFixup(const char* recordingPath, const char* workFolderPa
         CadmendLog::fail(cannotCreateAudioFile, "Can't write the work file - %s.", files.audioFilePath.c_str());
     append(audio, header.data(), header.size(), files.audioFilePath, cannotCreateAudioFile);
 
-    std::free(buffer);
     std::fclose(recording);
     close(audio, files.audioFilePath, cannotCreateAudioFile);
     close(video, files.videoFilePath, cannotCreateVideoFile);

@@ -7,7 +7,7 @@
 // as H.264 and the audio as MP3 at 44,100 Hz.
 //
 // Exit status: 1 wrong number of arguments; 2 the recording cannot be opened
-// or held in memory; 3 or 4 the video or audio work file cannot be created
+// or its length found; 3 or 4 the video or audio work file cannot be created
 // or written; 5 the recording cannot be read completely; 127 FFmpeg cannot
 // be started; else FFmpeg's own status (0: repaired).
 

@@ -13,6 +13,9 @@
 
 #include <optional>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 // Runs the built tool and finds what it left in its work folder.
 namespace CadmendTestSupport {
 
@@ -26,6 +29,9 @@ inline QString sanitizedCadmendPath()
 {
     return QStringLiteral(CADMEND_SANITIZED_PATH);
 }
+
+// What a run ends with when its address space could not be bounded.
+inline constexpr int unboundedStatus = 99;
 
 struct ToolRun final
 {
@@ -42,6 +48,8 @@ struct Options final
     std::optional<QString> ffmpeg;
     // Runs the tool under `timeout` with this many seconds.
     std::optional<int> timeLimit;
+    // Bounds the tool's address space (and its FFmpeg's) to this many bytes.
+    std::optional<rlim_t> addressSpaceLimit;
 
     Options& sanitized()
     {
@@ -58,6 +66,11 @@ struct Options final
         timeLimit = seconds;
         return *this;
     }
+    Options& withAddressSpaceOf(rlim_t bytes)
+    {
+        addressSpaceLimit = bytes;
+        return *this;
+    }
 };
 
 inline ToolRun runTool(const QStringList& arguments, const Options& options = {})
@@ -70,6 +83,14 @@ inline ToolRun runTool(const QStringList& arguments, const Options& options = {}
     // Leaks are not faults of a tool that ends right after its work.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     process.setProcessEnvironment(environment);
+    if (const std::optional<rlim_t> limit = options.addressSpaceLimit) {
+        process.setChildProcessModifier([limit] {
+            // A bound that does not hold ends the child before the tool runs.
+            const struct rlimit bound = {*limit, *limit};
+            if (::setrlimit(RLIMIT_AS, &bound) != 0)
+                ::_exit(unboundedStatus);
+        });
+    }
     if (options.timeLimit)
         process.start(QStringLiteral("timeout"),
                       QStringList{QString::number(*options.timeLimit), options.program} + arguments);
