@@ -17,6 +17,7 @@
 #include <unicode/unistr.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -110,9 +111,15 @@ void HVDebugLog::openLogFile()
         std::fclose(s_logFileStream);
         s_logFileStream = nullptr;
     }
-    s_logFileStream = std::fopen(QFile::encodeName(path).constData(), "a+");
-    if (!s_logFileStream)
+    // The log's name is fixed: a link planted at it is never followed.
+    const int logDescriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    s_logFileStream = logDescriptor >= 0 ? ::fdopen(logDescriptor, "a+") : nullptr;
+    if (!s_logFileStream) {
+        if (logDescriptor >= 0)
+            ::close(logDescriptor);
         return;
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     const int descriptor = fileno(s_logFileStream);

@@ -522,7 +522,7 @@ void handleCrash(int signal, siginfo_t* information, void* context)
             append(".ips");
             path[length] = '\0';
         }
-        const int descriptor = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int descriptor = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (descriptor >= 0) {
             readImages();
             Output output(descriptor);

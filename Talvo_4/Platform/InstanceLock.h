@@ -6,8 +6,10 @@
 // holds a shared lock on one file for its whole life.
 namespace InstanceLock {
 
-// Takes the process's shared lock on the file (made when missing) and
-// answers whether no other instance held it at that moment. Called once.
+// Takes the process's shared lock on the file (made when missing, never
+// through a link at its name) and answers whether no other instance held it
+// at that moment; false too, after a log line, when the file cannot be
+// opened (a link, or no folder for it). Called once.
 bool acquire(const QString& path);
 
 } // namespace InstanceLock

@@ -1,16 +1,17 @@
 #include "Talvo_4/Shell/SingleInstance.h"
 
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/InstanceFolder.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QtEndian>
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ class ExclusiveLock final
 {
 public:
     explicit ExclusiveLock(const QString& path)
-        : m_descriptor(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+        : m_descriptor(InstanceFolder::openFile(path))
     {
         if (m_descriptor >= 0)
             ::flock(m_descriptor, LOCK_EX);
@@ -59,11 +60,16 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::defaultSocketPath()
 {
-    return TemporaryDirectoryManager::temporaryDirectoryPath() + QStringLiteral(".socket");
+    const QString folder = TemporaryDirectoryManager::temporaryDirectoryPath();
+    return InstanceFolder::filePath(QFileInfo(folder).fileName() + QStringLiteral(".socket"));
 }
 
 SingleInstance::Role SingleInstance::start(const QList<QUrl>& urls)
 {
+    if (m_socketPath.isEmpty()) {
+        HVLog("No folder for the single-instance socket; other launches are not listened for.");
+        return Role::failed;
+    }
     const ExclusiveLock lock(m_socketPath + QStringLiteral(".lock"));
     if (QFile::exists(m_socketPath)) {
         if (handOver(urls))

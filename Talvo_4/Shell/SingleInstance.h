@@ -13,11 +13,11 @@ class QLocalServer;
 class QLocalSocket;
 
 // One window instance per user: the first window launch listens on a local
-// socket beside the private temporary folder; a later one hands its URLs
-// over and opens nothing. Which launch listens is decided under an
-// exclusive lock, so two launches at once never both listen and a stale
-// socket is removed only under it. Both ends accept only a peer of their own
-// user (the socket may lie in the shared system temp folder).
+// socket in the instances' folder (HVCore/System/InstanceFolder, closed to
+// other users); a later one hands its URLs over and opens nothing. Which
+// launch listens is decided under an exclusive lock, so two launches at
+// once never both listen and a stale socket is removed only under it. Both
+// ends accept only a peer of their own user.
 //
 // The message is one list: a 4-byte big-endian length, then a JSON array of
 // URL texts; the listener answers with one acknowledgement byte. A message
@@ -37,11 +37,13 @@ public:
         failed,     // neither listening nor handing over worked
     };
 
-    // The socket at the given path (the lock file beside it, ".lock").
+    // The socket at the given path (the lock file beside it, ".lock",
+    // never opened through a link).
     explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // "<private temporary folder>.socket".
+    // "<name of the private temporary folder>.socket" in the instances'
+    // folder; empty when there is none (start then fails).
     static QString defaultSocketPath();
 
     // Listens when no instance answers, else hands the URLs over and waits

@@ -29,8 +29,11 @@
 #include "HVCore/Localization/HVLocalizationCenter.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Settings/ReflectablePreferences.h"
+#include "HVCore/System/InstanceFolder.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 #include "HVCore/System/TemporaryFolderCleanUp.h"
+
+#include <QFileInfo>
 
 #include <memory>
 
@@ -62,11 +65,12 @@ void TalvoApp::cleanTemporaryFolderIfAlone()
     // The clean-up runs beside the main thread, on the entries there now:
     // the work files this run makes later are not its to remove.
     const QString folder = TemporaryDirectoryManager::temporaryDirectoryPath();
-    const bool isOnlyInstance = InstanceLock::acquire(folder + QStringLiteral(".lock"));
+    const bool isOnlyInstance =
+        InstanceLock::acquire(InstanceFolder::filePath(QFileInfo(folder).fileName() + QStringLiteral(".lock")));
     if (isOnlyInstance) {
         cleanUp() = std::make_unique<TemporaryFolderCleanUp>(folder);
     } else {
-        HVLog("Another instance is running; the temporary folder is left as it is.");
+        HVLog("Another instance may be running; the temporary folder is left as it is.");
     }
 }
 
