@@ -8,6 +8,15 @@
 
 using namespace CadmendTestSupport;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CADMEND_TESTS_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define CADMEND_TESTS_SANITIZED 1
+#endif
+
 namespace {
 
 constexpr rlim_t memoryBound = rlim_t(100) << 20;
@@ -35,6 +44,9 @@ QByteArray digestOfRepeated(const QByteArray& bytes, int times)
 // through the whole recording at once would have written them.
 TEST(CadmendLargeRecording, IsSplitWithinABoundedAddressSpace)
 {
+#ifdef CADMEND_TESTS_SANITIZED
+    GTEST_SKIP() << "a build with AddressSanitizer reserves its shadow memory beyond any bound of the address space";
+#endif
     const IPCameraRecording::Streams& streams = IPCameraRecording::streams();
     const QList<QByteArray> records = IPCameraRecording::mediaRecords(streams);
     QByteArray sample;
