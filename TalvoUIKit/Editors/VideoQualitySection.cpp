@@ -32,7 +32,7 @@ IntegralSlider* slider(const QString& title, HV::Binding<int> value, IntegralSli
 }
 
 // The bitrate rows show the value the output encodes with, in kbit/s (the
-// unit is no text of the tables).
+// unit as it stands, not looked up in the string tables).
 IntegralSlider* bitrateSlider(const QString& title, HV::Binding<int> value, IntegralSlider::Range range,
                               QFormLayout* form, QWidget* parent)
 {

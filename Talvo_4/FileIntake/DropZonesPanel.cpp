@@ -53,10 +53,12 @@ void DropZonesPanel::dismiss()
 void DropZonesPanel::floatOver(QWidget* window)
 {
     QWindow* over = window ? window->window()->windowHandle() : nullptr;
+    if (over == nullptr)
+        return;
     // The panel's own native window, made now when it has not shown yet.
     winId();
     QWindow* own = windowHandle();
-    if (over == nullptr || own == nullptr || own == over || own->transientParent() == over)
+    if (own == nullptr || own == over || own->transientParent() == over)
         return;
     own->setTransientParent(over);
     if (m_awaitedWindow)
