@@ -8,6 +8,7 @@
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Settings/ReflectablePreferences.h"
 #include "HVCore/Settings/SettingsManager.h"
+#include "HVCore/System/SystemRelease.h"
 #include "HVCore/Text/StringExtensions.h"
 
 #include <QCoreApplication>
@@ -48,25 +49,11 @@ QString coreLibraryFolder()
     return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
 }
 
-// NAME from /etc/os-release, "Linux" when there is none.
+// NAME from os-release, "Linux" when there is none.
 QString distributionName()
 {
-    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-        QFile file(QString::fromLatin1(path));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine()).trimmed();
-            if (!line.startsWith(QStringLiteral("NAME=")))
-                continue;
-            QString name = line.mid(5);
-            if (name.size() >= 2 && (name.startsWith(QLatin1Char('"')) || name.startsWith(QLatin1Char('\''))))
-                name = name.mid(1, name.size() - 2);
-            if (!name.isEmpty())
-                return name;
-        }
-    }
-    return QStringLiteral("Linux");
+    const std::optional<QString> name = SystemRelease::field(QStringLiteral("NAME"));
+    return name && !name->isEmpty() ? *name : QStringLiteral("Linux");
 }
 
 void assertMainThread()

@@ -2,10 +2,10 @@
 
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Settings/TypedKey.h"
+#include "HVCore/System/SystemRelease.h"
 #include "HVCore/Text/StringProtocol+Numbers.h"
 
 #include <QStringList>
-#include <QSysInfo>
 #include <QTimeZone>
 
 #include <limits>
@@ -65,7 +65,7 @@ Version Version::current()
 
 Version Version::currentOS()
 {
-    return Version(QSysInfo::productVersion());
+    return Version(SystemRelease::versionText());
 }
 
 bool Version::isPrerelease(const QDateTime& now, const Version& system, const std::optional<QString>& builtPlatform)

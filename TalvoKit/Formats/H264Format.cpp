@@ -114,7 +114,9 @@ int H264Format::effectiveBitrate(const VideoArgumentsContext& context) const
     const int base = VariableBitrateVideoFormat::effectiveBitrate(context);
     if (!shouldUseHardwareAcceleration(context))
         return base;
-    if (context.customizations.bitrate || context.customizations.fileSizeRestriction || bitrate() > 0)
+    // The multiplier raises the estimates only, never a custom bitrate.
+    if (context.customizations.bitrate || context.customizations.fileSizeRestriction || bitrate() > 0
+        || quality() == Quality::custom)
         return base;
     return base * hardwareMultiplier(context);
 }
@@ -124,7 +126,8 @@ int H264Format::effectiveMaximumBitrate(const VideoArgumentsContext& context) co
     const int base = VariableBitrateVideoFormat::effectiveMaximumBitrate(context);
     if (!shouldUseHardwareAcceleration(context))
         return base;
-    if (context.customizations.maxBitrate || context.customizations.fileSizeRestriction || maximumBitrate() > 0)
+    if (context.customizations.maxBitrate || context.customizations.fileSizeRestriction || maximumBitrate() > 0
+        || quality() == Quality::custom)
         return base;
     return base * hardwareMultiplier(context);
 }

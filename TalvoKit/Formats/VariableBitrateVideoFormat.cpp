@@ -149,7 +149,7 @@ int VariableBitrateVideoFormat::effectiveBitrate(const VideoArgumentsContext& co
         return *customizations.maxBitrate;
     if (customizations.fileSizeRestriction)
         return VideoFormat::effectiveBitrate(context);
-    if (quality() == Quality::custom && bitrate() > 0 && m_maximumBitrate > 0)
+    if (quality() == Quality::custom && m_maximumBitrate > 0)
         return m_maximumBitrate - 200;
     return VideoFormat::effectiveBitrate(context);
 }
@@ -163,10 +163,8 @@ int VariableBitrateVideoFormat::effectiveMaximumBitrate(const VideoArgumentsCont
         return *customizations.bitrate + 200;
     if (customizations.fileSizeRestriction)
         return effectiveBitrate(context);
-    if (quality() == Quality::custom && m_maximumBitrate > 0)
-        return m_maximumBitrate;
-    if (quality() == Quality::custom && bitrate() > 0)
-        return bitrate() + 200;
+    if (quality() == Quality::custom)
+        return customMaximumBitrate();
     return estimatedBitrate(context, maximumBitrateRanges());
 }
 

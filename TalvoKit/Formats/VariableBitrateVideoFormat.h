@@ -19,6 +19,10 @@ public:
     // Ceiling used with the custom bitrate, kbit/s; 0: none.
     int maximumBitrate() const { return m_maximumBitrate; }
     void setMaximumBitrate(int bitrate) { assign(m_maximumBitrate, bitrate); }
+    // The ceiling the custom quality encodes with, kbit/s: the stored one,
+    // 200 above the custom bitrate while none is stored. What the editors
+    // show.
+    int customMaximumBitrate() const { return m_maximumBitrate > 0 ? m_maximumBitrate : customBitrate() + 200; }
 
     virtual int defaultMaximumBitrate() const { return 2000; }
     // By quality: CRF falls, CQ rises from low to ultra; custom gives the

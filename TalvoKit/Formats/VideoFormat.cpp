@@ -145,8 +145,8 @@ int VideoFormat::effectiveBitrate(const VideoArgumentsContext& context) const
         }
         return estimatedBitrate(context, bitrateRanges());
     }
-    if (m_quality == Quality::custom && m_bitrate > 0)
-        return m_bitrate;
+    if (m_quality == Quality::custom)
+        return customBitrate();
     return estimatedBitrate(context, bitrateRanges());
 }
 

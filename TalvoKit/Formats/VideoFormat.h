@@ -56,9 +56,12 @@ public:
     void setColorHandling(ColorHandling handling) { assign(m_colorHandling, handling); }
     CustomQualityType customQualityType() const { return m_customQualityType; }
     void setCustomQualityType(CustomQualityType type) { assign(m_customQualityType, type); }
-    // kbit/s, used with the custom quality.
+    // kbit/s, used with the custom quality; 0: none stored.
     int bitrate() const { return m_bitrate; }
     void setBitrate(int bitrate) { assign(m_bitrate, bitrate); }
+    // The bitrate the custom quality encodes with, kbit/s: the stored one,
+    // the default while none is stored. What the editors show.
+    int customBitrate() const { return m_bitrate > 0 ? m_bitrate : defaultBitrate(); }
     Interlacement interlacement() const { return m_interlacement; }
     void setInterlacement(Interlacement interlacement) { assign(m_interlacement, interlacement); }
     // Set by presets whose output size must not be customised; only stored.

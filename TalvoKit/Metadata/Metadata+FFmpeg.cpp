@@ -22,11 +22,11 @@ QStringList Metadata::ffmpegMetadataEntries(bool allowQuickTimeMetadata) const
     addText(MetadataTagKey::title(), "title");
     if (const auto trackNumber = effectiveValue(MetadataTagKey::trackNumber())) {
         QString track = trackNumber->stringValue();
-        if (const auto trackTotal = effectiveValue(MetadataTagKey::trackTotal()))
+        if (const auto trackTotal = effectiveValue(MetadataTagKey::trackTotal()); trackTotal && !trackTotal->isEmptyNumber())
             track += u'/' + QString::number(trackTotal->integerValue());
         entries.append(QStringLiteral("track=") + track);
     }
-    if (const auto year = effectiveValue(MetadataTagKey::year()))
+    if (const auto year = effectiveValue(MetadataTagKey::year()); year && !year->isEmptyNumber())
         entries.append(QStringLiteral("year=") + QString::number(year->integerValue()));
     if (const auto location = iso6709Location()) {
         entries.append(QStringLiteral("location=") + *location);

@@ -211,8 +211,10 @@ std::optional<QString> Metadata::iso6709Location() const
 void Metadata::applyValuesToDictionary()
 {
     for (const auto& list : std::as_const(m_sortedValues)) {
-        for (const MetadataValue& value : list)
-            m_dictionary.insert(value.key().key(), value.writableValue());
+        for (const MetadataValue& value : list) {
+            if (const QVariant written = value.writableValue(); written.isValid())
+                m_dictionary.insert(value.key().key(), written);
+        }
     }
     for (const MetadataTagKey& key : std::as_const(m_removedKeys))
         m_dictionary.remove(key.key());

@@ -206,7 +206,7 @@ QCoro::Task<> MetadataManager::copyMetadata(MetadataCopySource source, QUrl outp
     if (outputExtension == QLatin1String("m4a")) {
         const auto trackTotal = metadata.value(MetadataTagKey::trackTotal());
         const auto trackNumber = metadata.value(MetadataTagKey::trackNumber());
-        if (trackTotal && trackNumber) {
+        if (trackTotal && !trackTotal->isEmptyNumber() && trackNumber) {
             const QString text = trackNumber->stringValue() + QStringLiteral(" of ")
                                  + QString::number(trackTotal->integerValue());
             if (const auto value = MetadataValue::make(MetadataTagKey::trackNumber(), text))

@@ -306,8 +306,11 @@ QCoro::Task<> MetadataManager::writeViaExifTool(Metadata metadata, QStringList a
                                   : QString();
         for (const QList<MetadataValue>& values : metadata.sortedValues()) {
             for (const MetadataValue& value : values) {
+                const QVariant written = value.writableValue();
+                if (!written.isValid())
+                    continue;
                 const QString name = value.key().isPrivate() ? value.key().key() : group + value.key().key();
-                dictionary.insert(name, value.writableValue());
+                dictionary.insert(name, written);
             }
         }
     } else {

@@ -101,7 +101,6 @@ MetadataValue::MetadataValue(const MetadataTagKey& key) : m_key(key), m_id(QUuid
 {
     switch (key.valueType()) {
     case MetadataTagKey::ValueType::integer:
-        m_value = QVariant::fromValue(qint64(0));
         break;
     case MetadataTagKey::ValueType::string:
     case MetadataTagKey::ValueType::multilineString:
@@ -179,7 +178,7 @@ QVariant MetadataValue::writableValue() const
 {
     switch (m_key.valueType()) {
     case MetadataTagKey::ValueType::integer:
-        return QVariant::fromValue(integerValue());
+        return isEmptyNumber() ? QVariant() : QVariant::fromValue(integerValue());
     case MetadataTagKey::ValueType::string:
     case MetadataTagKey::ValueType::multilineString:
         return stringValue();

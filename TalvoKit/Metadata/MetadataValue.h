@@ -20,8 +20,8 @@
 class MetadataValue final
 {
 public:
-    // A new tag's initial value: 0, the key's display name, an empty list,
-    // now (first formatter) or empty bytes.
+    // A new tag's initial value: no number yet, the key's display name, an
+    // empty list, now (first formatter) or empty bytes.
     explicit MetadataValue(const MetadataTagKey& key);
     // The value converted to the key's type, or nothing when it does not fit.
     static std::optional<MetadataValue> make(const MetadataTagKey& key, const QVariant& value);
@@ -33,7 +33,7 @@ public:
 
     const MetadataTagKey& key() const { return m_key; }
     // Always of the stored type of key().valueType(): qint64, QString,
-    // QStringList, QDateTime or QByteArray.
+    // QStringList, QDateTime or QByteArray; invalid for an empty number.
     const QVariant& value() const { return m_value; }
     // Set for date values only.
     const MetadataDateFormatter* dateFormatter() const { return m_dateFormatter; }
@@ -43,6 +43,10 @@ public:
     // Typed access; only the accessor of the key's value type is meaningful.
     qint64 integerValue() const { return m_value.toLongLong(); }
     void setIntegerValue(qint64 value) { m_value = QVariant::fromValue(value); }
+    // A number tag without a number (a new tag's until one is typed, or one
+    // whose field was emptied): it writes nothing.
+    bool isEmptyNumber() const { return m_key.valueType() == MetadataTagKey::ValueType::integer && !m_value.isValid(); }
+    void clearIntegerValue() { m_value = QVariant(); }
     QString stringValue() const { return m_value.toString(); }
     void setStringValue(const QString& value) { m_value = value; }
     QStringList stringArrayValue() const { return m_value.toStringList(); }
@@ -54,7 +58,8 @@ public:
 
     // The form ExifTool's dictionary takes: integers and texts as they are,
     // lists joined by ", ", dates in their formatter's pattern, bytes as
-    // "base64:" and their base64 text.
+    // "base64:" and their base64 text; invalid for an empty number, which
+    // the writers leave out.
     QVariant writableValue() const;
 
     // Same key and same content; id and formatter take no part.

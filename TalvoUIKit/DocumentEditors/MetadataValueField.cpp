@@ -130,16 +130,24 @@ QWidget* MetadataValueField::makeEditor()
     QWidget* control = nullptr;
     switch (m_value.key().valueType()) {
     case MetadataTagKey::ValueType::integer: {
-        auto* field = new QLineEdit(QString::number(m_value.integerValue()), box);
-        connect(field, &QLineEdit::editingFinished, this, [this, field] {
-            bool read = false;
-            const qint64 number = QLocale().toLongLong(field->text(), &read);
-            if (!read) {
-                field->setText(QString::number(m_value.integerValue()));
-                return;
-            }
+        // An empty number (a new tag's) shows as an empty field, and an
+        // emptied field leaves the tag without a number.
+        const auto shown = [this] { return m_value.isEmptyNumber() ? QString() : QString::number(m_value.integerValue()); };
+        auto* field = new QLineEdit(shown(), box);
+        connect(field, &QLineEdit::editingFinished, this, [this, field, shown] {
             MetadataValue changed = m_value;
-            changed.setIntegerValue(number);
+            if (field->text().trimmed().isEmpty()) {
+                field->clear();
+                changed.clearIntegerValue();
+            } else {
+                bool read = false;
+                const qint64 number = QLocale().toLongLong(field->text(), &read);
+                if (!read) {
+                    field->setText(shown());
+                    return;
+                }
+                changed.setIntegerValue(number);
+            }
             setValue(changed);
         });
         control = field;

@@ -39,6 +39,19 @@ void SliderRow::buildControls(const QString& lowerBoundText, const QString& uppe
     connect(m_field, &NumberField::localeChanged, this, &SliderRow::refresh);
 }
 
+void SliderRow::setUnit(const QString& unit)
+{
+    if (m_unitLabel == nullptr) {
+        m_unitLabel = new QLabel(this);
+        m_unitLabel->setObjectName(QStringLiteral("Unit"));
+        m_unitLabel->setTextFormat(Qt::PlainText);
+        controls()->addWidget(m_unitLabel, 0, Qt::AlignVCenter);
+    }
+    m_unitLabel->setText(unit);
+    if (m_field != nullptr)
+        m_field->setAccessibleDescription(unit);
+}
+
 void SliderRow::refresh()
 {
     if (m_tie != nullptr)

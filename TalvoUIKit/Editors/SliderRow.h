@@ -12,10 +12,10 @@ class ControlTie;
 
 // The row of the editors' sliders: a label, then the range's lower bound as
 // text (in the footnote font), a slider without steps, the upper bound and
-// a small number field, all showing one value. The subclass shows the value
-// (display()) and takes the slider's real values and the field's typed
-// texts; both are edits of the user, never seen while the row shows the
-// value again (refresh()).
+// a small number field, all showing one value, and the value's unit where
+// it has one. The subclass shows the value (display()) and takes the
+// slider's real values and the field's typed texts; both are edits of the
+// user, never seen while the row shows the value again (refresh()).
 class SliderRow : public LabeledRow
 {
     Q_OBJECT
@@ -28,6 +28,11 @@ public:
 
     // Shows the value again.
     void refresh();
+
+    // Puts the unit of the value after the number field, as given
+    // ("kbit/s"); rows without one end with the field.
+    void setUnit(const QString& unit);
+    QLabel* unitLabel() const { return m_unitLabel; }
 
 protected:
     using LabeledRow::LabeledRow;
@@ -55,5 +60,6 @@ private:
     ContinuousSlider* m_slider = nullptr;
     QLabel* m_upperBoundLabel = nullptr;
     NumberField* m_field = nullptr;
+    QLabel* m_unitLabel = nullptr;
     HV::ControlTie* m_tie = nullptr;
 };

@@ -31,6 +31,16 @@ IntegralSlider* slider(const QString& title, HV::Binding<int> value, IntegralSli
     return row;
 }
 
+// The bitrate rows show the value the output encodes with, in kbit/s (the
+// unit as it stands, not looked up in the string tables).
+IntegralSlider* bitrateSlider(const QString& title, HV::Binding<int> value, IntegralSlider::Range range,
+                              QFormLayout* form, QWidget* parent)
+{
+    IntegralSlider* row = slider(title, std::move(value), range, form, parent);
+    row->setUnit(QStringLiteral("kbit/s"));
+    return row;
+}
+
 } // namespace
 
 VideoQualitySection::VideoQualitySection(VideoFormat& format, QWidget* parent)
@@ -62,13 +72,14 @@ VideoQualitySection::VideoQualitySection(VideoFormat& format, QWidget* parent)
             this);
         m_mode->addTo(m_form);
     }
-    m_bitrate = slider(localized("Bitrate"), HV::Binding<int>::property(&format, &VideoFormat::bitrate, &VideoFormat::setBitrate),
-                       bitrates, m_form, this);
+    m_bitrate = bitrateSlider(localized("Bitrate"),
+                              HV::Binding<int>::property(&format, &VideoFormat::customBitrate, &VideoFormat::setBitrate),
+                              bitrates, m_form, this);
     if (variable != nullptr) {
-        m_maximumBitrate = slider(localized("Max Bitrate"),
-                                  HV::Binding<int>::property(variable, &VariableBitrateVideoFormat::maximumBitrate,
-                                                             &VariableBitrateVideoFormat::setMaximumBitrate),
-                                  bitrates, m_form, this);
+        m_maximumBitrate = bitrateSlider(localized("Max Bitrate"),
+                                         HV::Binding<int>::property(variable, &VariableBitrateVideoFormat::customMaximumBitrate,
+                                                                    &VariableBitrateVideoFormat::setMaximumBitrate),
+                                         bitrates, m_form, this);
         m_crf = slider(QStringLiteral("CRF"),
                        HV::Binding<int>::property(variable, qOverload<>(&VariableBitrateVideoFormat::crf),
                                                   &VariableBitrateVideoFormat::setCrf),

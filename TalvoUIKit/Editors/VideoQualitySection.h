@@ -17,9 +17,10 @@ class QFormLayout;
 // levels and, on "Custom", its options: the "Mode" picker over the offered
 // types (a rate-controlled format offering two or more), then by the stored
 // type the "Bitrate" and "Max Bitrate" sliders (100 to the format's
-// maximum), "CRF" (0 to 51) or "CQ" (0 to 100); a format without rate
-// control gets the "Bitrate" slider alone. Always: "Copy Compatible Video
-// Track".
+// maximum, in kbit/s, showing the custom bitrate and ceiling the output
+// encodes with, also while none is stored), "CRF" (0 to 51) or "CQ" (0 to
+// 100); a format without rate control gets the "Bitrate" slider alone.
+// Always: "Copy Compatible Video Track".
 //
 // The section keeps the settings consistent after the user's changes:
 // "Copy" clears a scaling (while the level is shown); a change to "Custom"

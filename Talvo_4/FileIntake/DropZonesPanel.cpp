@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 DropZonesPanel::DropZonesPanel(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
@@ -47,6 +48,52 @@ void DropZonesPanel::dismiss()
 {
     TalvoSettings::application().setDropZonesWindowVisible(false);
     close();
+}
+
+void DropZonesPanel::floatOver(QWidget* window)
+{
+    QWindow* over = window ? window->window()->windowHandle() : nullptr;
+    if (over == nullptr)
+        return;
+    // The panel's own native window, made now when it has not shown yet.
+    winId();
+    QWindow* own = windowHandle();
+    if (own == nullptr || own == over || own->transientParent() == over)
+        return;
+    own->setTransientParent(over);
+    if (m_awaitedWindow)
+        m_awaitedWindow->removeEventFilter(this);
+    m_awaitedWindow = nullptr;
+    // A panel not on screen yet floats from its first showing.
+    if (!isVisible())
+        return;
+    // The window manager takes the transient parent of a window it maps
+    // while the parent is one of its own: the panel is mapped anew once the
+    // window is on screen.
+    if (over->isExposed()) {
+        mapAnew();
+        return;
+    }
+    m_awaitedWindow = over;
+    over->installEventFilter(this);
+}
+
+bool DropZonesPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_awaitedWindow && event->type() == QEvent::Expose && m_awaitedWindow->isExposed()) {
+        m_awaitedWindow->removeEventFilter(this);
+        m_awaitedWindow = nullptr;
+        mapAnew();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DropZonesPanel::mapAnew()
+{
+    if (!isVisible())
+        return;
+    hide();
+    show();
 }
 
 void DropZonesPanel::setMinSize(QSize size)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class DropZonesPanel;
+class QWidget;
 
 // The floating drop-zones panel (DropZonesPanel), a window of the registry
 // under its identifier; registerScene() registers its factory (the
@@ -18,8 +19,9 @@ public:
     static void registerScene();
 
     // Shows the panel (raises the one open; one panel at most), without
-    // taking the focus, and stores "HVIsDropZonesWindowVisible" true.
-    static void show();
+    // taking the focus, and stores "HVIsDropZonesWindowVisible" true; over
+    // the window given, it floats in front of it (DropZonesPanel::floatOver).
+    static void show(QWidget* over = nullptr);
     // Whether the panel is on screen.
     static bool isVisible();
     // The open panel, if any.

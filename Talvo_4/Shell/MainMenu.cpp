@@ -242,7 +242,7 @@ void showDropZones()
             settings->view()->refreshSelection();
         return;
     }
-    DropZonesWindow::show();
+    DropZonesWindow::show(WindowRegistry::shared().window(MainWindow::windowIdentifier));
 }
 
 QCoro::Task<> copyDebugInformation(QString path, ErrorManager& errorManager)

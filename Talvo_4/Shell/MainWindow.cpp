@@ -1,5 +1,6 @@
 #include "Talvo_4/Shell/MainWindow.h"
 
+#include "Talvo_4/FileIntake/DropZonesPanel.h"
 #include "Talvo_4/FileIntake/DropZonesWindow.h"
 #include "Talvo_4/Shell/AppDelegate.h"
 #include "Talvo_4/Shell/MainMenu.h"
@@ -152,12 +153,11 @@ void MainWindow::showEvent(QShowEvent* event)
     if (AppDelegate* delegate = AppDelegate::shared())
         delegate->setDidShowMainWindow();
     // The drop-zones panel floats over the window: one restored at start
-    // opens before it, and is put back in front once the window is up.
-    if (!event->spontaneous() && DropZonesWindow::isVisible()) {
-        QTimer::singleShot(0, this, [] {
-            if (QWidget* panel = WindowRegistry::shared().window(DropZonesWindow::windowIdentifier))
-                panel->raise();
-        });
+    // opens before it (and one open while an earlier window closed stayed),
+    // and stands in front of this window from now on.
+    if (!event->spontaneous()) {
+        if (DropZonesPanel* panel = DropZonesWindow::panel())
+            panel->floatOver(this);
     }
 }
 

@@ -170,6 +170,16 @@ TEST(VideoFormat, rateControlAndTheFileSizeBudgetThatLeavesRoomForAudio)
     VideoArgumentsContext context = contextFor(track);
     H264Format format;
     format.setQuality(Format::Quality::custom);
+    // A custom bitrate none has stored encodes at the default the editor
+    // shows, with the ceiling it shows.
+    format.setCustomQualityType(VideoFormat::CustomQualityType::bitrate);
+    ASSERT_EQ(format.bitrate(), 0);
+    EXPECT_EQ(format.customBitrate(), 1200);
+    EXPECT_EQ(format.customMaximumBitrate(), 1400);
+    EXPECT_EQ(format.qualityArguments(context), (QStringList{"-b:v", "1200k", "-maxrate", "1400k"}));
+    MPEG4Format plain;
+    plain.setQuality(Format::Quality::custom);
+    EXPECT_EQ(plain.effectiveBitrate(context), 1200);
     format.setBitrate(3000);
     EXPECT_EQ(format.qualityArguments(context), (QStringList{"-b:v", "3000k", "-maxrate", "3200k"}));
     format.setMaximumBitrate(5000);

@@ -211,4 +211,14 @@ TEST(MetadataTests, FFmpegEntries)
     Metadata fresh(fileURL, {});
     const MetadataValue date = fresh.add(MetadataTagKey::date());
     EXPECT_EQ(fresh.ffmpegMetadataEntries(true), QStringList({"date=" + date.writableValue().toString()}));
+
+    // New number tags without a number write nothing, on either road.
+    fresh.add(MetadataTagKey::year());
+    fresh.add(MetadataTagKey::trackNumber());
+    fresh.add(MetadataTagKey::trackTotal());
+    EXPECT_EQ(fresh.ffmpegMetadataEntries(true),
+              QStringList({"date=" + date.writableValue().toString(), "track=" + MetadataTagKey::trackNumber().localizedName()}));
+    fresh.applyValuesToDictionary();
+    EXPECT_FALSE(fresh.dictionary().contains(QStringLiteral("Year")));
+    EXPECT_FALSE(fresh.dictionary().contains(QStringLiteral("Tracktotal")));
 }

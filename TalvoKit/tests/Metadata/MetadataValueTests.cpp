@@ -169,7 +169,13 @@ TEST(MetadataValueTests, DatesKeepTheFormTheyWereReadIn)
 TEST(MetadataValueTests, NewTagsWritableFormsAndEquality)
 {
     EXPECT_EQ(MetadataValue(MetadataTagKey::comment()).stringValue(), MetadataTagKey::comment().localizedName());
-    EXPECT_EQ(MetadataValue(MetadataTagKey::year()).integerValue(), 0);
+    // A new number has none: nothing to write, and equal to another new one.
+    const MetadataValue newYear(MetadataTagKey::year());
+    EXPECT_TRUE(newYear.isEmptyNumber());
+    EXPECT_FALSE(newYear.writableValue().isValid());
+    EXPECT_EQ(newYear, MetadataValue(MetadataTagKey::year()));
+    EXPECT_FALSE(newYear == *MetadataValue::make(MetadataTagKey::year(), 0));
+    EXPECT_FALSE(MetadataValue::make(MetadataTagKey::year(), 0)->isEmptyNumber());
     EXPECT_TRUE(MetadataValue(MetadataTagKey::cast()).stringArrayValue().isEmpty());
     EXPECT_TRUE(MetadataValue(MetadataTagKey::picture()).dataValue().isEmpty());
 

@@ -438,3 +438,60 @@ TEST_F(MetadataEditorTest, ATypedDateReachesTheFileAsTyped)
         EXPECT_TRUE(written.startsWith(expected)) << written.toStdString();
     }
 }
+
+// A new Year starts empty and, left empty, writes no year; the year typed
+// reaches the file, by ExifTool (m4a) and by FFmpeg's remux (mkv). An
+// emptied field leaves the tag without a number again.
+TEST_F(MetadataEditorTest, ANewYearStartsEmptyAndWritesOnlyATypedYear)
+{
+    for (const char* name : {"year.m4a", "year.mkv"}) {
+        SCOPED_TRACE(name);
+        const std::shared_ptr<MediaFile> file = audioFile(QString::fromLatin1(name));
+        ASSERT_TRUE(file);
+        const QString filePath = file->url().toLocalFile();
+        for (const char* typed : {"", "1999"}) {
+            SCOPED_TRACE(typed);
+            MetadataEditor editor(*file, read(filePath));
+            editor.resize(620, 480);
+            ASSERT_TRUE(HV::Testing::showActivated(&editor));
+            editor.addTagMenu()->add(MetadataTagKey::year());
+            QApplication::processEvents();
+            MetadataValueField* year = editor.form()->field(MetadataTagKey::year());
+            ASSERT_TRUE(year);
+            QLineEdit* field = lineEdit(year);
+            ASSERT_TRUE(field);
+            EXPECT_EQ(field->text(), QString());
+            EXPECT_TRUE(editor.metadata().value(MetadataTagKey::year())->isEmptyNumber());
+            if (std::string(name) == "year.m4a" && *typed == '\0')
+                HV::Testing::saveScreenshot(&editor, QStringLiteral("MetadataEditor-NewYear"));
+            field->setFocus();
+            QTest::keyClicks(field, QString::fromLatin1(typed));
+            QTest::keyClick(field, Qt::Key_Return);
+            editor.saveToFile();
+            ASSERT_TRUE(HV::Testing::waitUntil([&] { return !editor.isWriting(); }, 60000));
+            ASSERT_FALSE(editor.errorManager()->error()) << editor.errorManager()->error()->errorDescription().toStdString();
+            const std::optional<MetadataValue> written = read(filePath).value(MetadataTagKey::year());
+            if (*typed == '\0') {
+                EXPECT_FALSE(written) << written->integerValue();
+            } else {
+                ASSERT_TRUE(written);
+                EXPECT_EQ(written->integerValue(), 1999);
+            }
+        }
+    }
+
+    const std::shared_ptr<MediaFile> file = audioFile(QStringLiteral("emptied.m4a"));
+    ASSERT_TRUE(file);
+    MetadataEditor editor(*file, read(file->url().toLocalFile()));
+    editor.addTagMenu()->add(MetadataTagKey::year());
+    QApplication::processEvents();
+    QLineEdit* field = lineEdit(editor.form()->field(MetadataTagKey::year()));
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("2024"));
+    Q_EMIT field->editingFinished();
+    EXPECT_EQ(editor.metadata().value(MetadataTagKey::year())->integerValue(), 2024);
+    field->setText(QStringLiteral("  "));
+    Q_EMIT field->editingFinished();
+    EXPECT_TRUE(editor.metadata().value(MetadataTagKey::year())->isEmptyNumber());
+    EXPECT_EQ(field->text(), QString());
+}

@@ -1,6 +1,9 @@
 #include "EditorTestSupport.h"
 
+#include "TalvoUIKit/Editors/ContinuousSlider.h"
 #include "TalvoUIKit/Editors/IntegralSlider.h"
+#include "TalvoUIKit/Editors/NumberField.h"
+#include "TalvoUIKit/Editors/NumberTexts.h"
 #include "TalvoUIKit/Editors/OptionPickerRow.h"
 #include "TalvoUIKit/Editors/QualityWarningViews.h"
 #include "TalvoUIKit/Editors/VideoQualitySection.h"
@@ -14,10 +17,13 @@
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 
 #include <QLayout>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -175,4 +181,54 @@ TEST(VideoQualitySection, AFormatWithoutQualityTypesShowsTheCopySwitchOnly)
     EXPECT_FALSE(format.allowCopyingOfCompatibleTrack());
     format.setQuality(Quality::custom);
     EXPECT_TRUE(shownCustomRows(*section).isEmpty());
+}
+
+// The bitrate rows of a format that holds no bitrate yet (a new H.264
+// format, switched to the "Bitrate" mode) show what the output encodes
+// with, in kbit/s; the slider at its minimum, the field and the output say
+// 100, and the ceiling follows 200 above until one is set.
+TEST(VideoQualitySection, TheBitrateRowsShowWhatTheOutputEncodesWith)
+{
+    H264Format format;
+    ASSERT_EQ(format.bitrate(), 0);
+    ASSERT_EQ(format.maximumBitrate(), 0);
+    auto window = EditorTesting::columnWindow();
+    auto* section = new VideoQualitySection(format, window.get());
+    window->layout()->addWidget(section);
+    window->resize(560, 400);
+    ASSERT_TRUE(HV::Testing::showActivated(window.get()));
+    EditorTesting::pickInPopUp(section->quality()->comboBox(), QStringLiteral("Custom"));
+    EditorTesting::pickInPopUp(section->mode()->comboBox(), QStringLiteral("Bitrate"));
+    ASSERT_EQ(format.customQualityType(), QualityType::bitrate);
+    ASSERT_EQ(shownCustomRows(*section), (QStringList{"Mode", "Bitrate", "Max Bitrate"}));
+
+    const VideoArgumentsContext context;
+    const auto shows = [&](IntegralSlider* row, qint64 value) {
+        EXPECT_EQ(row->field()->text(), TalvoUIKit::NumberTexts::integerText(value));
+        EXPECT_EQ(row->slider()->value(), row->slider()->positionOfValue(double(value)));
+        ASSERT_TRUE(row->unitLabel());
+        EXPECT_TRUE(row->unitLabel()->isVisible());
+        EXPECT_EQ(row->unitLabel()->text(), QStringLiteral("kbit/s"));
+    };
+    shows(section->bitrate(), 1200);
+    shows(section->maximumBitrate(), 1400);
+    EXPECT_EQ(format.qualityArguments(context), (QStringList{"-b:v", "1200k", "-maxrate", "1400k"}));
+
+    section->bitrate()->slider()->setFocus();
+    QTest::keyClick(section->bitrate()->slider(), Qt::Key_Home);
+    EXPECT_EQ(format.bitrate(), 100);
+    shows(section->bitrate(), 100);
+    shows(section->maximumBitrate(), 300);
+    EXPECT_EQ(format.qualityArguments(context), (QStringList{"-b:v", "100k", "-maxrate", "300k"}));
+    QApplication::processEvents();
+    HV::Testing::saveScreenshot(window.get(), QStringLiteral("VideoQualitySection-BitrateAtMinimum"));
+
+    // A typed ceiling is stored and shown as typed.
+    section->maximumBitrate()->field()->setFocus();
+    section->maximumBitrate()->field()->selectAll();
+    QTest::keyClicks(section->maximumBitrate()->field(), QStringLiteral("900"));
+    QTest::keyClick(section->maximumBitrate()->field(), Qt::Key_Return);
+    EXPECT_EQ(format.maximumBitrate(), 900);
+    shows(section->maximumBitrate(), 900);
+    EXPECT_EQ(format.qualityArguments(context).mid(2), (QStringList{"-maxrate", "900k"}));
 }

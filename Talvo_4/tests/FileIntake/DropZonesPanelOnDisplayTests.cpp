@@ -120,18 +120,48 @@ TEST_F(DropZonesPanelOnDisplay, ACardLightsUnderADragOfFiles)
 } // namespace
 
 // The panel restored at start opens before the main window; once the window
-// is up, the panel stands in front of it.
+// is up, the panel floats over it (its transient parent, which the window
+// manager keeps it above), where it stood and without the focus; a later
+// main window takes it over, and a panel shown over the window floats from
+// its first showing.
 TEST_F(DropZonesPanelOnDisplay, TheMainWindowOpeningAfterThePanelLeavesItInFront)
 {
-    MainWindow window;
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.setGeometry(100, 100, 900, 600);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto window = std::make_unique<MainWindow>();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setGeometry(100, 100, 900, 600);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QPoint inside = m_panel->geometry().center();
-    ASSERT_TRUE(window.frameGeometry().contains(inside));
+    ASSERT_TRUE(window->frameGeometry().contains(inside));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] {
+        return m_panel->windowHandle()->transientParent() == window->windowHandle() && m_panel->isVisible()
+            && m_panel->windowHandle()->isExposed();
+    }));
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return QGuiApplication::topLevelAt(inside) == m_panel->windowHandle(); }));
+    EXPECT_EQ(m_panel->geometry(), QRect(200, 150, 480, 320));
+    EXPECT_NE(QApplication::activeWindow(), m_panel.data());
     QApplication::processEvents();
-    settledScreenshot(&window, QStringLiteral("DropZonesPanelOnDisplay-OverTheMainWindow"));
-    window.close();
+    settledScreenshot(window.get(), QStringLiteral("DropZonesPanelOnDisplay-OverTheMainWindow"));
+
+    window->close();
+    window.reset();
+    MainWindow later;
+    later.setAttribute(Qt::WA_DeleteOnClose, false);
+    later.setGeometry(100, 100, 900, 600);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] {
+        return m_panel->windowHandle()->transientParent() == later.windowHandle() && m_panel->windowHandle()->isExposed();
+    }));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return QGuiApplication::topLevelAt(inside) == m_panel->windowHandle(); }));
+
+    WindowRegistry::shared().close(DropZonesWindow::windowIdentifier);
+    ASSERT_TRUE(HV::Testing::waitUntil([] { return DropZonesWindow::panel() == nullptr; }));
+    DropZonesWindow::show(&later);
+    m_panel = DropZonesWindow::panel();
+    ASSERT_TRUE(m_panel);
+    EXPECT_EQ(m_panel->windowHandle()->transientParent(), later.windowHandle());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_panel));
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return QGuiApplication::topLevelAt(inside) == m_panel->windowHandle(); }));
+    later.close();
 }
