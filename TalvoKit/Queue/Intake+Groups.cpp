@@ -60,7 +60,8 @@ std::shared_ptr<ConversionGroup> Intake::sourceGroup(const QString& name, const 
     QList<GroupBeingMade>& beingMade = groupsBeingMade();
     beingMade.removeIf([](const GroupBeingMade& made) { return made.group.expired(); });
     for (GroupBeingMade& made : beingMade) {
-        if (const std::shared_ptr<ConversionGroup> candidate = made.group.lock(); candidate->name() == name) {
+        const std::shared_ptr<ConversionGroup> candidate = made.group.lock();
+        if (candidate && candidate->name() == name) {
             ++made.requests;
             return candidate;
         }
