@@ -40,6 +40,9 @@ QString MediaFile::ProcessingError::localizedDescription() const
         return Localized(QStringLiteral("'%@' does not exist."), name, kit);
     case ProcessingErrorType::danglingLink:
         return Localized(QStringLiteral("'%@' is a link to a file that does not exist."), name, kit);
+    case ProcessingErrorType::linkLoop:
+        return Localized(QStringLiteral("'%@' is a link that never reaches a file: its links lead round in a circle."),
+                         name, kit);
     case ProcessingErrorType::invalidFileName:
         return Localized(QStringLiteral("The name of '%@' is not valid UTF-8, so the file cannot be opened. Rename "
                                         "it and try again."),

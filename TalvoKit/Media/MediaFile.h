@@ -70,6 +70,8 @@ public:
         // Nothing is there (or only a link to nothing).
         fileNotFound,
         danglingLink,
+        // A link whose links lead round in a circle and never reach a file.
+        linkLoop,
         // The name's bytes are not UTF-8: the path that reached the kit
         // names a file that does not exist.
         invalidFileName,

@@ -204,6 +204,13 @@ QList<MediaFile::ProcessingError> BatchProcessor::errorsToShow(const QList<Media
     for (const MediaFile::ProcessingError& error : errors) {
         if (error.errorType() == MediaFile::ProcessingErrorType::blacklisted)
             continue;
+        // A link that never reaches a file is no stray: whatever its name,
+        // what the user meant to drop is not there.
+        if (error.errorType() == MediaFile::ProcessingErrorType::danglingLink
+            || error.errorType() == MediaFile::ProcessingErrorType::linkLoop) {
+            broken.append(error);
+            continue;
+        }
         const QMimeType type = types.mimeTypeForFile(error.url().toLocalFile(), QMimeDatabase::MatchExtension);
         const QString name = type.name();
         const bool media = name.startsWith(QLatin1String("video/")) || name.startsWith(QLatin1String("audio/"))

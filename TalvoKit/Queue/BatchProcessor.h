@@ -78,8 +78,9 @@ public:
     // The errors a batch shows: all of them when it yielded no media file;
     // else those of files that by their names are video, audio, pictures or
     // PDF documents but could not be read (broken files beside good ones in
-    // a folder); other files, a stray text or document among videos, stay
-    // quietly skipped.
+    // a folder), and links that never reach a file (to nothing or round in
+    // a circle), whatever their names; other files, a stray text or
+    // document among videos, stay quietly skipped.
     static QList<MediaFile::ProcessingError> errorsToShow(const QList<MediaFile::ProcessingError>& errors,
                                                           bool yieldedFiles);
 

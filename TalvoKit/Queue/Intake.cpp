@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 
@@ -84,6 +85,7 @@ bool Intake::prepared(const std::function<bool(MediaFile&)>& prepare, MediaFile&
 
 QCoro::Task<IntakeReport> Intake::take(IntakeRequest request)
 {
+    const auto ended = qScopeGuard([group = request.target.group] { requestEnded(group); });
     if (request.target.kind == IntakeTarget::Kind::dropZone) {
         auto sorting = takeIntoDropZone(std::move(request));
         co_return co_await sorting;

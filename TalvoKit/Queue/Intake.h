@@ -106,7 +106,9 @@ public:
     // of that name; else the custom group the request names; else a new
     // group, under that name, of the custom group named like the source;
     // else a new group of the name. A group not found queued gets the
-    // preset. Not queued.
+    // preset. Not queued; until take() of the requests aimed at it have
+    // ended, the group it made counts as queued here, so that requests read
+    // side by side share it.
     static std::shared_ptr<ConversionGroup> sourceGroup(const QString& name, const std::optional<QString>& customGroupName,
                                                         const QString& sourceName, Preset& preset);
 
@@ -125,6 +127,9 @@ public:
     static QCoro::Task<Reading> read(QList<QUrl> urls, std::stop_token stop);
 
 private:
+    // A request aimed at the group was taken: a group sourceGroup() made no
+    // longer counts as queued once no other request is aimed at it.
+    static void requestEnded(const std::shared_ptr<ConversionGroup>& group);
     // The request's preparation of one file: an error it throws leaves the
     // file out and goes into the failures, under the file's URL.
     static bool prepared(const std::function<bool(MediaFile&)>& prepare, MediaFile& file,

@@ -25,6 +25,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -181,8 +182,11 @@ std::optional<ErrorType> refusalOfPath(const QString& path)
 {
     const QFileInfo information(path);
     if (!information.exists()) {
-        if (information.isSymLink())
-            return ErrorType::danglingLink;
+        if (information.isSymLink()) {
+            struct stat target {};
+            const bool loops = ::stat(QFile::encodeName(path).constData(), &target) != 0 && errno == ELOOP;
+            return loops ? ErrorType::linkLoop : ErrorType::danglingLink;
+        }
         // Bytes that are not UTF-8 reach the kit as replacement characters,
         // and the path then names nothing.
         if (path.contains(QChar::ReplacementCharacter))

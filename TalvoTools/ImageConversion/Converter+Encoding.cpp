@@ -122,16 +122,18 @@ QCoro::Task<QByteArray> Converter::__imageData(Picture picture, QVariantMap over
     }
     case BitmapImageFileType::avif: {
         // FFmpeg's AVIF output holds neither an alpha plane nor a profile:
-        // a picture with alpha goes through libheif, which keeps both; the
-        // colours of an opaque one are taken to sRGB first.
-        if (picture.hasAlpha()) {
-            print(QStringLiteral("Will be creating AVIF data with alpha via libvips."));
+        // a picture with either goes through libheif, which keeps both, its
+        // colours as they are (taken to sRGB, those outside it would clip).
+        if (picture.hasAlpha() || picture.hasProfile()) {
+            print(QStringLiteral("Will be creating AVIF data with ")
+                  + (picture.hasAlpha() ? QStringLiteral("alpha") : QStringLiteral("its colour profile"))
+                  + QStringLiteral(" via libvips."));
             const std::optional<QByteArray> data = picture.avifData(number(properties.value(compressionFactorKey)));
             if (!data)
                 throwConversionError(ImageConversionError::failedToObtainDataFromBitmapImageRepresentation(m_imageFileType));
             co_return *data;
         }
-        auto encoding = _imageDataViaTask(ArgumentsInitiable::ffmpegTask(), picture.inSRGB(), QStringLiteral("AVIF"),
+        auto encoding = _imageDataViaTask(ArgumentsInitiable::ffmpegTask(), picture, QStringLiteral("AVIF"),
                                           QStringLiteral("avif"), [](const QUrl& input, const QUrl& output) {
                                               return QStringList{QStringLiteral("-i"),
                                                                  input.toLocalFile(),

@@ -40,16 +40,11 @@ Capabilities capabilities(BitmapImageFileType type)
     }
 }
 
-bool hasProfile(const VImage& image)
-{
-    return vips_image_get_typeof(image.get_image(), "icc-profile-data") != 0;
-}
-
 // The colours through the image's own profile into sRGB, the alpha band
 // kept, at its depth (8 or 16 bits); the image as it is without a profile.
 VImage srgbFromProfile(const VImage& image)
 {
-    if (!hasProfile(image) || image.interpretation() == VIPS_INTERPRETATION_CMYK)
+    if (!Picture(image).hasProfile() || image.interpretation() == VIPS_INTERPRETATION_CMYK)
         return image;
     const bool sixteen = image.format() == VIPS_FORMAT_USHORT;
     VImage converted = image.icc_transform("srgb", VImage::option()->set("embedded", true)->set("depth", sixteen ? 16 : 8));
@@ -197,16 +192,6 @@ std::optional<QByteArray> Picture::representation(BitmapImageFileType fileType, 
     } catch (const std::exception& error) {
         HelperOutput::writeLine(QStringLiteral("libvips cannot encode the picture: ") + VipsImaging::errorText(error));
         return std::nullopt;
-    }
-}
-
-Picture Picture::inSRGB() const
-{
-    try {
-        return Picture(srgbFromProfile(m_image));
-    } catch (const std::exception& error) {
-        HelperOutput::writeLine(QStringLiteral("libvips cannot take the colours to sRGB: ") + VipsImaging::errorText(error));
-        return *this;
     }
 }
 

@@ -214,6 +214,11 @@ bool Picture::hasAlpha() const
     return vips_image_hasalpha(m_image.get_image());
 }
 
+bool Picture::hasProfile() const
+{
+    return vips_image_get_typeof(m_image.get_image(), "icc-profile-data") != 0;
+}
+
 vips::VImage Picture::srgbFromCMYK(const VImage& image, bool sixteenBits)
 {
     VImage converted = image.icc_transform("srgb", VImage::option()

@@ -58,6 +58,8 @@ public:
     // 8, 16 or 32 (floating-point samples).
     int bitsPerSample() const;
     bool hasAlpha() const;
+    // Whether an ICC profile says what its colours are.
+    bool hasProfile() const;
     // "Picture(401 × 301 pixels, 4 bands, 8 bits per sample, srgb, 72 dpi)".
     QString description() const;
 
@@ -104,10 +106,6 @@ public:
     // AVIF (AV1 through libheif) with the alpha band and the ICC profile,
     // at the quality (0 to 1) or libvips' own; none when the saver fails.
     std::optional<QByteArray> avifData(std::optional<double> quality) const;
-    // The picture's colours through its ICC profile into sRGB (alpha and
-    // depth kept), for an encoder that keeps no profile; the picture itself
-    // without a profile or when libvips fails (after a line).
-    Picture inSRGB() const;
 
     // A CMYK image in sRGB through its own profile (a generic CMYK one when
     // it has none), 8 or 16 bits per sample, carrying the sRGB profile.

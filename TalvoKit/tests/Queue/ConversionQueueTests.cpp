@@ -489,19 +489,23 @@ TEST_F(BatchWalkTest, BrokenMediaFilesBesideGoodOnesAreShown)
         error(Type::unreadable, "scan.pdf"),               error(Type::unrecognizedFileFormat, "song.mp3"),
         error(Type::blacklisted, "clip.mp4.part"),         error(Type::unknown, "picture.jpg"),
         error(Type::unrecognizedFileFormat, "readme.txt"), error(Type::unrecognizedFileFormat, "no-extension"),
+        error(Type::danglingLink, "gone"),                 error(Type::linkLoop, "loopA"),
     };
     const QList<MediaFile::ProcessingError> shown = BatchProcessor::errorsToShow(errors, true);
     QStringList names;
     for (const MediaFile::ProcessingError& each : shown)
         names.append(each.url().fileName());
-    EXPECT_EQ(names, (QStringList{"broken.mp4", "scan.pdf", "song.mp3", "picture.jpg"}));
+    EXPECT_EQ(names, (QStringList{"broken.mp4", "scan.pdf", "song.mp3", "picture.jpg", "gone", "loopA"}));
     EXPECT_EQ(BatchProcessor::errorsToShow(errors, false), errors);
 
-    // Walked: one request names the broken clip only.
+    // Walked: one request names the broken clip and the two links that
+    // point at each other only.
     QTemporaryDir folder;
     QFile::copy(s_folder->filePath("Trip/b.mp4"), folder.filePath("good.mp4"));
     makeFile(folder.filePath("broken.mp4"), "not a video at all");
     makeFile(folder.filePath("stray.xyz"), "no media");
+    ASSERT_TRUE(QFile::link("loopB", folder.filePath("loopA")));
+    ASSERT_TRUE(QFile::link("loopA", folder.filePath("loopB")));
     ConversionQueue& queue = ConversionQueue::shared();
     BatchProcessor& processor = queue.batchProcessor();
     Batch batch({QUrl::fromLocalFile(folder.path())});
@@ -511,8 +515,13 @@ TEST_F(BatchWalkTest, BrokenMediaFilesBesideGoodOnesAreShown)
     };
     queue.processBatch(std::move(batch));
     ASSERT_TRUE(waitUntil([&] { return toShow.has_value(); }));
-    ASSERT_EQ(toShow->size(), 1);
-    EXPECT_EQ(toShow->constFirst().url().fileName(), "broken.mp4");
+    QStringList shownWalked;
+    for (const MediaFile::ProcessingError& each : *toShow)
+        shownWalked.append(each.url().fileName());
+    EXPECT_EQ(shownWalked, (QStringList{"broken.mp4", "loopA", "loopB"}));
+    ASSERT_EQ(toShow->size(), 3);
+    EXPECT_EQ(toShow->at(1).errorType(), Type::linkLoop);
+    EXPECT_EQ(toShow->at(2).errorType(), Type::linkLoop);
     ASSERT_TRUE(waitUntil([&] { return !processor.isProcessing() && !processor.currentBatch(); }));
     for (const auto& group : queue.groups()) {
         for (const auto& file : group->files()) {

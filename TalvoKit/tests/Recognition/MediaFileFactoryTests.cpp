@@ -275,11 +275,14 @@ TEST_F(MediaFileFactoryTest, ErrorsNameTheFile)
 }
 
 // Paths that can never be recognised are refused before anything runs, each
-// with its own text: nothing there, a link to nothing, a name whose bytes
-// were not UTF-8 (it reaches the kit with replacement characters), a pipe.
+// with its own text: nothing there, a link to nothing, links that point at
+// each other, a name whose bytes were not UTF-8 (it reaches the kit with
+// replacement characters), a pipe.
 TEST_F(MediaFileFactoryTest, PathsThatCannotBeReadAreRefusedWithTheirCause)
 {
     ASSERT_TRUE(QFile::link(path(QStringLiteral("nothing.mov")), path(QStringLiteral("dangling.mov"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loopB"), path(QStringLiteral("loopA"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loopA"), path(QStringLiteral("loopB"))));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.mp4"))).constData(), 0600), 0);
     const struct
     {
@@ -290,6 +293,8 @@ TEST_F(MediaFileFactoryTest, PathsThatCannotBeReadAreRefusedWithTheirCause)
         {QStringLiteral("missing.mp4"), ErrorType::fileNotFound, QStringLiteral("'missing.mp4' does not exist.")},
         {QStringLiteral("dangling.mov"), ErrorType::danglingLink,
          QStringLiteral("'dangling.mov' is a link to a file that does not exist.")},
+        {QStringLiteral("loopA"), ErrorType::linkLoop,
+         QStringLiteral("'loopA' is a link that never reaches a file: its links lead round in a circle.")},
         {QStringLiteral("caf\uFFFD.mp4"), ErrorType::invalidFileName,
          QStringLiteral("The name of 'caf\uFFFD.mp4' is not valid UTF-8, so the file cannot be opened. Rename it and "
                         "try again.")},

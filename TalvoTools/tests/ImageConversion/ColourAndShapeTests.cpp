@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -14,13 +15,22 @@ bool hasProfile(const VImage& picture)
     return vips_image_get_typeof(picture.get_image(), "icc-profile-data") != 0;
 }
 
+QByteArray profile(const VImage& picture)
+{
+    const void* data = nullptr;
+    size_t size = 0;
+    if (!hasProfile(picture) || vips_image_get_blob(picture.get_image(), "icc-profile-data", &data, &size) != 0)
+        return {};
+    return QByteArray(static_cast<const char*>(data), qsizetype(size));
+}
+
 // One flat colour whose numbers are Display P3's (its profile embedded):
 // read as sRGB, they are another colour.
-VImage displayP3Picture(bool alpha)
+VImage displayP3Picture(bool alpha, const std::vector<double>& numbers = {200, 100, 50})
 {
     VipsImaging::start();
     const VImage flat = VImage::black(64, 48, VImage::option()->set("bands", 3))
-                            .linear({1, 1, 1}, {200, 100, 50})
+                            .linear({1, 1, 1}, numbers)
                             .cast(VIPS_FORMAT_UCHAR)
                             .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     const VImage converted = flat.icc_transform("p3", VImage::option()->set("input_profile", "srgb"));
@@ -86,6 +96,34 @@ TEST(ColourAndShape, AlphaAndProfilesSurviveAVIFAndJPEG2000)
         EXPECT_LE(largestDifference(pixel(shown, 10, 10), seen), 4.0)
             << pixel(shown, 10, 10).at(0) << ", " << pixel(shown, 10, 10).at(1) << ", " << pixel(shown, 10, 10).at(2);
     }
+    EXPECT_EQ(run.leftovers(), QStringList());
+}
+
+// A red beyond sRGB keeps its numbers and its profile through AVIF, as
+// through JPEG: no clipping into sRGB on the way.
+TEST(ColourAndShape, AVIFKeepsAWideGamutPictureAsJPEGDoes)
+{
+    HelperRun run;
+    const VImage source = displayP3Picture(false, {232, 51, 34});
+    const QString p3 = save(source, run.path(QStringLiteral("p3-red.png")));
+    const std::vector<double> clipped =
+        pixel(source.icc_transform("srgb", VImage::option()->set("embedded", true)), 10, 10);
+    ASSERT_GT(largestDifference(clipped, {232, 51, 34}), 20.0);
+
+    std::vector<std::vector<double>> written;
+    for (const auto& [format, extension] : {std::pair{0, QStringLiteral("avif")}, std::pair{4, QStringLiteral("jpg")}}) {
+        SCOPED_TRACE(extension.toStdString());
+        const QString destination = run.path(QStringLiteral("p3-red.") + extension);
+        const TalvoTestSupport::RunResult result = run.convert(p3, destination, {{QStringLiteral("Format"), format}});
+        ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+        const VImage output = load(destination);
+        EXPECT_EQ(profile(output), profile(source));
+        written.push_back(pixel(output, 10, 10));
+        EXPECT_LE(largestDifference(written.back(), {232, 51, 34}), 4.0)
+            << written.back().at(0) << ", " << written.back().at(1) << ", " << written.back().at(2);
+    }
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_LE(largestDifference(written.at(0), written.at(1)), 4.0);
     EXPECT_EQ(run.leftovers(), QStringList());
 }
 

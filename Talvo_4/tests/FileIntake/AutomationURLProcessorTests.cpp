@@ -263,6 +263,60 @@ TEST_F(AutomationURLTest, ConvertURLsConvertIntoTheSendersGroup)
     EXPECT_TRUE(QFileInfo::exists(m_wav));
 }
 
+// Convert URLs from the same sender to the same preset share one group,
+// whether the second comes after the first is queued or while its file is
+// still being read.
+TEST_F(AutomationURLTest, ConvertURLsOfOneSenderAndPresetShareOneGroup)
+{
+    setAutomaticStart(false);
+    const QString a = TalvoTestSupport::makeVideo(m_folder.filePath(QStringLiteral("a.mp4")), 1);
+    const QString b = TalvoTestSupport::makeVideo(m_folder.filePath(QStringLiteral("b.mp4")), 1);
+    const QString groupName = QStringLiteral("From Gullwing") + arrow + QStringLiteral("MP4");
+    const QString query = QStringLiteral("action=convert&preset=MP4");
+    const struct
+    {
+        const char* name;
+        bool together;
+    } cases[] = {
+        {"one after the other", false},
+        {"together", true},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.together) {
+            FileProcessor::shared().processURLs({automationURL(a, query)});
+            FileProcessor::shared().processURLs({automationURL(b, query)});
+        } else {
+            ASSERT_NE(queued(automationURL(a, query), groupName), nullptr);
+            FileProcessor::shared().processURLs({automationURL(b, query)});
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                qsizetype files = 0;
+                for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups()) {
+                    if (group->name() == groupName)
+                        files += group->files().size();
+                }
+                return files == 2;
+            },
+            30000));
+        QCoreApplication::processEvents();
+        QList<std::shared_ptr<ConversionGroup>> named;
+        for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups()) {
+            if (group->name() == groupName)
+                named.append(group);
+        }
+        ASSERT_EQ(named.size(), 1);
+        QStringList names;
+        for (const std::shared_ptr<MediaFile>& file : named.constFirst()->files())
+            names.append(file->url().fileName());
+        names.sort();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("a.mp4"), QStringLiteral("b.mp4")}));
+        named.constFirst()->removeAllFiles();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return findGroup(groupName) == nullptr; }, 30000));
+    }
+}
+
 // A stitch URL joins its files, in their numbered order, into one output.
 TEST_F(AutomationURLTest, StitchURLsJoinTheirFilesIntoOneOutput)
 {

@@ -2,6 +2,7 @@
 
 #include "Talvo_4/FileIntake/FileProcessor.h"
 #include "Talvo_4/FileIntake/ItemsProviderProcessor.h"
+#include "Talvo_4/tests/Shell/OverlayTestSupport.h"
 #include "Talvo_4/tests/TalvoTestSupport.h"
 
 #include "TalvoKit/Conversion/ProcessingErrorsResponseProcessor.h"
@@ -9,6 +10,9 @@
 #include "TalvoKit/Queue/BatchProcessor.h"
 #include "TalvoKit/Values/FileOperationError.h"
 #include "TalvoKit/Values/TimeRange.h"
+
+#include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/tests/support/Screenshots.h"
 
 #include "HVCore/tests/LogCapture.h"
 
@@ -264,6 +268,51 @@ TEST_F(FileProcessorTest, ADropsFailuresComeAsOneQuestion)
         QCoreApplication::processEvents();
         EXPECT_FALSE(questions.currentRequest().has_value());
     }
+}
+
+// A dropped folder whose links never reach a file, one to nothing and two
+// that point at each other, queues its good file and names the links in the
+// window's one alert beside the broken clip, whatever their names.
+TEST_F(FileProcessorTest, ADropNamesTheLinksThatNeverReachAFile)
+{
+    const ScopedHook<FileProcessor::BatchHandler> walking(&FileProcessor::setBatchHandler, nullptr);
+    ProcessingErrorsResponseProcessor& questions = ProcessingErrorsResponseProcessor::shared();
+    while (questions.currentRequest())
+        questions.continueWith(questions.currentRequest()->id());
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("links")));
+    TalvoTestSupport::makeAudio(m_folder.filePath(QStringLiteral("links/good.wav")), 1);
+    const QUrl broken = touch(m_folder, QStringLiteral("links/broken.mp4"), QByteArray(4096, 'x'));
+    ASSERT_TRUE(QFile::link(QStringLiteral("gone.mov"), m_folder.filePath(QStringLiteral("links/dangling.mov"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loopB"), m_folder.filePath(QStringLiteral("links/loopA"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loopA"), m_folder.filePath(QStringLiteral("links/loopB"))));
+    OverlayTesting::OverlayHost host;
+    ASSERT_TRUE(HV::Testing::showActivated(&host));
+
+    FileProcessor::shared().processURLs({QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("links")))});
+    const QString title = QStringLiteral("Multiple errors occurred while processing files.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OverlayTesting::openAlert(title) != nullptr; }, 60000));
+    QMessageBox* alert = OverlayTesting::openAlert(title);
+    const QString brokenText = MediaFile::ProcessingError(MediaFile::ProcessingErrorType::unrecognizedFileFormat, broken)
+                                   .localizedDescription();
+    EXPECT_EQ(alert->informativeText(),
+              QStringLiteral("• ") + brokenText
+                  + QStringLiteral("\n• 'dangling.mov' is a link to a file that does not exist."
+                                   "\n• 'loopA' is a link that never reaches a file: its links lead round in a circle."
+                                   "\n• 'loopB' is a link that never reaches a file: its links lead round in a circle."));
+    HV::Testing::saveScreenshot(alert, QStringLiteral("Alert-LinksThatNeverReachAFile"));
+    EXPECT_TRUE(HV::Testing::pressButton(alert, QStringLiteral("OK")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !ConversionQueue::shared().batchProcessor().isProcessing(); }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(questions.currentRequest().has_value());
+    QStringList queued;
+    for (const std::shared_ptr<ConversionGroup>& group : ConversionQueue::shared().groups()) {
+        for (const auto& file : group->files()) {
+            if (file->url().toLocalFile().startsWith(m_folder.filePath(QStringLiteral("links"))))
+                queued.append(file->url().fileName());
+        }
+    }
+    EXPECT_EQ(queued, QStringList{QStringLiteral("good.wav")});
+    EXPECT_TRUE(m_errors.isEmpty()) << errorDescriptions().join(" | ").toStdString();
 }
 
 // A chapter file that fails beside a broken clip in one drop is told in the
