@@ -143,8 +143,16 @@ QCoro::Task<void> VideoFilesArgumentBuilder<File, PresetType>::readSubtitles(Vid
         if (source.isFile()) {
             if (!muxesSubtitleFiles())
                 SubtitleArguments::refuseFileList(*source.sourceFile());
-            if (preparedSubtitleFile(*source.sourceFile()).isLeftOut())
+            // Left out, as the conversion says.
+            if (const SubtitleArguments::PreparedFile& prepared = preparedSubtitleFile(*source.sourceFile());
+                prepared.isLeftOut()) {
+                HVLog([&] {
+                    return QStringLiteral("Failed to read subtitles file at URL ") + source.debugDescription()
+                           + QStringLiteral(": it ") + SubtitleFileCheck::reason(*prepared.problem, prepared.detail)
+                           + u'.';
+                });
                 continue;
+            }
             const std::pair<std::optional<SubtitleFileResult>, QString> read =
                 co_await readSubtitleFile(source.sourceFile(), VideoCommandLine::nextSubtitleStreamIndex(subtitles));
             if (read.first) {

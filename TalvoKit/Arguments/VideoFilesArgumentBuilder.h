@@ -91,6 +91,12 @@ public:
 
     // The file made ready for FFmpeg once in a build (SubtitleArguments::prepare).
     const SubtitleArguments::PreparedFile& preparedSubtitleFile(const SubtitleSideFile& file);
+    // Whether the file was made ready in this build and left out.
+    bool leftOutSubtitleFile(const SubtitleSideFile& file) const
+    {
+        const auto found = m_preparedSubtitleFiles.constFind(&file);
+        return found != m_preparedSubtitleFiles.constEnd() && found->isLeftOut();
+    }
 
     // Writes stream `trackNumber` of the first input to the URL; the file,
     // or none (logged) when FFmpeg fails.
@@ -186,7 +192,7 @@ public:
                     canMuxSubtitleTrack(source.sourceTrack()->track()))
                     subtitleMaps << QStringLiteral("-map")
                                  << QStringLiteral("0:") + QString::number(source.sourceTrack()->track().trackNumber());
-            } else if (muxesSubtitleFiles() && !preparedSubtitleFile(*source.sourceFile()).isLeftOut()) {
+            } else if (muxesSubtitleFiles() && !leftOutSubtitleFile(*source.sourceFile())) {
                 arguments << QStringLiteral("-map") << QString::number(input++);
             }
         }
