@@ -17,6 +17,11 @@ std::optional<qint64> milliseconds(const QString& time, qint64 fractionUnit)
     const QStringList parts = time.trimmed().split(QLatin1Char(':'));
     if (parts.size() < 2 || parts.size() > 3)
         return std::nullopt;
+    // Longer fields are no times (and would overflow).
+    for (const QString& part : parts) {
+        if (part.trimmed().size() > 6)
+            return std::nullopt;
+    }
     qint64 total = 0;
     for (qsizetype index = 0; index + 1 < parts.size(); ++index) {
         bool number = false;
@@ -45,6 +50,7 @@ bool isBlank(const QString& line)
 struct Cue final
 {
     qsizetype first = 0; // its first line (a counter or identifier, else the timing)
+    qsizetype timing = 0; // its timing line
     qsizetype end = 0;   // the line after its last
     qint64 start = 0;
     bool reversed = false;
@@ -53,7 +59,7 @@ struct Cue final
 InTime timedBlocks(const QString& text)
 {
     static const QRegularExpression timing(
-        QStringLiteral(R"(^\s*((?:\d+:)?\d{1,2}:\d{1,2}(?:[,.]\d{1,3})?)\s*-->\s*((?:\d+:)?\d{1,2}:\d{1,2}(?:[,.]\d{1,3})?))"));
+        QStringLiteral(R"(^\s*((?:\d{1,5}:)?\d{1,2}:\d{1,2}(?:[,.]\d{1,3})?)\s*-->\s*((?:\d{1,5}:)?\d{1,2}:\d{1,2}(?:[,.]\d{1,3})?))"));
     const QStringList lines = text.split(QLatin1Char('\n'));
     InTime result{text, false, {}};
     QList<Cue> cues;
@@ -65,9 +71,12 @@ InTime timedBlocks(const QString& text)
         const std::optional<qint64> end = milliseconds(match.captured(2), 1);
         if (!start || !end)
             continue;
-        // A counter or identifier stands alone on the line above.
-        const bool named = index > 0 && !isBlank(lines.at(index - 1)) && (index == 1 || isBlank(lines.at(index - 2)));
-        Cue cue{named ? index - 1 : index, lines.size(), *start, *end < *start};
+        // A counter or identifier stands alone on the line above (which is
+        // no other cue's timing).
+        const qsizetype previousTiming = cues.isEmpty() ? -1 : cues.constLast().timing;
+        const bool named = index - 1 > previousTiming && !isBlank(lines.at(index - 1))
+                           && (index == 1 || isBlank(lines.at(index - 2)));
+        Cue cue{named ? index - 1 : index, index, lines.size(), *start, *end < *start};
         if (!cues.isEmpty())
             cues.last().end = cue.first;
         if (cue.reversed)
