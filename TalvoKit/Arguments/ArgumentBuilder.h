@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TalvoKit/Arguments/SubtitleFileLoss.h"
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Values/GroupCustomizations.h"
 
@@ -104,6 +105,9 @@ public:
     // buildArguments(): a secret that must not appear in the list. None by
     // default.
     virtual std::optional<QByteArray> standardInput() const { return std::nullopt; }
+    // What the list leaves out of the files' subtitle side files, read after
+    // buildArguments(). None by default.
+    virtual QList<SubtitleFileLoss> subtitleFileLosses() const { return {}; }
 };
 
 // The root of every builder: the four inputs of a conversion, set once.

@@ -1,9 +1,9 @@
 #include "TalvoKit/Arguments/SubtitleArguments.h"
 
 #include "TalvoKit/Arguments/ArgumentBuilder.h"
+#include "TalvoKit/Arguments/SubtitleCues.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
-#include "TalvoKit/Values/FileOperationError.h"
 
 #include "HVCore/Logging/HVLog.h"
 
@@ -150,30 +150,44 @@ QStringList trackArguments(const SubtitleTrack& track, int streamIndex, const QS
     return arguments;
 }
 
-QUrl utf8Copy(const QUrl& url, const QString& encoding)
+PreparedFile prepare(const QUrl& url, const QString& encoding)
 {
+    PreparedFile prepared;
     const QString source = url.toLocalFile();
-    const QUrl copyURL = TemporaryDirectoryManager::temporaryFileURL(QFileInfo(source).suffix());
-    const QString copy = copyURL.toLocalFile();
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        throw FileOperationError(QStringLiteral("The subtitle file could not be read."), source, input.errorString());
-    const QByteArray bytes = input.readAll();
+    const SubtitleFileCheck::Content content = SubtitleFileCheck::read(url);
+    if (content.problem) {
+        prepared.problem = content.problem;
+        return prepared;
+    }
     QByteArray utf8;
     if (isUTF8(encoding)) {
-        utf8 = bytes;
-    } else {
-        const std::optional<QString> text = decode(bytes, encoding);
-        if (!text)
-            throw FileOperationError(QStringLiteral("The subtitle file could not be read."), source,
-                                     QStringLiteral("The text is not in the encoding %1.").arg(encoding));
+        utf8 = content.bytes;
+    } else if (const std::optional<QString> text = decode(content.bytes, encoding)) {
         utf8 = text->toUtf8();
+    } else {
+        HVLog([&] { return QStringLiteral("The subtitle file ") + source + QStringLiteral(" is not in ") + encoding + u'.'; });
+        prepared.url = url;
+        return prepared;
     }
-    QSaveFile output(copy);
-    if (!output.open(QIODevice::WriteOnly) || output.write(utf8) != utf8.size() || !output.commit())
-        throw FileOperationError(QStringLiteral("The subtitle file could not be copied."), copy,
-                                 output.errorString());
-    return copyURL;
+    const SubtitleCues::InTime timed = SubtitleCues::inTime(QString::fromUtf8(utf8), QFileInfo(source).suffix());
+    if (timed.changed)
+        utf8 = timed.text.toUtf8();
+    prepared.cuesLeftOut = timed.leftOut;
+
+    const QUrl copyURL = TemporaryDirectoryManager::temporaryFileURL(QFileInfo(source).suffix());
+    QSaveFile output(copyURL.toLocalFile());
+    if (!output.open(QIODevice::WriteOnly) || output.write(utf8) != utf8.size() || !output.commit()) {
+        HVLog([&] {
+            return QStringLiteral("Failed to copy the subtitle file ") + source + QStringLiteral(" to ")
+                   + copyURL.toLocalFile() + QStringLiteral(": ") + output.errorString();
+        });
+        prepared.problem = SubtitleFileProblem::notWritten;
+        prepared.detail = output.errorString();
+        prepared.cuesLeftOut.clear();
+        return prepared;
+    }
+    prepared.url = copyURL;
+    return prepared;
 }
 
 void refuseFileList(const SubtitleSideFile& file)

@@ -3,6 +3,7 @@
 #include "TalvoKit/Media/AudioTrack.h"
 #include "TalvoKit/Media/SubtitleSource.h"
 #include "TalvoKit/Media/SubtitleTrack.h"
+#include "TalvoKit/Recognition/SubtitleFileCheck.h"
 #include "TalvoKit/Values/Language.h"
 
 #include <QList>
@@ -48,11 +49,24 @@ QStringList muxedFileArguments(const SubtitleSideFile& file, int streamIndex, co
 // with the codec: language, disposition, title and handler, codec.
 QStringList trackArguments(const SubtitleTrack& track, int streamIndex, const QString& codec, bool isMOVContainer);
 
-// A new temporary copy of the subtitle file in UTF-8, with the file's
-// extension: copied as it is when the encoding is UTF-8, else decoded
-// strictly in the encoding (an IANA name) and written as UTF-8. Throws
-// FileOperationError when the file cannot be read, decoded or written.
-QUrl utf8Copy(const QUrl& url, const QString& encoding);
+// A side subtitle file made ready for FFmpeg.
+struct PreparedFile final
+{
+    // What FFmpeg reads: a new temporary copy in UTF-8 with the file's
+    // extension and its cues in time (SubtitleCues), or the file itself
+    // when it does not read in its encoding (FFmpeg then judges it); empty
+    // when the file is left out.
+    QUrl url;
+    std::optional<SubtitleFileProblem> problem; // why it is left out
+    QString detail;                             // the system's cause of a copy not written
+    QStringList cuesLeftOut;                    // the timing of each cue left out
+
+    bool isLeftOut() const { return url.isEmpty(); }
+};
+
+// The file read within its bounds (SubtitleFileCheck), decoded strictly in
+// its encoding (an IANA name; UTF-8 is taken as it is) and copied.
+PreparedFile prepare(const QUrl& url, const QString& encoding);
 
 // Throws, with the message of a media file that refers to other files, when
 // the side file reads (in its encoding) as a playlist or list of files that

@@ -109,18 +109,11 @@ void VideoFilesArgumentBuilder<File, PresetType>::readSingleFileInputs(VideoComm
                 continue;
             const auto& subtitleFile = source.sourceFile();
             SubtitleArguments::refuseFileList(*subtitleFile);
-            QString path;
-            try {
-                path = utf8SubtitleFileURL(*subtitleFile).toLocalFile();
-            } catch (const HVError&) {
-                // A file that cannot be read would fail the whole run as
-                // an input: it is left out (and logged with the streams).
-                if (!QFileInfo(subtitleFile->url().toLocalFile()).isReadable()) {
-                    m_unreadableSubtitleFiles.insert(subtitleFile.get());
-                    continue;
-                }
-                path = subtitleFile->url().toLocalFile();
-            }
+            // A file left out is no input; the conversion says why.
+            const SubtitleArguments::PreparedFile& prepared = preparedSubtitleFile(*subtitleFile);
+            if (prepared.isLeftOut())
+                continue;
+            const QString path = prepared.url.toLocalFile();
             inputs.subtitleInputs.append({path, subtitleFile->delay()});
         }
     }
@@ -150,6 +143,16 @@ QCoro::Task<void> VideoFilesArgumentBuilder<File, PresetType>::readSubtitles(Vid
         if (source.isFile()) {
             if (!muxesSubtitleFiles())
                 SubtitleArguments::refuseFileList(*source.sourceFile());
+            // Left out, as the conversion says.
+            if (const SubtitleArguments::PreparedFile& prepared = preparedSubtitleFile(*source.sourceFile());
+                prepared.isLeftOut()) {
+                HVLog([&] {
+                    return QStringLiteral("Failed to read subtitles file at URL ") + source.debugDescription()
+                           + QStringLiteral(": it ") + SubtitleFileCheck::reason(*prepared.problem, prepared.detail)
+                           + u'.';
+                });
+                continue;
+            }
             const std::pair<std::optional<SubtitleFileResult>, QString> read =
                 co_await readSubtitleFile(source.sourceFile(), VideoCommandLine::nextSubtitleStreamIndex(subtitles));
             if (read.first) {

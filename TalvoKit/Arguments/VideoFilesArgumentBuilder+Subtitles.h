@@ -16,7 +16,10 @@ auto VideoFilesArgumentBuilder<File, PresetType>::subtitleFileArguments(std::sha
                                                                       int streamIndex)
     -> QCoro::Task<SubtitleFileResult>
 {
-    const QUrl utf8 = utf8SubtitleFileURL(*file);
+    const SubtitleArguments::PreparedFile& prepared = preparedSubtitleFile(*file);
+    if (prepared.isLeftOut())
+        throw ArgumentBuilderError::custom(SubtitleFileCheck::reason(*prepared.problem, prepared.detail));
+    const QUrl utf8 = prepared.url;
     if (muxesSubtitleFiles()) {
         co_return SubtitleFileResult{
             SubtitleArguments::muxedFileArguments(*file, streamIndex,
@@ -57,9 +60,31 @@ bool VideoFilesArgumentBuilder<File, PresetType>::canMuxSubtitleTrack(const Subt
 }
 
 template<typename File, typename PresetType>
-QUrl VideoFilesArgumentBuilder<File, PresetType>::utf8SubtitleFileURL(const SubtitleSideFile& file)
+const SubtitleArguments::PreparedFile&
+VideoFilesArgumentBuilder<File, PresetType>::preparedSubtitleFile(const SubtitleSideFile& file)
 {
-    return SubtitleArguments::utf8Copy(file.url(), file.encoding());
+    auto found = m_preparedSubtitleFiles.find(&file);
+    if (found == m_preparedSubtitleFiles.end())
+        found = m_preparedSubtitleFiles.insert(&file, SubtitleArguments::prepare(file.url(), file.encoding()));
+    return *found;
+}
+
+template<typename File, typename PresetType>
+QList<SubtitleFileLoss> VideoFilesArgumentBuilder<File, PresetType>::subtitleFileLosses() const
+{
+    QList<SubtitleFileLoss> losses;
+    for (const auto& video : this->files()) {
+        for (const SubtitleSource& source : video->subtitles()) {
+            if (!source.isFile())
+                continue;
+            const auto found = m_preparedSubtitleFiles.constFind(source.sourceFile().get());
+            if (found == m_preparedSubtitleFiles.constEnd() || (!found->isLeftOut() && found->cuesLeftOut.isEmpty()))
+                continue;
+            losses.append({source.sourceFile()->url(), found->isLeftOut() ? found->problem : std::nullopt,
+                           found->detail, found->cuesLeftOut});
+        }
+    }
+    return losses;
 }
 
 template<typename File, typename PresetType>

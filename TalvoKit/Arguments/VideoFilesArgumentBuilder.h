@@ -12,6 +12,7 @@
 #include "TalvoKit/Media/ImageSequenceVideoFile.h"
 #include "TalvoKit/Media/VideoFile.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -88,7 +89,14 @@ public:
     // Whether an input subtitle stream can go into the output as a stream.
     virtual bool canMuxSubtitleTrack(const SubtitleTrack& track);
 
-    virtual QUrl utf8SubtitleFileURL(const SubtitleSideFile& file);
+    // The file made ready for FFmpeg once in a build (SubtitleArguments::prepare).
+    const SubtitleArguments::PreparedFile& preparedSubtitleFile(const SubtitleSideFile& file);
+    // Whether the file was made ready in this build and left out.
+    bool leftOutSubtitleFile(const SubtitleSideFile& file) const
+    {
+        const auto found = m_preparedSubtitleFiles.constFind(&file);
+        return found != m_preparedSubtitleFiles.constEnd() && found->isLeftOut();
+    }
 
     // Writes stream `trackNumber` of the first input to the URL; the file,
     // or none (logged) when FFmpeg fails.
@@ -184,7 +192,7 @@ public:
                     canMuxSubtitleTrack(source.sourceTrack()->track()))
                     subtitleMaps << QStringLiteral("-map")
                                  << QStringLiteral("0:") + QString::number(source.sourceTrack()->track().trackNumber());
-            } else if (muxesSubtitleFiles() && !m_unreadableSubtitleFiles.contains(source.sourceFile().get())) {
+            } else if (muxesSubtitleFiles() && !leftOutSubtitleFile(*source.sourceFile())) {
                 arguments << QStringLiteral("-map") << QString::number(input++);
             }
         }
@@ -323,6 +331,8 @@ public:
     // Reads what the command line is made of, then makes it
     // (VideoCommandLine).
     QCoro::Task<QStringList> buildArguments() override;
+    // The subtitle files of the files left out whole or in part.
+    QList<SubtitleFileLoss> subtitleFileLosses() const override;
 
     // What the command line is made of: settings, the preset's choices, the
     // files' facts, side files written or checked, the codecs' arguments.
@@ -330,8 +340,9 @@ public:
     QCoro::Task<VideoCommandLineInputs> commandLineInputs();
 
 protected:
-    // Subtitle files of this build that could not be read: no input, no map.
-    QSet<const SubtitleSideFile*> m_unreadableSubtitleFiles;
+    // The subtitle files made ready in this build; one left out has no
+    // input and no map.
+    QHash<const SubtitleSideFile*, SubtitleArguments::PreparedFile> m_preparedSubtitleFiles;
     // Whether the command line has the chapter input of a trimmed file, the
     // last of its inputs.
     bool m_hasTrimmedChaptersInput = false;

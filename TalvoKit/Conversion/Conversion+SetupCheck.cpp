@@ -5,10 +5,8 @@
 #include "TalvoKit/Media/VideoFile.h"
 
 #include "HVCore/Localization/Localized.h"
-#include "HVCore/Logging/HVError.h"
 #include "HVCore/Logging/HVLog.h"
 
-#include <QFile>
 #include <QPointer>
 
 QCoro::Task<bool> Conversion::_checkForIncompatibleSetup()
@@ -25,59 +23,10 @@ QCoro::Task<bool> Conversion::_checkForIncompatibleSetup()
     }
     const QUrl firstURL = m_files.constFirst()->url();
 
-    // Subtitle files beside the video that this user may not read: one of
-    // them would take every subtitle away unsaid, so the question names them
-    // and a yes leaves out only them.
-    QList<QUrl> unreadable;
-    for (const std::shared_ptr<VideoFile>& video : std::as_const(videos)) {
-        for (const VideoFile::SubtitleSource& source : video->subtitles()) {
-            if (!source.isFile())
-                continue;
-            const QUrl url = source.sourceFile()->url();
-            QFile file(url.toLocalFile());
-            if (!file.open(QIODevice::ReadOnly) && !unreadable.contains(url))
-                unreadable.append(url);
-        }
-    }
-    if (!unreadable.isEmpty()) {
-        HVLog("Asking whether to leave out subtitle files that cannot be read.");
-        QStringList names;
-        for (const QUrl& url : std::as_const(unreadable))
-            names.append(url.fileName());
-        const QString message = unreadable.size() == 1
-            ? Localized(QStringLiteral("The subtitle file '%@' added to '%@' cannot be read. Do you want Talvo to leave it "
-                                       "out and go on?"),
-                        {names.constFirst(), firstURL.fileName()}, HV::Bundle::talvoKit())
-            : Localized(QStringLiteral("The subtitle files %@ added to '%@' cannot be read. Do you want Talvo to leave them "
-                                       "out and go on?"),
-                        {names.join(QStringLiteral(", ")), firstURL.fileName()}, HV::Bundle::talvoKit());
-        IncompatibleSetupConfirmationRequest request{
-            firstURL, message,
-            unreadable.size() == 1
-                ? Localized(QStringLiteral("Talvo may not read it. The other subtitles are kept."), HV::Bundle::talvoKit())
-                : Localized(QStringLiteral("Talvo may not read them. The other subtitles are kept."), HV::Bundle::talvoKit()),
-            std::nullopt, unreadable, true};
-        auto asking = IncompatibleSetupConfirmationResponseProcessor::shared().requestUserInput(std::move(request));
-        const bool goOn = co_await asking;
-        if (!self || !goOn)
-            co_return false;
-        for (const std::shared_ptr<VideoFile>& video : std::as_const(videos)) {
-            QList<VideoFile::SubtitleSource> subtitles = video->subtitles();
-            subtitles.removeIf([&](const VideoFile::SubtitleSource& source) {
-                return source.isFile() && unreadable.contains(source.sourceFile()->url());
-            });
-            video->setSubtitles(subtitles);
-        }
-        try {
-            auto rebuilding = _recreateTask(false);
-            co_await rebuilding;
-        } catch (const HVError&) {
-            HVLog("Failed to recreate the task without the subtitle files that cannot be read.");
-            co_return false;
-        }
-        if (!self)
-            co_return false;
-    }
+    // Subtitle side files and cues that the task leaves out.
+    auto confirming = _confirmSubtitleFileLosses(videos);
+    if (!co_await confirming || !self)
+        co_return false;
 
     // Subtitle tracks that can be neither copied nor converted to text.
     if (!m_customizations.isStitching && m_preset->videoSetup()->copySubtitles) {

@@ -4,9 +4,9 @@
 
 #include <QPointer>
 
-QCoro::Task<std::unique_ptr<Spawnery>> Conversion::buildTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
-                                                             GroupCustomizations customizations, QUrl destinationURL,
-                                                             bool forceStart)
+QCoro::Task<Conversion::BuiltTask> Conversion::buildTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
+                                                         GroupCustomizations customizations, QUrl destinationURL,
+                                                         bool forceStart)
 {
     std::unique_ptr<ArgumentBuilder> builder = preset->createArgumentBuilder(files, customizations, destinationURL);
     auto building = builder->buildArguments();
@@ -19,7 +19,7 @@ QCoro::Task<std::unique_ptr<Spawnery>> Conversion::buildTask(std::shared_ptr<Con
         task->setQueue(nullptr);
     else
         task->setQueue(ConversionTaskQueue::queue(*task, files));
-    co_return task;
+    co_return BuiltTask{std::move(task), builder->subtitleFileLosses()};
 }
 
 QCoro::Task<std::unique_ptr<Spawnery>> Conversion::createTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
@@ -28,7 +28,8 @@ QCoro::Task<std::unique_ptr<Spawnery>> Conversion::createTask(std::shared_ptr<Co
 {
     auto building = buildTask(std::move(preset), std::move(files), std::move(customizations),
                               std::move(destinationURL), forceStart);
-    co_return co_await building;
+    BuiltTask built = co_await building;
+    co_return std::move(built.task);
 }
 
 QCoro::Task<std::shared_ptr<Conversion>> Conversion::create(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
@@ -37,7 +38,9 @@ QCoro::Task<std::shared_ptr<Conversion>> Conversion::create(std::shared_ptr<Conv
 {
     std::shared_ptr<Conversion> conversion(new Conversion(preset, files, customizations, forceStart));
     auto building = buildTask(preset, files, customizations, destinationURL, forceStart);
-    conversion->m_task = co_await building;
+    BuiltTask built = co_await building;
+    conversion->m_task = std::move(built.task);
+    conversion->m_subtitleFileLosses = std::move(built.subtitleFileLosses);
     conversion->m_destinationURL = std::move(destinationURL);
     co_return conversion;
 }
@@ -46,11 +49,12 @@ QCoro::Task<> Conversion::_recreateTask(bool start)
 {
     const QPointer<Conversion> self(this);
     auto building = buildTask(m_preset, m_files, m_customizations, m_destinationURL, m_forceStart);
-    std::unique_ptr<Spawnery> task = co_await building; // on failure the old task stays
+    BuiltTask built = co_await building; // on failure the old task stays
     if (!self)
         co_return;
     // The previous task has ended; it is replaced, not stopped.
-    m_task = std::move(task);
+    m_task = std::move(built.task);
+    m_subtitleFileLosses = std::move(built.subtitleFileLosses);
     m_endedTask = nullptr;
     Q_EMIT taskChanged();
     _observeTask();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TalvoKit/Arguments/SubtitleFileLoss.h"
 #include "TalvoKit/Conversion/ConversionError.h"
 #include "TalvoKit/Conversion/IncompatibleSetupConfirmationRequest.h"
 #include "TalvoKit/Media/MediaFile.h"
@@ -154,9 +155,14 @@ private:
     Conversion(std::shared_ptr<ConversionPreset> preset, MediaFiles files, GroupCustomizations customizations,
                bool forceStart);
 
-    static QCoro::Task<std::unique_ptr<Spawnery>> buildTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
-                                                            GroupCustomizations customizations, QUrl destinationURL,
-                                                            bool forceStart);
+    // A built task and what its list leaves out of the subtitle side files.
+    struct BuiltTask final
+    {
+        std::unique_ptr<Spawnery> task;
+        QList<SubtitleFileLoss> subtitleFileLosses;
+    };
+    static QCoro::Task<BuiltTask> buildTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
+                                            GroupCustomizations customizations, QUrl destinationURL, bool forceStart);
 
     // Model (Conversion.cpp).
     void setState(State state);
@@ -191,6 +197,9 @@ private:
 
     // Pre-flight check (Conversion+SetupCheck.cpp).
     QCoro::Task<bool> _checkForIncompatibleSetup();
+    // The subtitle side files and cues that the task leaves out, each asked
+    // about; a file left out is taken from its video and the task rebuilt.
+    QCoro::Task<bool> _confirmSubtitleFileLosses(QList<std::shared_ptr<VideoFile>> videos);
 
     // Finishing (Conversion+Finishing.cpp).
     QCoro::Task<> _copyMetadataAndFinalize();
@@ -217,6 +226,8 @@ private:
     double m_lastEstimatedTargetSizeProgress = 0;
     QList<QMetaObject::Connection> m_observations;
     std::unique_ptr<Spawnery> m_task;
+    // What the current task's list leaves out of the subtitle side files.
+    QList<SubtitleFileLoss> m_subtitleFileLosses;
     // The task whose end was handled: a task is finished once, whatever
     // state changes are still pending.
     const Spawnery* m_endedTask = nullptr;

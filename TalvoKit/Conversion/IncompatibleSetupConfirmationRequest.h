@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -23,6 +24,14 @@ struct IncompatibleSetupConfirmationRequest final
     QList<QUrl> sideFilesLeftOut;
     // Those side files are there, but this user may not read them.
     bool sideFilesUnreadable = false;
+    // Else why they are left out, in words after "it" ("is larger than
+    // 50 MB"); empty when FFmpeg could not read them.
+    QString sideFilesReason{};
+    // The side file whose cues the answer true leaves out (the file and
+    // its other cues are kept), and each cue's timing; empty for every
+    // other question.
+    QUrl cuesFile{};
+    QStringList cuesLeftOut{};
 
     bool operator==(const IncompatibleSetupConfirmationRequest&) const = default;
 };
@@ -31,5 +40,6 @@ inline size_t qHash(const IncompatibleSetupConfirmationRequest& request, size_t 
 {
     return qHashMulti(seed, request.url, request.message, request.additionalInformation,
                       request.suppressionIdentifier.value_or(QString()), request.suppressionIdentifier.has_value(),
-                      request.sideFilesLeftOut, request.sideFilesUnreadable);
+                      request.sideFilesLeftOut, request.sideFilesUnreadable, request.sideFilesReason, request.cuesFile,
+                      request.cuesLeftOut);
 }

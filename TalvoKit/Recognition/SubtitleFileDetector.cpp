@@ -7,6 +7,7 @@
 #include "TalvoKit/Recognition/EncodingManager.h"
 #include "TalvoKit/Recognition/SideFileNames.h"
 #include "TalvoKit/Recognition/SideFileSettings.h"
+#include "TalvoKit/Recognition/SubtitleFileCheck.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ namespace {
 std::optional<QByteArray> readWholeFile(const QUrl& url)
 {
     try {
-        return HV::RegularFileReading::readAll(url.toLocalFile(), SubtitleFileDetector::sizeLimit(),
+        return HV::RegularFileReading::readAll(url.toLocalFile(), SubtitleFileBounds::maximumSize,
                                                QStringLiteral("a subtitle file"));
     } catch (const HV::RegularFileReading::Error&) {
         return std::nullopt;
@@ -33,9 +34,11 @@ bool isUsable(const QUrl& url)
     const QFileInfo information(url.toLocalFile());
     if (!information.exists() || !information.isFile())
         return false;
-    if (information.size() <= 0 || information.size() > SubtitleFileDetector::sizeLimit())
+    if (information.size() <= 0)
         return false;
-    if (information.suffix().toLower() == QLatin1String("vtt")) {
+    // A file past the size bound is not read here: the conversion says that
+    // it is left out.
+    if (information.suffix().toLower() == QLatin1String("vtt") && information.size() <= SubtitleFileBounds::maximumSize) {
         const auto data = readWholeFile(url);
         const auto text = data ? EncodingManager::decode(*data, StringEncoding::utf8()) : std::nullopt;
         return text && text->startsWith(QLatin1String("WEBVTT"));
@@ -43,10 +46,13 @@ bool isUsable(const QUrl& url)
     return true;
 }
 
-bool isReadable(const QUrl& url)
+// A file whose encoding is not settled for a cause of its own (this user
+// may not read it, it is too large, it holds NUL bytes) is still the video's
+// subtitles: the conversion asks whether to leave it out, rather than
+// passing it over unsaid.
+bool isHeldBack(const QUrl& url)
 {
-    QFile file(url.toLocalFile());
-    return file.open(QIODevice::ReadOnly);
+    return SubtitleFileCheck::read(url).problem.has_value();
 }
 
 std::optional<Language> languageForCode(const QString& code)
@@ -133,10 +139,11 @@ QCoro::Task<QList<std::shared_ptr<SubtitleSideFile>>> SubtitleFileDetector::dete
         for (const auto& candidate : candidates) {
             auto settling = EncodingManager::shared().encodingForFile(candidate, std::nullopt);
             const auto encoding = co_await settling;
-            if (!encoding)
+            if (!encoding && !isHeldBack(candidate))
                 continue;
             const auto tag = taggedNameLanguage(HV::String::deletingPrefix(QFileInfo(candidate.toLocalFile()).fileName(), base));
-            auto making = makeSideFile(candidate, *encoding, tag ? languageForCode(tag->toLower()) : std::nullopt);
+            auto making = makeSideFile(candidate, encoding.value_or(SideFileSettings::defaultSubtitlesEncoding()),
+                                       tag ? languageForCode(tag->toLower()) : std::nullopt);
             if (auto file = co_await making)
                 result.append(std::move(file));
         }
@@ -152,10 +159,7 @@ QCoro::Task<QList<std::shared_ptr<SubtitleSideFile>>> SubtitleFileDetector::dete
             continue;
         auto settling = EncodingManager::shared().encodingForFile(candidate, std::nullopt);
         const auto encoding = co_await settling;
-        if (!encoding && !isReadable(candidate)) {
-            // Still the video's subtitles, though this user may not read
-            // them: the conversion asks whether to leave the file out,
-            // rather than passing it over unsaid.
+        if (!encoding && isHeldBack(candidate)) {
             auto making = makeSideFile(candidate, SideFileSettings::defaultSubtitlesEncoding());
             if (auto file = co_await making)
                 co_return QList<std::shared_ptr<SubtitleSideFile>>{std::move(file)};
@@ -184,6 +188,11 @@ QCoro::Task<QList<std::shared_ptr<SubtitleSideFile>>> SubtitleFileDetector::dete
         auto making = SubtitleSideFile::file(entry);
         if (auto file = co_await making)
             co_return QList<std::shared_ptr<SubtitleSideFile>>{std::move(file)};
+        if (isHeldBack(entry)) {
+            auto keeping = makeSideFile(entry, SideFileSettings::defaultSubtitlesEncoding());
+            if (auto file = co_await keeping)
+                co_return QList<std::shared_ptr<SubtitleSideFile>>{std::move(file)};
+        }
         co_return QList<std::shared_ptr<SubtitleSideFile>>{};
     }
     co_return QList<std::shared_ptr<SubtitleSideFile>>{};

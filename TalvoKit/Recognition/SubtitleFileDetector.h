@@ -20,8 +20,9 @@ class SubtitleSideFile;
 // tag ("Holiday [en].srt", "Holiday - fr.ass"), all of them; else the first
 // "<base>.<subtitle extension>"; else the first other subtitle file whose
 // name begins with the base name. Nothing here logs or throws: a file that
-// fails a test is passed over. Files above sizeLimit() are passed over too.
-// Main thread.
+// fails a test is passed over, but for one whose encoding is not settled for
+// a cause of its own (SubtitleFileCheck), which the conversion then asks
+// about. Main thread.
 class SubtitleFileDetector final
 {
 public:
@@ -47,9 +48,6 @@ public:
     // Whether a remainder after the base name is a language tag and a
     // single extension (" [eng].srt", "-fr.srt"); gives the tag.
     static std::optional<QString> taggedNameLanguage(const QString& remainder);
-
-    // Side files larger than this are never read.
-    static constexpr qint64 sizeLimit() { return 50 * 1000 * 1000; }
 
 private:
     QUrl m_videoURL;

@@ -9,7 +9,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -39,25 +38,6 @@ QString writeBytes(const QString& path, const QByteArray& bytes)
 QString payload(int format)
 {
     return payloadWord({{QStringLiteral("Format"), format}});
-}
-
-// Runs the helper with the words in a mount namespace of its own, where a
-// small tmpfs of the given options is mounted over the folder and its space
-// filled first; exit code 77 says no volume could be mounted. With no words
-// it only tries the mount.
-TalvoTestSupport::RunResult onFullVolume(const QString& unshare, const QString& folder, const QString& options,
-                                         const QStringList& words)
-{
-    const QString script = QStringLiteral("mount -t tmpfs -o %1 talvo-full \"$1\" || exit 77\n"
-                                          "head -c 1048576 /dev/zero > \"$1/filler\" 2>/dev/null\n"
-                                          "shift\nexec \"$@\"\n")
-                               .arg(options);
-    return TalvoTestSupport::runProgram(unshare,
-                                        QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user"),
-                                                    QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                                    script, QStringLiteral("sh"), folder, helperPath()}
-                                            + words,
-                                        {}, std::nullopt);
 }
 
 } // namespace
@@ -132,15 +112,13 @@ TEST(FailureCause, UnreadableInputsAreNamedWithTheirCause)
 // words. The volume is a small tmpfs of a mount namespace of the run's own.
 TEST(FailureCause, AFullDestinationSaysNoFreeDiskSpace)
 {
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    if (unshare.isEmpty())
-        GTEST_SKIP() << "no unshare";
     QTemporaryDir folder;
     const QString full = folder.filePath(QStringLiteral("full"));
     ASSERT_TRUE(QDir().mkpath(full));
     // The volume is filled in its space and its one free inode.
     const auto onFullVolume = [&](const QStringList& words) {
-        return ::onFullVolume(unshare, full, QStringLiteral("size=64k,nr_inodes=2"), words);
+        return TalvoTestSupport::runOnFullVolume(full, QStringLiteral("size=64k,nr_inodes=2"),
+                                                 words.isEmpty() ? QString() : helperPath(), words);
     };
     if (onFullVolume({}).exitCode == 77)
         GTEST_SKIP() << "no tmpfs can be mounted here";
@@ -207,12 +185,10 @@ TEST(FailureCause, EveryPDFWriterNamesAFullVolumeOrASizeLimit)
         }
     }
 
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    if (unshare.isEmpty())
-        GTEST_SKIP() << "no unshare";
     // A 200 KB volume whose space a filler takes, its inodes left free.
     const auto onFullVolume = [&](const QStringList& words) {
-        return ::onFullVolume(unshare, full, QStringLiteral("size=200k"), words);
+        return TalvoTestSupport::runOnFullVolume(full, QStringLiteral("size=200k"),
+                                                 words.isEmpty() ? QString() : helperPath(), words);
     };
     if (onFullVolume({}).exitCode == 77)
         GTEST_SKIP() << "no tmpfs can be mounted here";

@@ -105,6 +105,12 @@ UnattendedAnswers::UnattendedAnswers(QObject* parent) : QObject(parent)
                                       : text("The subtitle files %@ are left out of %@: they cannot be read.",
                                              {names.join(QStringLiteral(", ")), fileName(request.url)}),
                     std::nullopt};
+            if (!request.sideFilesReason.isEmpty())
+                return Outcome<Answer>{true,
+                                       text("%@ is left out of %@: it %@.",
+                                            {names.join(QStringLiteral(", ")), fileName(request.url),
+                                             request.sideFilesReason}),
+                                       std::nullopt};
             const QString line = names.size() == 1
                 ? text("%@ is left out of %@: it holds no subtitles that can be read, or is not in the text encoding it "
                        "was read as.",
@@ -112,6 +118,22 @@ UnattendedAnswers::UnattendedAnswers(QObject* parent) : QObject(parent)
                 : text("The subtitle files %@ are left out of %@: one of them holds no subtitles that can be read, or is "
                        "not in the text encoding it was read as.",
                        {names.join(QStringLiteral(", ")), fileName(request.url)});
+            return Outcome<Answer>{true, line, std::nullopt};
+        }
+        // Cues that end before they start are left out: the file converts
+        // with the other cues.
+        if (!request.cuesLeftOut.isEmpty()) {
+            const QString name = QLatin1Char('\'') + fileName(request.cuesFile) + QLatin1Char('\'');
+            const qsizetype count = request.cuesLeftOut.size();
+            constexpr qsizetype named = 3;
+            QString timings = request.cuesLeftOut.mid(0, named).join(QStringLiteral(", "));
+            if (count > named)
+                timings += QStringLiteral(", …");
+            const QString line = count == 1
+                ? text("A cue of %@ is left out of %@: it ends before it starts (%@).",
+                       {name, fileName(request.url), timings})
+                : text("%@ cues of %@ are left out of %@: they end before they start (%@).",
+                       {QString::number(count), name, fileName(request.url), timings});
             return Outcome<Answer>{true, line, std::nullopt};
         }
         if (request.suppressionIdentifier)

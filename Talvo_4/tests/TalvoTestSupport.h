@@ -296,4 +296,27 @@ inline QStringList processesCarrying(const QByteArray& entry)
     return found;
 }
 
+// Runs the program with the words in a mount namespace of its own, where a
+// small tmpfs of the given options ("size=64k,nr_inodes=2") is mounted over
+// the folder and its space filled first; exit code 77 says no volume could
+// be mounted. With no program it only tries the mount.
+inline RunResult runOnFullVolume(const QString& folder, const QString& options, const QString& program = {},
+                                 const QStringList& words = {},
+                                 const std::optional<QProcessEnvironment>& environment = std::nullopt,
+                                 const QString& workingDirectory = QDir::tempPath())
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        return RunResult{77, false, {}, QStringLiteral("no unshare")};
+    const QString script = QStringLiteral("mount -t tmpfs -o %1 talvo-full \"$1\" || exit 77\n"
+                                          "head -c 1048576 /dev/zero > \"$1/filler\" 2>/dev/null\n"
+                                          "shift\n[ $# -eq 0 ] || exec \"$@\"\n")
+                               .arg(options);
+    QStringList arguments{QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                          QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), folder};
+    if (!program.isEmpty())
+        arguments += QStringList{program} + words;
+    return runProgram(unshare, arguments, {}, environment, workingDirectory);
+}
+
 } // namespace TalvoTestSupport

@@ -191,19 +191,23 @@ TEST(SubtitleArgumentsTest, UTF8CopyOfALatin1File)
     QTemporaryDir folder;
     const QString latin1 = folder.filePath("latin1.srt");
     writeBytes(latin1, QString::fromUtf8(srtText).toLatin1());
-    const QUrl copy = SubtitleArguments::utf8Copy(QUrl::fromLocalFile(latin1), "ISO-8859-1");
+    const QUrl copy = SubtitleArguments::prepare(QUrl::fromLocalFile(latin1), "ISO-8859-1").url;
     EXPECT_TRUE(copy.toLocalFile().endsWith(".srt"));
     EXPECT_EQ(readText(copy.toLocalFile()).toUtf8(), srtText);
 
     // Bytes that are no UTF-8 are copied unchanged when the file says UTF-8;
-    // a file that its encoding cannot read is refused.
+    // a file that its encoding cannot read goes to FFmpeg as it is, one that
+    // cannot be read is left out.
     const QString utf8 = folder.filePath("utf8.srt");
     writeBytes(utf8, srtText);
-    EXPECT_EQ(readText(SubtitleArguments::utf8Copy(QUrl::fromLocalFile(utf8), "UTF-8").toLocalFile()).toUtf8(), srtText);
+    EXPECT_EQ(readText(SubtitleArguments::prepare(QUrl::fromLocalFile(utf8), "UTF-8").url.toLocalFile()).toUtf8(), srtText);
     const QString invalid = folder.filePath("invalid.srt");
     writeBytes(invalid, "\xff\xfe\xfd");
-    EXPECT_THROW(SubtitleArguments::utf8Copy(QUrl::fromLocalFile(invalid), "Shift_JIS"), HVError);
-    EXPECT_THROW(SubtitleArguments::utf8Copy(QUrl::fromLocalFile(folder.filePath("missing.srt")), "UTF-8"), HVError);
+    EXPECT_EQ(SubtitleArguments::prepare(QUrl::fromLocalFile(invalid), "Shift_JIS").url, QUrl::fromLocalFile(invalid));
+    const SubtitleArguments::PreparedFile missing =
+        SubtitleArguments::prepare(QUrl::fromLocalFile(folder.filePath("missing.srt")), "UTF-8");
+    EXPECT_TRUE(missing.isLeftOut());
+    EXPECT_EQ(missing.problem, SubtitleFileProblem::unreadable);
 }
 
 TEST(SubtitleArgumentsTest, BurnInFilterReadsAwkwardNamesWithRealFFmpeg)

@@ -1,7 +1,12 @@
 #include "TalvoKit/Conversion/IncompatibleSetupConfirmationResponseProcessor.h"
+#include "TalvoKit/Formats/Audio/AACFormat.h"
 #include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Presets/MP4Preset.h"
+#include "TalvoKit/Presets/PresetConversionAdapter.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace ConversionTestSupport;
@@ -195,3 +200,74 @@ TEST(ConversionSetupCheckTests, ACancelWhileTheQuestionWaitsKeepsTheConversionFr
 }
 
 } // namespace
+
+// A subtitle file beside the clip that cannot go into the output, whole or
+// in part, is asked about with its name and the cause: declined, nothing
+// starts; agreed, the clip converts without it (or without its cues).
+TEST(ConversionSetupCheckTests, ASideSubtitleFileOrCueLeftOutIsAskedAbout)
+{
+    QTemporaryDir folder;
+    StateNotices notices;
+    const QString clipPath = folder.filePath(QStringLiteral("clip.mp4"));
+    makeClip(clipPath, 1);
+    const QString srt = folder.filePath(QStringLiteral("clip.srt"));
+    const struct
+    {
+        const char* name;
+        QByteArray subtitles;
+        QString message;
+        QString additionalInformation;
+        bool fileLeftOut;
+    } cases[] = {
+        {"NUL bytes", QByteArray("1\n00:00:00,100 --> 00:00:00,500\nA\0B\n", 36),
+         QStringLiteral("The subtitle file 'clip.srt' added to 'clip.mp4' holds NUL bytes, so it is no text. Do you want "
+                        "Talvo to leave it out and go on?"),
+         QStringLiteral("The other subtitles are kept."), true},
+        {"a cue that ends before it starts",
+         "1\n00:00:00,100 --> 00:00:00,500\nKept\n\n2\n00:00:00,900 --> 00:00:00,600\nBackwards\n",
+         QStringLiteral("The subtitle file 'clip.srt' added to 'clip.mp4' holds a cue that ends before it starts "
+                        "(00:00:00,900 --> 00:00:00,600). Do you want Talvo to leave it out and go on?"),
+         QStringLiteral("Its other cues are kept."), false},
+    };
+    int index = 0;
+    for (const auto& testCase : cases) {
+        for (const bool agree : {false, true}) {
+            SCOPED_TRACE(std::string(testCase.name) + (agree ? ", agreed" : ", declined"));
+            QFile file(srt);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(testCase.subtitles);
+            file.close();
+            auto clip = recognise(clipPath);
+            auto video = std::dynamic_pointer_cast<VideoFile>(clip);
+            ASSERT_TRUE(video);
+            video->setSubtitles({VideoFile::SubtitleSource::file(
+                std::make_shared<SubtitleSideFile>(QUrl::fromLocalFile(srt), QStringLiteral("UTF-8")))});
+            Answers answers(IncompatibleSetupConfirmationResponseProcessor::shared(),
+                            [agree](const IncompatibleSetupConfirmationRequest&) { return agree; });
+            MP4Preset preset(QStringLiteral("com.halvard.mp4_test"), QStringLiteral("MP4"));
+            if (auto* aac = dynamic_cast<AACFormat*>(&preset.audioFormat()))
+                aac->setPreferredEncoder(AACFormat::Encoder::ffmpeg);
+            const QString output = folder.filePath(QStringLiteral("out-%1.mp4").arg(index++));
+            auto job = makeConversion(PresetConversionAdapter::make(preset), {clip}, output, {}, true);
+            ASSERT_TRUE(job);
+            clip->setConversion(job);
+            EXPECT_EQ(start(*job), agree);
+            ASSERT_EQ(answers.payloads.size(), 1);
+            const IncompatibleSetupConfirmationRequest& request = answers.payloads.constFirst();
+            EXPECT_EQ(request.message, testCase.message);
+            EXPECT_EQ(request.additionalInformation, testCase.additionalInformation);
+            EXPECT_EQ(request.sideFilesLeftOut,
+                      testCase.fileLeftOut ? QList<QUrl>{QUrl::fromLocalFile(srt)} : QList<QUrl>{});
+            EXPECT_EQ(request.cuesLeftOut.size(), testCase.fileLeftOut ? 0 : 1);
+            if (agree) {
+                ASSERT_TRUE(waitUntilFinished(*job, 120000));
+                EXPECT_FALSE(job->error()) << job->error()->description().toStdString();
+                EXPECT_EQ(video->subtitles().isEmpty(), testCase.fileLeftOut);
+            } else {
+                EXPECT_FALSE(QFileInfo(output).size() > 0);
+                EXPECT_FALSE(video->subtitles().isEmpty());
+            }
+            clip->setConversion(nullptr);
+        }
+    }
+}

@@ -119,9 +119,10 @@ TEST(UnattendedAnswers, EveryQuestionOfTheKitGetsAnAnswer)
     EXPECT_EQ(heard.lines[linesBefore + 1], QStringLiteral("'x.mkv' does not exist."));
 }
 
-// A subtitle file beside the video that cannot be read: the question
-// whether to leave it out is answered yes, the notice names each side file
-// and why, and the video itself does not fail.
+// A subtitle file beside the video that cannot be read, or cues of it that
+// cannot go into the output: the question whether to leave them out is
+// answered yes, the notice names each side file and why, and the video
+// itself does not fail.
 TEST(UnattendedAnswers, SideFilesThatCannotBeReadAreLeftOut)
 {
     const QUrl film = QUrl::fromLocalFile(QStringLiteral("/films/x.mp4"));
@@ -132,6 +133,8 @@ TEST(UnattendedAnswers, SideFilesThatCannotBeReadAreLeftOut)
         QList<QUrl> sideFiles;
         bool unreadable;
         QString line;
+        QString reason = {};
+        QStringList cues = {};
     } cases[] = {
         {{first}, false,
          QStringLiteral("'x.srt' is left out of x.mp4: it holds no subtitles that can be read, or is not in the text "
@@ -143,6 +146,18 @@ TEST(UnattendedAnswers, SideFilesThatCannotBeReadAreLeftOut)
         {{first}, true, QStringLiteral("'x.srt' is left out of x.mp4: it cannot be read.")},
         {{first, second}, true,
          QStringLiteral("The subtitle files 'x.srt', 'x.en.srt' are left out of x.mp4: they cannot be read.")},
+        // Left out for a cause of its own, in the kit's words.
+        {{first}, false, QStringLiteral("'x.srt' is left out of x.mp4: it is larger than 50 MB."),
+         QStringLiteral("is larger than 50 MB")},
+        // Only some of its cues are left out: the file stays.
+        {{}, false, QStringLiteral("A cue of 'x.srt' is left out of x.mp4: it ends before it starts (00:00:02,000 --> "
+                                   "00:00:01,000)."),
+         {}, {QStringLiteral("00:00:02,000 --> 00:00:01,000")}},
+        {{}, false,
+         QStringLiteral("4 cues of 'x.srt' are left out of x.mp4: they end before they start (0:00:02.00 --> 0:00:01.00, "
+                        "3 --> 2, 5 --> 4, …)."),
+         {}, {QStringLiteral("0:00:02.00 --> 0:00:01.00"), QStringLiteral("3 --> 2"), QStringLiteral("5 --> 4"),
+              QStringLiteral("7 --> 6")}},
     };
     for (const auto& testCase : cases) {
         UnattendedAnswers answers;
@@ -150,9 +165,14 @@ TEST(UnattendedAnswers, SideFilesThatCannotBeReadAreLeftOut)
         QObject::connect(&answers, &UnattendedAnswers::said, [&](const QString& line) { heard.lines.append(line); });
         QObject::connect(&answers, &UnattendedAnswers::fileFailed,
                          [&](const QUrl& url, const QString& reason) { heard.failures.append({url, reason}); });
-        const IncompatibleSetupConfirmationRequest question{film, QStringLiteral("Remove the subtitle track?"),
-                                                            QStringLiteral("Default encoding can be set."), std::nullopt,
-                                                            testCase.sideFiles, testCase.unreadable};
+        IncompatibleSetupConfirmationRequest question{film, QStringLiteral("Remove the subtitle track?"),
+                                                      QStringLiteral("Default encoding can be set."), std::nullopt,
+                                                      testCase.sideFiles, testCase.unreadable};
+        question.sideFilesReason = testCase.reason;
+        if (!testCase.cues.isEmpty()) {
+            question.cuesFile = first;
+            question.cuesLeftOut = testCase.cues;
+        }
         auto answered = awaitTask(ask(IncompatibleSetupConfirmationResponseProcessor::shared(), question), 5000);
         ASSERT_TRUE(answered.finished);
         EXPECT_TRUE(*answered.value);
