@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPair>
 #include <QSet>
 
@@ -94,17 +95,28 @@ bool isNamed(int parent, const QByteArray& name, int descriptor)
 
 // Removes the work folders of this user's runs that ended without removing
 // theirs (a run that was killed): a folder whose lock nobody holds. Once
-// per destination folder and process.
+// per destination folder and process: the folders met are held open, so
+// that a folder made later in the place of one that went is never taken
+// for it (its number can be the same); a few at most.
 void removeAbandonedFolders(int destination)
 {
-    static QSet<QPair<quint64, quint64>> swept;
+    constexpr qsizetype heldAtMost = 64;
+    static QHash<QPair<quint64, quint64>, int> swept;
     struct stat status {};
     if (::fstat(destination, &status) != 0)
         return;
     const QPair<quint64, quint64> identity{quint64(status.st_dev), quint64(status.st_ino)};
     if (swept.contains(identity))
         return;
-    swept.insert(identity);
+    if (swept.size() >= heldAtMost) {
+        for (const int held : std::as_const(swept))
+            ::close(held);
+        swept.clear();
+    }
+    const int held = ::fcntl(destination, F_DUPFD_CLOEXEC, 0);
+    if (held < 0)
+        return;
+    swept.insert(identity, held);
     const int listing = ::openat(destination, ".", folderFlags);
     if (listing < 0)
         return;
