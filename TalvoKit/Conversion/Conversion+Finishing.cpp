@@ -1,7 +1,7 @@
 #include "TalvoKit/Conversion/Conversion.h"
 
-#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Arguments/OutputFolder.h"
+#include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/Media/URL+Hidden.h"
 #include "TalvoKit/Media/VideoFile.h"

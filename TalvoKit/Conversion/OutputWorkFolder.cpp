@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -158,6 +159,25 @@ QString linkFolderPath()
     return QDir(TemporaryDirectoryManager::temporaryDirectoryPath()).filePath(QStringLiteral("Outputs"));
 }
 
+// Removes the links that runs which ended left in the folder of links (once
+// a process): a link to a descriptor of a process that is gone.
+void removeLinksOfEndedRuns(const QString& links)
+{
+    static bool removed = false;
+    if (std::exchange(removed, true))
+        return;
+    const QDir folder(links);
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!entry.isSymLink())
+            continue;
+        const QStringList target = entry.symLinkTarget().split(u'/', Qt::SkipEmptyParts);
+        bool isNumber = false;
+        const pid_t owner = target.size() == 4 && target.first() == u"proc" ? pid_t(target.at(1).toInt(&isNumber)) : 0;
+        if (isNumber && owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH)
+            QFile::remove(entry.filePath());
+    }
+}
+
 // Copies a folder of the process's own, with what it holds.
 bool copyTree(const QString& from, const QString& to)
 {
@@ -256,6 +276,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     if (::lstat(encodedLinks.constData(), &linksStatus) != 0 || !S_ISDIR(linksStatus.st_mode)
         || linksStatus.st_uid != ::geteuid())
         fail(ENOTDIR);
+    removeLinksOfEndedRuns(links);
     QByteArray target = "/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(made->m_folder);
     struct stat seen {};
     struct stat held {};

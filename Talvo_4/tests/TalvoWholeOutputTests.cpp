@@ -8,6 +8,7 @@
 #include "HVCoreUI/tests/support/Interaction.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -46,10 +47,11 @@ protected:
     static bool isWriting(const QString& folder)
     {
         for (const QString& work : workFolders(folder)) {
-            const QDir inside(QDir(folder).filePath(work));
-            for (const QFileInfo& entry : inside.entryInfoList(QDir::Files | QDir::Hidden))
-                if (entry.size() > 0)
+            QDirIterator inside(QDir(folder).filePath(work), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (inside.hasNext()) {
+                if (inside.nextFileInfo().size() > 0)
                     return true;
+            }
         }
         return false;
     }
@@ -105,9 +107,11 @@ TEST_F(TalvoWholeOutput, AKilledRunLeavesNoPartialFileAndTheNextRunWritesTheName
 
 // A destination folder that another user may write to (mode 777, not
 // sticky): that user swaps a link to a file of the converting user's over the
-// claimed name, or moves the work folder away and puts a link to a folder of
-// the converting user's in its place. Nothing is written through the link:
-// the output replaces the link at its name, and the file and folder it
+// claimed name, moves the work folder away and puts a link to a folder of the
+// converting user's in its place, or makes a folder of links at the name of
+// the frames' folder to come. Nothing is written through a link: a file
+// output replaces the link at its name, the frames never join a folder of
+// another's (the run fails in words), and the file and folder the links
 // pointed to stay as they were.
 TEST_F(TalvoWholeOutput, AnotherUserWhoSwapsLinksInTheFolderGetsNothingWrittenOutside)
 {
@@ -118,35 +122,52 @@ TEST_F(TalvoWholeOutput, AnotherUserWhoSwapsLinksInTheFolderGetsNothingWrittenOu
     ::chmod(QFile::encodeName(m_folder.path()).constData(), 0755);
     QDir().mkpath(path(QStringLiteral("in")));
     const QString clip = makeVideo(path(QStringLiteral("in/clip.mp4")), 6, QStringLiteral("1280x720"));
+    // The frames' run reads a longer clip, so that it still runs when the
+    // folder of links is made.
+    const QString longClip = path(QStringLiteral("in/long.mp4"));
+    ASSERT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc2=size=1280x720:rate=30:duration=40"), QStringLiteral("-c:v"),
+                           QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"), longClip}));
     const QString privateFolder = path(QStringLiteral("private"));
     ASSERT_TRUE(QDir().mkpath(privateFolder));
     const QString secret = QDir(privateFolder).filePath(QStringLiteral("secret.txt"));
     writeFile(secret, "keep\n");
 
+    enum class Swap { claimedName, workFolder, framesFolder };
     struct Case
     {
         const char* what;
-        bool swapsWorkFolder;
+        Swap swap;
     };
-    const Case cases[] = {{"a link over the claimed name", false}, {"a link in the work folder's place", true}};
+    const Case cases[] = {{"a link over the claimed name", Swap::claimedName},
+                          {"a link in the work folder's place", Swap::workFolder},
+                          {"a folder of links at the frames' name", Swap::framesFolder}};
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
         const QString open = path(QStringLiteral("open"));
         QDir(open).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(open));
         ::chmod(QFile::encodeName(open).constData(), 0777);
-        const QString output = QDir(open).filePath(QStringLiteral("clip.mp4"));
+        const bool frames = testCase.swap == Swap::framesFolder;
+        const QString output = QDir(open).filePath(frames ? QStringLiteral("long") : QStringLiteral("clip.mp4"));
 
         QProcess run;
-        start(run, hevc, open, {clip});
-        ASSERT_TRUE(HV::Testing::waitUntil([&] { return isWriting(open); }, 60000))
+        start(run, frames ? QStringLiteral("Video to Images") : hevc, open, {frames ? longClip : clip});
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return frames ? !workFolders(open).isEmpty() : isWriting(open); }, 60000))
             << run.readAllStandardError().toStdString();
         QStringList swap;
-        if (testCase.swapsWorkFolder) {
-            const QString work = QDir(open).filePath(workFolders(open).constFirst());
-            swap = {QStringLiteral("mv -T \"$2\" \"$2.moved\" && ln -s \"$1\" \"$2\""), privateFolder, work};
-        } else {
+        switch (testCase.swap) {
+        case Swap::claimedName:
             swap = {QStringLiteral("ln -s \"$1\" \"$2.swap\" && mv -fT \"$2.swap\" \"$2\""), secret, output};
+            break;
+        case Swap::workFolder:
+            swap = {QStringLiteral("mv -T \"$2\" \"$2.moved\" && ln -s \"$1\" \"$2\""), privateFolder,
+                    QDir(open).filePath(workFolders(open).constFirst())};
+            break;
+        case Swap::framesFolder:
+            swap = {QStringLiteral("mkdir \"$2\" && ln -s \"$1\" \"$2/00001.jpeg\" && ln -s \"$1\" \"$2/00002.jpeg\""),
+                    secret, output};
+            break;
         }
         const RunResult swapped = runProgram(
             QStringLiteral("/usr/bin/setpriv"),
@@ -157,10 +178,18 @@ TEST_F(TalvoWholeOutput, AnotherUserWhoSwapsLinksInTheFolderGetsNothingWrittenOu
         ASSERT_EQ(swapped.exitCode, 0) << swapped.standardError.toStdString();
 
         ASSERT_TRUE(run.waitForFinished(300000));
-        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-        EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).trimmed(), output);
-        EXPECT_FALSE(QFileInfo(output).isSymLink());
-        EXPECT_TRUE(probe(output).firstStream(QStringLiteral("video")));
+        const QString errors = QString::fromUtf8(run.readAllStandardError());
+        if (frames) {
+            EXPECT_EQ(run.exitCode(), 1) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(QStringLiteral("holds files this preset did not make"))) << errors.toStdString();
+            EXPECT_EQ(folderEntries(output), (QStringList{QStringLiteral("00001.jpeg"), QStringLiteral("00002.jpeg")}));
+            EXPECT_TRUE(workFolders(open).isEmpty());
+        } else {
+            EXPECT_EQ(run.exitCode(), 0) << errors.toStdString();
+            EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).trimmed(), output);
+            EXPECT_FALSE(QFileInfo(output).isSymLink());
+            EXPECT_TRUE(probe(output).firstStream(QStringLiteral("video")));
+        }
         EXPECT_EQ(fileContents(secret), QByteArray("keep\n"));
         EXPECT_EQ(folderEntries(privateFolder), QStringList{QStringLiteral("secret.txt")});
     }
