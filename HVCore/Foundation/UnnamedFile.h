@@ -16,8 +16,13 @@ namespace HV::UnnamedFile {
 // which such a file is named.
 int open(const QByteArray& folder, int flags, mode_t mode);
 
+// The same in the folder open at the descriptor.
+int openIn(int folder, int flags, mode_t mode);
+
 // Gives the unnamed file open at the descriptor the path as its name; false,
 // with errno set, when that fails (EEXIST when anything stands at the path).
 bool name(int descriptor, const QByteArray& path);
+// The same for a name in the folder open at the descriptor `folder`.
+bool nameIn(int descriptor, int folder, const QByteArray& name);
 
 } // namespace HV::UnnamedFile

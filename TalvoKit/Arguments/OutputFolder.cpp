@@ -55,6 +55,15 @@ bool holdsOnlyOwnOutput(const QString& path, const OwnEntry& ownEntry)
 
 void prepare(const QString& path, const OwnEntry& ownEntry)
 {
+    clear(path, ownEntry);
+    if (!QDir().mkpath(path))
+        throw ArgumentBuilderError::custom(
+            Localized(QStringLiteral("The folder “%@” cannot be created."), QVariantList{QFileInfo(path).fileName()},
+                      HV::Bundle::talvoKit()));
+}
+
+void clear(const QString& path, const OwnEntry& ownEntry)
+{
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         if (isReservedFile(info)) {
@@ -69,10 +78,6 @@ void prepare(const QString& path, const OwnEntry& ownEntry)
             throw occupiedError(path);
         }
     }
-    if (!QDir().mkpath(path))
-        throw ArgumentBuilderError::custom(
-            Localized(QStringLiteral("The folder “%@” cannot be created."), QVariantList{info.fileName()},
-                      HV::Bundle::talvoKit()));
 }
 
 bool removeOwnOutput(const QString& path, const OwnEntry& ownEntry)

@@ -25,6 +25,8 @@ bool holdsOnlyOwnOutput(const QString& path, const OwnEntry& ownEntry);
 // missing parents. Throws ArgumentBuilderError, removing nothing, when the
 // path holds anything else or the folder cannot be made.
 void prepare(const QString& path, const OwnEntry& ownEntry);
+// The same without making the folder: the path is free afterwards.
+void clear(const QString& path, const OwnEntry& ownEntry);
 
 // Removes the folder when it holds only the preset's entries (a cancelled or
 // failed conversion's output); true when it is gone. Anything else stays.

@@ -1,6 +1,8 @@
 #include "TalvoKit/Conversion/Conversion.h"
 
+#include "TalvoKit/Arguments/OutputFolder.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/Media/URL+Hidden.h"
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Metadata/Metadata.h"
@@ -58,7 +60,14 @@ QCoro::Task<> Conversion::callCallbackURL(QUrl url)
 QCoro::Task<> Conversion::_copyMetadataAndFinalize()
 {
     const QPointer<Conversion> self(this);
+    if (std::optional<QString> failure = _verifyOutput()) {
+        auto failing = _failFinishing(std::move(*failure));
+        co_await failing;
+        co_return;
+    }
     HVLog([&] { return QStringLiteral("Will be copying metadata for ") + m_destinationURL.fileName() + QLatin1Char('.'); });
+    // Written on the work file, before the output reaches its name.
+    const QUrl output = writerURL();
     const std::shared_ptr<MediaFile> first = m_files.constFirst();
     // No other conversion runs or waits: this copy is the last one in sight,
     // and the workers it will not use end while it runs; the one it uses
@@ -73,10 +82,10 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
             // Written over the input: its metadata is its own already.
         } else if (const std::shared_ptr<Metadata> edited = first->metadata()) {
             // The user's own metadata is written whatever the preset says.
-            auto writing = MetadataManager::shared().writeMetadata(*edited, {}, m_destinationURL);
+            auto writing = MetadataManager::shared().writeMetadata(*edited, {}, output);
             co_await writing;
         } else {
-            auto copying = MetadataManager::shared().copyMetadata(first, m_destinationURL, m_preset->metadataCopyPreset());
+            auto copying = MetadataManager::shared().copyMetadata(first, output, m_preset->metadataCopyPreset());
             co_await copying;
         }
     } catch (const std::exception& error) {
@@ -104,6 +113,43 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     _finalize();
 }
 
+std::optional<QString> Conversion::_verifyOutput() const
+{
+    // Written over its input, the output is the input itself.
+    if (destinationIsInput())
+        return std::nullopt;
+    const QString path = writerURL().toLocalFile();
+    if (const QFileInfo info(path); !info.exists() || (info.isFile() && info.size() <= 0))
+        return Localized(QStringLiteral("The conversion wrote no output."), HV::Bundle::talvoKit());
+    return std::nullopt;
+}
+
+std::optional<QString> Conversion::_commitOutput()
+{
+    if (!m_workFolder)
+        return std::nullopt;
+    try {
+        // A folder output replaces only an earlier output of the preset's
+        // own (or the reserved empty file), never what the user put there.
+        const OutputFolder::OwnEntry ownEntries = m_preset->outputFolderEntries();
+        if (ownEntries)
+            OutputFolder::clear(m_destinationURL.toLocalFile(), ownEntries);
+        m_workFolder->commit(bool(ownEntries));
+    } catch (const HVError& error) {
+        return error.errorDescription();
+    }
+    m_workFolder.reset();
+    return std::nullopt;
+}
+
+QCoro::Task<> Conversion::_failFinishing(QString cause)
+{
+    HVLog(QStringLiteral("The output of ") + description() + QStringLiteral(" is not kept: ") + cause);
+    _removeDestination();
+    auto ending = _endUnsuccessfully(Spawnery::ExecutionError::generic, Spawnery::CustomError(std::move(cause)));
+    co_await ending;
+}
+
 void Conversion::_prepareMetadataWorker()
 {
     if (m_metadataWorkerReservation || destinationIsInput())
@@ -121,7 +167,7 @@ void Conversion::_prepareMetadataWorker()
     if (edited)
         preset.copyMetadata = true;
     m_metadataWorkerReservation =
-        MetadataManager::shared().prepareCopy(first->url(), m_destinationURL, preset, !edited);
+        MetadataManager::shared().prepareCopy(first->url(), writerURL(), preset, !edited);
 }
 
 void Conversion::_finalize()
@@ -131,16 +177,24 @@ void Conversion::_finalize()
 
     _copyExtendedAttributes();
 
+    // On the work file too, before it reaches its name.
+    const QUrl output = writerURL();
     if (settings.preservesCreationDate()) {
         HVLog(QStringLiteral("Preserving creation date for file at ") + m_destinationURL.toString() + QLatin1Char('.'));
         // Linux file systems keep the birth time to themselves: the write is
         // refused and logged by the URL helper.
-        HV::URL::setCreationDate(m_destinationURL, HV::URL::creationDate(first->url()));
+        HV::URL::setCreationDate(output, HV::URL::creationDate(first->url()));
     }
     if (settings.preservesModificationDate()) {
         HVLog(QStringLiteral("Preserving modification date for file at ") + m_destinationURL.toString()
               + QLatin1Char('.'));
-        HV::URL::setModificationDate(m_destinationURL, HV::URL::modificationDate(first->url()));
+        HV::URL::setModificationDate(output, HV::URL::modificationDate(first->url()));
+    }
+    // Only a whole output gets its name; the callback and the originals
+    // come after.
+    if (std::optional<QString> failure = _commitOutput()) {
+        _failFinishing(std::move(*failure));
+        return;
     }
 
     if (const std::optional<QUrl> callback = first->callbackURL()) {
@@ -175,8 +229,9 @@ void Conversion::_copyExtendedAttributes()
         const QList<ExtendedAttributes::Attribute> attributes = ExtendedAttributes::userAttributes(source.toLocalFile());
         // Read the output's too, so that a missing output is reported; its
         // own attributes stay when the source has none.
-        ExtendedAttributes::userAttributes(m_destinationURL.toLocalFile());
-        ExtendedAttributes::setAttributes(m_destinationURL.toLocalFile(), attributes);
+        const QString output = writerURL().toLocalFile();
+        ExtendedAttributes::userAttributes(output);
+        ExtendedAttributes::setAttributes(output, attributes);
     } catch (const HVError& error) {
         HVLog(QStringLiteral("Failed to copy extended attributes from ") + source.toString() + QStringLiteral(" to ")
               + m_destinationURL.toString() + QStringLiteral(": ") + error.errorDescription());

@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/OutputNames.h"
+#include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
 
 #include "HVCore/Application/HVAnalytics.h"
@@ -109,7 +110,7 @@ void Conversion::cancelAtAnyStage()
     if (updatingMetadata)
         setIsCancelled(true);
     if ((updatingMetadata || m_metadataWorkerReservation) && m_stoppedMetadataFiles.isEmpty()) {
-        m_stoppedMetadataFiles = {m_destinationURL};
+        m_stoppedMetadataFiles = {writerURL()};
         for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files))
             m_stoppedMetadataFiles.append(file->url());
         MetadataManager::shared().stopCommandsOn(m_stoppedMetadataFiles);
@@ -142,23 +143,13 @@ void Conversion::cancel()
 
 void Conversion::_removeDestination()
 {
-    // A conversion that writes over its input has no output of its own.
-    if (destinationIsInput())
-        return;
-    const QString path = m_destinationURL.toLocalFile();
-    // A folder output goes only when it holds nothing but the preset's own
-    // entries; a file output is removed as it is.
-    if (const QFileInfo info(path); info.isDir() && !info.isSymLink()) {
-        if (const OutputFolder::OwnEntry entries = m_preset->outputFolderEntries())
-            OutputFolder::removeOwnOutput(path, entries);
-        return;
-    }
-    // A file this conversion never made is not its to remove (another
-    // program may write there).
-    if (!m_claimedDestination)
-        return;
-    m_claimedDestination = false;
-    QFile::remove(path);
+    // What the task wrote is in its work folder; the claimed file at the
+    // name, still empty, goes when the name is released. Nothing else at
+    // the name is this conversion's to remove (another program may write
+    // there). A conversion that writes over its input has no output of its
+    // own.
+    if (m_workFolder)
+        std::exchange(m_workFolder, nullptr)->discard();
 }
 
 void Conversion::_claimDestination()
@@ -174,12 +165,29 @@ void Conversion::_claimDestination()
         if (!QFileInfo::exists(source))
             fail(Localized(QStringLiteral("“%@” no longer exists."), QVariantList{QFileInfo(source).fileName()}, bundle));
     }
-    if (destinationIsInput() || m_preset->outputFolderEntries())
+    if (destinationIsInput())
         return;
+    const auto makeWorkFolder = [&](int folder) {
+        // The task writes in a work folder of its own; a retry gets a new
+        // one.
+        m_workFolder.reset();
+        try {
+            m_workFolder = OutputWorkFolder::make(m_workKey, m_destinationURL.toLocalFile(), folder);
+        } catch (const HVError& error) {
+            fail(error.errorDescription());
+        }
+    };
+    // A folder output's name stays free until the whole folder is moved
+    // onto it.
+    if (m_preset->outputFolderEntries()) {
+        makeWorkFolder(-1);
+        return;
+    }
     const OutputNames::Claim claim = OutputNames::claim(m_destinationURL);
     switch (claim.outcome) {
     case OutputNames::Claim::Outcome::claimed:
         m_claimedDestination = true;
+        makeWorkFolder(OutputNames::heldFolder(m_destinationURL));
         return;
     case OutputNames::Claim::Outcome::taken:
         if (const std::optional<QUrl> next = OutputNames::nextFreeURL(m_destinationURL)) {
@@ -194,6 +202,9 @@ void Conversion::_claimDestination()
                        QVariantList{m_destinationURL.fileName()}, bundle));
         return;
     case OutputNames::Claim::Outcome::failed:
+        if (const QString folder = QFileInfo(m_destinationURL.toLocalFile()).absolutePath(); QFileInfo(folder).isSymLink())
+            fail(Localized(QStringLiteral("The destination folder %@ is no longer a folder; nothing was written there."),
+                           {folder}, bundle));
         // Said as when the name is chosen in a folder that takes no file.
         fail(Localized(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
                        QVariantList{m_files.constFirst()->url().fileName(),
@@ -205,10 +216,22 @@ void Conversion::_claimDestination()
 
 void Conversion::_releaseDestination()
 {
+    if (m_workFolder)
+        std::exchange(m_workFolder, nullptr)->discard();
     if (!std::exchange(m_ownsDestinationName, false))
         return;
     m_claimedDestination = false;
     OutputNames::release(m_destinationURL);
+}
+
+QUrl Conversion::writerURL(const QUrl& destination) const
+{
+    const bool isInput = std::any_of(m_files.cbegin(), m_files.cend(), [&](const std::shared_ptr<MediaFile>& file) {
+        return file && file->url() == destination;
+    });
+    if (isInput || !destination.isLocalFile())
+        return destination;
+    return QUrl::fromLocalFile(OutputWorkFolder::writerPath(m_workKey, destination.toLocalFile()));
 }
 
 bool Conversion::destinationIsInput() const

@@ -1,6 +1,7 @@
 #include "TalvoKit/Conversion/Conversion.h"
 
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
+#include "TalvoKit/Conversion/OutputWorkFolder.h"
 
 #include <QPointer>
 
@@ -37,7 +38,8 @@ QCoro::Task<std::shared_ptr<Conversion>> Conversion::create(std::shared_ptr<Conv
                                                             bool forceStart)
 {
     std::shared_ptr<Conversion> conversion(new Conversion(preset, files, customizations, forceStart));
-    auto building = buildTask(preset, files, customizations, destinationURL, forceStart);
+    // The task writes where the work folder will be once it launches.
+    auto building = buildTask(preset, files, customizations, conversion->writerURL(destinationURL), forceStart);
     BuiltTask built = co_await building;
     conversion->m_task = std::move(built.task);
     conversion->m_subtitleFileLosses = std::move(built.subtitleFileLosses);
@@ -48,7 +50,7 @@ QCoro::Task<std::shared_ptr<Conversion>> Conversion::create(std::shared_ptr<Conv
 QCoro::Task<> Conversion::_recreateTask(bool start)
 {
     const QPointer<Conversion> self(this);
-    auto building = buildTask(m_preset, m_files, m_customizations, m_destinationURL, m_forceStart);
+    auto building = buildTask(m_preset, m_files, m_customizations, writerURL(), m_forceStart);
     BuiltTask built = co_await building; // on failure the old task stays
     if (!self)
         co_return;

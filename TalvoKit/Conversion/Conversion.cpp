@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/ConversionStateObserver.h"
+#include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Values/BackgroundWork.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
@@ -101,6 +102,7 @@ Conversion::~Conversion()
 {
     stopObservingTask();
     _releaseDestination();
+    OutputWorkFolder::removeStaged(m_workKey);
     if (!m_stoppedMetadataFiles.isEmpty())
         MetadataManager::shared().allowCommandsOn(m_stoppedMetadataFiles);
 }
@@ -250,7 +252,7 @@ void Conversion::_updateProgress(double progress)
 void Conversion::startSizeEstimate(double progress)
 {
     m_lastEstimatedTargetSizeProgress = progress;
-    const QString path = m_destinationURL.toLocalFile();
+    const QString path = writerURL().toLocalFile();
     // Computed off the main thread, stored back on it.
     [](QPointer<Conversion> self, QString path, double progress) -> QCoro::Task<> {
         auto estimate = estimateInBackground(std::move(path), progress);

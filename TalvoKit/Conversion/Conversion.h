@@ -17,12 +17,14 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 
 #include <QCoroTask>
 
 #include <memory>
 #include <optional>
 
+class OutputWorkFolder;
 class VideoFile;
 
 // One conversion job: a preset applied to one media file, or to all files of
@@ -194,6 +196,11 @@ private:
     void _releaseDestination();
     // The output is one of the inputs (a preset that writes over its input).
     bool destinationIsInput() const;
+    // Where the task writes the output of the destination: in the work
+    // folder made when it launches (the destination itself for an output
+    // written over its input, or a folder output).
+    QUrl writerURL(const QUrl& destination) const;
+    QUrl writerURL() const { return writerURL(m_destinationURL); }
 
     // Pre-flight check (Conversion+SetupCheck.cpp).
     QCoro::Task<bool> _checkForIncompatibleSetup();
@@ -212,10 +219,21 @@ private:
     void removeOriginals();
     // The output exists, is not empty and can be read.
     bool outputIsReadable() const;
+    // Once the task succeeded, before anything else is done with the output:
+    // whether it is known good. The cause in words when it is not.
+    std::optional<QString> _verifyOutput() const;
+    // Moves the finished output onto its name; the cause in words when that
+    // fails.
+    std::optional<QString> _commitOutput();
+    // The output cannot be kept: it goes and the conversion ends failed.
+    QCoro::Task<> _failFinishing(QString cause);
 
     // Completion (Conversion+Completion.cpp).
     QCoro::Task<> _taskDidFinish(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError);
     QCoro::Task<bool> _requestDisablingTrack(std::shared_ptr<VideoFile> file, int corruptedTrackIndex);
+    // The end of a failed or cancelled conversion: its error, state and
+    // callback.
+    QCoro::Task<> _endUnsuccessfully(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError);
     // Opens an integration's callback URL; a failure is logged.
     static QCoro::Task<> callCallbackURL(QUrl url);
 
@@ -240,6 +258,11 @@ private:
     // current task made the output file.
     bool m_ownsDestinationName = false;
     bool m_claimedDestination = false;
+    // Names the link through which the writers reach the work folder.
+    const QString m_workKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Where the current task writes, from its launch until the output is
+    // committed or removed.
+    std::unique_ptr<OutputWorkFolder> m_workFolder;
     // Another program took the promised name before the output was made:
     // the task runs again under this one.
     std::optional<QUrl> m_renamedDestination;

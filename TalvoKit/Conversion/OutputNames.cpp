@@ -3,6 +3,7 @@
 #include "HVCore/Foundation/UnnamedFile.h"
 #include "HVCore/Logging/HVLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,21 @@ struct Entry
 {
     Recipe recipe;
     int descriptor = -1; // the claimed file, locked, while it is held
+    int folder = -1;     // the folder it was made in, while it is held
 };
+
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The folder of the path, opened without following a link in its place.
+int openFolder(const QString& path)
+{
+    return ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), folderFlags);
+}
+
+QByteArray encodedName(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).fileName());
+}
 
 QHash<QString, Entry>& promised()
 {
@@ -55,16 +70,15 @@ QString fitted(QString name, const QString& tail)
 // descriptor holds the lock when it is given back (-1 otherwise). The file
 // is looked at once it is locked, and it must still be the one of the name:
 // a holder removes its empty file before it lets go of the lock.
-int lockAbandonedEmptyFile(const QString& path, int flags)
+int lockAbandonedEmptyFile(int folder, const QByteArray& name, int flags)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    const int descriptor = ::open(encoded.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = ::openat(folder, name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return -1;
     struct stat status {};
     struct stat there {};
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
-        || status.st_size != 0 || status.st_nlink == 0 || ::lstat(encoded.constData(), &there) != 0
+        || status.st_size != 0 || status.st_nlink == 0 || ::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0
         || there.st_ino != status.st_ino || there.st_dev != status.st_dev) {
         ::close(descriptor);
         return -1;
@@ -85,36 +99,51 @@ struct Made
 // get the file made at the name and locked then; a lock that fails there
 // means another run took the new file over meanwhile, and the name is
 // theirs.
-Made makeLockedFile(const QString& path)
+Made makeLockedFile(int folder, const QByteArray& name)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int unnamed = HV::UnnamedFile::open(folder, O_WRONLY, 0666);
+    const int unnamed = HV::UnnamedFile::openIn(folder, O_WRONLY, 0666);
     if (unnamed >= 0) {
         if (::flock(unnamed, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(unnamed);
             return {-1, error};
         }
-        if (HV::UnnamedFile::name(unnamed, encoded))
+        if (HV::UnnamedFile::nameIn(unnamed, folder, name))
             return {unnamed, 0};
         const int error = errno;
         ::close(unnamed);
         // Without /proc the name is made as below.
-        if (error != ENOENT || !QFileInfo(QFile::decodeName(folder)).isDir())
+        if (error != ENOENT)
             return {-1, error};
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return {-1, errno};
     }
-    const int descriptor = ::open(encoded.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    const int descriptor = ::openat(folder, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return {-1, errno};
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        HVLog([&] { return QStringLiteral("The output file at %1 was taken over as it was made.").arg(path); });
+        HVLog([&] { return QStringLiteral("The output file %1 was taken over as it was made.").arg(QFile::decodeName(name)); });
         ::close(descriptor);
         return {-1, EEXIST};
     }
     return {descriptor, 0};
+}
+
+// Closes what the entry holds; the file made for it goes when it is still
+// empty and still at its name in the folder it was made in.
+void removeHeldFile(const QString& path, const Entry& held)
+{
+    if (held.descriptor < 0)
+        return;
+    const QByteArray name = encodedName(path);
+    struct stat status {};
+    struct stat there {};
+    if (::fstat(held.descriptor, &status) == 0 && status.st_size == 0
+        && ::fstatat(held.folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_ino == status.st_ino
+        && there.st_dev == status.st_dev && S_ISREG(there.st_mode))
+        ::unlinkat(held.folder, name.constData(), 0);
+    ::close(held.descriptor);
+    ::close(held.folder);
 }
 
 } // namespace
@@ -143,7 +172,11 @@ Availability availability(const QString& path, int& errorNumber)
     }
     if (madeEmpty().contains(path))
         return Availability::taken;
-    const int descriptor = lockAbandonedEmptyFile(path, O_RDONLY);
+    const int folder = openFolder(path);
+    if (folder < 0)
+        return Availability::taken;
+    const int descriptor = lockAbandonedEmptyFile(folder, encodedName(path), O_RDONLY);
+    ::close(folder);
     if (descriptor < 0)
         return Availability::taken;
     ::close(descriptor);
@@ -166,22 +199,38 @@ Claim claim(const QUrl& url)
     const auto entry = promised().find(path);
     if (entry != promised().end() && entry->descriptor >= 0)
         return {Claim::Outcome::claimed, {}};
-    const Made made = makeLockedFile(path);
+    // Everything after is done in the folder as it was opened here: a link
+    // put in its place later leads nowhere else.
+    const int folder = openFolder(path);
+    if (folder < 0)
+        return {Claim::Outcome::failed, QString::fromLocal8Bit(std::strerror(errno))};
+    const QByteArray name = encodedName(path);
+    const Made made = makeLockedFile(folder, name);
     int descriptor = made.descriptor;
     if (descriptor < 0 && made.error == EEXIST) {
         // An empty file no process holds is what a run that was killed
         // left: it is taken over.
-        descriptor = lockAbandonedEmptyFile(path, O_WRONLY);
-        if (descriptor < 0)
+        descriptor = lockAbandonedEmptyFile(folder, name, O_WRONLY);
+        if (descriptor < 0) {
+            ::close(folder);
             return {Claim::Outcome::taken, {}};
+        }
         HVLog([&] { return QStringLiteral("Taking over the empty file an earlier run left at ") + path; });
     } else if (descriptor < 0) {
+        ::close(folder);
         return {Claim::Outcome::failed, QString::fromLocal8Bit(std::strerror(made.error))};
     }
-    if (entry != promised().end())
+    static const bool releasedAtExit = [] {
+        qAddPostRoutine(releaseAll);
+        return true;
+    }();
+    Q_UNUSED(releasedAtExit);
+    if (entry != promised().end()) {
         entry->descriptor = descriptor;
-    else
-        promised().insert(path, Entry{Recipe{}, descriptor});
+        entry->folder = folder;
+    } else {
+        promised().insert(path, Entry{Recipe{}, descriptor, folder});
+    }
     return {Claim::Outcome::claimed, {}};
 }
 
@@ -212,23 +261,27 @@ void release(const QUrl& url)
     const auto entry = promised().find(path);
     if (entry == promised().end())
         return;
-    const int descriptor = entry->descriptor;
+    const Entry held = *entry;
     promised().erase(entry);
-    if (descriptor < 0)
-        return;
-    struct stat held {};
-    struct stat there {};
-    // Only the very file that was made here, still empty, goes.
-    if (::fstat(descriptor, &held) == 0 && held.st_size == 0
-        && ::lstat(QFile::encodeName(path).constData(), &there) == 0 && there.st_ino == held.st_ino
-        && there.st_dev == held.st_dev && S_ISREG(there.st_mode))
-        ::unlink(QFile::encodeName(path).constData());
-    ::close(descriptor);
+    removeHeldFile(path, held);
+}
+
+void releaseAll()
+{
+    const QHash<QString, Entry> entries = std::exchange(promised(), {});
+    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
+        removeHeldFile(entry.key(), entry.value());
 }
 
 bool isPromised(const QUrl& url)
 {
     return promised().contains(url.toLocalFile());
+}
+
+int heldFolder(const QUrl& url)
+{
+    const auto entry = promised().constFind(url.toLocalFile());
+    return entry != promised().cend() && entry->descriptor >= 0 ? entry->folder : -1;
 }
 
 bool isHeld(const QUrl& url)

@@ -55,8 +55,9 @@ struct Claim
     Outcome outcome = Outcome::failed;
     QString failure;
 };
-// Makes the output file of a promised name, locked from the moment it can
-// be seen (made without a name, locked, then linked to the name; or takes
+// Makes the output file of a promised name in its folder as it is when
+// claimed (a link in the folder's place is not followed), locked from the
+// moment it can be seen (made without a name, locked, then linked to the name; or takes
 // over an empty file there that no process holds) and holds it (an open
 // descriptor with the lock) until release(), so that no other run takes it
 // over while it is written. A name whose file another run locked first is
@@ -69,6 +70,12 @@ std::optional<QUrl> nextFreeURL(const QUrl& taken);
 // Ends the promise and the hold. A claimed file that received nothing is
 // removed; one that was never claimed is not this process's to remove.
 void release(const QUrl& url);
+// Ends every promise and hold (the application ends): the empty files that
+// were made and got nothing go.
+void releaseAll();
+// The folder a held file was made in, opened then (-1 when the name is not
+// held): the output is put at its name relative to it.
+int heldFolder(const QUrl& url);
 // Whether the name is promised to a conversion of this process.
 bool isPromised(const QUrl& url);
 // Whether a conversion of this process made the file of the name and holds

@@ -9,6 +9,7 @@
 
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Conversion/OutputNames.h"
+#include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/Media/ImageSequenceVideoFile.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
@@ -294,10 +295,16 @@ int TalvoCommandLine::reportOutcome(const std::optional<QString>& failure,
         const std::shared_ptr<Conversion> conversion = file->conversion();
         std::optional<QString> reason = m_intent->failureReason(*file);
         if (!reason && conversion && conversion->state() == Conversion::State::finished) {
-            if (!conversion->error())
+            const QString output = conversion->destinationURL().toLocalFile();
+            // An output is named only where it is (its folder may have been
+            // moved away or replaced since).
+            if (!conversion->error() && !QFileInfo::exists(output))
+                reason = Localized(QStringLiteral("%@ is no longer there."), {output}, HVBundle::main());
+            else if (!conversion->error())
                 continue;
-            reason = conversion->userPresentableError() ? conversion->userPresentableError()->message
-                                                        : conversion->error()->summary();
+            else
+                reason = conversion->userPresentableError() ? conversion->userPresentableError()->message
+                                                            : conversion->error()->summary();
         }
         if (!reason)
             reason = failure.value_or(text("The conversion failed for an unknown reason."));
@@ -323,8 +330,9 @@ QString TalvoCommandLine::finishedOutputs() const
             continue;
         printed.insert(conversion.get());
         const QString path = conversion->destinationURL().toLocalFile();
-        // A file of a cancelled run that did not stay is not said to be.
-        if (!m_signalNumber || QFileInfo::exists(path))
+        // A file that is not there (of a cancelled run, or whose folder was
+        // moved away) is not said to be.
+        if (QFileInfo::exists(path))
             outputs += path + QLatin1Char('\n');
     }
     return outputs;
@@ -335,6 +343,9 @@ void TalvoCommandLine::writeOutputsOfCancelledRun()
     // Once, whichever signal ends the run.
     if (std::exchange(m_wroteOutputsOfCancelledRun, true))
         return;
+    // No output reaches its name after the list is written: what is still
+    // being finished goes with its work folder.
+    OutputWorkFolder::setCommitsClosed(true);
     printOutputList(finishedOutputs());
 }
 

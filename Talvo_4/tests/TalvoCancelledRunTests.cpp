@@ -26,6 +26,25 @@ protected:
 
     QString path(const QString& name) const { return m_folder.filePath(name); }
 
+    // Every file left in the destination (hidden ones too) is one the run
+    // printed, and each printed output is there.
+    static void expectOnlyPrintedFilesLeft(QProcess& process, const QString& destination)
+    {
+        const QStringList printed =
+            QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QSet<QString> printedSet(printed.cbegin(), printed.cend());
+        QStringList unprinted;
+        for (const QString& entry : QDir(destination).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                | QDir::NoDotAndDotDot)) {
+            if (!printedSet.contains(QDir(destination).filePath(entry)))
+                unprinted.append(entry);
+        }
+        EXPECT_TRUE(unprinted.isEmpty()) << "left but not printed: " << unprinted.join(u' ').toStdString()
+                                         << " (printed " << printed.size() << ")";
+        for (const QString& output : printed)
+            EXPECT_TRUE(QFileInfo(output).isFile()) << output.toStdString();
+    }
+
     QTemporaryDir m_folder;
 };
 
@@ -80,18 +99,39 @@ TEST_F(TalvoCancelledRun, EveryFileLeftInTheDestinationWasPrinted)
             EXPECT_EQ(process.exitCode(), testCase.status) << "the run ended before the signals came";
         }
 
-        const QStringList printed =
-            QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        const QSet<QString> printedSet(printed.cbegin(), printed.cend());
-        QStringList unprinted;
-        for (const QString& entry : QDir(destination).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                                | QDir::NoDotAndDotDot)) {
-            if (!printedSet.contains(QDir(destination).filePath(entry)))
-                unprinted.append(entry);
-        }
-        EXPECT_TRUE(unprinted.isEmpty()) << "left but not printed: " << unprinted.join(u' ').toStdString()
-                                         << " (printed " << printed.size() << ")";
-        for (const QString& output : printed)
-            EXPECT_TRUE(QFileInfo(output).isFile()) << output.toStdString();
+        expectOnlyPrintedFilesLeft(process, destination);
+    }
+}
+
+// A picture batch whose outputs share their stems ("p01.jpg", "p01 - 01.jpg",
+// "p01 - 02.jpg"), stopped by a signal while it converts: no page of a
+// cancelled conversion is left unprinted.
+TEST_F(TalvoCancelledRun, AStoppedPictureBatchLeavesNoUnprintedPage)
+{
+    QStringList inputs;
+    for (const char* part : {"a", "b", "c"}) {
+        const QString folder = path(QStringLiteral("in/") + QLatin1String(part));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               QStringLiteral("testsrc=size=640x480:rate=25"), QStringLiteral("-frames:v"),
+                               QStringLiteral("60"), QDir(folder).filePath(QStringLiteral("p%02d.png"))}));
+        inputs.append(folder);
+    }
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signalNumber);
+        const QString destination = path(QStringLiteral("out"));
+        QDir(destination).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(destination));
+        QProcess process;
+        process.start(talvoPath(), QStringList{QStringLiteral("convert"), QStringLiteral("--preset"),
+                                               QStringLiteral("JPEG"), QStringLiteral("--destination"), destination}
+                                       + inputs);
+        ASSERT_TRUE(process.waitForStarted(10000));
+        const QByteArray said = waitForErrorLine(process, QRegularExpression(QStringLiteral("p\\d\\d\\.png: Done\n")));
+        ASSERT_TRUE(said.contains(": Done\n")) << said.toStdString();
+        ::kill(pid_t(process.processId()), signalNumber);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 128 + signalNumber) << "the run ended before the signal came";
+        expectOnlyPrintedFilesLeft(process, destination);
     }
 }

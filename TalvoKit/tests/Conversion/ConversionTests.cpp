@@ -181,7 +181,10 @@ TEST_F(ConversionTests, PauseStopsTheOutputResumeContinuesCancelRemovesIt)
     auto job = conversion(preset, {source}, QStringLiteral("partial.mp4"), true);
     ASSERT_TRUE(job);
     ASSERT_TRUE(start(*job));
-    const QString output = path("partial.mp4");
+    // The task writes in its work folder; the name gets the output once it
+    // is whole.
+    const QString output = job->task().arguments().constLast();
+    EXPECT_NE(output, path("partial.mp4"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(output).size() > 0 && job->task().state() == Spawnery::State::running; },
                                 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return job->progress().value > 0.05; }, 10000));
@@ -208,6 +211,7 @@ TEST_F(ConversionTests, PauseStopsTheOutputResumeContinuesCancelRemovesIt)
     EXPECT_EQ(job->error()->error(), Spawnery::ExecutionError::userCancelled);
     EXPECT_EQ(job->progress(), (Conversion::Progress{QStringLiteral("Cancelled."), 1.0}));
     EXPECT_FALSE(QFile::exists(output));
+    EXPECT_FALSE(QFileInfo::exists(path("partial.mp4")));
     // A finished conversion ignores further requests.
     job->cancel();
     job->pause();
@@ -462,9 +466,10 @@ TEST_F(ConversionTests, AnOutputThatIsNotThereNeverCostsTheOriginal)
     ASSERT_TRUE(start(*job));
     ASSERT_TRUE(waitUntilFinished(*job));
     qputenv("HV_FFMPEG_PATH", savedPath);
-    const QString text = log.text();
-    EXPECT_TRUE(text.contains("Failed to copy extended attributes from ")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Keeping the original file at "));
+    // Nothing is finished: the conversion fails and says why.
+    ASSERT_TRUE(job->userPresentableError());
+    EXPECT_EQ(job->userPresentableError()->message, QStringLiteral("The conversion wrote no output."));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.mp4"))));
     EXPECT_TRUE(QFile::exists(path(name)));
     EXPECT_FALSE(QFile::exists(dataHome() + QStringLiteral("/Trash/files/") + name));
 }

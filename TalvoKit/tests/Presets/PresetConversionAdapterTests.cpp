@@ -270,7 +270,8 @@ TEST_F(PresetConversionAdapterTests, AConfirmedFullyCustomPresetConvertsToAPlaya
     auto conversion = convert(*custom, file, output);
     ASSERT_TRUE(conversion) << (m_buildError ? m_buildError->errorDescription().toStdString() : std::string());
     expectPlayableMP4(*conversion, output);
-    EXPECT_EQ(conversion->task().arguments().constLast(), output);
+    // Written under the same name in the conversion's work folder.
+    EXPECT_EQ(QFileInfo(conversion->task().arguments().constLast()).fileName(), QFileInfo(output).fileName());
 }
 
 TEST_F(PresetConversionAdapterTests, ThePreflightCheckReadsTheContainerOfTheRealPreset)

@@ -1,0 +1,377 @@
+#include "TalvoKit/Conversion/OutputWorkFolder.h"
+
+#include "TalvoKit/Bundle+TalvoKit.h"
+
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVError.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
+#include "HVCore/Text/CharacterExtensions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPair>
+#include <QSet>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString kitText(const QString& key, const QVariantList& arguments)
+{
+    return Localized(key, arguments, HV::Bundle::talvoKit());
+}
+
+bool commitsClosed = false;
+
+// The work folders that live: removed when the application object goes, so
+// that a run that ends before its conversions do leaves none behind. Never
+// destroyed: folders that live to the program's end leave it in the static
+// clean-up.
+QSet<OutputWorkFolder*>& liveFolders()
+{
+    static auto* const folders = new QSet<OutputWorkFolder*>;
+    return *folders;
+}
+
+void discardLiveFolders()
+{
+    const QSet<OutputWorkFolder*> folders = std::exchange(liveFolders(), {});
+    for (OutputWorkFolder* folder : folders)
+        folder->discard();
+}
+
+// Removes the entry of the folder and, for a folder, what it holds; links
+// are removed themselves, never followed.
+void removeEntry(int parent, const char* name)
+{
+    if (::unlinkat(parent, name, 0) == 0 || (errno != EISDIR && errno != EPERM))
+        return;
+    const int folder = ::openat(parent, name, folderFlags);
+    if (folder < 0)
+        return;
+    if (DIR* const entries = ::fdopendir(folder)) {
+        while (const dirent* entry = ::readdir(entries)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                removeEntry(::dirfd(entries), entry->d_name);
+        }
+        ::closedir(entries);
+    } else {
+        ::close(folder);
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+bool sameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Whether the descriptor is still the folder of the name in the parent.
+bool isNamed(int parent, const QByteArray& name, int descriptor)
+{
+    struct stat held {};
+    struct stat there {};
+    return ::fstat(descriptor, &held) == 0 && held.st_nlink > 0
+           && ::fstatat(parent, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, there);
+}
+
+// Removes the work folders of this user's runs that ended without removing
+// theirs (a run that was killed): a folder whose lock nobody holds. Once
+// per destination folder and process: the folders met are held open, so
+// that a folder made later in the place of one that went is never taken
+// for it (its number can be the same); a few at most.
+void removeAbandonedFolders(int destination)
+{
+    constexpr qsizetype heldAtMost = 64;
+    static QHash<QPair<quint64, quint64>, int> swept;
+    struct stat status {};
+    if (::fstat(destination, &status) != 0)
+        return;
+    const QPair<quint64, quint64> identity{quint64(status.st_dev), quint64(status.st_ino)};
+    if (swept.contains(identity))
+        return;
+    if (swept.size() >= heldAtMost) {
+        for (const int held : std::as_const(swept))
+            ::close(held);
+        swept.clear();
+    }
+    const int held = ::fcntl(destination, F_DUPFD_CLOEXEC, 0);
+    if (held < 0)
+        return;
+    swept.insert(identity, held);
+    const int listing = ::openat(destination, ".", folderFlags);
+    if (listing < 0)
+        return;
+    DIR* const entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return;
+    }
+    const QByteArray prefix = QFile::encodeName(OutputWorkFolder::namePrefix());
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix))
+            continue;
+        const int folder = ::openat(destination, name.constData(), folderFlags);
+        if (folder < 0)
+            continue;
+        // The lock is held until the folder is gone.
+        struct stat own {};
+        if (::fstat(folder, &own) == 0 && own.st_uid == ::geteuid() && ::flock(folder, LOCK_EX | LOCK_NB) == 0
+            && isNamed(destination, name, folder)) {
+            HVLog(QStringLiteral("Removing the work folder an ended run left: ") + QFile::decodeName(name));
+            removeEntry(destination, name.constData());
+        }
+        ::close(folder);
+    }
+    ::closedir(entries);
+}
+
+QString randomName()
+{
+    QString name = OutputWorkFolder::namePrefix();
+    for (int index = 0; index < 16; ++index)
+        name += HV::Character::randomLetterOrNumberCharacter();
+    return name;
+}
+
+QString linkFolderPath()
+{
+    return QDir(TemporaryDirectoryManager::temporaryDirectoryPath()).filePath(QStringLiteral("Outputs"));
+}
+
+// Removes the links that runs which ended left in the folder of links (once
+// a process): a link to a descriptor of a process that is gone.
+void removeLinksOfEndedRuns(const QString& links)
+{
+    static bool removed = false;
+    if (std::exchange(removed, true))
+        return;
+    const QDir folder(links);
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!entry.isSymLink())
+            continue;
+        const QStringList target = entry.symLinkTarget().split(u'/', Qt::SkipEmptyParts);
+        bool isNumber = false;
+        const pid_t owner = target.size() == 4 && target.first() == u"proc" ? pid_t(target.at(1).toInt(&isNumber)) : 0;
+        if (isNumber && owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH)
+            QFile::remove(entry.filePath());
+    }
+}
+
+// Copies a folder of the process's own, with what it holds.
+bool copyTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkdir(to))
+        return false;
+    const QDir source(from);
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString OutputWorkFolder::namePrefix()
+{
+    return QStringLiteral(".talvo-work-");
+}
+
+QString OutputWorkFolder::writerPath(const QString& key, const QString& outputPath)
+{
+    return QDir(linkFolderPath()).filePath(key + u'/' + QFileInfo(outputPath).fileName());
+}
+
+std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, const QString& outputPath, int folder)
+{
+    const QFileInfo output(outputPath);
+    const QString folderPath = output.absolutePath();
+    std::unique_ptr<OutputWorkFolder> made(new OutputWorkFolder);
+    made->m_destinationFolderPath = folderPath;
+    made->m_outputName = output.fileName();
+    made->m_writerPath = writerPath(key, outputPath);
+    made->m_linkPath = QFileInfo(made->m_writerPath).absolutePath();
+    const auto fail = [&](int error) {
+        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+                              {made->m_outputName, folderPath, errorText(error)}));
+    };
+    // A folder replaced by a link is not followed.
+    made->m_destinationFolder = folder >= 0 ? ::fcntl(folder, F_DUPFD_CLOEXEC, 0)
+                                            : ::open(QFile::encodeName(folderPath).constData(), folderFlags);
+    if (made->m_destinationFolder < 0) {
+        if (errno == ELOOP || errno == ENOTDIR)
+            throw HVError(kitText(QStringLiteral("The destination folder %@ is no longer a folder; nothing was written there."),
+                                  {folderPath}));
+        fail(errno);
+    }
+    removeAbandonedFolders(made->m_destinationFolder);
+
+    // Made, opened without following a link, locked, and only then known to
+    // be this run's: another run that met it in between may have taken it
+    // for an abandoned one.
+    for (int attempt = 0; made->m_folder < 0; ++attempt) {
+        const QString name = randomName();
+        const QByteArray encoded = QFile::encodeName(name);
+        if (::mkdirat(made->m_destinationFolder, encoded.constData(), 0700) != 0) {
+            if (errno == EEXIST && attempt < 100)
+                continue;
+            fail(errno);
+        }
+        const int created = ::openat(made->m_destinationFolder, encoded.constData(), folderFlags);
+        if (created < 0) {
+            if (attempt >= 100)
+                fail(errno);
+            continue;
+        }
+        struct stat status {};
+        if (::flock(created, LOCK_EX | LOCK_NB) != 0 || !isNamed(made->m_destinationFolder, encoded, created)
+            || ::fstat(created, &status) != 0 || status.st_uid != ::geteuid() || ::fchmod(created, 0700) != 0) {
+            ::close(created);
+            if (attempt >= 100)
+                fail(EEXIST);
+            continue;
+        }
+        made->m_folder = created;
+        made->m_folderName = name;
+    }
+    static const bool removedAtExit = [] {
+        qAddPostRoutine(discardLiveFolders);
+        return true;
+    }();
+    Q_UNUSED(removedAtExit);
+    liveFolders().insert(made.get());
+
+    // The link to the folder's descriptor, where the process's own folders
+    // are; without /proc, to its path (the folder is this user's alone).
+    const QString links = linkFolderPath();
+    const QByteArray encodedLinks = QFile::encodeName(links);
+    if (::mkdir(encodedLinks.constData(), 0700) != 0 && errno != EEXIST)
+        fail(errno);
+    struct stat linksStatus {};
+    if (::lstat(encodedLinks.constData(), &linksStatus) != 0 || !S_ISDIR(linksStatus.st_mode)
+        || linksStatus.st_uid != ::geteuid())
+        fail(ENOTDIR);
+    removeLinksOfEndedRuns(links);
+    QByteArray target = "/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(made->m_folder);
+    struct stat seen {};
+    struct stat held {};
+    if (::stat(target.constData(), &seen) != 0 || ::fstat(made->m_folder, &held) != 0 || !sameFile(seen, held))
+        target = QFile::encodeName(QDir(folderPath).filePath(made->m_folderName));
+    const QByteArray link = QFile::encodeName(made->m_linkPath);
+    made->takeStagedEntries(target);
+    ::unlink(link.constData());
+    if (::symlink(target.constData(), link.constData()) != 0)
+        fail(errno);
+    return made;
+}
+
+void OutputWorkFolder::takeStagedEntries(const QByteArray& folderPath)
+{
+    // What was made at the writers' path before the folder was (a folder
+    // output's builder makes its folder): moved into the folder, or copied
+    // where it lies on another volume.
+    const QByteArray staged = QFile::encodeName(m_linkPath);
+    struct stat status {};
+    if (::lstat(staged.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return;
+    const QDir folder(m_linkPath);
+    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray encoded = QFile::encodeName(name);
+        if (::renameat(AT_FDCWD, QFile::encodeName(folder.filePath(name)).constData(), m_folder, encoded.constData()) == 0)
+            continue;
+        const int error = errno;
+        if (error != EXDEV || !copyTree(folder.filePath(name), QFile::decodeName(folderPath + '/' + encoded))) {
+            removeStaged(QFileInfo(m_linkPath).fileName());
+            throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+                                  {m_outputName, m_destinationFolderPath, errorText(error)}));
+        }
+    }
+    removeStaged(QFileInfo(m_linkPath).fileName());
+}
+
+void OutputWorkFolder::removeStaged(const QString& key)
+{
+    const QString path = QDir(linkFolderPath()).filePath(key);
+    if (const QFileInfo staged(path); staged.isDir() && !staged.isSymLink())
+        QDir(path).removeRecursively();
+}
+
+OutputWorkFolder::~OutputWorkFolder()
+{
+    discard();
+}
+
+void OutputWorkFolder::discard()
+{
+    liveFolders().remove(this);
+    if (!m_linkPath.isEmpty())
+        ::unlink(QFile::encodeName(std::exchange(m_linkPath, {})).constData());
+    if (m_folder >= 0) {
+        // Someone who may write in the destination folder may have renamed
+        // the folder there: it goes under the name it has now.
+        QByteArray name = QFile::encodeName(m_folderName);
+        if (!isNamed(m_destinationFolder, name, m_folder))
+            name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(m_folder))).fileName().toLocal8Bit();
+        if (!name.isEmpty() && isNamed(m_destinationFolder, name, m_folder))
+            removeEntry(m_destinationFolder, name.constData());
+        ::close(std::exchange(m_folder, -1));
+    }
+    if (m_destinationFolder >= 0)
+        ::close(std::exchange(m_destinationFolder, -1));
+}
+
+void OutputWorkFolder::commit(bool outputIsFolder)
+{
+    if (commitsClosed)
+        throw HVError(QStringLiteral("The run ended before the output was finished."));
+    // The folder at the destination's path must still be the one the output
+    // was made in: an output moved elsewhere would not be where it is said
+    // to be.
+    struct stat there {};
+    struct stat held {};
+    if (::lstat(QFile::encodeName(m_destinationFolderPath).constData(), &there) != 0
+        || ::fstat(m_destinationFolder, &held) != 0 || !sameFile(there, held))
+        throw HVError(kitText(
+            QStringLiteral("The destination folder %@ was moved or replaced during the conversion; nothing was written there."),
+            {m_destinationFolderPath}));
+    const QByteArray name = QFile::encodeName(m_outputName);
+    const int moved = outputIsFolder ? ::renameat2(m_folder, name.constData(), m_destinationFolder, name.constData(),
+                                                   RENAME_NOREPLACE)
+                                     : ::renameat(m_folder, name.constData(), m_destinationFolder, name.constData());
+    if (moved != 0) {
+        const int error = errno;
+        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+                              {m_outputName, m_destinationFolderPath, errorText(error)}));
+    }
+    discard();
+}
+
+bool OutputWorkFolder::setCommitsClosed(bool closed)
+{
+    return std::exchange(commitsClosed, closed);
+}

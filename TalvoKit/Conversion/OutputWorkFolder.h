@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+// The folder in which one conversion's writers make its output: a hidden
+// folder of this run's own (mode 0700) in the destination folder, so that
+// the finished output reaches its name in one rename on the same volume,
+// and a name never carries a partial file. The destination folder is opened
+// once and everything after is done relative to it; the run holds a lock on
+// its work folder while it lives, so that a later run removes the folders of
+// runs that died and never those of a live one.
+//
+// Writers (FFmpeg, the helper, ExifTool) get a path through a link in the
+// process's private folder that points at the work folder's descriptor, not
+// at its name in the destination folder: nobody else can change the link,
+// and a link or folder planted at the work folder's name is never followed.
+//
+// Main thread.
+class OutputWorkFolder final
+{
+public:
+    // The path the writers of an output are given, before the folder exists:
+    // the output's file name in a link of the private folder named by `key`
+    // (one per conversion).
+    static QString writerPath(const QString& key, const QString& outputPath);
+
+    // Makes the work folder for the output path in the output's folder
+    // (removing first what dead runs left there) and the link of `key` to
+    // it. `folder` is the output's folder when it is open already (-1: it is
+    // opened here). Throws HVError with the cause in words.
+    static std::unique_ptr<OutputWorkFolder> make(const QString& key, const QString& outputPath, int folder = -1);
+    // What is left in the folder goes, unless it was committed.
+    ~OutputWorkFolder();
+    OutputWorkFolder(const OutputWorkFolder&) = delete;
+    OutputWorkFolder& operator=(const OutputWorkFolder&) = delete;
+
+    // The output as its writers see it.
+    const QString& writerPath() const { return m_writerPath; }
+
+    // Moves the finished output onto its name in the destination folder in
+    // one rename, which replaces what stands there (the claimed empty file,
+    // or a link someone put in its place: the link itself, never what it
+    // points to). A folder output goes only onto a free name. Throws HVError,
+    // moving nothing, when the destination folder was moved or replaced
+    // meanwhile, when commits are closed, or when the rename fails.
+    void commit(bool outputIsFolder);
+    // Removes the folder with everything in it, and the link.
+    void discard();
+
+    // From now on no output of this process reaches its name (the run ends
+    // and has said which outputs it kept); the work folders that live go
+    // when the application object does. Hands back the state it replaces.
+    static bool setCommitsClosed(bool closed);
+
+    // The prefix of every work folder's name.
+    static QString namePrefix();
+    // Removes what a builder made at the writers' path of `key` for a
+    // conversion whose task never launched.
+    static void removeStaged(const QString& key);
+
+private:
+    OutputWorkFolder() = default;
+    void takeStagedEntries(const QByteArray& folderPath);
+
+    int m_destinationFolder = -1;
+    int m_folder = -1; // locked while it lives
+    QString m_destinationFolderPath;
+    QString m_outputName;
+    QString m_folderName;
+    QString m_linkPath;
+    QString m_writerPath;
+};
