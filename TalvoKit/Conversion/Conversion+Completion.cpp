@@ -29,6 +29,12 @@ QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::op
             customError = Spawnery::CustomError(
                 Localized(QStringLiteral("The destination folder %@ no longer exists."), {folder}, HV::Bundle::talvoKit()));
     }
+    auto ending = _endFailed(error, std::move(customError));
+    co_await ending;
+}
+
+QCoro::Task<> Conversion::_endFailed(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError)
+{
     setUserPresentableError(std::move(customError));
     const QString output = m_task->collectedOutput(Spawnery::OutputSet::all, Spawnery::OutputFormattingOptions::all);
     ConversionError failure(m_preset, m_files, m_task->arguments(), output, error);

@@ -87,6 +87,11 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     m_metadataWorkerReservation.reset();
     if (lastInSight())
         MetadataManager::shared().stopIdleWorkers(0);
+    // Read back as it stands, metadata and all, before anything counts on it.
+    auto verifying = _verifyOutput();
+    const std::optional<QString> problem = co_await verifying;
+    if (!self)
+        co_return;
     if (m_isCancelled) {
         // Cancelled while the metadata was written: the output goes and the
         // originals stay, as for any cancelled conversion.
@@ -99,6 +104,13 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
                                  Spawnery::ExecutionError::userCancelled));
         setProgress({Localized(QStringLiteral("Cancelled."), HV::Bundle::talvoKit()), 1.0});
         setState(State::finished);
+        co_return;
+    }
+    if (problem) {
+        // A broken output goes, and the originals stay.
+        _removeDestination();
+        auto ending = _endFailed(Spawnery::ExecutionError::generic, Spawnery::CustomError(*problem));
+        co_await ending;
         co_return;
     }
     _finalize();

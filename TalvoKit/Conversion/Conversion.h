@@ -204,8 +204,21 @@ private:
     // The output exists, is not empty and can be read.
     bool outputIsReadable() const;
 
+    // Verification (Conversion+Verification.cpp).
+    // Once the task succeeded and before anything counts on its output:
+    // whether the output is whole (OutputVerification); its problem, in
+    // words, when it is not.
+    QCoro::Task<std::optional<QString>> _verifyOutput();
+    // How long an audio or video output lasts: the sources' lengths (their
+    // trimmed parts'), at the customizations' speed, and no more than FFmpeg
+    // said it wrote. None when a source is no audio or video.
+    std::optional<double> expectedOutputSeconds() const;
+
     // Completion (Conversion+Completion.cpp).
     QCoro::Task<> _taskDidFinish(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError);
+    // The end of a failed or cancelled conversion: its error report, "Failed."
+    // or "Cancelled.", finished, and the callback told of the failure.
+    QCoro::Task<> _endFailed(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError);
     QCoro::Task<bool> _requestDisablingTrack(std::shared_ptr<VideoFile> file, int corruptedTrackIndex);
     // Opens an integration's callback URL; a failure is logged.
     static QCoro::Task<> callCallbackURL(QUrl url);
