@@ -28,9 +28,9 @@ class VideoFile;
 // a stitching group, giving one output file at destinationURL. The job runs
 // as one external task (usually an FFmpegTask) that the conversion owns,
 // follows and, for known FFmpeg failures, rebuilds and runs again. A
-// successful task is finished (metadata, extended attributes, dates, callback
-// URL, side subtitle files, originals); a failed or cancelled one ends with
-// an error report. A failed or cancelled conversion is `finished` with an
+// successful task's output is read back; a whole one is finished (metadata,
+// extended attributes, dates, callback URL, side subtitle files, originals),
+// a broken one fails. A failed or cancelled task ends with an error report. A failed or cancelled conversion is `finished` with an
 // error(): there is no failed or cancelled state.
 //
 // Main thread only. Conversions compare by identity. Shared by the media
