@@ -91,6 +91,8 @@ FFmpegTask::~FFmpegTask() = default;
 
 QCoro::Task<> FFmpegTask::processLine(QString line, Output)
 {
+    if (TaskOutput::reportsFailedWrite(line))
+        noteFailureInOutput();
     if (const auto message = TaskOutput::customErrorMessage(line, arguments())) {
         setCustomError(CustomError(*message));
         co_return;

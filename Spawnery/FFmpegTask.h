@@ -39,9 +39,14 @@ public:
                         QObject* parent = nullptr);
     ~FFmpegTask() override;
 
+    // How much of the media the run has written out, in seconds, as its
+    // last status line said; none before one said it.
+    std::optional<double> reachedSeconds() const { return m_output->reachedTime(); }
+
 protected:
     // Sets the custom error for a known failure, else the progress when the
-    // line shows more than the task has.
+    // line shows more than the task has. A line that says an output could
+    // not be written fails the run, whatever FFmpeg's exit status.
     QCoro::Task<> processLine(QString line, Output output) override;
 
 private:

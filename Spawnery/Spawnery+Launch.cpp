@@ -358,7 +358,9 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
                             .arg(QFileInfo(executablePath).fileName(), signalName(end.status))),
                 ExecutionError::crashed, suppressLogging);
     }
-    if (end.status != 0)
+    // Every line has been handled by now: the child's end is read after
+    // the rest of its outputs.
+    if (end.status != 0 || m_failedInOutput)
         setError(ExecutionError::generic);
     setState(State::finished);
     if (m_queue)

@@ -44,7 +44,7 @@ public:
 
     // How a run failed; recorded in error().
     enum class ExecutionError {
-        generic,         // the child exited with a status other than 0
+        generic,         // the child exited with a status other than 0, or its output reported a failure
         failureToLaunch, // the program could not be started or waited for
         userCancelled,   // the run was cancelled
         crashed,         // the child was ended by a signal that the task did not send
@@ -251,7 +251,8 @@ public:
     void start();
     // Runs the task to its end: waits for a queue slot, launches, reads the
     // outputs, and returns the exit status with the collected output. A
-    // non-zero exit status is returned (error() becomes generic). Throws
+    // non-zero exit status is returned (error() becomes generic, as it does
+    // for an output that reported a failure). Throws
     // CancellationError when the task was cancelled, RunError(failureToLaunch)
     // when the program could not be launched, RunError(crashed) when a signal
     // the task did not send ended it. Call it once.
@@ -289,6 +290,12 @@ protected:
     // removed and after it was collected. The reader does not wait for it.
     // Does nothing here.
     virtual QCoro::Task<> processLine(QString line, Output output);
+    // A line of the child's output reported a failure that its exit status
+    // may not show (a program that says it could not write its output and
+    // still exits with 0): the run then ends with error() generic. For
+    // processLine(), while the child runs.
+    void noteFailureInOutput() { m_failedInOutput = true; }
+    bool failedInOutput() const { return m_failedInOutput; }
 
 private:
     struct CollectedLine
@@ -344,6 +351,7 @@ private:
     State m_state = State::idle;
     bool m_suppressLogging = false;
     bool m_keepsStandardInputOpen = false;
+    bool m_failedInOutput = false;
 
     bool m_startRequested = false; // start() was called: a second start is refused
     bool m_runStarted = false;     // run() has begun: it runs once

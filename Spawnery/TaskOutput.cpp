@@ -30,6 +30,22 @@ std::optional<double> TaskOutput::duration(const QString& timeText)
     return (HV::StringProtocol::doubleValue(parts[0]) * 3600 + HV::StringProtocol::doubleValue(parts[1]) * 60) + HV::StringProtocol::doubleValue(parts[2]);
 }
 
+bool TaskOutput::reportsFailedWrite(const QString& line)
+{
+    // FFmpeg 5 names the call ("av_interleaved_write_frame(): ..."), later
+    // releases the step ("Error submitting a packet to the muxer: ...");
+    // the trailer's and the closing's failures are said alike by both.
+    static const char* const markers[] = {
+        "No space left on device",
+        "av_interleaved_write_frame(): ",
+        "Error muxing a packet",
+        "Error writing trailer",
+        "Error closing file",
+    };
+    return std::any_of(std::begin(markers), std::end(markers),
+                       [&](const char* marker) { return line.contains(QLatin1String(marker)); });
+}
+
 std::optional<QString> TaskOutput::customErrorMessage(const QString& line)
 {
     struct Known
@@ -125,17 +141,18 @@ std::optional<double> TaskOutput::progress(const QString& line)
             m_extendedOutputString += QLatin1Char('\n') + line;
         return std::nullopt;
     }
+    const QString time = last.captured(QStringLiteral("time"));
+    const std::optional<double> reached = time == QLatin1String("N/A") ? std::nullopt : duration(time);
+    if (reached)
+        m_reachedTime = reached;
     if (!m_fileInformation)
         m_fileInformation = computeFileInformation();
     const double totalDuration = m_fileInformation->duration;
     if (!(totalDuration > 0))
         return std::nullopt;
 
-    const QString time = last.captured(QStringLiteral("time"));
-    if (time != QLatin1String("N/A")) {
-        if (const auto reached = duration(time))
-            return *reached / totalDuration;
-    }
+    if (reached)
+        return *reached / totalDuration;
     const std::optional<double> fps = m_fileInformation->fps;
     if (!fps || !(*fps > 0))
         return std::nullopt;

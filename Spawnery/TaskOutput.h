@@ -25,6 +25,11 @@ public:
     // time beyond the counted duration gives more than 1.
     std::optional<double> progress(const QString& line);
 
+    // The time the last status line reached, in seconds: how much of the
+    // media the run has written out so far. None before a status line with
+    // a time.
+    std::optional<double> reachedTime() const { return m_reachedTime; }
+
     // Fixed at the first status line, and never again.
     std::optional<InputFileInformation> fileInformation() const { return m_fileInformation; }
     // The input text kept so far. It stops growing once the file information
@@ -34,6 +39,12 @@ public:
     // "hh:mm:ss.ss" in seconds; any text that does not have three parts is
     // logged and gives nothing.
     static std::optional<double> duration(const QString& timeText);
+
+    // Whether the line says that an output could not be written (a full
+    // volume, a failed write of a packet, of the trailer or of the file's
+    // last bytes). FFmpeg may say so and still exit with 0, its output
+    // broken.
+    static bool reportsFailedWrite(const QString& line);
 
     // The user-facing sentence for a well-known failure that the line reports.
     static std::optional<QString> customErrorMessage(const QString& line);
@@ -52,4 +63,5 @@ private:
     QRegularExpression m_progressRegex;
     QString m_extendedOutputString;
     std::optional<InputFileInformation> m_fileInformation;
+    std::optional<double> m_reachedTime;
 };

@@ -283,6 +283,27 @@ TEST_F(FFmpegTaskTests, ARealRunOnAMissingInputSaysTheFileMovedOrWasDenied)
     }
 }
 
+// FFmpeg that cannot write its output may still exit with 0 (an MP3 whose
+// trailer finds the device full): the run fails all the same, with the
+// cause in words, and says how much it wrote.
+TEST_F(FFmpegTaskTests, ARealRunThatCannotWriteItsOutputFails)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fixture = makeFixture(folder);
+    ASSERT_FALSE(fixture.isEmpty());
+    FFmpegTask task({QStringLiteral("-y"), QStringLiteral("-i"), fixture, QStringLiteral("-f"), QStringLiteral("mp3"),
+                     QStringLiteral("/dev/full")});
+    task.setQueue(nullptr);
+    const Outcome outcome = runToEnd(task);
+    ASSERT_TRUE(outcome.result.has_value());
+    EXPECT_EQ(outcome.result->terminationStatus, 0) << outcome.result->output.toStdString();
+    EXPECT_EQ(task.error(), Spawnery::ExecutionError::generic);
+    ASSERT_TRUE(task.customError().has_value());
+    EXPECT_EQ(task.customError()->message, QStringLiteral("No free disk space."));
+    EXPECT_GT(task.reachedSeconds().value_or(0), 0.0);
+}
+
 TEST_F(FFmpegTaskTests, PausingARealConversionStopsItAndLeavesThePauseOutOfTheEstimate)
 {
     QTemporaryDir folder;

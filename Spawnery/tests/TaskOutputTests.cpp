@@ -187,3 +187,39 @@ TEST(TaskOutput, TimeTextsHaveThreeParts)
     EXPECT_FALSE(TaskOutput::duration(QStringLiteral("01:40")).has_value());
     EXPECT_FALSE(TaskOutput::duration(QStringLiteral("1:2:3:4")).has_value());
 }
+
+// Lines FFmpeg 5 and later write when an output could not be written, some
+// of them before an exit status of 0; lines that only look alike are not.
+TEST(TaskOutput, FailedWritesAreToldFromOtherLines)
+{
+    const struct {
+        const char* line;
+        bool failedWrite;
+    } cases[] = {
+        {"Error closing file /full/clip.mp4: No space left on device", true},
+        {"Error writing trailer of /full/clip.mp3: No space left on device", true},
+        {"[out#0/mp4 @ 0x55d0c0] Error writing trailer: Input/output error", true},
+        {"av_interleaved_write_frame(): Input/output error", true},
+        {"[out#0/matroska @ 0x5611] Error submitting a packet to the muxer: No space left on device", true},
+        {"Error muxing a packet", true},
+        {"[hls @ 0x55e1] Opening '/full/0/0_001.ts' for writing", false},
+        {"[mp4 @ 0x55d0c0] Starting second pass: moving the moov atom to the beginning of the file", false},
+        {"frame=   50 fps=0.0 q=-1.0 Lsize=     123kB time=00:00:02.00 bitrate= 503.8kbits/s speed=  10x", false},
+        {"video:12kB audio:26kB subtitle:0kB other streams:0kB global headers:2kB muxing overhead: unknown", false},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(TaskOutput::reportsFailedWrite(QString::fromUtf8(entry.line)), entry.failedWrite) << entry.line;
+}
+
+// The time of the last status line is how much the run wrote, also before
+// the input's duration is known and on a line whose time is "N/A".
+TEST(TaskOutput, TheReachedTimeIsTheLastStatusLinesTime)
+{
+    TaskOutput output;
+    EXPECT_EQ(output.reachedTime(), std::nullopt);
+    feed(output, {QStringLiteral("size=       1kB time=00:00:01.50 bitrate=   5.4kbits/s")});
+    EXPECT_EQ(output.reachedTime(), 1.5);
+    feed(output, {QStringLiteral("frame=   75 fps=0.0 q=-1.0 Lsize=     123kB time=00:01:02.25 bitrate= 503.8kbits/s"),
+                  QStringLiteral("size=N/A time=N/A bitrate=N/A")});
+    EXPECT_EQ(output.reachedTime(), 62.25);
+}

@@ -60,11 +60,6 @@ QCoro::Task<> Conversion::callCallbackURL(QUrl url)
 QCoro::Task<> Conversion::_copyMetadataAndFinalize()
 {
     const QPointer<Conversion> self(this);
-    if (std::optional<QString> failure = _verifyOutput()) {
-        auto failing = _failFinishing(std::move(*failure));
-        co_await failing;
-        co_return;
-    }
     HVLog([&] { return QStringLiteral("Will be copying metadata for ") + m_destinationURL.fileName() + QLatin1Char('.'); });
     // Written on the work file, before the output reaches its name.
     const QUrl output = writerURL();
@@ -96,6 +91,11 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     m_metadataWorkerReservation.reset();
     if (lastInSight())
         MetadataManager::shared().stopIdleWorkers(0);
+    // Read back as it stands, metadata and all, before anything counts on it.
+    auto verifying = _verifyOutput();
+    const std::optional<QString> problem = co_await verifying;
+    if (!self)
+        co_return;
     if (m_isCancelled) {
         // Cancelled while the metadata was written: the output goes and the
         // originals stay, as for any cancelled conversion.
@@ -110,18 +110,13 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
         setState(State::finished);
         co_return;
     }
+    if (problem) {
+        // A broken output goes, and the originals stay.
+        auto failing = _failFinishing(*problem);
+        co_await failing;
+        co_return;
+    }
     _finalize();
-}
-
-std::optional<QString> Conversion::_verifyOutput() const
-{
-    // Written over its input, the output is the input itself.
-    if (destinationIsInput())
-        return std::nullopt;
-    const QString path = writerURL().toLocalFile();
-    if (const QFileInfo info(path); !info.exists() || (info.isFile() && info.size() <= 0))
-        return Localized(QStringLiteral("The conversion wrote no output."), HV::Bundle::talvoKit());
-    return std::nullopt;
 }
 
 std::optional<QString> Conversion::_commitOutput()

@@ -31,9 +31,9 @@ class VideoFile;
 // a stitching group, giving one output file at destinationURL. The job runs
 // as one external task (usually an FFmpegTask) that the conversion owns,
 // follows and, for known FFmpeg failures, rebuilds and runs again. A
-// successful task is finished (metadata, extended attributes, dates, callback
-// URL, side subtitle files, originals); a failed or cancelled one ends with
-// an error report. A failed or cancelled conversion is `finished` with an
+// successful task's output is read back; a whole one is finished (metadata,
+// extended attributes, dates, callback URL, side subtitle files, originals),
+// a broken one fails. A failed or cancelled task ends with an error report. A failed or cancelled conversion is `finished` with an
 // error(): there is no failed or cancelled state.
 //
 // Main thread only. Conversions compare by identity. Shared by the media
@@ -219,20 +219,27 @@ private:
     void removeOriginals();
     // The output exists, is not empty and can be read.
     bool outputIsReadable() const;
-    // Once the task succeeded, before anything else is done with the output:
-    // whether it is known good. The cause in words when it is not.
-    std::optional<QString> _verifyOutput() const;
     // Moves the finished output onto its name; the cause in words when that
     // fails.
     std::optional<QString> _commitOutput();
     // The output cannot be kept: it goes and the conversion ends failed.
     QCoro::Task<> _failFinishing(QString cause);
 
+    // Verification (Conversion+Verification.cpp).
+    // Once the task succeeded and before anything counts on its output:
+    // whether the output is whole (OutputVerification); its problem, in
+    // words, when it is not.
+    QCoro::Task<std::optional<QString>> _verifyOutput();
+    // How long an audio or video output lasts: the sources' lengths (their
+    // trimmed parts'), at the customizations' speed, and no more than FFmpeg
+    // said it wrote. None when a source is no audio or video.
+    std::optional<double> expectedOutputSeconds() const;
+
     // Completion (Conversion+Completion.cpp).
     QCoro::Task<> _taskDidFinish(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError);
     QCoro::Task<bool> _requestDisablingTrack(std::shared_ptr<VideoFile> file, int corruptedTrackIndex);
-    // The end of a failed or cancelled conversion: its error, state and
-    // callback.
+    // The end of a failed or cancelled conversion: its error report, "Failed."
+    // or "Cancelled.", finished, and the callback told of the failure.
     QCoro::Task<> _endUnsuccessfully(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError);
     // Opens an integration's callback URL; a failure is logged.
     static QCoro::Task<> callCallbackURL(QUrl url);

@@ -84,14 +84,18 @@ FileViewErrorOverlay::FileViewErrorOverlay(MediaFile& file, ConversionError erro
     setPalette(darkPalette(palette()));
     setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
+    // Clear of the close button at the top right, on both sides so that
+    // the message stays centred.
+    layout->setContentsMargins(32, 8, 32, 8);
     layout->setSpacing(0);
     layout->addStretch(1);
 
     m_message = new QLabel(this);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setAlignment(Qt::AlignHCenter);
-    m_message->setWordWrap(false);
+    // A long message (a long file name) takes a second line rather than
+    // being cut at the card's edges.
+    m_message->setWordWrap(true);
     QFont title = m_message->font();
     title.setBold(true);
     title.setPointSizeF(title.pointSizeF() * 1.3);
@@ -99,7 +103,7 @@ FileViewErrorOverlay::FileViewErrorOverlay(MediaFile& file, ConversionError erro
     const Conversion* conversion = file.conversion().get();
     if (conversion && conversion->userPresentableError()) {
         m_message->setText(conversion->userPresentableError()->message);
-        layout->addWidget(m_message, 0, Qt::AlignHCenter);
+        layout->addWidget(m_message);
         layout->addSpacing(16);
     } else {
         m_message->hide();

@@ -462,13 +462,13 @@ TEST_F(ConversionTests, AnOutputThatIsNotThereNeverCostsTheOriginal)
     auto preset = std::make_shared<TestPreset>();
     auto job = conversion(preset, {source}, QStringLiteral("missing.mp4"));
     ASSERT_TRUE(job);
-    LogCapture log;
     ASSERT_TRUE(start(*job));
     ASSERT_TRUE(waitUntilFinished(*job));
     qputenv("HV_FFMPEG_PATH", savedPath);
-    // Nothing is finished: the conversion fails and says why.
-    ASSERT_TRUE(job->userPresentableError());
-    EXPECT_EQ(job->userPresentableError()->message, QStringLiteral("The conversion wrote no output."));
+    // The run fails with the missing output named, before anything counts on it.
+    EXPECT_TRUE(job->error().has_value());
+    ASSERT_TRUE(job->userPresentableError().has_value());
+    EXPECT_EQ(job->userPresentableError()->message, QStringLiteral("“missing.mp4” was not written."));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.mp4"))));
     EXPECT_TRUE(QFile::exists(path(name)));
     EXPECT_FALSE(QFile::exists(dataHome() + QStringLiteral("/Trash/files/") + name));

@@ -7,6 +7,7 @@
 #include "HVCoreUI/Application/SettingsManager+HVCoreUI.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +131,52 @@ TEST_F(FileViewErrorOverlayTest, ARealFailureAndRetry)
 
 // Retry All (Alt held) clears only the files that ended with an error; in a
 // stitching group Retry clears every file; a known cause is explained.
+// An encoder that says it succeeded but leaves a cut-off file: the row is
+// covered with the output's problem in words, the broken output is gone
+// and the original, marked for removal, stays.
+TEST_F(FileViewErrorOverlayTest, AnOutputThatDoesNotReadBackCoversTheRowWithItsProblem)
+{
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("cut.mov"));
+    ASSERT_NE(file, nullptr);
+    file->setRemoveOriginalAfterConversion(true);
+    // The encoder of an output in the output folder writes the first 2 KB
+    // of its input there and exits with 0; every other run (the probes, the
+    // thumbnails) is the real FFmpeg's.
+    const QString encoder = m_folder.filePath(QStringLiteral("cutting-ffmpeg"));
+    QFile script(encoder);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor word; do [ \"$previous\" = -i ] && input=$word; previous=$word; output=$word; done\n"
+                 "case \"$output\" in '" + m_output.toUtf8() + "'/*) ;; *) exec ffmpeg \"$@\" ;; esac\n"
+                 "head -c 2048 \"$input\" > \"$output\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray savedPath = qgetenv("HV_FFMPEG_PATH");
+    const bool hadPath = qEnvironmentVariableIsSet("HV_FFMPEG_PATH");
+    qputenv("HV_FFMPEG_PATH", encoder.toLocal8Bit());
+    const auto made = group(QStringLiteral("cut"), {file});
+    auto* view = new FileView(*file);
+    Host host(view, QRect(12, 12, 420, FileView::cardHeight), QSize(444, 130));
+    host.show();
+    const std::shared_ptr<Conversion> conversion = convert(*made, file);
+    if (hadPath)
+        qputenv("HV_FFMPEG_PATH", savedPath);
+    else
+        qunsetenv("HV_FFMPEG_PATH");
+    ASSERT_TRUE(conversion && conversion->error().has_value());
+    ASSERT_TRUE(conversion->userPresentableError().has_value());
+    const QString problem = conversion->userPresentableError()->message;
+    EXPECT_EQ(problem, QStringLiteral("“") + conversion->destinationURL().fileName()
+                           + QStringLiteral("” is incomplete: it cannot be opened."));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return view->findChild<FileViewErrorOverlay*>() != nullptr; }));
+    const auto labels = view->findChild<FileViewErrorOverlay*>()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel* label) {
+        return label->isVisible() && label->text() == problem;
+    }));
+    HV::Testing::saveScreenshot(&host, QStringLiteral("FileViewErrorOverlay-broken-output"));
+    EXPECT_EQ(outputs(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(file->url().toLocalFile()));
+}
+
 TEST_F(FileViewErrorOverlayTest, RetryAllAndStitching)
 {
     const std::shared_ptr<MediaFile> good = clip(QStringLiteral("good.mov"), 1);

@@ -290,8 +290,14 @@ protected:
         int count = 0;
         for (const qint64 pid : TalvoTestSupport::processesMentioning(m_output)) {
             QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
-            if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "ffmpeg")
-                ++count;
+            if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "ffmpeg")
+                continue;
+            // The read-back of a finished output ("ffmpeg -i <output>") is
+            // no encoder.
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().count('\0') <= 3)
+                continue;
+            ++count;
         }
         return count;
     }

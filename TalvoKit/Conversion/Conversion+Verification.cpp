@@ -1,0 +1,47 @@
+#include "TalvoKit/Conversion/Conversion.h"
+
+#include "TalvoKit/Conversion/OutputVerification.h"
+#include "TalvoKit/Media/AudioFile.h"
+
+#include "Spawnery/FFmpegTask.h"
+
+#include "HVCore/Logging/HVLog.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+std::optional<double> Conversion::expectedOutputSeconds() const
+{
+    double seconds = 0;
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
+        const auto* audio = qobject_cast<const AudioFile*>(file.get());
+        if (!audio)
+            return std::nullopt;
+        seconds += audio->timeRange() ? audio->timeRange()->duration() : audio->duration();
+    }
+    if (const std::optional<double> factor = m_customizations.speedAdjustmentPTSMultiplier())
+        seconds *= *factor;
+    // A preset may keep less than the whole (a ringtone's longest length):
+    // what FFmpeg wrote is the most the output can hold.
+    if (const auto* ffmpeg = dynamic_cast<const FFmpegTask*>(m_task.get())) {
+        if (const std::optional<double> reached = ffmpeg->reachedSeconds())
+            seconds = std::min(seconds, *reached);
+    }
+    return seconds > 0 ? std::optional<double>(seconds) : std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> Conversion::_verifyOutput()
+{
+    // The work file is read, under the name the user will know it by.
+    const QString path = writerURL().toLocalFile();
+    OutputVerification::Expectation expectation;
+    if (const OutputFolder::OwnEntry entries = m_preset->outputFolderEntries())
+        expectation = OutputVerification::Expectation::folder(entries, expectedOutputSeconds());
+    else
+        expectation.seconds = expectedOutputSeconds();
+    expectation.name = m_destinationURL.fileName();
+    HVLog([&] { return QStringLiteral("Verifying the output ") + path; });
+    auto verifying = OutputVerification::problem(path, expectation);
+    co_return co_await verifying;
+}

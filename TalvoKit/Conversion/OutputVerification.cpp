@@ -1,0 +1,287 @@
+#include "TalvoKit/Conversion/OutputVerification.h"
+
+#include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Recognition/MediaFile+Factory.h"
+#include "TalvoKit/Recognition/ProbeOutputParser.h"
+#include "TalvoKit/Values/BackgroundWork.h"
+
+#include "Spawnery/FFmpegTask.h"
+#include "Spawnery/TaskOutput.h"
+
+#include "HVCore/Localization/Localized.h"
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/DiskSpaceChecker.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+#include <variant>
+
+namespace OutputVerification {
+
+namespace {
+
+// Below this much free space a volume that took a broken output counts as
+// full: the writer ran out of room on the way.
+constexpr quint64 fullVolumeFreeBytes = 1024 * 1024;
+// The last bytes read of a file whose end is checked.
+constexpr qint64 tailLength = 1024;
+
+QString quoted(const QString& key, const QVariantList& arguments)
+{
+    return Localized(key, arguments, HV::Bundle::talvoKit());
+}
+
+QString suffixOf(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+const QSet<QString>& pictureExtensions()
+{
+    static const QSet<QString> extensions{
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),  QStringLiteral("png"),
+        QStringLiteral("apng"), QStringLiteral("gif"),  QStringLiteral("webp"), QStringLiteral("tif"),
+        QStringLiteral("tiff"), QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("avif"),
+        QStringLiteral("bmp"),  QStringLiteral("jxl"),  QStringLiteral("ico"),  QStringLiteral("icns"),
+        QStringLiteral("psd"),  QStringLiteral("tga"),  QStringLiteral("jp2"),  QStringLiteral("exr"),
+        QStringLiteral("ppm"),  QStringLiteral("pgm"),  QStringLiteral("svg"),  QStringLiteral("dng"),
+    };
+    return extensions;
+}
+
+const QSet<QString>& documentAndTextExtensions()
+{
+    static const QSet<QString> extensions{
+        QStringLiteral("pdf"), QStringLiteral("txt"),  QStringLiteral("srt"),  QStringLiteral("vtt"),
+        QStringLiteral("ass"), QStringLiteral("ssa"),  QStringLiteral("sub"),  QStringLiteral("sbv"),
+        QStringLiteral("lrc"), QStringLiteral("ttml"), QStringLiteral("json"), QStringLiteral("xml"),
+        QStringLiteral("csv"), QStringLiteral("html"), QStringLiteral("md"),   QStringLiteral("rtf"),
+    };
+    return extensions;
+}
+
+// How a file of the extension begins and ends when it is whole; an empty
+// test passes everything.
+struct Shape final
+{
+    bool (*starts)(const QByteArray& head) = nullptr;
+    bool (*ends)(const QByteArray& tail, qint64 size, const QByteArray& head) = nullptr;
+};
+
+std::optional<Shape> shapeOf(const QString& extension)
+{
+    if (extension == u"jpg" || extension == u"jpeg" || extension == u"jpe") {
+        // Entropy-coded data never holds FF D9: only the end-of-image
+        // marker (and at most some padding after it) does.
+        return Shape{[](const QByteArray& head) { return head.startsWith("\xFF\xD8\xFF"); },
+                     [](const QByteArray& tail, qint64, const QByteArray&) { return tail.contains("\xFF\xD9"); }};
+    }
+    if (extension == u"png" || extension == u"apng") {
+        return Shape{[](const QByteArray& head) { return head.startsWith("\x89PNG\r\n\x1A\n"); },
+                     [](const QByteArray& tail, qint64, const QByteArray&) {
+                         return tail.endsWith(QByteArray("IEND\xAE\x42\x60\x82", 8));
+                     }};
+    }
+    if (extension == u"gif") {
+        return Shape{[](const QByteArray& head) { return head.startsWith("GIF87a") || head.startsWith("GIF89a"); },
+                     [](const QByteArray& tail, qint64, const QByteArray&) { return tail.endsWith(';'); }};
+    }
+    if (extension == u"webp") {
+        // The RIFF header gives the length of all that follows it.
+        return Shape{[](const QByteArray& head) { return head.startsWith("RIFF") && head.mid(8, 4) == "WEBP"; },
+                     [](const QByteArray&, qint64 size, const QByteArray& head) {
+                         quint32 length = 0;
+                         std::memcpy(&length, head.constData() + 4, sizeof length);
+                         return qint64(qFromLittleEndian(length)) + 8 <= size;
+                     }};
+    }
+    if (extension == u"pdf") {
+        return Shape{[](const QByteArray& head) { return head.startsWith("%PDF-"); },
+                     [](const QByteArray& tail, qint64, const QByteArray&) { return tail.contains("%%EOF"); }};
+    }
+    return std::nullopt;
+}
+
+QString incomplete(const QString& name)
+{
+    return quoted(QStringLiteral("“%@” is incomplete: it cannot be opened."), {name});
+}
+
+QString secondsText(double seconds)
+{
+    return QString::number(seconds, 'f', 1) + QStringLiteral(" s");
+}
+
+// The problem of the file as the user knows it (by `name`).
+std::optional<QString> problemOfFileNamed(const QString& path, const QString& name)
+{
+    const QFileInfo information(path);
+    if (!information.exists() && !information.isSymLink())
+        return quoted(QStringLiteral("“%@” was not written."), {name});
+    if (information.isSymLink() || !information.isFile())
+        return quoted(QStringLiteral("“%@” is not a regular file."), {name});
+    if (information.size() <= 0)
+        return quoted(QStringLiteral("“%@” was written empty."), {name});
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()});
+    const std::optional<Shape> shape = shapeOf(suffixOf(path));
+    const QByteArray head = file.read(16);
+    if (head.isEmpty())
+        return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()});
+    if (!shape)
+        return std::nullopt;
+    const qint64 size = file.size();
+    if (!file.seek(std::max<qint64>(0, size - tailLength)))
+        return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()});
+    const QByteArray tail = file.read(tailLength);
+    if (head.size() < 12 || !shape->starts(head) || !shape->ends(tail, size, head))
+        return incomplete(name);
+    return std::nullopt;
+}
+
+std::optional<QString> problemOfFolderNamed(const QString& path, const std::optional<QString>& playlist,
+                                            const QString& name)
+{
+    const QFileInfo information(path);
+    if (information.isSymLink() || !information.isDir())
+        return quoted(QStringLiteral("The folder “%@” was not written."), {name});
+    bool anyFile = false;
+    QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (entry.isDir() && !entry.isSymLink())
+            continue;
+        anyFile = true;
+        if (std::optional<QString> problem = problemOfFileNamed(entry.filePath(), entry.fileName()))
+            return quoted(QStringLiteral("In the folder “%@”: %@"), {name, *problem});
+    }
+    if (!anyFile)
+        return quoted(QStringLiteral("The folder “%@” was written empty."), {name});
+    if (playlist && !QFileInfo(information.absoluteFilePath() + u'/' + *playlist).isFile())
+        return quoted(QStringLiteral("The folder “%@” lacks its playlist “%@”."), {name, *playlist});
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> problemOfProbedFile(QString path, QString name, std::optional<double> expected)
+{
+    auto task = std::make_unique<FFmpegTask>(MediaFileFactory::probeArguments(QUrl::fromLocalFile(path)),
+                                             Spawnery::OutputSet::error);
+    task->setSuppressLogging(true);
+    task->setQueue(MediaFileFactory::probeQueue());
+    QString text;
+    try {
+        // Whatever the exit status (always 1 without an output), the text
+        // tells.
+        auto running = task->run(Spawnery::OutputFormattingOptions{});
+        text = (co_await running).output;
+    } catch (const HVError& error) {
+        co_return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, error.errorDescription()});
+    }
+    co_return problemOfProbe(text, name, expected);
+}
+
+} // namespace
+
+Expectation Expectation::folder(const OutputFolder::OwnEntry& entries, std::optional<double> seconds)
+{
+    Expectation expectation;
+    expectation.isFolder = true;
+    const QString master = QStringLiteral("master.m3u8");
+    if (entries && entries(master, false)) {
+        expectation.playlist = master;
+        expectation.seconds = seconds;
+    }
+    return expectation;
+}
+
+double allowedShortfall(double expectedSeconds)
+{
+    return std::max(0.5, expectedSeconds * 0.02);
+}
+
+bool isProbed(const QString& path)
+{
+    const QString extension = suffixOf(path);
+    return !pictureExtensions().contains(extension) && !documentAndTextExtensions().contains(extension);
+}
+
+std::optional<QString> problemOfFile(const QString& path)
+{
+    return problemOfFileNamed(path, QFileInfo(path).fileName());
+}
+
+std::optional<QString> problemOfProbe(const QString& probeText, const QString& fileName,
+                                      std::optional<double> expectedSeconds)
+{
+    // A size of 0 leaves a duration of "N/A" at 0: not known.
+    const ProbeOutputParser::Result probed = ProbeOutputParser::parse(probeText, 0);
+    if (probed.formatNames.isEmpty())
+        return incomplete(fileName);
+    if (probed.streams.isEmpty())
+        return quoted(QStringLiteral("“%@” is incomplete: it holds no audio or video."), {fileName});
+    if (expectedSeconds && probed.seconds > 0
+        && probed.seconds < *expectedSeconds - allowedShortfall(*expectedSeconds)) {
+        return quoted(QStringLiteral("“%@” is incomplete: it lasts %@ of %@."),
+                      {fileName, secondsText(probed.seconds), secondsText(*expectedSeconds)});
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> problemOfFolder(const QString& path, const std::optional<QString>& playlist)
+{
+    return problemOfFolderNamed(path, playlist, QFileInfo(path).fileName());
+}
+
+QString inWordsOfTheVolume(const QString& problem, const QString& path)
+{
+    // The nearest folder that is still there.
+    QFileInfo folder(QFileInfo(path).absolutePath());
+    while (!folder.isDir() && !folder.isRoot())
+        folder = QFileInfo(folder.absolutePath());
+    const DiskSpaceChecker::VolumeQuery query = DiskSpaceChecker::queryFileSystem(folder.absoluteFilePath());
+    const auto* attributes = std::get_if<DiskSpaceChecker::VolumeAttributes>(&query);
+    if (attributes && attributes->freeSize && *attributes->freeSize < fullVolumeFreeBytes) {
+        if (const std::optional<QString> full = TaskOutput::customErrorMessage(QStringLiteral("No space left on device")))
+            return *full;
+    }
+    return problem;
+}
+
+QCoro::Task<std::optional<QString>> problem(QString path, Expectation expectation)
+{
+    const QString name = expectation.name.value_or(QFileInfo(path).fileName());
+    std::optional<QString> found;
+    if (expectation.isFolder) {
+        // A folder of frames may hold thousands: walked off the main thread.
+        auto walking = runInBackground([path, playlist = expectation.playlist, name] {
+            return problemOfFolderNamed(path, playlist, name);
+        });
+        found = co_await walking;
+        if (!found && expectation.playlist) {
+            auto probing = problemOfProbedFile(path + u'/' + *expectation.playlist, *expectation.playlist,
+                                               expectation.seconds);
+            found = co_await probing;
+        }
+    } else {
+        found = problemOfFileNamed(path, name);
+        if (!found && isProbed(path)) {
+            auto probing = problemOfProbedFile(path, name, expectation.seconds);
+            found = co_await probing;
+        }
+    }
+    if (!found)
+        co_return std::nullopt;
+    HVLog([&] { return QStringLiteral("The output ") + path + QStringLiteral(" is not whole: ") + *found; });
+    co_return inWordsOfTheVolume(*found, path);
+}
+
+} // namespace OutputVerification

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "TalvoKit/Arguments/OutputFolder.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// Whether what a conversion wrote is whole, read back before the conversion
+// counts as finished (and before its original is removed): the output is
+// there, a regular file that is not empty, and it opens. Audio and video
+// files open through the kit's probe ("ffmpeg -i", on the probe queue) and
+// last as long as expected; pictures, PDF documents and texts are read back
+// by their signature and their last bytes, never decoded, so that a batch of
+// thousands costs a few reads a file. A folder output (frames, an HLS
+// package) holds files, none of them empty, and its playlist where it has
+// one. A problem is a sentence for the user that names the file; on a
+// volume without free space it is "No free disk space.", as the writers say
+// it.
+namespace OutputVerification {
+
+// What the output should be.
+struct Expectation final
+{
+    // How long an audio or video output lasts, in seconds; none when it is
+    // not known (or not media).
+    std::optional<double> seconds;
+    // The output is a folder of the preset's; the name of its playlist,
+    // relative to it, when it has one.
+    bool isFolder = false;
+    std::optional<QString> playlist;
+    // The name the problem says: the one the user will know the output by
+    // (it may be written under another first); the path's by default.
+    std::optional<QString> name;
+
+    // A folder of the preset's own entries: an HLS package has its master
+    // playlist, frames have none.
+    static Expectation folder(const OutputFolder::OwnEntry& entries, std::optional<double> seconds);
+};
+
+// How much shorter than expected an audio or video output may be: half a
+// second, or 2 % of a long one (an encoder's frame and packet rounding, a
+// trim's rounding to a tenth of a second). A longer output is never a
+// broken one.
+double allowedShortfall(double expectedSeconds);
+
+// The problem of the output at the path, in words; none when it is whole.
+QCoro::Task<std::optional<QString>> problem(QString path, Expectation expectation);
+
+// The parts of problem(), each on its own.
+//
+// A file read back without a decoder: it exists, is a regular file that is
+// not empty and can be read; a JPEG, PNG, GIF, WebP or PDF file (by its
+// extension) starts with its signature and ends as such a file ends.
+std::optional<QString> problemOfFile(const QString& path);
+// Whether the file is audio or video (or any other kind that the probe
+// reads back), by its extension: everything but pictures, documents and
+// texts.
+bool isProbed(const QString& path);
+// The problem that the probe text of a media output shows: it opened no
+// container, holds no stream, or lasts less than expected.
+std::optional<QString> problemOfProbe(const QString& probeText, const QString& fileName,
+                                      std::optional<double> expectedSeconds);
+// The folder holds at least one file, every file in it is a regular file
+// that is not empty, and the playlist is there.
+std::optional<QString> problemOfFolder(const QString& path, const std::optional<QString>& playlist);
+
+// The problem said as a full volume when the volume that holds the path
+// has (next to) no free space left: "No free disk space.".
+QString inWordsOfTheVolume(const QString& problem, const QString& path);
+
+} // namespace OutputVerification

@@ -1,0 +1,154 @@
+#include "TalvoKit/Conversion/OutputVerification.h"
+#include "TalvoKit/tests/MediaFixtures.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first half of a file: what a writer leaves when the volume fills up.
+QString firstHalf(const QString& source, const QString& path)
+{
+    const QByteArray bytes = contents(source);
+    return writeBytes(path, bytes.left(bytes.size() / 2));
+}
+
+class OutputVerificationTests : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    // A clip of two seconds in every container under test, its moov atom last.
+    QString media(const QString& name)
+    {
+        QString errors;
+        EXPECT_EQ(MediaFixtures::runFFmpeg({"-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-f",
+                                            "lavfi", "-i", "sine=duration=2", "-shortest", path(name)},
+                                           &errors),
+                  0)
+            << errors.toStdString();
+        return path(name);
+    }
+
+    // One frame of the test pattern.
+    QString picture(const QString& name)
+    {
+        EXPECT_EQ(MediaFixtures::runFFmpeg({"-y", "-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1", path(name)}),
+                  0);
+        return path(name);
+    }
+
+    static std::optional<QString> problem(const QString& path, OutputVerification::Expectation expectation = {})
+    {
+        return QCoro::waitFor(OutputVerification::problem(path, expectation));
+    }
+
+    QTemporaryDir m_folder;
+};
+
+// Each output that a failed write leaves (none, empty, cut short, short of
+// its length) is named with its problem; whole outputs pass.
+TEST_F(OutputVerificationTests, BrokenOutputsAreNamedWithTheirProblem)
+{
+    const QString clip = media(QStringLiteral("clip.mp4"));
+    const QString tone = media(QStringLiteral("tone.m4a"));
+    const QString frame = picture(QStringLiteral("frame.jpg"));
+    const QString document = MediaFixtures::path(QStringLiteral("document.pdf"));
+    struct Case
+    {
+        QString path;
+        std::optional<double> seconds;
+        std::optional<QString> problem;
+    };
+    const Case cases[] = {
+        {clip, 2, std::nullopt},
+        {tone, 2.1, std::nullopt},
+        {frame, std::nullopt, std::nullopt},
+        {document, std::nullopt, std::nullopt},
+        {writeBytes(path(QStringLiteral("notes.txt")), "Some words.\n"), std::nullopt, std::nullopt},
+        {path(QStringLiteral("gone.mp3")), 2, QStringLiteral("“gone.mp3” was not written.")},
+        {writeBytes(path(QStringLiteral("empty.mp4")), {}), 2, QStringLiteral("“empty.mp4” was written empty.")},
+        {writeBytes(path(QStringLiteral("empty.txt")), {}), std::nullopt, QStringLiteral("“empty.txt” was written empty.")},
+        {firstHalf(clip, path(QStringLiteral("cut.mp4"))), 2, QStringLiteral("“cut.mp4” is incomplete: it cannot be opened.")},
+        {firstHalf(tone, path(QStringLiteral("cut.m4a"))), 2, QStringLiteral("“cut.m4a” is incomplete: it cannot be opened.")},
+        {clip, 10, QStringLiteral("“clip.mp4” is incomplete: it lasts 2.0 s of 10.0 s.")},
+        {firstHalf(frame, path(QStringLiteral("cut.jpg"))), std::nullopt,
+         QStringLiteral("“cut.jpg” is incomplete: it cannot be opened.")},
+        {firstHalf(document, path(QStringLiteral("cut.pdf"))), std::nullopt,
+         QStringLiteral("“cut.pdf” is incomplete: it cannot be opened.")},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.path.toStdString());
+        OutputVerification::Expectation expectation;
+        expectation.seconds = entry.seconds;
+        EXPECT_EQ(problem(entry.path, expectation), entry.problem);
+    }
+    // The problem names the output by the name the user knows.
+    OutputVerification::Expectation named;
+    named.name = QStringLiteral("clip - 01.mp4");
+    EXPECT_EQ(problem(path(QStringLiteral("empty.mp4")), named), QStringLiteral("“clip - 01.mp4” was written empty."));
+}
+
+// A folder output holds files, none empty, and its playlist, which plays
+// as long as expected.
+TEST_F(OutputVerificationTests, AFolderOutputHoldsItsPlaylistAndNoEmptyFile)
+{
+    const QString clip = media(QStringLiteral("clip.mp4"));
+    const QString package = path(QStringLiteral("package"));
+    ASSERT_TRUE(QDir().mkpath(package + QStringLiteral("/240p")));
+    QString errors;
+    ASSERT_EQ(MediaFixtures::runFFmpeg({"-y", "-i", clip, "-c:v", "libx264", "-g", "12", "-c:a", "aac", "-f", "hls",
+                                        "-hls_time", "0.5", "-hls_playlist_type", "vod", "-hls_segment_filename",
+                                        package + "/240p/240p_%03d.ts", package + "/240p/240p.m3u8"},
+                                       &errors),
+              0)
+        << errors.toStdString();
+    writeBytes(package + QStringLiteral("/master.m3u8"),
+               "#EXTM3U\n#EXT-X-VERSION:3\n\n#EXT-X-STREAM-INF:BANDWIDTH=500000,RESOLUTION=160x120\n240p/240p.m3u8\n");
+    const auto expectation = [](std::optional<double> seconds) {
+        return OutputVerification::Expectation::folder(OutputFolder::isHLSEntry, seconds);
+    };
+
+    EXPECT_EQ(problem(package, expectation(2)), std::nullopt);
+    EXPECT_EQ(problem(package, expectation(10)), QStringLiteral("“master.m3u8” is incomplete: it lasts 2.0 s of 10.0 s."));
+    writeBytes(package + QStringLiteral("/240p/240p_001.ts"), {});
+    EXPECT_EQ(problem(package, expectation(2)),
+              QStringLiteral("In the folder “package”: “240p_001.ts” was written empty."));
+    QFile::remove(package + QStringLiteral("/240p/240p_001.ts"));
+    QFile::remove(package + QStringLiteral("/master.m3u8"));
+    EXPECT_EQ(problem(package, expectation(2)),
+              QStringLiteral("The folder “package” lacks its playlist “master.m3u8”."));
+
+    // Frames have no playlist; an empty folder is no output.
+    const QString frames = path(QStringLiteral("frames"));
+    ASSERT_TRUE(QDir().mkpath(frames));
+    const auto framesExpectation = OutputVerification::Expectation::folder(OutputFolder::isFrameImage, 2);
+    EXPECT_EQ(framesExpectation.playlist, std::nullopt);
+    EXPECT_EQ(problem(frames, framesExpectation), QStringLiteral("The folder “frames” was written empty."));
+    QFile::copy(picture(QStringLiteral("frame.jpg")), frames + QStringLiteral("/00001.jpg"));
+    EXPECT_EQ(problem(frames, framesExpectation), std::nullopt);
+    EXPECT_EQ(problem(path(QStringLiteral("missing")), framesExpectation),
+              QStringLiteral("The folder “missing” was not written."));
+}
+
+} // namespace
