@@ -139,14 +139,15 @@ TEST_F(FileViewErrorOverlayTest, AnOutputThatDoesNotReadBackCoversTheRowWithItsP
     const std::shared_ptr<MediaFile> file = clip(QStringLiteral("cut.mov"));
     ASSERT_NE(file, nullptr);
     file->setRemoveOriginalAfterConversion(true);
-    // The encoder of an output in the output folder writes the first 2 KB
-    // of its input there and exits with 0; every other run (the probes, the
-    // thumbnails) is the real FFmpeg's.
+    // The encoder of the output (a file named after the clip, whatever
+    // folder it is written in first) writes the first 2 KB of its input
+    // there and exits with 0; every other run (the probes, the thumbnails)
+    // is the real FFmpeg's.
     const QString encoder = m_folder.filePath(QStringLiteral("cutting-ffmpeg"));
     QFile script(encoder);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("#!/bin/sh\nfor word; do [ \"$previous\" = -i ] && input=$word; previous=$word; output=$word; done\n"
-                 "case \"$output\" in '" + m_output.toUtf8() + "'/*) ;; *) exec ffmpeg \"$@\" ;; esac\n"
+                 "case \"$output\" in \"$input\") exec ffmpeg \"$@\" ;; */cut.*|*'/cut - '*) ;; *) exec ffmpeg \"$@\" ;; esac\n"
                  "head -c 2048 \"$input\" > \"$output\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -285,15 +285,17 @@ protected:
     }
 
     // The FFmpeg children converting into the output folder now.
-    int runningEncoders() const
+    // The encoders of the source: its output is written in a work folder
+    // first, so they are told by their input.
+    static int runningEncoders(const QString& source)
     {
         int count = 0;
-        for (const qint64 pid : TalvoTestSupport::processesMentioning(m_output)) {
+        for (const qint64 pid : TalvoTestSupport::processesMentioning(source)) {
             QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
             if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "ffmpeg")
                 continue;
-            // The read-back of a finished output ("ffmpeg -i <output>") is
-            // no encoder.
+            // A probe of the source or the read-back of a finished output
+            // ("ffmpeg -i <file>") is no encoder.
             QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
             if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().count('\0') <= 3)
                 continue;
@@ -333,7 +335,7 @@ TEST_F(GeneralSettingsPaneConversionTest, AMaximumOfOneRunsOneConversionAtATime)
     int sawRunning = 0;
     ASSERT_TRUE(HV::Testing::waitUntil(
         [&] {
-            const int now = runningEncoders();
+            const int now = runningEncoders(source->url().toLocalFile());
             most = std::max(most, now);
             sawRunning += now > 0 ? 1 : 0;
             for (const std::shared_ptr<MediaFile>& file : files) {
