@@ -24,10 +24,13 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 
 std::optional<QString> shownWindowTitle(QWidget* window)
 {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !window || !window->windowHandle())
+    // The offscreen platform may answer for X11 too, without a display.
+    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb") || !window || !window->windowHandle())
         return std::nullopt;
-    xcb_connection_t* connection = x11->connection();
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
     const xcb_atom_t name = atom(connection, "_NET_WM_NAME");
     const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
     if (name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
