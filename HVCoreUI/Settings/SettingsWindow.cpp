@@ -6,6 +6,8 @@
 #include "HVCore/Localization/Localized.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,12 +53,36 @@ SettingsWindow::SettingsWindow(SettingsView::Panes panes, SettingsView::Selectio
     : QWidget(parent, Qt::Window)
 {
     setObjectName(windowID);
-    setWindowTitle(Localized(QStringLiteral("%@ Settings"), {QGuiApplication::applicationDisplayName()}, HV::Bundle::coreUI()));
+    setWindowTitle(title());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new SettingsView(std::move(panes), std::move(selectionBinding), this);
     layout->addWidget(m_view);
     setFixedSize(windowWidth, windowHeight);
+    auto* close = new QShortcut(QKeySequence::Close, this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
+QString SettingsWindow::title()
+{
+    // Qt follows every title with " — <display name>" once the application
+    // has a display name (which then differs from its plain name).
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    if (displayName != QCoreApplication::applicationName())
+        return Localized(QStringLiteral("Settings"), HV::Bundle::coreUI());
+    return Localized(QStringLiteral("%@ Settings"), {displayName}, HV::Bundle::coreUI());
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event)
+{
+    // What reaches the window is no control's: a drop-down or a sheet that
+    // is open has its own keys.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SettingsWindow::declare(SettingsView::Panes panes, SettingsView::Selection selectionBinding)

@@ -12,7 +12,9 @@
 // with its panes in sidebar order and the binding of its selected pane;
 // views reach that selection through settingsPaneSelectionKey (whose
 // standard value is the declared binding, so a write through it also moves
-// an open window to that pane). Main thread.
+// an open window to that pane). Escape that no control takes (an open
+// drop-down or sheet takes its own) and Ctrl+W close it as its close
+// button does. Main thread.
 class SettingsWindow final : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,14 @@ public:
     // the declared window's binding, else a binding that reads absent and
     // ignores writes.
     static const HV::Environment::Key<SettingsView::Selection> settingsPaneSelectionKey;
+
+    // The title: "<process> Settings", or only "Settings" where the window
+    // system names the application after every title itself (Qt on Linux,
+    // once the application has a display name), so that it is named once.
+    static QString title();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     SettingsView* m_view;

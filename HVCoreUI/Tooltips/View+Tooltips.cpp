@@ -20,8 +20,12 @@ void TooltipOverlay::setText(QString text)
     m_owner->setAccessibleDescription(m_text);
     // The control changed under the pointer: its tooltip names what it does now.
     TooltipManager& manager = TooltipManager::shared();
-    if (changed && manager.isShownFor(m_owner))
-        manager.showTooltip(m_text, m_owner);
+    if (changed && manager.isShownFor(m_owner)) {
+        if (m_text.isEmpty())
+            manager.hideFor(m_owner);
+        else
+            manager.showTooltip(m_text, m_owner);
+    }
 }
 
 bool TooltipOverlay::eventFilter(QObject* watched, QEvent* event)
@@ -30,7 +34,8 @@ bool TooltipOverlay::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::Enter:
             m_pointerInside = true;
-            TooltipManager::shared().showTooltip(m_text, m_owner);
+            if (!m_text.isEmpty())
+                TooltipManager::shared().showTooltip(m_text, m_owner);
             break;
         case QEvent::Leave:
             if (m_pointerInside)

@@ -11,8 +11,8 @@ class QWidget;
 // pointer), takes the tooltip away when the widget is pressed, typed into
 // or disabled, shows a new text at once while its tooltip is up, and lets
 // every event through. The text is shown as given (callers localize
-// it) and is also the widget's accessible description. It is the widget's
-// child.
+// it) and is also the widget's accessible description; an empty text shows
+// no tooltip (one that shows goes). It is the widget's child.
 class TooltipOverlay final : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "TalvoKit/Presets/PresetRegistry.h"
 
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -358,7 +359,7 @@ void PresetCell::beginRename()
     setRenaming(true);
     // The whole name is edited, not what the row showed of it.
     m_name->setText(m_preset->name());
-    m_name->setToolTip(QString());
+    HV::tooltip(this, QString());
     m_name->setFocus(Qt::OtherFocusReason);
     m_name->selectAll();
 }
@@ -421,15 +422,16 @@ void PresetCell::showName()
 {
     if (m_renaming || !m_preset)
         return;
-    // A name wider than its row ends in "…" and shows whole in its tooltip
-    // (the field would cut it where the row's button begins).
+    // A name wider than its row ends in "…" and shows whole in the row's
+    // tooltip (the field would cut it where the row's button begins; the
+    // pointer passes through the field to the row outside a rename).
     const QString name = m_preset->name();
     const int room = m_name->contentsRect().width() - 2 * nameTextMargin;
     const QString shown = m_name->fontMetrics().elidedText(name, Qt::ElideRight, std::max(room, 0));
     if (m_name->text() != shown)
         m_name->setText(shown);
     m_name->setCursorPosition(0);
-    m_name->setToolTip(shown == name ? QString() : name);
+    HV::tooltip(this, shown == name ? QString() : name);
 }
 
 std::optional<PresetCell::ValidationError> PresetCell::validate(const QString& text, const Preset& preset,

@@ -9,6 +9,7 @@
 
 #include "TalvoKit/Presets/PresetRegistry.h"
 
+#include "HVCoreUI/Controls/ElidedLabel.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -204,13 +204,15 @@ void PresetsSettingsView::showSettings()
         column->addWidget(m_settingsContent, 1);
     } else {
         auto* top = new QHBoxLayout;
-        auto* title = new QLabel(preset->name(), content);
-        title->setTextFormat(Qt::PlainText);
+        // The name ends in "…" where the editor is too narrow for it, and
+        // never makes the editor wider.
+        auto* title = new ElidedLabel(preset->name(), content);
+        title->setObjectName(QStringLiteral("PresetHeading"));
         QFont bold = title->font();
         bold.setBold(true);
         bold.setPointSizeF(bold.pointSizeF() * 1.2);
         title->setFont(bold);
-        connect(preset, &Preset::nameChanged, title, [title, preset] { title->setText(preset->name()); });
+        connect(preset, &Preset::nameChanged, title, [title, preset] { title->setFullText(preset->name()); });
         top->addWidget(title, 1);
         m_previewButton = new PreviewButton(*preset, content);
         top->addWidget(m_previewButton);

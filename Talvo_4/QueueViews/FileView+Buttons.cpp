@@ -106,6 +106,32 @@ QList<QWidget*> FileViewButtons::controls() const
     return m_controls;
 }
 
+QList<QWidget*> FileViewButtons::tabStops() const
+{
+    QList<QWidget*> stops;
+    for (QWidget* control : m_controls) {
+        // A container hands the focus to its button.
+        QWidget* stop = control->focusProxy() ? control->focusProxy() : control;
+        if (stop->focusPolicy() & Qt::TabFocus)
+            stops << stop;
+    }
+    return stops;
+}
+
+QToolButton* FileViewButtons::menuButton() const
+{
+    return m_output ? m_output : m_actions;
+}
+
+bool FileViewButtons::popUpMenu()
+{
+    QToolButton* button = menuButton();
+    if (!button || !button->menu() || !button->isVisible())
+        return false;
+    button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+    return true;
+}
+
 QMenu* FileViewButtons::outputMenu() const
 {
     return m_output ? m_output->menu() : nullptr;
@@ -179,6 +205,7 @@ void FileViewButtons::clear()
     m_builtTools.clear();
     m_crop = nullptr;
     m_trim = nullptr;
+    m_actions = nullptr;
     m_output = nullptr;
     m_prepare = nullptr;
 }
@@ -193,6 +220,7 @@ void FileViewButtons::rebuild()
     for (QWidget* control : std::as_const(m_controls))
         m_layout->addWidget(control, 0, Qt::AlignVCenter);
     updateGeometry();
+    Q_EMIT controlsChanged();
 }
 
 QList<FileViewButtons::Tool> FileViewButtons::toolsFor(MediaFile& file, bool stitching)
@@ -267,6 +295,7 @@ void FileViewButtons::buildTools()
         case Tool::actions: {
             auto* actions = new FileViewActionsButton(file, this);
             label(actions, QStringLiteral("Actions"));
+            m_actions = actions;
             m_controls << actions;
             break;
         }

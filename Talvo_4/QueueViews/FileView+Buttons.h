@@ -44,6 +44,14 @@ public:
     Content content() const { return m_content; }
     // The shown controls, left to right.
     QList<QWidget*> controls() const;
+    // The Tab stops of the shown controls, left to right.
+    QList<QWidget*> tabStops() const;
+
+    // The gear of the shown content (the actions menu or the output menu),
+    // or null while the bar is empty.
+    QToolButton* menuButton() const;
+    // Opens the gear's menu under it, as a click does; false without one.
+    bool popUpMenu();
 
     // The parts, for tests; null while not shown.
     FileViewToolButton* cropButton() const { return m_crop; }
@@ -56,6 +64,10 @@ public:
     // group, all files of the group) ready for another conversion; with
     // `all`, every file of the group whose conversion has finished.
     void prepareForAnotherConversion(bool all);
+
+Q_SIGNALS:
+    // Other controls show (the row puts its Tab stops in order again).
+    void controlsChanged();
 
 private:
     // The tools in the order they show.
@@ -87,6 +99,7 @@ private:
     QList<Tool> m_builtTools;
     FileViewToolButton* m_crop = nullptr;
     FileViewToolButton* m_trim = nullptr;
+    QToolButton* m_actions = nullptr;
     QToolButton* m_output = nullptr;
     QAction* m_prepare = nullptr;
 

@@ -60,7 +60,10 @@ namespace {
 
 // The look of the row's symbol buttons, one style object for all of them:
 // no frame, 2 pixels around the symbol, a rounded light veil under the
-// pointer and a stronger one while pressed or checked, no menu arrow.
+// pointer and a stronger one while pressed or checked, no menu arrow. The
+// button with the keyboard focus sits on the accent colour, so that the
+// focus shows over a light picture as over a dark one (only the keys give
+// these buttons the focus).
 // (A style sheet on each button was parsed and matched again for every
 // button of every row a scroll brings.)
 class SymbolButtonStyle final : public QProxyStyle
@@ -85,7 +88,9 @@ public:
             return;
         }
         QColor veil;
-        if (button->state & (State_Sunken | State_On))
+        if (button->state & State_HasFocus)
+            veil = HV::Appearance::accentColor(button->palette);
+        else if (button->state & (State_Sunken | State_On))
             veil = QColor(255, 255, 255, 96);
         else if ((button->state & State_MouseOver) && (button->state & State_Enabled))
             veil = QColor(255, 255, 255, 56);

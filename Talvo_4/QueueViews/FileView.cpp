@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -179,8 +180,12 @@ FileView::FileView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&
     connect(&InternalDragOperationManager::shared(), &InternalDragOperationManager::currentlyDraggedFileChanged, this,
             &FileView::refreshDragState);
     connect(m_startButton, &StartButton::startFailed, this, &FileView::showStartFailure);
+    // Tools made after the row would otherwise come last in the window's
+    // Tab order.
+    connect(m_buttons, &FileViewButtons::controlsChanged, this, &FileView::orderTabStops);
     bind(file);
     layoutParts();
+    orderTabStops();
 }
 
 FileView::~FileView() = default;
@@ -356,6 +361,27 @@ void FileView::layoutParts()
     if (m_failureOverlay)
         m_failureOverlay->setGeometry(rect());
     m_cancelButton->move(width() - 12 - m_cancelButton->width(), 8);
+}
+
+void FileView::orderTabStops()
+{
+    QList<QWidget*> stops{m_startButton->button()};
+    stops << m_buttons->tabStops();
+    stops << m_cancelButton;
+    for (qsizetype index = 1; index < stops.size(); ++index)
+        QWidget::setTabOrder(stops[index - 1], stops[index]);
+}
+
+void FileView::keyPressEvent(QKeyEvent* event)
+{
+    // From any control of the row (they leave these keys to it).
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if ((menuKey || shiftF10) && m_buttons->popUpMenu()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FileView::resizeEvent(QResizeEvent* event)

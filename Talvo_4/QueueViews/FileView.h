@@ -34,6 +34,10 @@ class QLabel;
 // conversion (state, progress, error, user-facing message, cancellation);
 // it asks for the thumbnail the first time it is shown. The group view
 // decides its width.
+//
+// Tab walks the row's controls in the order they show: the start button,
+// the tools left to right, then the cancel button; the Menu key and
+// Shift+F10 on any of them open the row's gear menu.
 class FileView final : public QWidget
 {
     Q_OBJECT
@@ -81,6 +85,8 @@ public:
     ConversionProgressView* progressView() const { return m_progressView; }
     // The tool bar's place at the bar's end (empty until its tools come).
     QWidget* buttonBar() const { return m_buttonBar; }
+    // The tool bar itself.
+    FileViewButtons* buttons() const { return m_buttons; }
     // The error overlay while the conversion carries an error, else null.
     QWidget* failureOverlay() const { return m_failureOverlay; }
     // The capsule bar's rectangle in the row, and whether it shows.
@@ -101,6 +107,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void bind(MediaFile& file);
@@ -114,6 +121,8 @@ private:
     void refresh();
     void refreshDragState();
     void layoutParts();
+    // The Tab stops in the order the controls show, whenever they change.
+    void orderTabStops();
     void startDrag();
 
     QPointer<MediaFile> m_file;

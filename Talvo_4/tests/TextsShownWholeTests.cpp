@@ -10,6 +10,7 @@
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCoreUI/Settings/SettingsWindow.h"
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
 #include "HVCoreUI/tests/support/InterfaceLanguage.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
@@ -35,14 +36,15 @@ bool showsWhole(const QComboBox& box)
 }
 
 // Whether the row shows the preset's name whole, or says that it does not:
-// "…" at its end and the whole name in its tooltip.
+// "…" at its end and the whole name in the row's tooltip.
 bool showsWholeOrSaysSo(const PresetCell& cell)
 {
     const CommitableTextField& field = *cell.nameField();
     const QString name = cell.preset()->name();
     if (field.text() == name)
         return field.contentsRect().width() - 4 >= field.fontMetrics().horizontalAdvance(name);
-    return field.text().endsWith(QChar(0x2026)) && field.toolTip() == name;
+    const auto* tooltip = cell.findChild<TooltipOverlay*>(QString(), Qt::FindDirectChildrenOnly);
+    return field.text().endsWith(QChar(0x2026)) && tooltip && tooltip->text() == name;
 }
 
 } // namespace

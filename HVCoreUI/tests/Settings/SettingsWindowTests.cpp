@@ -9,10 +9,13 @@
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/ScopedDisplayName.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
+#include "HVCoreUI/tests/support/ShownWindowTitle.h"
 
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QCompleter>
@@ -89,8 +92,9 @@ private:
 
 } // namespace
 
-// The menu command opens one window titled after the product's display
-// name, 880 × 630 and fixed; pressed again it raises that window.
+// The menu command opens one window titled "Settings" (with a display name
+// of the product's, Qt names the product after it), 880 × 630 and fixed;
+// pressed again it raises that window.
 TEST(SettingsWindow, OneFixedWindowFromTheCommand)
 {
     const HV::Testing::ScopedDisplayName product(QStringLiteral("Talvo"));
@@ -111,7 +115,7 @@ TEST(SettingsWindow, OneFixedWindowFromTheCommand)
     QTest::keyClick(&host, Qt::Key_Comma, Qt::ControlModifier);
     button->trigger();
     EXPECT_EQ(openSettingsWindows(), QList<QWidget*>{window});
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Talvo Settings"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
     EXPECT_EQ(window->size(), QSize(880, 630));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->view()->sidebar()->count(), 8);
@@ -331,4 +335,65 @@ TEST(SettingsWindowOnDisplay, SuggestionsUnderTheField)
     EXPECT_EQ(field->text(), QStringLiteral("ANONYMOUS"));
     QTest::qWait(300);
     HV::Testing::saveScreenshot(window, QStringLiteral("SettingsWindow-privacy-pane"));
+}
+
+// Escape and Ctrl+W close the window as its close button does, from
+// whatever has the focus; an open drop-down or sheet takes Escape first.
+// The title the display shows names the product once.
+TEST(SettingsWindowOnDisplay, EscapeAndCtrlWCloseItOnceDropDownsAndSheetsAreClosed)
+{
+    const HV::Testing::ScopedDisplayName product(QStringLiteral("Talvo"));
+    ScopedSettingsWindow declared(stubPanes(3));
+    const auto open = [] {
+        auto* window = qobject_cast<SettingsWindow*>(WindowRegistry::shared().open(SettingsWindow::windowID));
+        EXPECT_TRUE(window && HV::Testing::showActivated(window));
+        return window;
+    };
+    const auto focused = [](QWidget* window) {
+        QWidget* widget = QApplication::focusWidget();
+        return widget && widget->window() == window ? widget : window;
+    };
+    // Closed as by its close button: gone.
+    const auto closed = [](const QPointer<SettingsWindow>& window) {
+        return HV::Testing::waitUntil([&] { return !window; });
+    };
+
+    QPointer<SettingsWindow> window = open();
+    ASSERT_TRUE(window);
+    const std::optional<QString> shown = HV::Testing::shownWindowTitle(window);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(*shown, QStringLiteral("Settings \u2014 Talvo"));
+
+    // An open drop-down closes, the window stays; then the window closes.
+    auto* box = new QComboBox(window->view()->paneBody());
+    box->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    box->show();
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView* popUp = box->view();
+    ASSERT_TRUE(HV::Testing::waitUntil([popUp] { return popUp->isVisible(); }));
+    QTest::keyClick(popUp, Qt::Key_Escape);
+    ASSERT_TRUE(HV::Testing::waitUntil([popUp] { return !popUp->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(focused(window), Qt::Key_Escape);
+    EXPECT_TRUE(closed(window));
+
+    // So does an open sheet; then Ctrl+W closes the window, from the
+    // search field too.
+    window = open();
+    ASSERT_TRUE(window);
+    auto* sheet = new QDialog(window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    QPointer<QDialog> sheetAlive(sheet);
+    sheet->open();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return QApplication::activeWindow() == sheet; }));
+    QTest::keyClick(focused(sheet), Qt::Key_Escape);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !sheetAlive || !sheetAlive->isVisible(); }));
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(HV::Testing::showActivated(window));
+    window->view()->searchField()->setFocus();
+    QTest::keyClick(focused(window), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(closed(window));
 }
