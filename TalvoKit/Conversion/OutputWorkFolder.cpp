@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QPair>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -154,9 +156,36 @@ QString randomName()
     return name;
 }
 
-QString linkFolderPath()
+// Whether a volume can take one more entry (a link): a full temporary
+// folder must not keep a conversion from writing to a destination that has
+// room.
+bool hasRoomForAnEntry(const QString& folder)
 {
-    return QDir(TemporaryDirectoryManager::temporaryDirectoryPath()).filePath(QStringLiteral("Outputs"));
+    struct statvfs volume {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &volume) != 0)
+        return false;
+    return volume.f_bavail > 0 && (volume.f_files == 0 || volume.f_favail > 0);
+}
+
+// The folder of links of a conversion's key, chosen when its writers' path
+// is first made and kept for the key: the private temporary folder's, or,
+// when that volume has no room left, one in the user's own cache folder.
+QString linkFolderPath(const QString& key)
+{
+    static QHash<QString, QString> chosen;
+    if (const auto found = chosen.constFind(key); found != chosen.cend())
+        return *found;
+    const QString temporary = TemporaryDirectoryManager::temporaryDirectoryPath();
+    QString folder = QDir(temporary).filePath(QStringLiteral("Outputs"));
+    if (!hasRoomForAnEntry(temporary)) {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (!cache.isEmpty() && QDir().mkpath(cache)) {
+            HVLog([&] { return QStringLiteral("The temporary folder is full; the outputs' links go to ") + cache; });
+            folder = QDir(cache).filePath(QStringLiteral("Outputs"));
+        }
+    }
+    chosen.insert(key, folder);
+    return folder;
 }
 
 // Removes the links that runs which ended left in the folder of links (once
@@ -204,7 +233,7 @@ QString OutputWorkFolder::namePrefix()
 
 QString OutputWorkFolder::writerPath(const QString& key, const QString& outputPath)
 {
-    return QDir(linkFolderPath()).filePath(key + u'/' + QFileInfo(outputPath).fileName());
+    return QDir(linkFolderPath(key)).filePath(key + u'/' + QFileInfo(outputPath).fileName());
 }
 
 std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, const QString& outputPath, int folder)
@@ -268,7 +297,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
 
     // The link to the folder's descriptor, where the process's own folders
     // are; without /proc, to its path (the folder is this user's alone).
-    const QString links = linkFolderPath();
+    const QString links = QFileInfo(made->m_linkPath).absolutePath();
     const QByteArray encodedLinks = QFile::encodeName(links);
     if (::mkdir(encodedLinks.constData(), 0700) != 0 && errno != EEXIST)
         fail(errno);
@@ -316,7 +345,7 @@ void OutputWorkFolder::takeStagedEntries(const QByteArray& folderPath)
 
 void OutputWorkFolder::removeStaged(const QString& key)
 {
-    const QString path = QDir(linkFolderPath()).filePath(key);
+    const QString path = QDir(linkFolderPath(key)).filePath(key);
     if (const QFileInfo staged(path); staged.isDir() && !staged.isSymLink())
         QDir(path).removeRecursively();
 }

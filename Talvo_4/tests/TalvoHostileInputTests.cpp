@@ -462,7 +462,8 @@ TEST_F(TalvoHostileInput, ACorruptedTrackFailsTheFileWithTheQuestion)
     script.write("#!/bin/sh\n"
                  "for argument in \"$@\"; do\n"
                  "  case \"$argument\" in\n"
-                 "    " + QFile::encodeName(path(QStringLiteral("out"))) + "/*)\n"
+                 // The output, by its name: it is written in a work folder first.
+                 "    */clip.mp4)\n"
                  "      echo 'Application provided duration: 7 in stream 1 is invalid' >&2; exit 1;;\n"
                  "  esac\n"
                  "done\n"

@@ -89,7 +89,7 @@ protected:
         ConversionQueue::shared().addGroup(m_group);
         auto starting = m_group->start();
         QCoro::waitFor(std::move(starting));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !processesMentioning(m_output.path()).isEmpty(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !processesMentioning(s_folder->filePath(QStringLiteral("long.avi"))).isEmpty(); }, 60000));
         QTest::qWait(300);
     }
 
@@ -122,11 +122,11 @@ protected:
     std::shared_ptr<ConversionGroup> m_group;
     std::optional<qint64> m_limit;
     std::optional<int> m_exitStatus;
-    // The programs writing into the output folder when the exit came: none
+    // The programs reading the source when the exit came (the encoders): none
     // may outlive the window, whatever the machine's load.
     QList<qint64> m_runningAtExit;
     ScopedHook<AppDelegate::Exit> m_exit{&AppDelegate::setExit, [this](int status) {
-                                             m_runningAtExit = processesMentioning(m_output.path());
+                                             m_runningAtExit = processesMentioning(s_folder->filePath(QStringLiteral("long.avi")));
                                              m_exitStatus = status;
                                          }};
 };
@@ -136,7 +136,9 @@ TEST_F(AppDelegateQuit, CancelAndReturnKeepConvertingQuitAnywayLeavesNothing)
     TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(1);
     startConverting(2);
     ASSERT_EQ(conversion(0)->state(), Conversion::State::running);
-    const QStringList reserved = folderEntries(m_output.path());
+    // The two names are held; each conversion's work folder beside them is hidden.
+    QStringList reserved = folderEntries(m_output.path());
+    reserved.removeIf([](const QString& name) { return name.startsWith(u'.'); });
     EXPECT_EQ(reserved.size(), 2) << reserved.join(QLatin1Char(' ')).toStdString();
     AppDelegate delegate;
 
@@ -161,7 +163,7 @@ TEST_F(AppDelegateQuit, CancelAndReturnKeepConvertingQuitAnywayLeavesNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_exitStatus.has_value(); }, 30000));
     EXPECT_EQ(*m_exitStatus, 0);
     EXPECT_TRUE(m_runningAtExit.isEmpty());
-    EXPECT_TRUE(processesMentioning(m_output.path()).isEmpty());
+    EXPECT_TRUE(processesMentioning(s_folder->filePath(QStringLiteral("long.avi"))).isEmpty());
     // Neither the partial output nor the waiting file's reservation is left.
     EXPECT_TRUE(folderEntries(m_output.path()).isEmpty()) << folderEntries(m_output.path()).join(QLatin1Char(' ')).toStdString();
 }
@@ -186,7 +188,7 @@ TEST_F(AppDelegateQuit, APausedConversionAsksTooAndAQuitWithoutQuestionStopsIt)
     delegate.requestQuit(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_exitStatus.has_value(); }, 30000));
     EXPECT_TRUE(m_runningAtExit.isEmpty());
-    EXPECT_TRUE(processesMentioning(m_output.path()).isEmpty());
+    EXPECT_TRUE(processesMentioning(s_folder->filePath(QStringLiteral("long.avi"))).isEmpty());
     EXPECT_TRUE(folderEntries(m_output.path()).isEmpty());
 }
 
