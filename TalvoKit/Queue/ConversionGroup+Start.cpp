@@ -21,8 +21,9 @@
 namespace {
 
 // How long a start of many files works on before it lets the main thread's
-// other work run: half a frame.
-constexpr qint64 startSliceMilliseconds = 8;
+// other work run: a quarter of a frame, leaving the rest of the frame to
+// what else the turn of the event loop brings.
+constexpr qint64 startSliceMilliseconds = 4;
 
 // Where a conversion writes: a reserved name, or, for a preset that writes
 // over its input, the first input itself, which is never reserved nor
