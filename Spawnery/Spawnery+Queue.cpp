@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include <algorithm>
 
 Spawnery::Queue::Queue(qint64 maximumNumberOfConcurrentTasks)
     : m_maximumNumberOfConcurrentTasks(maximumNumberOfConcurrentTasks)
@@ -40,15 +39,15 @@ void Spawnery::Queue::decide(const std::shared_ptr<Ticket>& ticket, bool admitte
 
 QCoro::Task<> Spawnery::Queue::registerTask(Spawnery* task)
 {
-    m_queue.push_back(task);
+    m_queue.insert(task);
     if (qint64(m_activeTasks.size()) < m_maximumNumberOfConcurrentTasks) {
-        m_activeTasks.push_back(task);
+        m_activeTasks.insert(task);
         co_return;
     }
     task->setState(State::queued);
     const QString idText = task->idText();
     auto ticket = std::make_shared<Ticket>();
-    m_waitingTasks.push_back({task, ticket});
+    m_waitingIndex[task] = m_waitingTasks.insert(m_waitingTasks.end(), QueuedTask{task, ticket});
     // A named awaiter: g++ 12 destroys a temporary awaiter twice, which
     // would release the ticket one time too many.
     TicketAwaiter awaiter{ticket};
@@ -62,27 +61,23 @@ QCoro::Task<> Spawnery::Queue::registerTask(Spawnery* task)
 
 void Spawnery::Queue::unregisterTask(Spawnery* task)
 {
-    const auto registered = std::find(m_queue.begin(), m_queue.end(), task);
-    if (registered == m_queue.end())
+    if (m_queue.erase(task) == 0)
         return;
-    m_queue.erase(registered);
 
-    const auto waiting = std::find_if(m_waitingTasks.begin(), m_waitingTasks.end(),
-                                      [task](const QueuedTask& entry) { return entry.task == task; });
-    if (waiting != m_waitingTasks.end()) {
-        const auto ticket = waiting->ticket;
-        m_waitingTasks.erase(waiting);
+    if (const auto waiting = m_waitingIndex.find(task); waiting != m_waitingIndex.end()) {
+        const auto ticket = waiting->second->ticket;
+        m_waitingTasks.erase(waiting->second);
+        m_waitingIndex.erase(waiting);
         decide(ticket, false);
     } else {
-        const auto active = std::find(m_activeTasks.begin(), m_activeTasks.end(), task);
-        if (active != m_activeTasks.end())
-            m_activeTasks.erase(active);
+        m_activeTasks.erase(task);
     }
 
     if (qint64(m_activeTasks.size()) < m_maximumNumberOfConcurrentTasks && !m_waitingTasks.empty()) {
         const QueuedTask next = m_waitingTasks.front();
-        m_waitingTasks.erase(m_waitingTasks.begin());
-        m_activeTasks.push_back(next.task);
+        m_waitingTasks.pop_front();
+        m_waitingIndex.erase(next.task);
+        m_activeTasks.insert(next.task);
         decide(next.ticket, true);
     }
 }

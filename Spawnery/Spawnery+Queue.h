@@ -5,8 +5,10 @@
 #include <QCoroTask>
 
 #include <coroutine>
+#include <list>
 #include <memory>
-#include <vector>
+#include <unordered_map>
+#include <unordered_set>
 
 // Bounds how many tasks run their children at once. A task registers before
 // it launches and waits here while the queue is full; it unregisters when its
@@ -17,7 +19,8 @@
 // waiting registration has been resumed but has not yet continued, so a slot
 // is never given twice; unregistering removes a task from every list, so no
 // slot can leak. The queue does not own the tasks: a task leaves its queue at
-// the latest when it is destroyed. Used on the main thread only.
+// the latest when it is destroyed. Registering and unregistering cost the
+// same however many tasks wait. Used on the main thread only.
 class Spawnery::Queue final
 {
 public:
@@ -66,8 +69,10 @@ private:
 
     static void decide(const std::shared_ptr<Ticket>& ticket, bool admitted);
 
-    std::vector<Spawnery*> m_activeTasks;
-    std::vector<QueuedTask> m_waitingTasks;
-    std::vector<Spawnery*> m_queue;
+    std::unordered_set<Spawnery*> m_activeTasks;
+    // First come, first served; found by task through the index.
+    std::list<QueuedTask> m_waitingTasks;
+    std::unordered_map<Spawnery*, std::list<QueuedTask>::iterator> m_waitingIndex;
+    std::unordered_set<Spawnery*> m_queue;
     const qint64 m_maximumNumberOfConcurrentTasks;
 };

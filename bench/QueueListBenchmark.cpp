@@ -6,12 +6,23 @@
 // (every event it posted handled) before the next.
 //
 //   QueueListBenchmark [number of files, default 10000] [number of groups, default 20]
+//   QueueListBenchmark --converting [number of pictures, default 3000]
 //
 // Targets: first paint under 1 s, at most 50 KB a file, no step over 16 ms
 // (a frame at 60 Hz).
+//
+// With --converting, the list scrolls while its files convert: tiny
+// pictures (64 x 48) in the images group, converted to JPEG by the real
+// helper, 7 at once, into a folder of their own. The list scrolls to the
+// bottom and back up, step by step as above, until every conversion has
+// ended; each step also takes in whatever the conversions did meanwhile
+// (their progress, their ends, the next starts), in five turns of the
+// event loop. Target: no turn over 16 ms of the list's own processor time
+// (the window paints between turns).
 // Thumbnails are off (the setting), as each would be a picture of the
 // file's own; runs offscreen unless QT_QPA_PLATFORM says otherwise.
 
+#include "Talvo_4/CommandLine/UnattendedAnswers.h"
 #include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/QueueViews/GroupView.h"
 #include "Talvo_4/Shell/ConversionsQueueView.h"
@@ -19,13 +30,17 @@
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
+#include "TalvoKit/Queue/BatchProcessor.h"
+#include "TalvoKit/Queue/TaskSupport.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
+#include "TalvoKit/TalvoKit.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Application/ApplicationState.h"
 #include "HVCore/Application/HVCore.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScrollArea>
@@ -38,6 +53,9 @@
 #include <time.h>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
+#include <vector>
 #include <cstdio>
 #include <memory>
 
@@ -111,6 +129,154 @@ int countRows(const ConversionsQueueView& list)
     return rows;
 }
 
+// The scroll of the list while its pictures convert (see above).
+int scrollWhileConverting(int count, const QTemporaryDir& home)
+{
+    TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(7);
+    TalvoKit::initialize(false);
+    TaskSupport::recreateQueue();
+    // Nobody answers the kit's notices and questions in this program: the
+    // command line's answers do.
+    const UnattendedAnswers answers;
+    const QString pictures = home.filePath(QStringLiteral("pictures"));
+    const QString outputs = home.filePath(QStringLiteral("outputs"));
+    QDir().mkpath(pictures);
+    QDir().mkpath(outputs);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=64x48:rate=25"),
+                  QStringLiteral("-frames:v"), QString::number(count), QStringLiteral("-q:v"), QStringLiteral("3"),
+                  pictures + QStringLiteral("/picture-%05d.jpg")});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+        std::fprintf(stderr, "could not make the pictures\n");
+        return 1;
+    }
+    QList<QUrl> urls;
+    for (const QString& name : QDir(pictures).entryList(QDir::Files, QDir::Name))
+        urls.append(QUrl::fromLocalFile(pictures + QLatin1Char('/') + name));
+    QElapsedTimer timer;
+    timer.start();
+    BatchProcessor processor;
+    const ConversionGroup::MediaFiles files = QCoro::waitFor(processor.process(Batch(urls)));
+    const qint64 reading = timer.elapsed();
+    Preset* const preset = PresetRegistry::shared().presetNamed(QStringLiteral("JPEG"));
+    if (files.size() != count || !preset) {
+        std::fprintf(stderr, "read %lld of %d pictures; JPEG preset %s\n", qint64(files.size()), count,
+                     preset ? "found" : "missing");
+        return 1;
+    }
+    const std::shared_ptr<ConversionGroup>& group = ConversionGroup::images();
+    group->setPreset(preset);
+    group->setDestinationDirectoryURL(QUrl::fromLocalFile(outputs));
+    group->addFiles(files, ConversionGroup::FileAddingMode::regular);
+    if (!ConversionQueue::shared().containsGroup(*group))
+        ConversionQueue::shared().addGroup(group);
+
+    ConversionsQueueView list;
+    list.resize(1280, 800);
+    list.show();
+    settle();
+    list.repaint();
+    settle();
+
+    timer.restart();
+    bool started = false;
+    auto start = [&]() -> QCoro::Task<> {
+        try {
+            auto starting = group->start();
+            co_await starting;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "the group did not start: %s\n", error.what());
+        }
+        started = true;
+    };
+    auto starting = start();
+    // Until its first wait, the start runs before anything else can.
+    const qint64 startedAtOnce = group->tally().counts().files - group->tally().counts()[ConversionTally::Phase::none];
+    const qint64 firstWait = timer.elapsed();
+    QScrollBar* scrollBar = list.scrollArea()->verticalScrollBar();
+    const int step = scrollBar->singleStep() * QApplication::wheelScrollLines();
+    qint64 slowest = 0, total = 0, slowestWork = 0, totalWork = 0;
+    int steps = 0, overTarget = 0, workOverTarget = 0, turns = 0;
+    qint64 slowestTurn = 0;
+    int turnsOverTarget = 0, eventLoopTurns = 0;
+    int direction = 1;
+    QElapsedTimer frame;
+    // The slowest steps by processor time: the time, and the conversions
+    // made and ended during each.
+    std::vector<std::tuple<qint64, qint64, qint64>> slowSteps;
+    while (!started || group->state().numberOfCompletedFiles < count) {
+        int value = scrollBar->value() + direction * step;
+        if (value >= scrollBar->maximum() || value <= 0) {
+            value = std::clamp(value, 0, scrollBar->maximum());
+            direction = -direction;
+            ++turns;
+        }
+        const ConversionTally::Counts countsBefore = group->tally().counts();
+        frame.start();
+        const qint64 workBefore = threadTime();
+        scrollBar->setValue(value);
+        // As settle(), timing each turn of the event loop: the window
+        // paints between turns.
+        for (int turn = 0; turn < 5; ++turn) {
+            const qint64 turnBefore = threadTime();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const qint64 turnWork = threadTime() - turnBefore;
+            slowestTurn = std::max(slowestTurn, turnWork);
+            turnsOverTarget += turnWork > 16000 ? 1 : 0;
+            ++eventLoopTurns;
+        }
+        const qint64 elapsed = frame.nsecsElapsed() / 1000;
+        const qint64 work = threadTime() - workBefore;
+        const ConversionTally::Counts& countsAfter = group->tally().counts();
+        // What the conversions did during the step: the conversions made
+        // and those that ended.
+        const qint64 made = countsBefore[ConversionTally::Phase::none] - countsAfter[ConversionTally::Phase::none];
+        const qint64 ended = countsAfter.finished() - countsBefore.finished();
+        slowSteps.push_back({work, made, ended});
+        std::sort(slowSteps.begin(), slowSteps.end(), std::greater<>());
+        if (slowSteps.size() > 5)
+            slowSteps.pop_back();
+        slowest = std::max(slowest, elapsed);
+        slowestWork = std::max(slowestWork, work);
+        total += elapsed;
+        totalWork += work;
+        overTarget += elapsed > 16000 ? 1 : 0;
+        workOverTarget += work > 16000 ? 1 : 0;
+        ++steps;
+        if (timer.elapsed() > 30 * 60 * 1000) {
+            std::fprintf(stderr, "the conversions did not end within 30 minutes\n");
+            break;
+        }
+    }
+    const qint64 converting = timer.elapsed();
+    qint64 failed = 0;
+    for (const std::shared_ptr<MediaFile>& file : group->files())
+        failed += file->conversion() && file->conversion()->error() ? 1 : 0;
+    std::printf("pictures: %d of 64 x 48 to JPEG, 7 at once; read in %lld ms, converted in %lld ms (%.2f ms a "
+                "picture), %lld failed\n",
+                count, reading, converting, double(converting) / count, failed);
+    std::printf("the start ran %lld ms before its first wait, making %lld conversions\n", firstWait, startedAtOnce);
+    std::printf("scrolling meanwhile: %d steps of %d px (%d turns at an end), slowest step %.1f ms, mean %.2f ms, "
+                "%d over 16 ms\n",
+                steps, step, turns, double(slowest) / 1000, double(total) / 1000 / std::max(steps, 1), overTarget);
+    std::printf("  of it the list's own processor time: slowest step %.1f ms, mean %.2f ms, %d over 16 ms\n",
+                double(slowestWork) / 1000, double(totalWork) / 1000 / std::max(steps, 1), workOverTarget);
+    std::printf("  each turn of the event loop (5 a step), its own processor time: slowest %.1f ms, %d of %d over "
+                "16 ms (target: none)\n",
+                double(slowestTurn) / 1000, turnsOverTarget, eventLoopTurns);
+    std::printf("  the slowest steps by processor time:");
+    for (const auto& [work, made, ended] : slowSteps)
+        std::printf(" %.1f ms (%lld conversions made, %lld ended);", double(work) / 1000, made, ended);
+    std::printf("\n");
+    group->removeAllFiles();
+    settle();
+    QCoro::waitFor(TalvoKit::shutDown());
+    return turnsOverTarget == 0 ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,6 +290,8 @@ int main(int argc, char** argv)
     HVCore::initialize(std::make_shared<BasicApplicationStateProvider>());
     // The switch lives in the kit's own store.
     TalvoKitSettings::kit().setDisableThumbnails(true);
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--converting"))
+        return scrollWhileConverting(argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 3000, home);
     const int fileCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     const int groupCount = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 20;
 

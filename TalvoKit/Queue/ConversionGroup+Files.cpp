@@ -12,6 +12,8 @@
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Text/String+Compare.h"
 
+#include <QHash>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,10 +27,14 @@ bool sameFiles(const ConversionGroup::MediaFiles& left, const ConversionGroup::M
 
 } // namespace
 
-void ConversionGroup::writeFiles(MediaFiles files)
+void ConversionGroup::writeFiles(MediaFiles files, const MediaFiles& added, const MediaFiles& removed)
 {
     const MediaFiles previous = m_files;
     m_files = std::move(files);
+    for (const std::shared_ptr<MediaFile>& file : removed)
+        m_tally.remove(*file);
+    for (const std::shared_ptr<MediaFile>& file : added)
+        m_tally.add(file);
     if (!sameFiles(previous, m_files))
         Q_EMIT filesChanged();
     // An emptied group forgets that it was collapsed: files added to it
@@ -40,7 +46,7 @@ void ConversionGroup::writeFiles(MediaFiles files)
 
 void ConversionGroup::addFiles(const MediaFiles& files, FileAddingMode mode)
 {
-    writeFiles(m_files + files);
+    writeFiles(m_files + files, files, {});
     const MediaFile::FileType type = commonType();
     if (m_preset && !m_preset->canHandleMedia(type))
         setPreset(PresetRegistry::shared().defaultPreset(type));
@@ -83,8 +89,8 @@ void ConversionGroup::insertFile(std::shared_ptr<MediaFile> file, qsizetype inde
     if (auto* video = qobject_cast<VideoFile*>(file.get()))
         selectVideoTrack(*video);
     MediaFiles files = m_files;
-    files.insert(std::clamp<qsizetype>(index, 0, files.size()), std::move(file));
-    writeFiles(std::move(files));
+    files.insert(std::clamp<qsizetype>(index, 0, files.size()), file);
+    writeFiles(std::move(files), {file}, {});
 }
 
 void ConversionGroup::move(const MediaFile& file, const MediaFile& target)
@@ -108,7 +114,7 @@ void ConversionGroup::move(const MediaFile& file, const MediaFile& target)
         else
             files.insert(to, std::move(moved));
     }
-    writeFiles(std::move(files));
+    writeFiles(std::move(files), {}, {});
 }
 
 void ConversionGroup::cancelObservations(const MediaFile& file)
@@ -137,30 +143,38 @@ void ConversionGroup::removeFile(const MediaFile& file)
 
 void ConversionGroup::removeFiles(const QList<const MediaFile*>& files)
 {
-    QList<qsizetype> indices;
-    QList<std::shared_ptr<MediaFile>> removed;
-    for (const MediaFile* file : files) {
-        for (qsizetype index = 0; index < m_files.size(); ++index) {
-            if (m_files[index].get() == file && !indices.contains(index)) {
-                indices.append(index);
-                removed.append(m_files[index]);
-                break;
-            }
+    // Each file named takes its first place in the group not taken yet;
+    // the others stay.
+    QHash<const MediaFile*, qsizetype> wanted;
+    for (const MediaFile* file : files)
+        ++wanted[file];
+    MediaFiles remaining;
+    QHash<const MediaFile*, std::shared_ptr<MediaFile>> found;
+    MediaFiles removedPlaces;
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
+        const auto entry = wanted.find(file.get());
+        if (entry == wanted.end() || *entry == 0) {
+            remaining.append(file);
+            continue;
         }
+        --*entry;
+        found.insert(file.get(), file);
+        removedPlaces.append(file);
     }
-    std::sort(indices.begin(), indices.end());
-    // Only this group's files are detached and stopped.
-    for (const std::shared_ptr<MediaFile>& file : std::as_const(removed)) {
+    // Only this group's files are detached and stopped, in the order named.
+    QSet<const MediaFile*> stopped;
+    for (const MediaFile* named : files) {
+        const std::shared_ptr<MediaFile> file = found.value(named);
+        if (!file || stopped.contains(named))
+            continue;
+        stopped.insert(named);
         cancelObservations(*file);
         const std::shared_ptr<Conversion> conversion = file->conversion();
         file->setConversion(nullptr);
         cancelIfActive(conversion);
     }
-    for (auto index = indices.rbegin(); index != indices.rend(); ++index) {
-        MediaFiles remaining = m_files;
-        remaining.removeAt(*index);
-        writeFiles(std::move(remaining));
-    }
+    if (!removedPlaces.isEmpty())
+        writeFiles(std::move(remaining), {}, removedPlaces);
     assignDefaultPresetIfNeeded();
 }
 
@@ -175,22 +189,26 @@ void ConversionGroup::removeAllFiles()
 void ConversionGroup::sortByName()
 {
     writeFiles(HV::Collection::sorted(
-        m_files, [](const std::shared_ptr<MediaFile>& file) { return file->url().fileName(); },
-        HV::String::CompareOptions(HV::String::CompareOption::caseInsensitive)
-            | HV::String::CompareOption::diacriticInsensitive));
+                   m_files, [](const std::shared_ptr<MediaFile>& file) { return file->url().fileName(); },
+                   HV::String::CompareOptions(HV::String::CompareOption::caseInsensitive)
+                       | HV::String::CompareOption::diacriticInsensitive),
+               {}, {});
 }
 
 void ConversionGroup::clear()
 {
     MediaFiles kept;
+    MediaFiles cleared;
     for (const std::shared_ptr<MediaFile>& file : m_files) {
         const std::shared_ptr<Conversion> conversion = file->conversion();
-        if (conversion && conversion->state() == Conversion::State::finished)
+        if (conversion && conversion->state() == Conversion::State::finished) {
             cancelObservations(*file);
-        else
+            cleared.append(file);
+        } else {
             kept.append(file);
+        }
     }
-    writeFiles(std::move(kept));
+    writeFiles(std::move(kept), {}, cleared);
 }
 
 void ConversionGroup::clearConversion(const MediaFile& file)

@@ -10,10 +10,20 @@
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Logging/HVLog.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <QCoroTimer>
+
+#include <chrono>
+
 namespace {
+
+// How long a start of many files works on before it lets the main thread's
+// other work run: a quarter of a frame, leaving the rest of the frame to
+// what else the turn of the event loop brings.
+constexpr qint64 startSliceMilliseconds = 4;
 
 // Where a conversion writes: a reserved name, or, for a preset that writes
 // over its input, the first input itself, which is never reserved nor
@@ -76,7 +86,17 @@ QCoro::Task<> ConversionGroup::start()
     // first failure is thrown once every file has had its turn.
     std::exception_ptr firstFailure;
     const MediaFiles files = m_files;
+    // The start of thousands of files lets the main thread's other work run
+    // (the window paints, the user acts, the first conversions go on) after
+    // each slice of its own.
+    QElapsedTimer slice;
+    slice.start();
     for (const std::shared_ptr<MediaFile>& file : files) {
+        if (slice.elapsed() >= startSliceMilliseconds) {
+            auto pause = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await pause;
+            slice.restart();
+        }
         if (!self)
             co_return;
         // A file removed while the start walks its list is skipped.

@@ -3,21 +3,13 @@
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
-#include <algorithm>
 
 void ConversionGroup::updateState()
 {
+    const ConversionTally::Counts& counts = m_tally.counts();
     State state;
-    for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
-        const std::shared_ptr<Conversion> conversion = file->conversion();
-        if (!conversion)
-            continue;
-        const Conversion::State conversionState = conversion->state();
-        if (conversionState == Conversion::State::finished)
-            ++state.numberOfCompletedFiles;
-        else if (conversionState != Conversion::State::waitingToStart)
-            ++state.numberOfRunningConversions;
-    }
+    state.numberOfCompletedFiles = counts.finished();
+    state.numberOfRunningConversions = counts.active();
     state.numberOfFiles = m_files.size();
     if (state == m_state)
         return;
@@ -27,6 +19,8 @@ void ConversionGroup::updateState()
 
 void ConversionGroup::handleConversionStateChange(const std::shared_ptr<Conversion>& conversion)
 {
+    // This reaction may come before the tally's own.
+    m_tally.refresh(*conversion);
     if (TalvoKitSettings::kit().clearsFinishedItemsRightAway() && conversion->state() == Conversion::State::finished
         && !conversion->error()) {
         for (const std::shared_ptr<MediaFile>& file : conversion->files()) {
@@ -34,16 +28,15 @@ void ConversionGroup::handleConversionStateChange(const std::shared_ptr<Conversi
                 continue;
             file->setConversion(nullptr);
             MediaFiles remaining = m_files;
-            remaining.removeIf([&](const std::shared_ptr<MediaFile>& candidate) { return candidate == file; });
-            writeFiles(std::move(remaining));
+            const qsizetype places =
+                remaining.removeIf([&](const std::shared_ptr<MediaFile>& candidate) { return candidate == file; });
+            writeFiles(std::move(remaining), {}, MediaFiles(places, file));
             cancelObservations(*file);
             assignDefaultPresetIfNeeded();
         }
     }
-    const bool allFinished = std::all_of(m_files.begin(), m_files.end(), [](const std::shared_ptr<MediaFile>& file) {
-        const std::shared_ptr<Conversion> fileConversion = file->conversion();
-        return fileConversion && fileConversion->state() == Conversion::State::finished;
-    });
+    // Every file has a finished conversion (so does an empty group).
+    const bool allFinished = m_tally.counts().finished() == m_files.size();
     if (allFinished && !m_intentCompletionHandlers.isEmpty()) {
         const QList<std::function<void()>> handlers = m_intentCompletionHandlers;
         setIntentCompletionHandlers({});

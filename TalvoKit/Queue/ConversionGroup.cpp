@@ -8,7 +8,6 @@
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/System/ScheduledTask.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -230,6 +229,5 @@ MediaFile::FileType ConversionGroup::commonType() const
 
 bool ConversionGroup::contains(const MediaFile& file) const
 {
-    return std::any_of(m_files.begin(), m_files.end(),
-                       [&](const std::shared_ptr<MediaFile>& candidate) { return candidate.get() == &file; });
+    return m_tally.contains(file);
 }

@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Media/MediaFileGroup.h"
+#include "TalvoKit/Queue/ConversionTally.h"
 #include "TalvoKit/Values/GroupCustomizations.h"
 
 #include "HVCore/Concurrency/Observable.h"
@@ -31,6 +32,8 @@ class VideoFile;
 // files (each refers back to it weakly), gives itself the default preset of
 // its files' kind, keeps the customizable features in step with the preset,
 // watches the conversions started for its files and counts them in state().
+// The counts are kept as files and conversions change (tally()), so that no
+// change of one conversion walks the group's files.
 //
 // Five built-in groups (audio, video, images, PDF, text) live for the whole
 // run; all others are made with their name and an identifier. Groups compare
@@ -125,8 +128,11 @@ public:
     void clearConversion(const MediaFile& file);
     bool contains(const MediaFile& file) const;
 
-    // Recounts state().
+    // Shows the current counts in state(), signalled when they changed.
     void updateState() override;
+    // The group's files by the phase of their conversions, always current;
+    // state() shows them at the moments the group updates its state.
+    const ConversionTally& tally() const { return m_tally; }
     QString groupName() const override { return m_name; }
     MediaFiles groupFiles() const override { return m_files; }
     GroupCustomizations groupCustomizations() const override { return m_customizations; }
@@ -165,7 +171,9 @@ private:
     ConversionGroup(MediaFile::FileType type);
     static std::shared_ptr<ConversionGroup> makeBuiltIn(MediaFile::FileType type);
 
-    void writeFiles(MediaFiles files);
+    // The new list, with the files it gains and those it loses (each
+    // place of a file once).
+    void writeFiles(MediaFiles files, const MediaFiles& added, const MediaFiles& removed);
     void afterFilesChange(const MediaFiles& previous);
     void afterPresetChange(Preset* previous);
     void afterCustomizationsChange();
@@ -190,5 +198,6 @@ private:
     QString m_name;
     QPointer<Preset> m_preset;
     State m_state;
+    ConversionTally m_tally;
     UIState m_uiState;
 };

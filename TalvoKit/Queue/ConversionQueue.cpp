@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 ConversionQueue& ConversionQueue::shared()
 {
@@ -20,8 +21,8 @@ ConversionQueue::ConversionQueue() : m_batchProcessor(std::make_unique<BatchProc
 
 ConversionQueue::~ConversionQueue()
 {
-    for (const HV::Observable::Observation& observation : std::as_const(_groupObservations))
-        observation.cancel();
+    for (const GroupFollowing& following : std::as_const(_groupObservations))
+        following.observation.cancel();
 }
 
 bool ConversionQueue::containsGroup(const ConversionGroup& group) const
@@ -52,19 +53,30 @@ void ConversionQueue::addGroup(std::shared_ptr<ConversionGroup> group)
     m_groups.append(std::move(group));
     Q_EMIT groupsChanged();
     const QPointer<ConversionQueue> self(this);
-    _groupObservations.insert(raw, HV::Observable::observe(raw, &ConversionGroup::stateChanged, &ConversionGroup::state,
-                                                           [self](ConversionGroup* observed, ConversionGroup::State state) {
-                                                               if (!self || !self->containsGroup(*observed))
-                                                                   return;
-                                                               self->_processGroupStateUpdate(state, observed);
-                                                           }));
+    GroupFollowing following;
+    following.observation = HV::Observable::observe(raw, &ConversionGroup::stateChanged, &ConversionGroup::state,
+                                                    [self](ConversionGroup* observed, ConversionGroup::State state) {
+                                                        if (!self || !self->containsGroup(*observed))
+                                                            return;
+                                                        self->_processGroupStateUpdate(state, observed);
+                                                    });
+    // A pause or resumption changes the statistics without changing a
+    // group's state, and so does a task that gets its place in the task
+    // queue: the queue looks again. A conversion whose file left the group
+    // before it ended is waited for.
+    following.connections = {
+        connect(&raw->tally(), &ConversionTally::phasesChanged, this, &ConversionQueue::postRecount),
+        connect(&raw->tally(), &ConversionTally::activeConversionLeft, this, &ConversionQueue::followEndingConversion)};
+    _groupObservations.insert(raw, std::move(following));
 }
 
 void ConversionQueue::removeGroup(ConversionGroup* group)
 {
-    if (auto observation = _groupObservations.find(group); observation != _groupObservations.end()) {
-        observation->cancel();
-        _groupObservations.erase(observation);
+    if (auto following = _groupObservations.find(group); following != _groupObservations.end()) {
+        following->observation.cancel();
+        for (const QMetaObject::Connection& connection : std::as_const(following->connections))
+            disconnect(connection);
+        _groupObservations.erase(following);
     }
     // The group may be the last owner; it goes once this update is over.
     QList<std::shared_ptr<ConversionGroup>> removed;
@@ -87,89 +99,63 @@ void ConversionQueue::setStatistics(Statistics statistics)
     Q_EMIT statisticsChanged();
 }
 
-void ConversionQueue::trackConversions(const QList<std::shared_ptr<MediaFile>>& files)
+ConversionQueue::Statistics ConversionQueue::currentStatistics() const
 {
-    for (const std::shared_ptr<MediaFile>& file : files) {
-        const std::shared_ptr<Conversion> conversion = file->conversion();
-        if (!conversion || conversion->state() == Conversion::State::finished
-            || conversion->state() == Conversion::State::waitingToStart)
-            continue;
-        const bool known = std::any_of(m_trackedConversions.begin(), m_trackedConversions.end(),
-                                       [&](const std::weak_ptr<Conversion>& tracked) { return tracked.lock() == conversion; });
-        if (known)
-            continue;
-        m_trackedConversions.append(conversion);
-        const QPointer<ConversionQueue> self(this);
-        const auto recount = [self] {
-            if (self)
-                QTimer::singleShot(0, self, [self] {
-                    if (self)
-                        self->_processGroupStateUpdate({}, nullptr);
-                });
-        };
-        // A pause or resumption changes the statistics without changing a
-        // group's state; a conversion whose file left every group still
-        // ends: the queue looks again. So does a task that gets its place
-        // in the task queue (its conversion stays running), and the task a
-        // retry puts in its place.
-        m_trackedConnections.append(connect(conversion.get(), &Conversion::stateChanged, this, recount));
-        m_trackedConnections.append(connect(&conversion->task(), &Spawnery::stateChanged, this, recount));
-        m_trackedConnections.append(connect(conversion.get(), &Conversion::taskChanged, this,
-                                            [this, recount, weak = std::weak_ptr<Conversion>(conversion)] {
-                                                if (const std::shared_ptr<Conversion> changed = weak.lock())
-                                                    m_trackedConnections.append(connect(
-                                                        &changed->task(), &Spawnery::stateChanged, this, recount));
-                                                recount();
-                                            }));
-        m_trackedConnections.append(connect(conversion.get(), &QObject::destroyed, this, recount));
-    }
+    ConversionTally::Counts counts;
+    for (const std::shared_ptr<ConversionGroup>& group : m_groups)
+        counts += group->tally().counts();
+    using Phase = ConversionTally::Phase;
+    Statistics statistics;
+    statistics.numberOfFiles = counts.files;
+    statistics.numberOfIdleConversions = counts[Phase::none];
+    statistics.numberOfRunningConversions = counts[Phase::waitingToStart] + counts.active();
+    statistics.numberOfPausedConversions = counts[Phase::paused];
+    statistics.numberOfWaitingConversions = counts[Phase::waitingToStart] + counts[Phase::queued];
+    statistics.numberOfFailedConversions = counts[Phase::failed];
+    return statistics;
 }
 
-bool ConversionQueue::hasActiveTrackedConversions()
+void ConversionQueue::postRecount()
 {
-    m_trackedConversions.removeIf([](const std::weak_ptr<Conversion>& tracked) {
-        const std::shared_ptr<Conversion> conversion = tracked.lock();
-        return !conversion || conversion->state() == Conversion::State::finished;
+    if (std::exchange(m_isRecountPosted, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_isRecountPosted = false;
+        _processGroupStateUpdate({}, nullptr);
     });
-    if (m_trackedConversions.isEmpty()) {
-        for (const QMetaObject::Connection& connection : std::as_const(m_trackedConnections))
-            disconnect(connection);
-        m_trackedConnections.clear();
-    }
-    return !m_trackedConversions.isEmpty();
+}
+
+void ConversionQueue::followEndingConversion(const std::shared_ptr<Conversion>& conversion)
+{
+    const Conversion* const key = conversion.get();
+    if (conversion->state() == Conversion::State::finished || m_endingConversions.contains(key))
+        return;
+    const auto ended = [this, key] {
+        stopFollowing(key);
+        postRecount();
+    };
+    m_endingConversions.insert(key, {connect(conversion.get(), &Conversion::stateChanged, this,
+                                             [this, key, ended](Conversion::State state) {
+                                                 if (state == Conversion::State::finished)
+                                                     ended();
+                                                 else
+                                                     postRecount();
+                                             }),
+                                     connect(conversion.get(), &QObject::destroyed, this, ended)});
+}
+
+void ConversionQueue::stopFollowing(const Conversion* conversion)
+{
+    for (const QMetaObject::Connection& connection : m_endingConversions.take(conversion))
+        disconnect(connection);
 }
 
 void ConversionQueue::_processGroupStateUpdate(const ConversionGroup::State& state, ConversionGroup* group)
 {
     if (group && state.numberOfFiles == 0)
         removeGroup(group);
-    QList<std::shared_ptr<MediaFile>> files;
-    for (const std::shared_ptr<ConversionGroup>& candidate : std::as_const(m_groups))
-        files.append(candidate->files());
-    trackConversions(files);
-
-    Statistics statistics;
-    qint64 pending = 0;
-    for (const std::shared_ptr<MediaFile>& file : std::as_const(files)) {
-        ++statistics.numberOfFiles;
-        const std::shared_ptr<Conversion> conversion = file->conversion();
-        if (!conversion) {
-            ++statistics.numberOfIdleConversions;
-            ++pending;
-        } else if (conversion->state() != Conversion::State::finished) {
-            ++statistics.numberOfRunningConversions;
-            if (conversion->state() == Conversion::State::paused)
-                ++statistics.numberOfPausedConversions;
-            else if (conversion->state() == Conversion::State::waitingToStart
-                     || (conversion->state() == Conversion::State::running
-                         && conversion->task().state() == Spawnery::State::queued))
-                ++statistics.numberOfWaitingConversions;
-            ++pending;
-        } else if (conversion->error() && !conversion->isCancelled()
-                   && conversion->error()->error() != Spawnery::ExecutionError::userCancelled) {
-            ++statistics.numberOfFailedConversions;
-        }
-    }
+    const Statistics statistics = currentStatistics();
+    const qint64 pending = statistics.numberOfIdleConversions + statistics.numberOfRunningConversions;
     const qint64 previousRunning = m_statistics.numberOfRunningConversions;
     setStatistics(statistics);
     if (previousRunning > 0 || statistics.numberOfRunningConversions > 0)
@@ -191,7 +177,7 @@ void ConversionQueue::_processGroupStateUpdate(const ConversionGroup::State& sta
         HVLog("Previous statistic showed no running conversions, so not posting notification.");
         return;
     }
-    if (hasActiveTrackedConversions()) {
+    if (!m_endingConversions.isEmpty()) {
         HVLog("Conversions of removed files are still ending, so not posting notification yet.");
         return;
     }

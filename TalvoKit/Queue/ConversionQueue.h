@@ -23,7 +23,9 @@ struct Batch;
 
 // The application-wide list of conversion groups with statistics over all
 // their files, the batch processor of opened URLs, the placement of media
-// files into groups, and the all-done request.
+// files into groups, and the all-done request. The statistics are the sum of
+// the groups' tallies: a change of one conversion costs the same however
+// many files are queued.
 //
 // A group leaves the list by itself at the first state update that shows no
 // files. The all-done request is posted once each time the queue passes
@@ -91,19 +93,31 @@ Q_SIGNALS:
 private:
     ConversionQueue();
 
+    struct GroupFollowing final
+    {
+        HV::Observable::Observation observation;
+        QList<QMetaObject::Connection> connections;
+    };
+
     void _processGroupStateUpdate(const ConversionGroup::State& state, ConversionGroup* group);
     void removeGroup(ConversionGroup* group);
     void setStatistics(Statistics statistics);
-    // Follows every conversion that has not ended, until it ends.
-    void trackConversions(const QList<std::shared_ptr<MediaFile>>& files);
-    bool hasActiveTrackedConversions();
+    // The statistics of the groups' tallies now.
+    Statistics currentStatistics() const;
+    // Looks again on the main thread's next turn (once for all changes
+    // until then).
+    void postRecount();
+    // Follows a conversion that left the queue's files before it ended,
+    // until it ends.
+    void followEndingConversion(const std::shared_ptr<Conversion>& conversion);
+    void stopFollowing(const Conversion* conversion);
 
     std::unique_ptr<BatchProcessor> m_batchProcessor;
-    QHash<const ConversionGroup*, HV::Observable::Observation> _groupObservations;
+    QHash<const ConversionGroup*, GroupFollowing> _groupObservations;
     QList<std::shared_ptr<ConversionGroup>> m_groups;
     Statistics m_statistics;
-    QList<std::weak_ptr<Conversion>> m_trackedConversions;
-    QList<QMetaObject::Connection> m_trackedConnections;
+    QHash<const Conversion*, QList<QMetaObject::Connection>> m_endingConversions;
+    bool m_isRecountPosted = false;
     // Conversions ran since the last all-done request.
     bool m_hadRunningConversions = false;
 };

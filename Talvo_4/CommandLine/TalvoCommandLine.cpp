@@ -1,6 +1,7 @@
 #include "Talvo_4/CommandLine/TalvoCommandLine.h"
 
 #include "HVCore/Platform/TerminationSignals.h"
+#include "Talvo_4/CommandLine/ChangedFiles.h"
 #include "Talvo_4/CommandLine/ConvertFilesIntent.h"
 #include "Talvo_4/CommandLine/UnattendedAnswers.h"
 #include "Talvo_4/CommandLine/UnconvertedInputs.h"
@@ -101,8 +102,7 @@ TalvoCommandLine::TalvoCommandLine(QObject* parent) : QObject(parent)
 {
     m_progressTimer.setInterval(200);
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
-        reportProgress();
-        releaseFramesOfEndedConversions();
+        reportChanges();
         checkForStall();
     });
 }
@@ -224,7 +224,13 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
         for (const QString& name : m_intent->repeatedFileNames())
             printError(Localized(QStringLiteral("'%@' was given more than once; it is converted once."), {name},
                                  HVBundle::main()));
-        reportProgress();
+        // The run's files are followed from here on: each report reads only
+        // those that changed.
+        m_changes = std::make_unique<ChangedFiles>(m_intent->mediaFiles());
+        m_tally = std::make_unique<ConversionTally>();
+        for (const std::shared_ptr<MediaFile>& file : m_intent->mediaFiles())
+            m_tally->add(file);
+        reportChanges();
         m_progressTimer.start();
     });
 
@@ -245,7 +251,7 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
         co_return failureStatus;
     m_progressTimer.stop();
     if (m_intent && !m_intent->mediaFiles().isEmpty())
-        reportProgress();
+        reportChanges();
     m_reporter->finish();
 
     if (m_signalNumber) {
@@ -377,12 +383,16 @@ void TalvoCommandLine::terminate(int signalNumber)
         ChildProcesses::signalAll(SIGTERM);
 }
 
-void TalvoCommandLine::reportProgress()
+void TalvoCommandLine::reportChanges()
 {
-    if (!m_intent || !m_reporter)
+    if (!m_intent || !m_reporter || !m_changes)
         return;
-    QList<ProgressReporter::FileProgress> files;
-    for (const std::shared_ptr<MediaFile>& file : m_intent->mediaFiles()) {
+    const QList<qsizetype> changed = m_changes->take();
+    if (changed.isEmpty())
+        return;
+    const QList<std::shared_ptr<MediaFile>>& files = m_intent->mediaFiles();
+    for (const qsizetype index : changed) {
+        const std::shared_ptr<MediaFile>& file = files[index];
         ProgressReporter::FileProgress progress;
         progress.name = QFileInfo(file->url().toLocalFile()).fileName();
         if (const std::shared_ptr<Conversion> conversion = file->conversion()) {
@@ -398,42 +408,27 @@ void TalvoCommandLine::reportProgress()
             case Conversion::State::finished:
                 progress.phase = conversion->error() ? ProgressReporter::FileProgress::Phase::failed
                                                      : ProgressReporter::FileProgress::Phase::finished;
+                // A run converts each file once: the frames of an animation
+                // that its conversion has read are of no further use.
+                if (const auto* sequence = qobject_cast<const ImageSequenceVideoFile*>(file.get());
+                    sequence && sequence->frameFolder())
+                    sequence->frameFolder()->remove();
                 break;
             }
         }
-        files.append(progress);
+        m_reporter->set(index, progress);
     }
-    m_reporter->update(files);
-}
-
-void TalvoCommandLine::releaseFramesOfEndedConversions()
-{
-    // A run converts each file once: the frames of an animation that its
-    // conversion has read are of no further use.
-    if (!m_intent)
-        return;
-    for (const std::shared_ptr<MediaFile>& file : m_intent->mediaFiles()) {
-        const std::shared_ptr<Conversion> conversion = file->conversion();
-        if (!conversion || conversion->state() != Conversion::State::finished)
-            continue;
-        if (const auto* sequence = qobject_cast<const ImageSequenceVideoFile*>(file.get());
-            sequence && sequence->frameFolder())
-            sequence->frameFolder()->remove();
-    }
+    m_reporter->flush();
 }
 
 void TalvoCommandLine::checkForStall()
 {
-    if (!m_intent || m_signalNumber)
+    if (!m_intent || !m_tally || m_signalNumber)
         return;
-    const QList<std::shared_ptr<MediaFile>>& files = m_intent->mediaFiles();
-    const bool anyUnfinished = std::any_of(files.cbegin(), files.cend(), [](const auto& file) {
-        const std::shared_ptr<Conversion> conversion = file->conversion();
-        return conversion && conversion->state() != Conversion::State::finished;
-    });
-    const bool anyWithout = std::any_of(files.cbegin(), files.cend(), [](const auto& file) {
-        return !file->conversion();
-    });
+    const ConversionTally::Counts& counts = m_tally->counts();
+    const qint64 without = counts[ConversionTally::Phase::none];
+    const bool anyUnfinished = counts.files - without - counts.finished() > 0;
+    const bool anyWithout = without > 0;
     if (anyUnfinished || !anyWithout || childrenAreWorking()) {
         m_stalledTicks = 0;
         return;

@@ -4,6 +4,7 @@
 #include "Talvo_4/CommandLine/ProgressReporter.h"
 
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Queue/ConversionTally.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class ChangedFiles;
 class ConvertFilesIntent;
 class UnattendedAnswers;
 
@@ -52,13 +54,13 @@ private:
     // failed with its reason; the exit status of the run.
     int reportOutcome(const std::optional<QString>& failure,
                       const std::optional<MediaFile::ProcessingError>& recognitionFailure);
-    void reportProgress();
+    // Reports the files that changed since the last report, and removes the
+    // extracted frames of those whose conversion has ended.
+    void reportChanges();
     // Ends a run that cannot go on: the group could not start some of the
     // run's files (the kit logs why) and nothing of the run is running.
     void checkForStall();
     void removePartialOutputs();
-    // Removes the extracted frames of the files whose conversion has ended.
-    void releaseFramesOfEndedConversions();
     // The outputs the run's conversions wrote and kept, one path a line in
     // input order (a stitched output once).
     QString finishedOutputs() const;
@@ -68,6 +70,8 @@ private:
     QPointer<ConvertFilesIntent> m_intent;
     std::unique_ptr<UnattendedAnswers> m_answers;
     std::unique_ptr<ProgressReporter> m_reporter;
+    std::unique_ptr<ChangedFiles> m_changes;
+    std::unique_ptr<ConversionTally> m_tally;
     QTimer m_progressTimer;
     std::optional<int> m_signalNumber;
     bool m_wroteOutputsOfCancelledRun = false;

@@ -143,10 +143,12 @@ GroupViewHeader::GroupViewHeader(ConversionGroup& group, QWidget* parent) : QWid
 
     m_errorAlert = HV::errorAlert(this, &m_errorManager);
 
+    connect(&group, &ConversionGroup::filesChanged, this, &GroupViewHeader::refreshKind);
     for (auto signal : {&ConversionGroup::stateChanged, &ConversionGroup::filesChanged, &ConversionGroup::presetChanged,
                         &ConversionGroup::isPresetUserSelectionAllowedChanged, &ConversionGroup::uiStateChanged,
                         &ConversionGroup::nameChanged})
         connect(&group, signal, this, &GroupViewHeader::refresh);
+    refreshKind();
     refresh();
 }
 
@@ -177,7 +179,7 @@ void GroupViewHeader::refresh()
     HV::tooltip(m_startButton, text("Start Conversions"));
     m_presetPicker->setVisible(group.isPresetUserSelectionAllowed());
     m_presetPicker->setEnabled(!running);
-    m_presetPicker->setType(commonKind(group));
+    m_presetPicker->setType(m_kind);
     m_presetPicker->refresh();
     m_addFilesButton->setVisible(group.isPresetUserSelectionAllowed());
     m_customizationsButton->setVisible(group.preset() && !running);
@@ -186,6 +188,12 @@ void GroupViewHeader::refresh()
     m_collapseButton->setAccessibleName(expanded ? text("Collapse") : text("Expand"));
     HV::tooltip(m_collapseButton, m_collapseButton->accessibleName());
     setAccessibleName(group.name());
+}
+
+void GroupViewHeader::refreshKind()
+{
+    if (m_group)
+        m_kind = commonKind(*m_group);
 }
 
 QCoro::Task<> GroupViewHeader::runStart(QPointer<GroupViewHeader> header, QPointer<ConversionGroup> group)

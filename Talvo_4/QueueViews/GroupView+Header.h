@@ -2,9 +2,13 @@
 
 #include "HVCoreUI/Errors/ErrorManager.h"
 
+#include "TalvoKit/Media/MediaFile.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 #include <QCoroTask>
 
@@ -70,10 +74,14 @@ protected:
 
 private:
     void refresh();
+    // The files' common kind, read again only when the files change (not
+    // on every change of a conversion).
+    void refreshKind();
     void setDropInside(bool inside);
     static QCoro::Task<> runStart(QPointer<GroupViewHeader> header, QPointer<ConversionGroup> group);
 
     QPointer<ConversionGroup> m_group;
+    std::optional<MediaFile::FileType> m_kind;
     QToolButton* m_startButton = nullptr;
     QFrame* m_startDivider = nullptr;
     PresetPicker* m_presetPicker = nullptr;

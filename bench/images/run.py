@@ -6,12 +6,20 @@ one small picture alone, talvo against vips.
 
     python3 bench/images/run.py [--build BUILD] [--pictures N]
                                 [--concurrency C] [--rounds R]
+
+With --growth, converts stacks of tiny pictures of growing sizes to JPEG
+instead, prints the time per picture of each at every size, and measures
+how long a termination signal takes to end a run of the largest size:
+
+    python3 bench/images/run.py --growth 300,1000,3000 [--build BUILD]
+                                [--concurrency C] [--rounds R]
 """
 
 import argparse
 import os
 import random
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -78,9 +86,9 @@ def fresh_folder(path):
     return path
 
 
-def run_talvo(talvo, pictures, destination, env):
+def run_talvo(talvo, pictures, destination, env, preset="PNG"):
     started = time.monotonic()
-    result = subprocess.run([talvo, "convert", "--preset", "PNG", "--destination", destination, *pictures],
+    result = subprocess.run([talvo, "convert", "--preset", preset, "--destination", destination, *pictures],
                             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     elapsed = time.monotonic() - started
     if result.returncode != 0:
@@ -91,11 +99,11 @@ def run_talvo(talvo, pictures, destination, env):
     return elapsed
 
 
-def run_vips(pictures, destination, concurrency):
-    """`vips copy IN OUT.png` for each picture, through xargs -P."""
+def run_vips(pictures, destination, concurrency, extension="png"):
+    """`vips copy IN OUT.<extension>` for each picture, through xargs -P."""
     words = []
     for index, picture in enumerate(pictures):
-        words += [picture, os.path.join(destination, f"{index:03d}-{os.path.basename(picture)}.png")]
+        words += [picture, os.path.join(destination, f"{index:03d}-{os.path.basename(picture)}.{extension}")]
     started = time.monotonic()
     result = subprocess.run(["xargs", "-0", "-n", "2", "-P", str(concurrency), "vips", "copy"],
                             input="\0".join(words).encode(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -109,6 +117,66 @@ def load_text():
     return ", ".join(f"{load:.2f}" for load in os.getloadavg())
 
 
+def make_tiny_pictures(folder, count):
+    """count different 64 x 48 JPEG pictures: the frames of a test pattern."""
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25",
+                    "-frames:v", str(count), "-q:v", "3", os.path.join(folder, "tiny-%05d.jpg")], check=True)
+    return sorted(os.path.join(folder, name) for name in os.listdir(folder))
+
+
+def time_termination(talvo, pictures, destination, env):
+    """Starts a JPEG run of the pictures, sends SIGTERM once a tenth of them
+    are done (its progress lines say so), and gives the seconds from the
+    signal until the run has exited, its status and the outputs it kept."""
+    process = subprocess.Popen([talvo, "convert", "--preset", "JPEG", "--destination", destination, *pictures],
+                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    done = 0
+    for line in process.stderr:
+        if line.rstrip("\n").endswith(": Done"):
+            done += 1
+            if done >= len(pictures) // 10:
+                break
+    if process.poll() is not None:
+        sys.exit("talvo convert ended before the signal.")
+    signalled = time.monotonic()
+    process.send_signal(signal.SIGTERM)
+    # What it still says is read, so that it never waits for the pipe.
+    process.communicate()
+    return time.monotonic() - signalled, process.returncode, len(os.listdir(destination))
+
+
+def growth(options, talvo, work, env):
+    sizes = sorted({int(size) for size in options.growth.split(",") if size.strip()})
+    if not sizes or sizes[0] < 1:
+        sys.exit("--growth wants sizes such as 300,1000,3000.")
+    pictures = make_tiny_pictures(os.path.join(work, "tiny"), sizes[-1])
+    print(f"tiny pictures of 64 x 48 to JPEG, concurrency: {options.concurrency}, rounds: {options.rounds}")
+    print(f"load average before: {load_text()}")
+    print(f"{'pictures':>9} {'talvo ms/picture':>17} {'vips ms/picture':>16} {'talvo/vips':>11} "
+          f"{'talvo/first':>12} {'load (1 min)':>13}")
+    first = None
+    for size in sizes:
+        batch = pictures[:size]
+        talvo_times, vips_times = [], []
+        for index in range(options.rounds):
+            steps = [lambda: talvo_times.append(run_talvo(talvo, batch, fresh_folder(os.path.join(work, "talvo-out")),
+                                                          env, "JPEG")),
+                     lambda: vips_times.append(run_vips(batch, fresh_folder(os.path.join(work, "vips-out")),
+                                                        options.concurrency, "jpg"))]
+            for step in (steps if index % 2 == 0 else reversed(steps)):
+                step()
+        talvo_each = statistics.median(talvo_times) / size
+        vips_each = statistics.median(vips_times) / size
+        first = first or talvo_each
+        print(f"{size:>9} {talvo_each * 1000:>17.2f} {vips_each * 1000:>16.2f} {talvo_each / vips_each:>11.3f} "
+              f"{talvo_each / first:>12.3f} {os.getloadavg()[0]:>13.2f}", flush=True)
+    seconds, status, written = time_termination(talvo, pictures, fresh_folder(os.path.join(work, "talvo-out")), env)
+    print(f"SIGTERM during {len(pictures)} pictures ({written} written): exited after {seconds:.3f} s "
+          f"with status {status}")
+    print(f"load average after: {load_text()}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -117,6 +185,7 @@ def main():
     parser.add_argument("--concurrency", type=int, default=7)
     parser.add_argument("--rounds", type=int, default=2)
     parser.add_argument("--single-rounds", type=int, default=5)
+    parser.add_argument("--growth", help="sizes of tiny-picture batches, for example 300,1000,3000")
     options = parser.parse_args()
     talvo = os.path.join(options.build, "bin", "talvo")
     if not os.access(talvo, os.X_OK):
@@ -126,6 +195,14 @@ def main():
             sys.exit(f"{program} is needed.")
 
     work = tempfile.mkdtemp(prefix="talvo-images-bench-")
+    if options.growth:
+        try:
+            home = os.path.join(work, "home")
+            write_settings(home, options.concurrency, False)
+            growth(options, talvo, work, environment(home))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        return
     try:
         pictures, made = prepare_pictures(os.path.join(work, "pictures"), options.pictures)
         megapixels = 0.0

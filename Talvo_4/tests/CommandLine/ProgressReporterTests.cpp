@@ -49,3 +49,39 @@ TEST(ProgressReporter, TerminalLineFitsTheWidth)
 }
 
 } // namespace
+
+// Told only the files that changed, the reporter writes what a report of
+// every file would.
+TEST(ProgressReporter, FilesToldOneByOneReportAsAWholeList)
+{
+    for (const auto style : {ProgressReporter::Style::terminal, ProgressReporter::Style::plainLines}) {
+        QStringList whole;
+        QStringList single;
+        ProgressReporter wholeReporter(style, 60, [&](const QString& text) { whole.append(text); });
+        ProgressReporter singleReporter(style, 60, [&](const QString& text) { single.append(text); });
+        QList<ProgressReporter::FileProgress> files{{QStringLiteral("a.mov"), Phase::waiting, 0},
+                                                    {QStringLiteral("b.mov"), Phase::waiting, 0},
+                                                    {QStringLiteral("c.mov"), Phase::waiting, 0}};
+        wholeReporter.update(files);
+        singleReporter.update(files);
+        const struct {
+            qsizetype index;
+            ProgressReporter::FileProgress progress;
+        } changes[] = {
+            {2, {QStringLiteral("c.mov"), Phase::running, 0.3}},
+            {0, {QStringLiteral("a.mov"), Phase::running, 0.5}},
+            {2, {QStringLiteral("c.mov"), Phase::finished, 1}},
+            {1, {QStringLiteral("b.mov"), Phase::failed, 0}},
+            {0, {QStringLiteral("a.mov"), Phase::finished, 1}},
+        };
+        for (const auto& change : changes) {
+            files[change.index] = change.progress;
+            wholeReporter.update(files);
+            singleReporter.set(change.index, change.progress);
+            singleReporter.flush();
+        }
+        EXPECT_EQ(single, whole);
+        EXPECT_TRUE(whole.contains(QStringLiteral("\r[1/3] a.mov: 50%\x1b[K"))
+                    || style == ProgressReporter::Style::plainLines);
+    }
+}

@@ -16,6 +16,7 @@
 
 #include <QCoroTask>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -210,6 +211,8 @@ TEST(TalvoApplicationStateProvider, AGroupOfTwoFilesIsOneItem)
     EXPECT_TRUE(found->value.contains(QStringLiteral("one.wav")));
     EXPECT_TRUE(found->value.endsWith(QStringLiteral("\n\n\n")));
     group->removeAllFiles();
+    // The emptied group leaves the queue here, not during a later test.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ConversionQueue::shared().containsGroup(*group); }));
 }
 
 } // namespace
