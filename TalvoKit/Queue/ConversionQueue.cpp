@@ -135,7 +135,7 @@ void ConversionQueue::followEndingConversion(const std::shared_ptr<Conversion>& 
         postRecount();
     };
     m_endingConversions.insert(key, {connect(conversion.get(), &Conversion::stateChanged, this,
-                                             [this, key, ended](Conversion::State state) {
+                                             [this, ended](Conversion::State state) {
                                                  if (state == Conversion::State::finished)
                                                      ended();
                                                  else
