@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Arguments/OutputFolder.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Conversion/OutputVerification.h"
 #include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/Media/URL+Hidden.h"
 #include "TalvoKit/Media/VideoFile.h"
@@ -257,16 +258,6 @@ void Conversion::removeOriginalSubtitleFiles()
     }
 }
 
-bool Conversion::outputIsReadable() const
-{
-    const QString path = m_destinationURL.toLocalFile();
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() <= 0)
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(1).size() == 1;
-}
-
 void Conversion::removeOriginals()
 {
     bool anyMarked = false;
@@ -306,7 +297,7 @@ void Conversion::removeOriginals()
             continue;
 
         // The original goes only when the output is there to replace it.
-        if (!outputIsReadable()) {
+        if (OutputVerification::problemOfFile(m_destinationURL.toLocalFile())) {
             HVLog(QStringLiteral("Keeping the original file at ") + url.toString() + QStringLiteral(" as the output ")
                   + m_destinationURL.toString() + QStringLiteral(" is missing or cannot be read."));
             continue;

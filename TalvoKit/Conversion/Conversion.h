@@ -217,8 +217,6 @@ private:
     void _copyExtendedAttributes();
     void removeOriginalSubtitleFiles();
     void removeOriginals();
-    // The output exists, is not empty and can be read.
-    bool outputIsReadable() const;
     // Moves the finished output onto its name; the cause in words when that
     // fails.
     std::optional<QString> _commitOutput();
