@@ -317,17 +317,8 @@ TEST_F(BatchWalkTest, DVDFolderBecomesStitchingGroupsPerTitleSet)
 TEST(ConversionGroup, SixClipsOnAQueueOfTwo)
 {
     // Only this group's files are pending in the queue.
-    for (const auto& existing : ConversionQueue::shared().groups())
-        existing->removeAllFiles();
-    ASSERT_TRUE(waitUntil([] { return ConversionQueue::shared().groups().isEmpty(); }));
-    TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(2);
-    TaskSupport::recreateQueue();
-    const ScopedHook<ConversionTaskQueue::Chooser> chooser(&ConversionTaskQueue::setChooser, &TaskSupport::queue);
-    const ScopedHook<VideoPreset::VideoFilesBuilderFactory> builders(
-        &VideoPreset::setVideoFilesBuilderFactory,
-        [](VideoPreset&, const VideoPreset::MediaFiles& files, const GroupCustomizations&, const QUrl& destination) {
-            return std::make_unique<SimpleBuilder>(files.first()->url().toLocalFile(), destination.toLocalFile());
-        });
+    const QueueTesting::TwoAtATime<SimpleBuilder> queue;
+    ASSERT_TRUE(queue.emptied());
     QTemporaryDir folder;
     QList<QUrl> urls;
     for (int index = 1; index <= 6; ++index) {

@@ -119,17 +119,8 @@ std::string describe(const ConversionTally::Counts& counts)
 // has been taken in, so are the groups' states and the queue's statistics.
 TEST(ConversionTally, CountsStayThoseOfAFullRecount)
 {
-    for (const auto& existing : ConversionQueue::shared().groups())
-        existing->removeAllFiles();
-    ASSERT_TRUE(waitUntil([] { return ConversionQueue::shared().groups().isEmpty(); }));
-    TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(2);
-    TaskSupport::recreateQueue();
-    const ScopedHook<ConversionTaskQueue::Chooser> chooser(&ConversionTaskQueue::setChooser, &TaskSupport::queue);
-    const ScopedHook<VideoPreset::VideoFilesBuilderFactory> builders(
-        &VideoPreset::setVideoFilesBuilderFactory,
-        [](VideoPreset&, const VideoPreset::MediaFiles& files, const GroupCustomizations&, const QUrl& destination) {
-            return std::make_unique<PatternBuilder>(files.first()->url().toLocalFile(), destination.toLocalFile());
-        });
+    const QueueTesting::TwoAtATime<PatternBuilder> queue;
+    ASSERT_TRUE(queue.emptied());
     QTemporaryDir folder;
     QList<QUrl> urls;
     for (const char* name : {"ok1", "ok2", "slow", "bad", "ok3"}) {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "TalvoKit/Conversion/ConversionTaskQueue.h"
 #include "TalvoKit/Media/MediaFile.h"
+#include "TalvoKit/Presets/VideoPreset.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Queue/IntakeReport.h"
+#include "TalvoKit/Queue/TaskSupport.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Logging/HVError.h"
+#include "HVCore/tests/ScopedHook.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -13,9 +18,11 @@
 #include <QThread>
 
 #include <exception>
+#include <memory>
+#include <optional>
 
 // What the queue's tests share: waiting on a condition, an error in words,
-// and where the files of a report landed.
+// where the files of a report landed, and a queue of two at a time.
 namespace QueueTesting {
 
 template<typename Condition>
@@ -54,5 +61,36 @@ inline QStringList placements(const IntakeReport& report)
     }
     return result;
 }
+
+// The queue, emptied of earlier tests' groups, runs two conversions at a
+// time on a task queue of its own, and every video conversion is built by
+// a `Builder` of its first file and its destination; the hooks are put
+// back when it goes. `emptied()` says whether the earlier groups left.
+template<typename Builder>
+class TwoAtATime final
+{
+public:
+    TwoAtATime()
+    {
+        for (const auto& existing : ConversionQueue::shared().groups())
+            existing->removeAllFiles();
+        m_emptied = waitUntil([] { return ConversionQueue::shared().groups().isEmpty(); });
+        TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(2);
+        TaskSupport::recreateQueue();
+        m_chooser.emplace(&ConversionTaskQueue::setChooser, &TaskSupport::queue);
+        m_builders.emplace(&VideoPreset::setVideoFilesBuilderFactory,
+                           [](VideoPreset&, const VideoPreset::MediaFiles& files, const GroupCustomizations&,
+                              const QUrl& destination) {
+                               return std::make_unique<Builder>(files.first()->url().toLocalFile(),
+                                                                destination.toLocalFile());
+                           });
+    }
+    bool emptied() const { return m_emptied; }
+
+private:
+    bool m_emptied = false;
+    std::optional<ScopedHook<ConversionTaskQueue::Chooser>> m_chooser;
+    std::optional<ScopedHook<VideoPreset::VideoFilesBuilderFactory>> m_builders;
+};
 
 } // namespace QueueTesting
