@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Arguments/AppStoreSandboxExtender.h"
 #include "TalvoKit/Arguments/EncoderRegistry.h"
+#include "TalvoKit/Arguments/Helper/HelperService.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
 #include "TalvoKit/Media/FrameFolder.h"
@@ -79,6 +80,9 @@ QCoro::Task<> TalvoKit::shutDown()
     HVLog("Ending the ExifTool workers.");
     auto ending = MetadataManager::shared().shutDown();
     co_await ending;
+    HVLog("Ending the helper's service.");
+    auto serviceEnding = HelperService::shared().shutDown();
+    co_await serviceEnding;
     // Frames of animations still in the queue are of no use to a program
     // that ends.
     FrameFolder::removeAll();

@@ -1,7 +1,9 @@
 #include "TalvoTools/ActionDispatch.h"
 #include "TalvoTools/HelperLogProxy.h"
 #include "TalvoTools/HelperOutput.h"
+#include "TalvoTools/Service/ActionServer.h"
 
+#include "TalvoKit/Imaging/VipsImaging.h"
 #include "TalvoKit/TalvoKit.h"
 
 #include "HVCore/Application/ApplicationState.h"
@@ -13,6 +15,7 @@
 
 #include <QCoroTask>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -26,6 +29,12 @@ QCoro::Task<> runAction(QStringList commandLine)
     QCoreApplication::exit(status);
 }
 
+// What every worker of the service needs, loaded once before the first fork.
+void prepareWorkers()
+{
+    VipsImaging::start();
+}
+
 } // namespace
 
 // The conversion helper: runs the one action its command line names and
@@ -33,7 +42,7 @@ QCoro::Task<> runAction(QStringList commandLine)
 // a window; the offscreen platform (unless one is forced) serves the drawing
 // that PDF writing and SVG text need, for the actions that draw; the others
 // run under a QCoreApplication.
-int main(int argc, char** argv)
+static int runHelper(int argc, char** argv)
 {
     // The command line is the helper's own: Qt sees only the program name,
     // so that no argument is taken for one of its options.
@@ -60,4 +69,14 @@ int main(int argc, char** argv)
     const int status = QCoreApplication::exec();
     HelperOutput::flush();
     return status;
+}
+
+// Started as "TalvoTools serve SOCKET", the helper serves requests at the
+// socket instead (TalvoTools/Service/ActionServer.h); the Qt application of
+// each request is made in its worker.
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "serve") == 0)
+        return ActionServer::serve(argv[2], runHelper, prepareWorkers);
+    return runHelper(argc, argv);
 }

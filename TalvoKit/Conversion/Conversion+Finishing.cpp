@@ -65,11 +65,15 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     // Written on the work file, before the output reaches its name.
     const QUrl output = writerURL();
     const std::shared_ptr<MediaFile> first = m_files.constFirst();
-    // No other conversion runs or waits: this copy is the last one in sight,
-    // and the workers it will not use end while it runs; the one it uses
-    // ends once it has answered, while the output is finished.
-    const auto lastInSight = [queue = m_task->queue()] {
-        return queue && queue->waitingTaskCount() == 0 && queue->activeTaskCount() == 0;
+    // No other conversion runs, waits or is on its way (one that is still
+    // being made or has yet to reach the queue counts): this copy is the
+    // last one in sight, and the workers it will not use end while it runs;
+    // the one it uses ends once it has answered, while the output is
+    // finished. A batch whose conversions end faster than the next ones
+    // reach the queue keeps its workers.
+    const auto lastInSight = [this, queue = m_task->queue()] {
+        return queue && queue->waitingTaskCount() == 0 && queue->activeTaskCount() == 0
+               && !Conversion::othersInSight(this);
     };
     if (lastInSight())
         MetadataManager::shared().stopIdleWorkers(1);

@@ -23,6 +23,24 @@
 
 namespace {
 
+// The conversions of this process that exist and have not finished, and the
+// starts that are making more.
+qsizetype& unfinishedConversions()
+{
+    static qsizetype count = 0;
+    return count;
+}
+
+qsizetype& comingStarts()
+{
+    static qsizetype count = 0;
+    return count;
+}
+
+} // namespace
+
+namespace {
+
 // One checker for every conversion of the process, so that its memory of
 // past warnings is shared.
 DiskSpaceChecker& sharedDiskSpaceChecker()
@@ -69,6 +87,19 @@ Conversion::Conversion(std::shared_ptr<ConversionPreset> preset, MediaFiles file
       m_preset(std::move(preset)),
       m_progress{Localized(QStringLiteral("Waiting to start."), HV::Bundle::talvoKit()), 0}
 {
+    ++unfinishedConversions();
+}
+
+bool Conversion::othersInSight(const Conversion* conversion)
+{
+    const qsizetype self = conversion && conversion->m_state != State::finished ? 1 : 0;
+    return unfinishedConversions() > self || comingStarts() > 0;
+}
+
+std::shared_ptr<void> Conversion::comingConversions()
+{
+    ++comingStarts();
+    return std::shared_ptr<void>(nullptr, [](void*) { --comingStarts(); });
 }
 
 std::optional<qint64> Conversion::estimatedTargetSize(qint64 writtenBytes, double progress)
@@ -100,6 +131,8 @@ QString Conversion::progressStatus(int percent, const std::optional<QString>& ti
 
 Conversion::~Conversion()
 {
+    if (m_state != State::finished)
+        --unfinishedConversions();
     stopObservingTask();
     _releaseDestination();
     OutputWorkFolder::removeStaged(m_workKey);
@@ -118,6 +151,10 @@ void Conversion::setState(State state)
 {
     if (state == m_state)
         return;
+    if (state == State::finished)
+        --unfinishedConversions();
+    else if (m_state == State::finished)
+        ++unfinishedConversions();
     m_state = state;
     if (state == State::finished) {
         _releaseDestination();

@@ -95,6 +95,13 @@ public:
     // once there is one.
     static QString progressStatus(int percent, const std::optional<QString>& timeLeft, const QString& noTimeLeft,
                                   std::optional<qint64> estimatedSize);
+    // Whether other conversions of this process are still to be finished:
+    // any that exists and has not finished besides `conversion`, or any
+    // start that holds a comingConversions() token (a group's start of its
+    // files one after the other).
+    static bool othersInSight(const Conversion* conversion);
+    static std::shared_ptr<void> comingConversions();
+
     // The output's size extrapolated from what it holds so far: none until
     // the conversion is a tenth done and has written a meaningful amount
     // (the first bytes are a container's header, no measure of the rest).

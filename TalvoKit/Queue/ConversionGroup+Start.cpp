@@ -91,6 +91,8 @@ QCoro::Task<> ConversionGroup::start()
     // each slice of its own.
     QElapsedTimer slice;
     slice.start();
+    // Conversions that end meanwhile know that more are coming.
+    const std::shared_ptr<void> coming = Conversion::comingConversions();
     for (const std::shared_ptr<MediaFile>& file : files) {
         if (slice.elapsed() >= startSliceMilliseconds) {
             auto pause = QCoro::sleepFor(std::chrono::milliseconds(0));

@@ -13,6 +13,7 @@
 
 #include "TalvoUIKit/TalvoUIKit.h"
 
+#include "TalvoKit/Arguments/Helper/HelperService.h"
 #include "TalvoKit/Media/FrameFolder.h"
 #include "TalvoKit/TalvoKit.h"
 
@@ -57,6 +58,7 @@ void TalvoApp::startCore()
 void TalvoApp::start()
 {
     TalvoKit::initialize(false);
+    HelperService::setEnabled(true);
     cleanTemporaryFolderIfAlone();
 }
 
@@ -90,6 +92,7 @@ void TalvoApp::startWindow()
     HVLocalizationCenter::shared().registerBundle(HVBundle::main(), QStringLiteral("com.halvard.talvo"));
     HVLog("Start-up: the application's texts are registered.");
     TalvoKit::initialize(false);
+    HelperService::setEnabled(true);
     HVLog("Start-up: the media kit has started.");
     TalvoUIKit::initialize();
     HVLog("Start-up: the media UI kit has started.");

@@ -1,5 +1,6 @@
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 
+#include "TalvoKit/Arguments/Helper/HelperService.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 
 #include "HVCore/Localization/HVBundle.h"
@@ -52,8 +53,26 @@ std::optional<TalvoToolsConversion::Action> TalvoToolsConversion::action(const Q
     return KitEnums::fromRawValue<Action>(rawValue);
 }
 
+namespace {
+
+// The socket of the helper's service for a run now, when the run may use it:
+// never with a stand-in helper's folder.
+std::optional<QString> serviceSocket()
+{
+    if (applicationFolderOverride())
+        return std::nullopt;
+    return HelperService::shared().socketPath(QCoreApplication::applicationDirPath());
+}
+
+} // namespace
+
 TalvoToolsConversion::TalvoToolsConversion(QStringList arguments, QObject* parent)
-    : Spawnery(executableName(), BinaryLocation::libexecFolder,
+    : TalvoToolsConversion(std::move(arguments), serviceSocket(), parent)
+{
+}
+
+TalvoToolsConversion::TalvoToolsConversion(QStringList arguments, std::optional<QString> serviceSocket, QObject* parent)
+    : Spawnery(serviceSocket ? HelperService::clientName() : executableName(), BinaryLocation::libexecFolder,
                applicationFolderOverride().value_or(QCoreApplication::applicationDirPath()), std::move(arguments),
                OutputSet::standard, preferredReadBufferSize, parent)
 {
@@ -66,6 +85,9 @@ TalvoToolsConversion::TalvoToolsConversion(QStringList arguments, QObject* paren
         ToolEnvironment::withFFmpeg(ToolEnvironment::inherited(), FFmpegTask::ffmpegBinaryURL());
     if (Debugging::isRunningInDebugMode())
         environment.insert(QStringLiteral("CGBITMAP_CONTEXT_LOG_ERRORS"), QStringLiteral("1"));
+    // The client hands the run to the service, or runs the helper itself.
+    if (serviceSocket)
+        environment.insert(HelperService::socketVariable(), *serviceSocket);
     setEnvironment(std::move(environment));
     // A helper ended by a signal it was not sent says nothing itself.
     connect(this, &Spawnery::errorChanged, this, [this] {

@@ -68,7 +68,8 @@ public:
     static std::optional<Action> action(const QString& rawValue);
 
     // An idle task for the argument list; set up for debug mode when the
-    // process runs in it.
+    // process runs in it. While the helper's service serves, the task
+    // starts its client with the same arguments (HelperService).
     explicit TalvoToolsConversion(QStringList arguments, QObject* parent = nullptr);
 
     // The folder that stands for the running executable's when the helper is
@@ -95,6 +96,9 @@ public:
     // The message of a failure line that names no known cause (its error is
     // the helper's identifier, which is no word for the user).
     static QString unexplainedFailureMessage();
+
+private:
+    TalvoToolsConversion(QStringList arguments, std::optional<QString> serviceSocket, QObject* parent);
 
 protected:
     // Error lines set customError() to the key's translation in the main

@@ -1,0 +1,139 @@
+#include "TalvoKit/Arguments/Helper/HelperService.h"
+
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
+
+#include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
+
+#include "Spawnery/Spawnery.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRandomGenerator>
+
+#include <QCoroTimer>
+
+#include <chrono>
+#include <functional>
+
+#include <sys/un.h>
+
+namespace {
+
+// The service's process: says when it serves.
+class ServiceProcess final : public Spawnery
+{
+public:
+    ServiceProcess(const QString& applicationFolder, const QString& socketPath, std::function<void()> serving)
+        : Spawnery(TalvoToolsConversion::executableName(), BinaryLocation::libexecFolder, applicationFolder,
+                   {QStringLiteral("serve"), socketPath}, OutputSet::all, std::nullopt),
+          m_serving(std::move(serving))
+    {
+        // It holds no slot of a queue: each of its runs is a conversion's.
+        setQueue(nullptr);
+        setKeepsStandardInputOpen(true);
+    }
+
+protected:
+    QCoro::Task<> processLine(QString line, Output output) override
+    {
+        if (output == Output::standard && line == QLatin1String("Serving") && m_serving)
+            std::exchange(m_serving, nullptr)();
+        co_return;
+    }
+
+private:
+    std::function<void()> m_serving;
+};
+
+bool& enabled()
+{
+    static bool value = false;
+    return value;
+}
+
+} // namespace
+
+HelperService& HelperService::shared()
+{
+    static HelperService* const service = [] {
+        auto* made = new HelperService;
+        // Its process ends before the application object goes.
+        qAddPostRoutine([] { shared().m_service.reset(); });
+        return made;
+    }();
+    return *service;
+}
+
+void HelperService::setEnabled(bool value)
+{
+    enabled() = value;
+}
+
+bool HelperService::isEnabled()
+{
+    return enabled();
+}
+
+std::optional<QString> HelperService::socketPath(const QString& applicationFolder)
+{
+    if (!enabled())
+        return std::nullopt;
+    if (!m_service && m_starts < largestStartCount)
+        start(applicationFolder);
+    if (!m_service)
+        return std::nullopt;
+    return m_socketPath;
+}
+
+void HelperService::start(const QString& applicationFolder)
+{
+    ++m_starts;
+    const QString client = Spawnery::toolPath(clientName(), Spawnery::BinaryLocation::libexecFolder, applicationFolder);
+    if (!QFileInfo(client).isExecutable()) {
+        HVLog([&] { return QStringLiteral("No helper service: its client is not at ") + client; });
+        m_starts = largestStartCount;
+        return;
+    }
+    // One path for every start: runs made for an earlier start find the
+    // later one there.
+    if (m_socketPath.isEmpty()) {
+        m_socketPath = QDir(TemporaryDirectoryManager::temporaryDirectoryPath())
+                           .filePath(QStringLiteral("helper-%1.socket")
+                                         .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')));
+    }
+    if (QFile::encodeName(m_socketPath).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
+        HVLog([&] { return QStringLiteral("No helper service: the socket's path is too long: ") + m_socketPath; });
+        m_starts = largestStartCount;
+        return;
+    }
+    auto* const process = new ServiceProcess(applicationFolder, m_socketPath, [this] {
+        HVLog([&] { return QStringLiteral("The helper's service serves at ") + m_socketPath; });
+    });
+    m_service.reset(process);
+    QObject::connect(process, &Spawnery::stateChanged, process, [this, process](Spawnery::State state) {
+        if (state != Spawnery::State::finished && state != Spawnery::State::cancelled)
+            return;
+        HVLog("The helper's service has ended.");
+        if (m_service.get() == process)
+            m_service.release()->deleteLater();
+    });
+    process->start();
+}
+
+QCoro::Task<> HelperService::shutDown()
+{
+    if (!m_service)
+        co_return;
+    // Runs made from now on start the helper themselves.
+    m_starts = largestStartCount;
+    QPointer<Spawnery> process = m_service.get();
+    process->closeStandardInput();
+    // It ends once its runs have; the application is ending, so not for long.
+    for (int round = 0; round < 20 && process && process->state() == Spawnery::State::running; ++round)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+    if (process && m_service.get() == process)
+        m_service.reset();
+}

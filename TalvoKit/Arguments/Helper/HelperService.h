@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Spawnery;
+
+// The conversion helper as a long-lived service of this process: one
+// "TalvoTools serve SOCKET" that has loaded the helper's libraries once and
+// forks a worker for each run, so that a batch of thousands of pictures does
+// not pay the helper's start-up for each. A helper run made while the
+// service serves starts the small client "TalvoToolsClient" in the helper's
+// place, with the same words; the client hands them to the service, or runs
+// the helper itself when no service listens (yet, or any more). The run stays one
+// process group of its own, paused, resumed and cancelled as before.
+//
+// The application turns the service on; the kit's tests and the helper's
+// own runs keep starting the helper itself. It is not used while the
+// helper's folder is overridden (tests with a stand-in helper). The service
+// starts when the first helper run is made; one that ends is started again,
+// at the same socket, at most a few times.
+// Everything here is used on the main thread.
+class HelperService final
+{
+public:
+    HelperService(const HelperService&) = delete;
+    HelperService& operator=(const HelperService&) = delete;
+
+    static HelperService& shared();
+
+    // Whether helper runs may go through the service; off by default.
+    static void setEnabled(bool enabled);
+    static bool isEnabled();
+
+    // The socket of the service for a helper in the given application
+    // folder; starts the service when it is on and none runs. None when it
+    // is off or cannot run. A run whose client finds no service listening
+    // there yet (it is starting) runs the helper itself.
+    std::optional<QString> socketPath(const QString& applicationFolder);
+
+    // Ends the service: its input is closed, so it takes no more requests
+    // and ends once its runs ended; one that has not ended within the grace
+    // is stopped.
+    QCoro::Task<> shutDown();
+
+    // The name of the client program, in the helper's folder.
+    static QString clientName() { return QStringLiteral("TalvoToolsClient"); }
+    // The variable that names the socket to the client.
+    static QString socketVariable() { return QStringLiteral("TALVO_TOOLS_SERVICE"); }
+    // The most starts of the service in one run of the application.
+    static constexpr int largestStartCount = 3;
+
+private:
+    HelperService() = default;
+    void start(const QString& applicationFolder);
+
+    std::unique_ptr<Spawnery> m_service;
+    QString m_socketPath;
+    int m_starts = 0;
+};

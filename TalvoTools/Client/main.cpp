@@ -1,0 +1,190 @@
+// TalvoToolsClient: the conversion helper's door to its service. Started in
+// the helper's place with the helper's words, it hands them, with its
+// standard input, outputs, working folder, file-mode mask and environment,
+// to the service whose socket TALVO_TOOLS_SERVICE names, waits for the run
+// and ends as it ended: with its exit status, or by its signal. Its process
+// group is the run's, so pausing, resuming or stopping the group reaches the
+// run. Without a service to take the request (none named, none listening, or
+// one that could not start the run) it runs the helper beside it itself.
+//
+// A program on the C library alone: it starts in a fraction of the helper's
+// time, which is what the service is for.
+
+#include "TalvoTools/Service/ServiceProtocol.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+enum class Outcome { ended, notTaken };
+
+bool sendFully(int connection, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t sent = ::send(connection, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        bytes += sent;
+        size -= std::size_t(sent);
+    }
+    return true;
+}
+
+void appendString(std::string& bytes, const char* text)
+{
+    bytes.append(text);
+    bytes.push_back('\0');
+}
+
+// Ends this process as the run ended.
+[[noreturn]] void endAs(const ServiceProtocol::Ending& ending)
+{
+    if (ending.kind == ServiceProtocol::Ending::signaled && ending.value > 0 && ending.value < NSIG) {
+        // The same signal, without a core file of this program.
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        std::signal(ending.value, SIG_DFL);
+        sigset_t only;
+        ::sigemptyset(&only);
+        ::sigaddset(&only, ending.value);
+        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        ::kill(::getpid(), ending.value);
+        ::_exit(128 + ending.value);
+    }
+    ::_exit(ending.value & 0xff);
+}
+
+Outcome callService(const char* socketPath, int argc, char** argv)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::strlen(socketPath) >= sizeof address.sun_path)
+        return Outcome::notTaken;
+    std::strcpy(address.sun_path, socketPath);
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connection < 0)
+        return Outcome::notTaken;
+    if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(connection);
+        return Outcome::notTaken;
+    }
+    const int folder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        ::close(connection);
+        return Outcome::notTaken;
+    }
+
+    std::string arguments;
+    for (int index = 1; index < argc; ++index)
+        appendString(arguments, argv[index]);
+    std::string environment;
+    for (char** entry = environ; entry && *entry; ++entry)
+        appendString(environment, *entry);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const ServiceProtocol::RequestHeader header{ServiceProtocol::requestMagic, std::uint32_t(mask),
+                                                std::uint32_t(arguments.size()), std::uint32_t(environment.size())};
+    if (arguments.size() > ServiceProtocol::largestArgumentBytes
+        || environment.size() > ServiceProtocol::largestEnvironmentBytes) {
+        ::close(folder);
+        ::close(connection);
+        return Outcome::notTaken;
+    }
+
+    // The header carries the descriptors; the strings follow.
+    const int descriptors[ServiceProtocol::descriptorCount] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, folder};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof descriptors)] = {};
+    iovec part{const_cast<ServiceProtocol::RequestHeader*>(&header), sizeof header};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* entry = CMSG_FIRSTHDR(&message);
+    entry->cmsg_level = SOL_SOCKET;
+    entry->cmsg_type = SCM_RIGHTS;
+    entry->cmsg_len = CMSG_LEN(sizeof descriptors);
+    std::memcpy(CMSG_DATA(entry), descriptors, sizeof descriptors);
+    ssize_t sent;
+    do {
+        sent = ::sendmsg(connection, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    ::close(folder);
+    // A request that did not arrive whole is never run: the helper runs it
+    // here instead.
+    if (sent < 0
+        || !sendFully(connection, reinterpret_cast<const char*>(&header) + sent, sizeof header - std::size_t(sent))
+        || !sendFully(connection, arguments.data(), arguments.size())
+        || !sendFully(connection, environment.data(), environment.size())) {
+        ::close(connection);
+        return Outcome::notTaken;
+    }
+
+    ServiceProtocol::Ending ending{};
+    std::size_t received = 0;
+    while (received < sizeof ending) {
+        const ssize_t read = ::read(connection, reinterpret_cast<char*>(&ending) + received, sizeof ending - received);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        received += std::size_t(read);
+    }
+    ::close(connection);
+    if (received < sizeof ending || ending.magic != ServiceProtocol::endingMagic) {
+        // The service went away during the run, and its worker with it.
+        std::fputs("The conversion helper's service ended during the run.\n", stderr);
+        endAs({ServiceProtocol::endingMagic, ServiceProtocol::Ending::signaled, SIGKILL});
+    }
+    if (ending.kind == ServiceProtocol::Ending::notRun)
+        return Outcome::notTaken;
+    endAs(ending);
+}
+
+// The helper beside this program.
+std::string helperPath()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return "TalvoTools";
+    path[length] = '\0';
+    std::string folder(path);
+    folder.resize(folder.rfind('/') + 1);
+    return folder + "TalvoTools";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* named = std::getenv(ServiceProtocol::socketVariable);
+    const std::string socketPath = named ? named : "";
+    // Neither the service's run nor the helper's passes the name on.
+    ::unsetenv(ServiceProtocol::socketVariable);
+    if (!socketPath.empty())
+        callService(socketPath.c_str(), argc, argv);
+
+    const std::string helper = helperPath();
+    argv[0] = const_cast<char*>(helper.c_str());
+    ::execv(helper.c_str(), argv);
+    std::fprintf(stderr, "Cannot start the conversion helper %s: %s\n", helper.c_str(), std::strerror(errno));
+    return 127;
+}

@@ -1,0 +1,352 @@
+#include "TalvoTools/Service/ActionServer.h"
+
+#include "TalvoTools/Service/ServiceProtocol.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int threadCount()
+{
+    int count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            if (entry->d_name[0] != '.')
+                ++count;
+        }
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+void say(const char* format, const char* detail)
+{
+    std::fprintf(stderr, format, detail);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+bool readFully(int descriptor, char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t read = ::read(descriptor, bytes, size);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        bytes += read;
+        size -= std::size_t(read);
+    }
+    return true;
+}
+
+void sendEnding(int connection, ServiceProtocol::Ending::Kind kind, int value)
+{
+    const ServiceProtocol::Ending ending{ServiceProtocol::endingMagic, kind, value};
+    // A client that went away hears nothing; the service goes on.
+    while (::send(connection, &ending, sizeof ending, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+}
+
+// The request's header and its four descriptors, which arrive with its
+// first bytes. False, with every descriptor that arrived closed, when the
+// request is cut short or carries other descriptors.
+bool receiveHeader(int connection, ServiceProtocol::RequestHeader& header, int (&descriptors)[ServiceProtocol::descriptorCount])
+{
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * ServiceProtocol::descriptorCount)];
+    iovec part{&header, sizeof header};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t received;
+    do {
+        received = ::recvmsg(connection, &message, MSG_CMSG_CLOEXEC);
+    } while (received < 0 && errno == EINTR);
+    int count = 0;
+    for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry; entry = CMSG_NXTHDR(&message, entry)) {
+        if (entry->cmsg_level != SOL_SOCKET || entry->cmsg_type != SCM_RIGHTS)
+            continue;
+        const std::size_t arrived = (entry->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t index = 0; index < arrived; ++index) {
+            int descriptor;
+            std::memcpy(&descriptor, CMSG_DATA(entry) + index * sizeof(int), sizeof descriptor);
+            if (count < ServiceProtocol::descriptorCount)
+                descriptors[count] = descriptor;
+            else
+                ::close(descriptor);
+            ++count;
+        }
+    }
+    const auto closeArrived = [&] {
+        for (int index = 0; index < count && index < ServiceProtocol::descriptorCount; ++index)
+            ::close(descriptors[index]);
+        return false;
+    };
+    if (count != ServiceProtocol::descriptorCount || (message.msg_flags & MSG_CTRUNC) || received <= 0)
+        return closeArrived();
+    if (std::size_t(received) < sizeof header
+        && !readFully(connection, reinterpret_cast<char*>(&header) + received, sizeof header - std::size_t(received)))
+        return closeArrived();
+    if (header.magic != ServiceProtocol::requestMagic || header.argumentBytes > ServiceProtocol::largestArgumentBytes
+        || header.environmentBytes > ServiceProtocol::largestEnvironmentBytes)
+        return closeArrived();
+    return true;
+}
+
+// One request's run, in the forked worker; never returns.
+[[noreturn]] void work(int connection, pid_t service, const sigset_t& mask, ActionServer::Runner runner)
+{
+    // The worker ends with the service, as a helper ends with the
+    // application that started it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != service)
+        ::_exit(127);
+    std::signal(SIGPIPE, SIG_DFL);
+    ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::geteuid()) {
+        say("The helper's service refused a request: %s", "its sender is not this user.");
+        ::_exit(126);
+    }
+    ServiceProtocol::RequestHeader header{};
+    int descriptors[ServiceProtocol::descriptorCount];
+    if (!receiveHeader(connection, header, descriptors)) {
+        say("The helper's service refused a request: %s", "it is cut short or malformed.");
+        ::_exit(126);
+    }
+    std::string bytes(std::size_t(header.argumentBytes) + header.environmentBytes, '\0');
+    if (!readFully(connection, bytes.data(), bytes.size())) {
+        say("The helper's service refused a request: %s", "it is cut short.");
+        ::_exit(126);
+    }
+    const auto words = ActionServer::strings(bytes.data(), header.argumentBytes);
+    const auto environment = ActionServer::strings(bytes.data() + header.argumentBytes, header.environmentBytes);
+    if (!words || !environment) {
+        say("The helper's service refused a request: %s", "its strings are not NUL-terminated.");
+        ::_exit(126);
+    }
+    // The client's process group: its runner pauses, resumes and stops the
+    // whole group, this worker with it.
+    const pid_t group = ::getpgid(peer.pid);
+    if (group < 0 || ::setpgid(0, group) != 0) {
+        say("The helper's service cannot join its client's process group: %s", std::strerror(errno));
+        ::_exit(126);
+    }
+    for (int target = 0; target < 3; ++target) {
+        if (::dup2(descriptors[target], target) < 0)
+            ::_exit(126);
+    }
+    if (::fchdir(descriptors[3]) != 0) {
+        say("The helper's service cannot enter its client's working folder: %s", std::strerror(errno));
+        ::_exit(126);
+    }
+    for (const int descriptor : descriptors) {
+        if (descriptor > 2)
+            ::close(descriptor);
+    }
+    ::close(connection);
+    ::umask(mode_t(header.umask & 0777));
+
+    ::clearenv();
+    for (const std::string& entry : *environment) {
+        if (entry.find('=') != std::string::npos)
+            ::putenv(::strdup(entry.c_str()));
+    }
+    // The program name is the helper's own, then the request's words.
+    static char programPath[4096];
+    const ssize_t pathLength = ::readlink("/proc/self/exe", programPath, sizeof programPath - 1);
+    programPath[pathLength > 0 ? pathLength : 0] = '\0';
+    std::vector<char*> arguments;
+    arguments.push_back(programPath);
+    for (const std::string& word : *words)
+        arguments.push_back(::strdup(word.c_str()));
+    arguments.push_back(nullptr);
+    const int status = runner(int(arguments.size() - 1), arguments.data());
+    std::exit(status);
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> ActionServer::strings(const char* bytes, std::size_t size)
+{
+    std::vector<std::string> found;
+    if (size == 0)
+        return found;
+    if (bytes[size - 1] != '\0')
+        return std::nullopt;
+    for (std::size_t start = 0; start < size;) {
+        const std::size_t end = std::strlen(bytes + start) + start;
+        found.emplace_back(bytes + start, end - start);
+        start = end + 1;
+    }
+    return found;
+}
+
+int ActionServer::serve(const char* socketPath, Runner runner, void (*prepare)())
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::strlen(socketPath) >= sizeof address.sun_path) {
+        say("The helper's service cannot serve at %s: the path is too long.", socketPath);
+        return 1;
+    }
+    std::strcpy(address.sun_path, socketPath);
+    if (prepare)
+        prepare();
+    if (threadCount() != 1) {
+        say("The helper's service cannot serve: %s", "its libraries started threads, which a fork would lose.");
+        return 1;
+    }
+
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t children;
+    sigset_t earlierMask;
+    ::sigemptyset(&children);
+    ::sigaddset(&children, SIGCHLD);
+    ::sigprocmask(SIG_BLOCK, &children, &earlierMask);
+    const int endings = ::signalfd(-1, &children, SFD_CLOEXEC | SFD_NONBLOCK);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (endings < 0 || listener < 0) {
+        say("The helper's service cannot start: %s", std::strerror(errno));
+        return 1;
+    }
+    // Only this user may connect; the folder it lies in is the user's own,
+    // and what is left at the path is an earlier service's socket.
+    struct stat earlier {};
+    if (::lstat(socketPath, &earlier) == 0 && S_ISSOCK(earlier.st_mode))
+        ::unlink(socketPath);
+    const mode_t earlierUmask = ::umask(0077);
+    const int bound = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::umask(earlierUmask);
+    if (bound != 0 || ::listen(listener, 128) != 0) {
+        say("The helper's service cannot listen: %s", std::strerror(errno));
+        return 1;
+    }
+    std::printf("%s\n", servingLine);
+    std::fflush(stdout);
+
+    const pid_t service = ::getpid();
+    std::map<pid_t, int> workers; // a worker's process, its connection
+    bool accepting = true;
+    const auto startWorker = [&](int connection) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t worker = ::fork();
+        if (worker == 0) {
+            // Nothing of the service's own stays open in the worker.
+            ::close(listener);
+            ::close(endings);
+            for (const auto& [other, otherConnection] : workers) {
+                if (otherConnection >= 0)
+                    ::close(otherConnection);
+            }
+            work(connection, service, earlierMask, runner);
+        }
+        if (worker < 0) {
+            sendEnding(connection, ServiceProtocol::Ending::notRun, errno);
+            ::close(connection);
+            return;
+        }
+        workers.emplace(worker, connection);
+    };
+    // No client finds the socket from now on; those that reached it already
+    // are served.
+    const auto stopAccepting = [&] {
+        if (!std::exchange(accepting, false))
+            return;
+        ::unlink(socketPath);
+        ::fcntl(listener, F_SETFL, ::fcntl(listener, F_GETFL) | O_NONBLOCK);
+        for (int connection; (connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
+            startWorker(connection);
+        ::close(listener);
+    };
+    while (accepting || !workers.empty()) {
+        std::vector<pollfd> watched;
+        watched.push_back({endings, POLLIN, 0});
+        if (accepting) {
+            watched.push_back({STDIN_FILENO, POLLIN, 0});
+            watched.push_back({listener, POLLIN, 0});
+        }
+        const std::size_t firstConnection = watched.size();
+        std::vector<pid_t> watchedWorkers;
+        for (const auto& [worker, connection] : workers) {
+            if (connection < 0)
+                continue;
+            watched.push_back({connection, POLLRDHUP, 0});
+            watchedWorkers.push_back(worker);
+        }
+        if (::poll(watched.data(), watched.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            say("The helper's service stops: %s", std::strerror(errno));
+            break;
+        }
+        if (watched[0].revents) {
+            signalfd_siginfo information;
+            while (::read(endings, &information, sizeof information) > 0) {
+            }
+            int status = 0;
+            pid_t ended;
+            while ((ended = ::waitpid(-1, &status, WNOHANG)) > 0) {
+                const auto found = workers.find(ended);
+                if (found == workers.end())
+                    continue;
+                if (found->second < 0) {
+                    workers.erase(found);
+                    continue;
+                }
+                if (WIFSIGNALED(status))
+                    sendEnding(found->second, ServiceProtocol::Ending::signaled, WTERMSIG(status));
+                else
+                    sendEnding(found->second, ServiceProtocol::Ending::exited, WEXITSTATUS(status));
+                ::close(found->second);
+                workers.erase(found);
+            }
+        }
+        // A client that went away takes its worker with it.
+        for (std::size_t index = firstConnection; index < watched.size(); ++index) {
+            const pid_t worker = watchedWorkers[index - firstConnection];
+            const auto found = workers.find(worker);
+            if ((watched[index].revents & (POLLRDHUP | POLLHUP | POLLERR)) && found != workers.end()) {
+                ::kill(worker, SIGKILL);
+                // Not watched again: its end is reaped and told to no one.
+                ::close(std::exchange(found->second, -1));
+            }
+        }
+        if (accepting && watched[1].revents) {
+            char ignored[256];
+            const ssize_t read = ::read(STDIN_FILENO, ignored, sizeof ignored);
+            if (read == 0 || (read < 0 && errno != EINTR && errno != EAGAIN))
+                stopAccepting();
+        }
+        if (accepting && watched[2].revents & POLLIN) {
+            const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection >= 0)
+                startWorker(connection);
+        }
+    }
+    stopAccepting();
+    ::close(endings);
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The helper as a service: a helper process that has loaded its libraries
+// once and forks a worker for each request that reaches its socket, so a
+// batch of thousands of pictures pays the helper's start-up once. The worker
+// runs the request's action as a helper started with those words would, in
+// the client's process group, with the client's standard input, outputs,
+// working folder, file-mode mask and environment; the client waits for it
+// and ends as it ended (TalvoTools/Client). The kit starts the service
+// (TalvoKit's HelperService); a request that finds none runs the helper
+// itself.
+//
+// The service refuses a peer of another user, and ends once its standard
+// input ends (or its parent ends) and its running workers have ended.
+namespace ActionServer {
+
+// The helper's own run of one command line, as main gets it.
+using Runner = int (*)(int argc, char** argv);
+
+// Serves at socketPath until standard input ends; the exit status of the
+// service. prepare runs once before the first fork (it loads what every
+// worker needs); the service refuses to start when it left more than one
+// thread behind, since a fork keeps only the calling one. Prints "Serving"
+// on standard output once the socket takes requests.
+int serve(const char* socketPath, Runner runner, void (*prepare)());
+
+// The strings of a run of NUL-terminated strings; none when the bytes do not
+// end with a NUL.
+std::optional<std::vector<std::string>> strings(const char* bytes, std::size_t size);
+
+// The line that says the service takes requests.
+constexpr const char* servingLine = "Serving";
+
+} // namespace ActionServer

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the helper's service and its client say to each other over the
+// service's socket, a Unix stream socket in the user's private temporary
+// folder. Plain C types only: the client is a program on the C library.
+//
+// The client connects and sends one request: a RequestHeader, then
+// argumentBytes of arguments and environmentBytes of environment, each a run
+// of NUL-terminated strings (the arguments are the helper's words after its
+// program name; the environment entries are "NAME=value"). The first send
+// carries the client's standard input, output and error and its working
+// folder as descriptors (SCM_RIGHTS), in that order. The service answers,
+// once the run ended, with one Ending; a connection closed without one means
+// the service went away.
+
+#include <cstdint>
+
+namespace ServiceProtocol {
+
+constexpr std::uint32_t requestMagic = 0x54545331; // "TTS1"
+constexpr std::uint32_t endingMagic = 0x54544531;  // "TTE1"
+
+// The descriptors that travel with a request.
+constexpr int descriptorCount = 4;
+
+// The bounds of a request: more than a command line may hold is refused.
+constexpr std::uint32_t largestArgumentBytes = 8u << 20;
+constexpr std::uint32_t largestEnvironmentBytes = 1u << 20;
+
+// The variable that names the service's socket to the client; the client
+// takes it out of the environment it passes on.
+constexpr const char* socketVariable = "TALVO_TOOLS_SERVICE";
+
+struct RequestHeader
+{
+    std::uint32_t magic;
+    std::uint32_t umask;
+    std::uint32_t argumentBytes;
+    std::uint32_t environmentBytes;
+};
+
+struct Ending
+{
+    enum Kind : std::uint32_t { exited = 0, signaled = 1, notRun = 2 };
+    std::uint32_t magic;
+    std::uint32_t kind;
+    std::int32_t value; // the exit status, or the signal number
+};
+
+} // namespace ServiceProtocol

@@ -1,0 +1,363 @@
+// The helper's service and its client, as the built programs: a request
+// through the service ends as the helper's own run of the same words would,
+// in the client's process group, and the client runs the helper itself when
+// no service takes the request.
+
+#include "TalvoTools/Service/ActionServer.h"
+
+#include "TalvoTools/tests/HelperTestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace TalvoTestSupport;
+
+namespace {
+
+QString clientPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/TalvoToolsClient");
+}
+
+// The processes of a process group, from /proc.
+QList<pid_t> groupMembers(pid_t group)
+{
+    QList<pid_t> members;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (number && ::getpgid(pid) == group)
+            members.append(pid);
+    }
+    return members;
+}
+
+// Waits (at most a minute) until the condition holds.
+bool eventually(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 60000)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// The lines, without those of a stack trace (their addresses are the
+// process's own).
+QByteArray withoutStackFrames(const QByteArray& output)
+{
+    static const QRegularExpression frame(QStringLiteral("^.*\\[0x[0-9a-f]+\\]$"));
+    QByteArrayList kept;
+    for (const QByteArray& line : output.split('\n')) {
+        if (!frame.match(QString::fromUtf8(line)).hasMatch())
+            kept.append(line);
+    }
+    return kept.join('\n');
+}
+
+// A JPEG conversion's payload, as the kit writes it.
+const QString jpegPayload = QStringLiteral(
+    "eyJBZGRpdGlvbmFsUHJvcGVydGllcyI6eyJOU0ltYWdlQ29tcHJlc3Npb25GYWN0b3IiOjAuOTV9LCJDb3B5TWV0YWRhdGEiOnRydWUsIkZpbHRl"
+    "cnMiOltdLCJGb3JtYXQiOjQsIlRyYW5zZm9ybSI6MH0=");
+
+class ActionService : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_socket = m_folder.filePath(QStringLiteral("service.socket"));
+        m_service.start(helperPath(), {QStringLiteral("serve"), m_socket});
+        ASSERT_TRUE(m_service.waitForStarted(10000));
+        QByteArray said;
+        while (!said.contains("Serving\n") && m_service.waitForReadyRead(30000))
+            said += m_service.readAllStandardOutput();
+        ASSERT_TRUE(said.contains("Serving\n")) << m_service.readAllStandardError().toStdString();
+    }
+
+    void TearDown() override
+    {
+        m_service.closeWriteChannel();
+        if (!m_service.waitForFinished(30000))
+            m_service.kill();
+        m_service.waitForFinished(10000);
+    }
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    QProcessEnvironment serviceEnvironment(const QString& socket) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TALVO_TOOLS_SERVICE"), socket);
+        return environment;
+    }
+
+    // A client run of the words, in the folder, with the file-mode mask.
+    struct Run
+    {
+        int exitCode = -1;
+        bool crashed = false;
+        QByteArray output;
+    };
+    static Run run(const QString& program, const QStringList& words, const QProcessEnvironment& environment,
+                   const QString& folder, mode_t mask)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder);
+        process.setChildProcessModifier([mask] { ::umask(mask); });
+        process.start(program, words);
+        Run result;
+        if (!process.waitForStarted(10000) || !process.waitForFinished(120000))
+            return result;
+        result.crashed = process.exitStatus() == QProcess::CrashExit;
+        result.exitCode = process.exitCode();
+        result.output = process.readAllStandardOutput();
+        return result;
+    }
+
+    // Starts a client whose run waits for the end of its standard input (a
+    // PDF merge whose password follows there), and gives the run's worker:
+    // the process of the client's group that is not the client.
+    std::optional<pid_t> startWaitingRun(QProcess& client)
+    {
+        client.setProcessEnvironment(serviceEnvironment(m_socket));
+        client.setWorkingDirectory(m_folder.path());
+        // Its own group, as the process runner gives each run.
+        client.setChildProcessModifier([] { ::setpgid(0, 0); });
+        client.start(clientPath(), {QStringLiteral("mergePDF"), QStringLiteral("-"), QStringLiteral("none.pdf"),
+                                    QStringLiteral("merged.pdf")});
+        if (!client.waitForStarted(10000))
+            return std::nullopt;
+        const pid_t group = pid_t(client.processId());
+        pid_t worker = 0;
+        if (!eventually([&] {
+                for (const pid_t member : groupMembers(group)) {
+                    if (member != group)
+                        worker = member;
+                }
+                return worker != 0;
+            }))
+            return std::nullopt;
+        return worker;
+    }
+
+    QTemporaryDir m_folder;
+    QString m_socket;
+    QProcess m_service;
+};
+
+} // namespace
+
+TEST(ActionServerStrings, AreReadUpToEachNUL)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        std::optional<std::vector<std::string>> strings;
+    };
+    const Case cases[] = {
+        {QByteArray(), std::vector<std::string>{}},
+        {QByteArray("imageConversion\0a b.png\0\0", 25), std::vector<std::string>{"imageConversion", "a b.png", ""}},
+        {QByteArray("unterminated"), std::nullopt},
+        {QByteArray("one\0two", 7), std::nullopt},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.bytes.toStdString());
+        EXPECT_EQ(ActionServer::strings(testCase.bytes.constData(), std::size_t(testCase.bytes.size())),
+                  testCase.strings);
+    }
+}
+
+// The same words give the same status, lines and files through the service
+// as from the helper itself: relative paths are the client's, and so is the
+// file-mode mask of what the run writes.
+TEST_F(ActionService, ARequestEndsAsTheHelpersOwnRunWould)
+{
+    const QString picture = path(QStringLiteral("in.png"));
+    ASSERT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc=size=64x48"), QStringLiteral("-frames:v"), QStringLiteral("1"),
+                           picture}));
+    struct Case
+    {
+        const char* what;
+        QStringList words;
+        int exitCode;
+        QString written; // relative to the client's folder
+    };
+    const Case cases[] = {
+        {"an unknown action", {QStringLiteral("noSuchAction")}, 1, {}},
+        {"a picture by relative paths",
+         {QStringLiteral("imageConversion"), QStringLiteral("in.png"), QStringLiteral("out.jpg"), jpegPayload},
+         0,
+         QStringLiteral("out.jpg")},
+        {"a missing picture",
+         {QStringLiteral("imageConversion"), QStringLiteral("missing.png"), QStringLiteral("out.jpg"), jpegPayload},
+         1,
+         {}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        Run runs[2];
+        mode_t modes[2] = {0, 0};
+        for (int index = 0; index < 2; ++index) {
+            QFile::remove(path(QStringLiteral("out.jpg")));
+            runs[index] = index == 0 ? run(helperPath(), testCase.words, QProcessEnvironment::systemEnvironment(),
+                                           m_folder.path(), 027)
+                                     : run(clientPath(), testCase.words, serviceEnvironment(m_socket), m_folder.path(),
+                                           027);
+            if (!testCase.written.isEmpty()) {
+                struct stat status {};
+                ASSERT_EQ(::stat(QFile::encodeName(path(testCase.written)).constData(), &status), 0) << index;
+                EXPECT_GT(status.st_size, 0) << index;
+                modes[index] = status.st_mode & 0777;
+            }
+        }
+        EXPECT_FALSE(runs[1].crashed);
+        EXPECT_EQ(runs[1].exitCode, testCase.exitCode) << runs[1].output.toStdString();
+        EXPECT_EQ(runs[1].exitCode, runs[0].exitCode);
+        EXPECT_EQ(withoutStackFrames(runs[1].output), withoutStackFrames(runs[0].output));
+        EXPECT_EQ(modes[1], modes[0]);
+    }
+}
+
+// The process runner pauses, resumes and stops a run through its process
+// group, and the worker is in it; a worker that a signal ends ends its
+// client by that signal; a client that goes alone takes its worker along;
+// a run whose input ends goes on to its end.
+TEST_F(ActionService, TheRunLivesAndEndsWithItsClient)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(QProcess& client, pid_t worker)> act;
+        bool crashed;
+        int exitCode; // the signal, for a crash
+    };
+    const Case cases[] = {
+        {"the group paused, resumed and ended",
+         [](QProcess& client, pid_t worker) {
+             const pid_t group = pid_t(client.processId());
+             ASSERT_EQ(::kill(-group, SIGSTOP), 0);
+             EXPECT_TRUE(eventually([&] {
+                 QFile status(QStringLiteral("/proc/%1/stat").arg(worker));
+                 return status.open(QIODevice::ReadOnly) && status.readAll().contains(") T ");
+             }));
+             ASSERT_EQ(::kill(-group, SIGCONT), 0);
+             ASSERT_EQ(::kill(-group, SIGTERM), 0);
+         },
+         true, SIGTERM},
+        {"the worker ended by a signal of its own",
+         [](QProcess&, pid_t worker) { ASSERT_EQ(::kill(worker, SIGUSR2), 0); }, true, SIGUSR2},
+        {"its input ended", [](QProcess& client, pid_t) { client.closeWriteChannel(); }, false, 1},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        QProcess client;
+        const std::optional<pid_t> worker = startWaitingRun(client);
+        ASSERT_TRUE(worker);
+        const pid_t group = pid_t(client.processId());
+        testCase.act(client, *worker);
+        ASSERT_TRUE(client.waitForFinished(60000));
+        EXPECT_EQ(client.exitStatus() == QProcess::CrashExit, testCase.crashed);
+        EXPECT_EQ(client.exitCode(), testCase.exitCode);
+        EXPECT_TRUE(eventually([&] { return groupMembers(group).isEmpty(); }));
+    }
+
+    // The client killed alone: the service ends its worker.
+    QProcess client;
+    const std::optional<pid_t> worker = startWaitingRun(client);
+    ASSERT_TRUE(worker);
+    ASSERT_EQ(::kill(pid_t(client.processId()), SIGKILL), 0);
+    ASSERT_TRUE(client.waitForFinished(60000));
+    EXPECT_TRUE(eventually([&] { return ::kill(*worker, 0) != 0; }));
+}
+
+// No service named, none listening, or one that ended: the client runs the
+// helper beside it, with the same outcome.
+TEST_F(ActionService, WithoutAServiceTheClientRunsTheHelper)
+{
+    const QString gone = path(QStringLiteral("gone.socket"));
+    {
+        QProcess ended;
+        ended.start(helperPath(), {QStringLiteral("serve"), gone});
+        ASSERT_TRUE(ended.waitForStarted(10000));
+        ASSERT_TRUE(ended.waitForReadyRead(30000));
+        ended.kill();
+        ASSERT_TRUE(ended.waitForFinished(10000));
+    }
+    ASSERT_TRUE(QFileInfo::exists(gone));
+    QProcessEnvironment unnamed = QProcessEnvironment::systemEnvironment();
+    unnamed.remove(QStringLiteral("TALVO_TOOLS_SERVICE"));
+    const std::pair<const char*, QProcessEnvironment> cases[] = {
+        {"no service named", unnamed},
+        {"a socket no one listens at", serviceEnvironment(gone)},
+        {"no socket", serviceEnvironment(path(QStringLiteral("none.socket")))},
+        {"a path too long for a socket", serviceEnvironment(QString(200, QLatin1Char('x')))},
+    };
+    for (const auto& [what, environment] : cases) {
+        SCOPED_TRACE(what);
+        const Run result = run(clientPath(), {QStringLiteral("noSuchAction")}, environment, m_folder.path(), 022);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output, QByteArray("Unknown action: noSuchAction\n"));
+    }
+}
+
+// Once its input ends the service takes no request: its socket goes at
+// once, the run it has goes on to its end, and then the service ends.
+TEST_F(ActionService, EndsWithItsInputOnceItsRunsHaveEnded)
+{
+    QProcess client;
+    ASSERT_TRUE(startWaitingRun(client));
+    m_service.closeWriteChannel();
+    EXPECT_TRUE(eventually([&] { return !QFileInfo::exists(m_socket); }));
+    EXPECT_EQ(m_service.state(), QProcess::Running);
+    client.closeWriteChannel();
+    ASSERT_TRUE(client.waitForFinished(60000));
+    EXPECT_EQ(client.exitCode(), 1);
+    ASSERT_TRUE(m_service.waitForFinished(60000));
+    EXPECT_EQ(m_service.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_service.exitCode(), 0);
+}
+
+// A request of another user is refused, even through a socket it may reach:
+// nothing runs for it.
+TEST_F(ActionService, RefusesAnotherUsersRequest)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a second user needs a run as root";
+    if (!QFileInfo(QStringLiteral("/usr/bin/setpriv")).isExecutable())
+        GTEST_SKIP() << "no setpriv to run as another user";
+    ::chmod(QFile::encodeName(m_folder.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(m_socket).constData(), 0777);
+    const Run result = run(QStringLiteral("/usr/bin/setpriv"),
+                           {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                            QStringLiteral("--clear-groups"), clientPath(), QStringLiteral("noSuchAction")},
+                           serviceEnvironment(m_socket), QStringLiteral("/"), 022);
+    EXPECT_EQ(result.exitCode, 126);
+    EXPECT_TRUE(result.output.isEmpty()) << result.output.toStdString();
+    QByteArray said;
+    EXPECT_TRUE(eventually([&] {
+        m_service.waitForReadyRead(10);
+        said += m_service.readAllStandardError();
+        return said.contains("its sender is not this user");
+    })) << said.toStdString();
+}
