@@ -322,7 +322,8 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     Q_EMIT launchDateChanged();
     m_execution = child->processId();
     m_process = child;
-    m_powerAssertion = PowerAssertion::create(identification(), PowerAssertion::AssertionType::systemSleep, 0);
+    if (m_keepsComputerAwake)
+        m_powerAssertion = PowerAssertion::create(identification(), PowerAssertion::AssertionType::systemSleep, 0);
     if (m_cancelled) {
         // Cancelled while the child was being launched: it stops at once,
         // and the run ends cancelled.

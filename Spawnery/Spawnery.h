@@ -194,6 +194,11 @@ public:
     void setQueue(std::shared_ptr<Queue> queue);
     bool suppressLogging() const { return m_suppressLogging; }
     void setSuppressLogging(bool suppressLogging);
+    // Whether the run keeps the computer awake while its child runs (it
+    // does by default); a child that only waits to serve others, whose own
+    // runs keep it awake, does not need to.
+    bool keepsComputerAwake() const { return m_keepsComputerAwake; }
+    void setKeepsComputerAwake(bool keepsAwake) { m_keepsComputerAwake = keepsAwake; }
     // Whether the child reads its standard input from a pipe that stays open
     // for writeToStandardInput() until closeStandardInput() or its end (by
     // default it reads from the null device). Setting it once the task has
@@ -351,6 +356,7 @@ private:
     State m_state = State::idle;
     bool m_suppressLogging = false;
     bool m_keepsStandardInputOpen = false;
+    bool m_keepsComputerAwake = true;
     bool m_failedInOutput = false;
 
     bool m_startRequested = false; // start() was called: a second start is refused

@@ -480,6 +480,15 @@ TEST_F(RunTests, ARunningChildHoldsAPowerAssertionUntilItEnds)
     EXPECT_FALSE(inhibitions[0].released());
     EXPECT_TRUE(run.wait());
     EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitions[0].released(); }, 5000));
+
+    // A child that only serves the runs of others holds none.
+    auto serving = shellTask(QStringLiteral("sleep 0.5"));
+    serving->setKeepsComputerAwake(false);
+    PendingRun servingRun;
+    servingRun.start(*serving);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return serving->state() == Spawnery::State::running; }, 10000));
+    EXPECT_TRUE(servingRun.wait());
+    EXPECT_EQ(service.inhibitions().size(), 1u);
     qunsetenv("HV_LOGIN_BUS_ADDRESS");
 }
 

@@ -34,6 +34,8 @@ public:
         // It holds no slot of a queue: each of its runs is a conversion's.
         setQueue(nullptr);
         setKeepsStandardInputOpen(true);
+        // It waits for runs, which keep the computer awake themselves.
+        setKeepsComputerAwake(false);
     }
 
 protected:
