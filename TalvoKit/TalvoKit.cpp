@@ -4,6 +4,7 @@
 #include "TalvoKit/Arguments/EncoderRegistry.h"
 #include "TalvoKit/Arguments/Helper/HelperService.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
+#include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
 #include "TalvoKit/Media/FrameFolder.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
@@ -80,6 +81,7 @@ QCoro::Task<> TalvoKit::shutDown()
     HVLog("Ending the ExifTool workers.");
     auto ending = MetadataManager::shared().shutDown();
     co_await ending;
+    Conversion::savePerformedConversions();
     HVLog("Ending the helper's service.");
     auto serviceEnding = HelperService::shared().shutDown();
     co_await serviceEnding;

@@ -27,6 +27,7 @@
 #include "Talvo_4/QueueViews/GroupView.h"
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 
+#include "TalvoKit/Arguments/Helper/HelperService.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
@@ -134,6 +135,8 @@ int scrollWhileConverting(int count, const QTemporaryDir& home)
 {
     TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(7);
     TalvoKit::initialize(false);
+    // The helper's runs go through its service, as in the application.
+    HelperService::setEnabled(qEnvironmentVariableIsEmpty("BENCH_NO_SERVICE"));
     TaskSupport::recreateQueue();
     // Nobody answers the kit's notices and questions in this program: the
     // command line's answers do.

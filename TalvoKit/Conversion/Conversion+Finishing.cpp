@@ -18,9 +18,11 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -31,14 +33,29 @@ QString errorText(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
+// The conversions counted and not yet in the settings.
+qint64& unsavedPerformedConversions()
+{
+    static qint64 count = 0;
+    return count;
+}
+
 // Every encoder run that succeeded counts, also one whose output was then
-// cancelled while its metadata was written. Counted after the metadata:
+// cancelled while its metadata was written. Counted after the metadata, and
+// saved a quarter of a second after the first count that is not saved yet:
 // the settings file is written and synced to disk, which should not hold up
-// the copy, nor the next conversion's start.
+// the copy nor the next conversion's start, and a batch of thousands writes
+// it a few times a second rather than once a picture.
 void countPerformedConversion()
 {
-    TalvoKitSettings counter(SettingsManager::shared());
-    counter.setNumberOfConversionsPerformed(counter.numberOfConversionsPerformed() + 1);
+    if (unsavedPerformedConversions()++ > 0)
+        return;
+    static const bool savedAtExit = [] {
+        qAddPostRoutine(&Conversion::savePerformedConversions);
+        return true;
+    }();
+    Q_UNUSED(savedAtExit);
+    QTimer::singleShot(250, QCoreApplication::instance(), &Conversion::savePerformedConversions);
 }
 
 QString folderOf(const QUrl& url)
@@ -47,6 +64,15 @@ QString folderOf(const QUrl& url)
 }
 
 } // namespace
+
+void Conversion::savePerformedConversions()
+{
+    const qint64 count = std::exchange(unsavedPerformedConversions(), 0);
+    if (count == 0)
+        return;
+    TalvoKitSettings counter(SettingsManager::shared());
+    counter.setNumberOfConversionsPerformed(counter.numberOfConversionsPerformed() + count);
+}
 
 QCoro::Task<> Conversion::callCallbackURL(QUrl url)
 {

@@ -101,6 +101,11 @@ public:
     // files one after the other).
     static bool othersInSight(const Conversion* conversion);
     static std::shared_ptr<void> comingConversions();
+    // Adds the conversions performed since the last save to the count in the
+    // settings ("HVNumberOfConversionsPerformed"); a quarter of a second
+    // after a conversion is counted, at the kit's shut-down and at the
+    // application's end.
+    static void savePerformedConversions();
 
     // The output's size extrapolated from what it holds so far: none until
     // the conversion is a tenth done and has written a meaningful amount

@@ -134,7 +134,8 @@ TEST_F(ConversionTests, RunsThroughItsStatesAndTextsAndCountsTheConversion)
     ASSERT_TRUE(waitUntilFinished(*job));
     EXPECT_FALSE(job->error());
     EXPECT_EQ(job->progress(), (Conversion::Progress{QStringLiteral("Completed."), 1.0}));
-    EXPECT_EQ(counter.numberOfConversionsPerformed(), before + 1);
+    // Saved to the settings a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.numberOfConversionsPerformed() == before + 1; }, 5000));
     EXPECT_EQ(states, (QList<Conversion::State>{Conversion::State::running, Conversion::State::updatingMetadata,
                                                   Conversion::State::finished}));
     ASSERT_GE(statuses.size(), 4) << statuses.join(" | ").toStdString();
@@ -486,6 +487,7 @@ TEST_F(ConversionTests, AFinishedTaskIsFinishedOnceWhateverUpdatesArePending)
     LogCapture log;
     ASSERT_TRUE(start(*job));
     ASSERT_TRUE(waitUntilFinished(*job));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.numberOfConversionsPerformed() == before + 1; }, 5000));
     QTest::qWait(300);
     EXPECT_EQ(counter.numberOfConversionsPerformed(), before + 1);
     EXPECT_EQ(log.text().count(QStringLiteral("Done finalizing conversion ")), 1);

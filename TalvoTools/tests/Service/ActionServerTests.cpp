@@ -8,13 +8,12 @@
 #include "TalvoTools/tests/HelperTestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,14 +49,7 @@ QList<pid_t> groupMembers(pid_t group)
 // Waits (at most a minute) until the condition holds.
 bool eventually(const std::function<bool()>& condition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 60000)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
+    return QTest::qWaitFor(condition, 60000);
 }
 
 // The lines, without those of a stack trace (their addresses are the

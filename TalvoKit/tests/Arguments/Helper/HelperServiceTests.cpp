@@ -10,11 +10,10 @@
 #include "HVCore/tests/AwaitTask.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -26,18 +25,10 @@
 
 namespace {
 
-// Waits (at most a minute) until the condition holds, taking events meanwhile.
+// Waits (at most a minute) until the condition holds.
 bool eventually(const std::function<bool()>& condition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
+    return QTest::qWaitFor(condition, 60000);
 }
 
 // The process ids of the services serving at the socket.
