@@ -3,6 +3,8 @@
 
 #include "TalvoTestSupport.h"
 
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <vector>
 
 using namespace TalvoTestSupport;
@@ -60,6 +63,13 @@ TEST_F(TalvoCancelledRun, EveryFileLeftInTheDestinationWasPrinted)
     QDir().mkpath(path(QStringLiteral("in")));
     for (int index = 1; index <= 16; ++index)
         inputs.append(makeVideo(path(QStringLiteral("in/c%1.mov").arg(index, 2, 10, QLatin1Char('0'))), 2));
+    // Two at a time: when the first clip is done most of the others wait,
+    // so the signals come while the run converts, however many processors
+    // the machine has.
+    TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(2);
+    const std::shared_ptr<void> restored(nullptr, [](void*) {
+        TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(std::nullopt);
+    });
     struct Case
     {
         const char* what;
