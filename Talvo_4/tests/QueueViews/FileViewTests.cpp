@@ -163,12 +163,14 @@ TEST_F(FileViewTest, ARowThroughItsStates)
     const double shownProgress = row.view->displayState()->progressValue;
     EXPECT_EQ(row.view->statusLabel()->text(), conversion->progress().status);
     EXPECT_TRUE(row.view->progressView()->isVisible());
-    // Along the bar's upper edge, the fill is where the accent colour came in.
+    // Along the bar's upper edge, the fill is where the accent colour came
+    // in: a change in any channel, since over the thumbnail's blue the
+    // accent hardly adds blue.
     int filled = 0;
     const int line = row.bar().top() + 3;
     for (int x = row.bar().left(); x <= row.bar().right(); ++x) {
         const Shift here = shift(running, baseline, QPoint(x, line));
-        filled += here.blue > 12 ? 1 : 0;
+        filled += std::abs(here.red) + std::abs(here.green) + std::abs(here.blue) > 24 ? 1 : 0;
     }
     EXPECT_NEAR(filled, shownProgress * row.bar().width(), 0.06 * row.bar().width()) << shownProgress;
 
