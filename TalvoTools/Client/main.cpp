@@ -10,7 +10,7 @@
 // A program on the C library alone: it starts in a fraction of the helper's
 // time, which is what the service is for.
 
-#include "TalvoTools/Service/ServiceProtocol.h"
+#include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
 
 #include <cerrno>
 #include <climits>
@@ -30,8 +30,6 @@
 extern char** environ;
 
 namespace {
-
-enum class Outcome { ended, notTaken };
 
 bool sendFully(int connection, const char* bytes, std::size_t size)
 {
@@ -71,24 +69,26 @@ void appendString(std::string& bytes, const char* text)
     ::_exit(ending.value & 0xff);
 }
 
-Outcome callService(const char* socketPath, int argc, char** argv)
+// Hands the run to the service and ends as it ended; returns only when the
+// service did not take it.
+void callService(const char* socketPath, int argc, char** argv)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (std::strlen(socketPath) >= sizeof address.sun_path)
-        return Outcome::notTaken;
+        return;
     std::strcpy(address.sun_path, socketPath);
     const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (connection < 0)
-        return Outcome::notTaken;
+        return;
     if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(connection);
-        return Outcome::notTaken;
+        return;
     }
     const int folder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
         ::close(connection);
-        return Outcome::notTaken;
+        return;
     }
 
     std::string arguments;
@@ -105,7 +105,7 @@ Outcome callService(const char* socketPath, int argc, char** argv)
         || environment.size() > ServiceProtocol::largestEnvironmentBytes) {
         ::close(folder);
         ::close(connection);
-        return Outcome::notTaken;
+        return;
     }
 
     // The header carries the descriptors; the strings follow.
@@ -134,7 +134,7 @@ Outcome callService(const char* socketPath, int argc, char** argv)
         || !sendFully(connection, arguments.data(), arguments.size())
         || !sendFully(connection, environment.data(), environment.size())) {
         ::close(connection);
-        return Outcome::notTaken;
+        return;
     }
 
     ServiceProtocol::Ending ending{};
@@ -154,7 +154,7 @@ Outcome callService(const char* socketPath, int argc, char** argv)
         endAs({ServiceProtocol::endingMagic, ServiceProtocol::Ending::signaled, SIGKILL});
     }
     if (ending.kind == ServiceProtocol::Ending::notRun)
-        return Outcome::notTaken;
+        return;
     endAs(ending);
 }
 

@@ -1,6 +1,6 @@
 #include "TalvoTools/Service/ActionServer.h"
 
-#include "TalvoTools/Service/ServiceProtocol.h"
+#include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
 
 #include <cerrno>
 #include <csignal>
@@ -113,7 +113,8 @@ bool receiveHeader(int connection, ServiceProtocol::RequestHeader& header, int (
 }
 
 // One request's run, in the forked worker; never returns.
-[[noreturn]] void work(int connection, pid_t service, const sigset_t& mask, ActionServer::Runner runner)
+[[noreturn]] void work(int connection, pid_t service, const sigset_t& mask, ActionServer::Runner runner,
+                       char* programPath)
 {
     // The worker ends with the service, as a helper ends with the
     // application that started it.
@@ -174,9 +175,6 @@ bool receiveHeader(int connection, ServiceProtocol::RequestHeader& header, int (
             ::putenv(::strdup(entry.c_str()));
     }
     // The program name is the helper's own, then the request's words.
-    static char programPath[4096];
-    const ssize_t pathLength = ::readlink("/proc/self/exe", programPath, sizeof programPath - 1);
-    programPath[pathLength > 0 ? pathLength : 0] = '\0';
     std::vector<char*> arguments;
     arguments.push_back(programPath);
     for (const std::string& word : *words)
@@ -243,10 +241,14 @@ int ActionServer::serve(const char* socketPath, Runner runner, void (*prepare)()
         say("The helper's service cannot listen: %s", std::strerror(errno));
         return 1;
     }
-    std::printf("%s\n", servingLine);
+    std::printf("%s\n", ServiceProtocol::servingLine);
     std::fflush(stdout);
 
     const pid_t service = ::getpid();
+    // The helper's own path, each worker's program name.
+    static char programPath[4096];
+    const ssize_t pathLength = ::readlink("/proc/self/exe", programPath, sizeof programPath - 1);
+    programPath[pathLength > 0 ? pathLength : 0] = '\0';
     std::map<pid_t, int> workers; // a worker's process, its connection
     bool accepting = true;
     const auto startWorker = [&](int connection) {
@@ -261,7 +263,7 @@ int ActionServer::serve(const char* socketPath, Runner runner, void (*prepare)()
                 if (otherConnection >= 0)
                     ::close(otherConnection);
             }
-            work(connection, service, earlierMask, runner);
+            work(connection, service, earlierMask, runner, programPath);
         }
         if (worker < 0) {
             sendEnding(connection, ServiceProtocol::Ending::notRun, errno);

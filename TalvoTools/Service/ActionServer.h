@@ -25,15 +25,13 @@ using Runner = int (*)(int argc, char** argv);
 // Serves at socketPath until standard input ends; the exit status of the
 // service. prepare runs once before the first fork (it loads what every
 // worker needs); the service refuses to start when it left more than one
-// thread behind, since a fork keeps only the calling one. Prints "Serving"
-// on standard output once the socket takes requests.
+// thread behind, since a fork keeps only the calling one. Prints
+// ServiceProtocol::servingLine on standard output once the socket takes
+// requests.
 int serve(const char* socketPath, Runner runner, void (*prepare)());
 
 // The strings of a run of NUL-terminated strings; none when the bytes do not
 // end with a NUL.
 std::optional<std::vector<std::string>> strings(const char* bytes, std::size_t size);
-
-// The line that says the service takes requests.
-constexpr const char* servingLine = "Serving";
 
 } // namespace ActionServer

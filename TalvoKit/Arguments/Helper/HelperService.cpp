@@ -16,7 +16,6 @@
 #include <QCoroTimer>
 
 #include <chrono>
-#include <functional>
 
 #include <sys/un.h>
 
@@ -26,10 +25,10 @@ namespace {
 class ServiceProcess final : public Spawnery
 {
 public:
-    ServiceProcess(const QString& applicationFolder, const QString& socketPath, std::function<void()> serving)
+    ServiceProcess(const QString& applicationFolder, const QString& socketPath)
         : Spawnery(TalvoToolsConversion::executableName(), BinaryLocation::libexecFolder, applicationFolder,
                    {QStringLiteral("serve"), socketPath}, OutputSet::all, std::nullopt),
-          m_serving(std::move(serving))
+          m_socketPath(socketPath)
     {
         // It holds no slot of a queue: each of its runs is a conversion's.
         setQueue(nullptr);
@@ -41,13 +40,13 @@ public:
 protected:
     QCoro::Task<> processLine(QString line, Output output) override
     {
-        if (output == Output::standard && line == QLatin1String("Serving") && m_serving)
-            std::exchange(m_serving, nullptr)();
+        if (output == Output::standard && line == QLatin1String(ServiceProtocol::servingLine))
+            HVLog([&] { return QStringLiteral("The helper's service serves at ") + m_socketPath; });
         co_return;
     }
 
 private:
-    std::function<void()> m_serving;
+    const QString m_socketPath;
 };
 
 bool& enabled()
@@ -72,11 +71,6 @@ HelperService& HelperService::shared()
 void HelperService::setEnabled(bool value)
 {
     enabled() = value;
-}
-
-bool HelperService::isEnabled()
-{
-    return enabled();
 }
 
 std::optional<QString> HelperService::socketPath(const QString& applicationFolder)
@@ -111,9 +105,7 @@ void HelperService::start(const QString& applicationFolder)
         m_starts = largestStartCount;
         return;
     }
-    auto* const process = new ServiceProcess(applicationFolder, m_socketPath, [this] {
-        HVLog([&] { return QStringLiteral("The helper's service serves at ") + m_socketPath; });
-    });
+    auto* const process = new ServiceProcess(applicationFolder, m_socketPath);
     m_service.reset(process);
     QObject::connect(process, &Spawnery::stateChanged, process, [this, process](Spawnery::State state) {
         if (state != Spawnery::State::finished && state != Spawnery::State::cancelled)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -33,7 +35,6 @@ public:
 
     // Whether helper runs may go through the service; off by default.
     static void setEnabled(bool enabled);
-    static bool isEnabled();
 
     // The socket of the service for a helper in the given application
     // folder; starts the service when it is on and none runs. None when it
@@ -47,9 +48,9 @@ public:
     QCoro::Task<> shutDown();
 
     // The name of the client program, in the helper's folder.
-    static QString clientName() { return QStringLiteral("TalvoToolsClient"); }
+    static QString clientName() { return QString::fromLatin1(ServiceProtocol::clientName); }
     // The variable that names the socket to the client.
-    static QString socketVariable() { return QStringLiteral("TALVO_TOOLS_SERVICE"); }
+    static QString socketVariable() { return QString::fromLatin1(ServiceProtocol::socketVariable); }
     // The most starts of the service in one run of the application.
     static constexpr int largestStartCount = 3;
 

@@ -7,6 +7,8 @@
 
 #include "TalvoTools/tests/HelperTestSupport.h"
 
+#include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +32,8 @@ namespace {
 
 QString clientPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/TalvoToolsClient");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/")
+           + QString::fromLatin1(ServiceProtocol::clientName);
 }
 
 // The processes of a process group, from /proc.
@@ -98,7 +101,7 @@ protected:
     QProcessEnvironment serviceEnvironment(const QString& socket) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TALVO_TOOLS_SERVICE"), socket);
+        environment.insert(QString::fromLatin1(ServiceProtocol::socketVariable), socket);
         return environment;
     }
 
@@ -298,7 +301,7 @@ TEST_F(ActionService, WithoutAServiceTheClientRunsTheHelper)
     }
     ASSERT_TRUE(QFileInfo::exists(gone));
     QProcessEnvironment unnamed = QProcessEnvironment::systemEnvironment();
-    unnamed.remove(QStringLiteral("TALVO_TOOLS_SERVICE"));
+    unnamed.remove(QString::fromLatin1(ServiceProtocol::socketVariable));
     const std::pair<const char*, QProcessEnvironment> cases[] = {
         {"no service named", unnamed},
         {"a socket no one listens at", serviceEnvironment(gone)},

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the helper's service and its client say to each other over the
-// service's socket, a Unix stream socket in the user's private temporary
-// folder. Plain C types only: the client is a program on the C library.
+// What the helper's service ("TalvoTools serve SOCKET"), its client and the
+// kit's HelperService say to each other. The socket is a Unix stream socket
+// in the user's private temporary folder. Plain C types only: the client is
+// a program on the C library.
 //
 // The client connects and sends one request: a RequestHeader, then
 // argumentBytes of arguments and environmentBytes of environment, each a run
@@ -30,6 +31,13 @@ constexpr std::uint32_t largestEnvironmentBytes = 1u << 20;
 // The variable that names the service's socket to the client; the client
 // takes it out of the environment it passes on.
 constexpr const char* socketVariable = "TALVO_TOOLS_SERVICE";
+
+// The client's program, in the helper's folder.
+constexpr const char* clientName = "TalvoToolsClient";
+
+// The line the service prints on its standard output once its socket takes
+// requests.
+constexpr const char* servingLine = "Serving";
 
 struct RequestHeader
 {
