@@ -320,7 +320,10 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
 
     m_launchDate = QDateTime::currentDateTimeUtc();
     Q_EMIT launchDateChanged();
-    m_execution = child->processId();
+    // A child that has already ended has no identifier left (QProcess says
+    // 0, and a signal to group 0 would reach this process's own group).
+    if (const qint64 pid = child->processId(); pid > 0)
+        m_execution = pid;
     m_process = child;
     if (m_keepsComputerAwake)
         m_powerAssertion = PowerAssertion::create(identification(), PowerAssertion::AssertionType::systemSleep, 0);

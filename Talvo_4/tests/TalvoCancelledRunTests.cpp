@@ -4,6 +4,7 @@
 #include "TalvoTestSupport.h"
 
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+#include "HVCore/tests/SignalProcess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,7 +98,7 @@ TEST_F(TalvoCancelledRun, EveryFileLeftInTheDestinationWasPrinted)
         // A second signal only once the first was taken (the same signal
         // sent twice at once is taken once).
         for (const int signalNumber : testCase.signalNumbers) {
-            ::kill(pid_t(process.processId()), signalNumber);
+            signalProcess(process, signalNumber);
             const QByteArray cancelling = waitForErrorLine(process, QRegularExpression(QStringLiteral("Cancelling")));
             ASSERT_TRUE(cancelling.contains("Cancelling") || process.state() != QProcess::Running);
         }
@@ -139,7 +140,7 @@ TEST_F(TalvoCancelledRun, AStoppedPictureBatchLeavesNoUnprintedPage)
         ASSERT_TRUE(process.waitForStarted(10000));
         const QByteArray said = waitForErrorLine(process, QRegularExpression(QStringLiteral("p\\d\\d\\.png: Done\n")));
         ASSERT_TRUE(said.contains(": Done\n")) << said.toStdString();
-        ::kill(pid_t(process.processId()), signalNumber);
+        signalProcess(process, signalNumber);
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), 128 + signalNumber) << "the run ended before the signal came";
         expectOnlyPrintedFilesLeft(process, destination);

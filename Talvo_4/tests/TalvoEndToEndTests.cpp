@@ -8,6 +8,7 @@
 
 #include "HVCore/Logging/HVDebugLog.h"
 #include "HVCore/Settings/SettingsManager.h"
+#include "HVCore/tests/SignalProcess.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -289,7 +290,7 @@ TEST_F(TalvoEndToEnd, UsageErrorsExitWithTwo)
             ASSERT_TRUE(window.waitForStarted(10000)) << mode;
             EXPECT_FALSE(window.waitForFinished(3000)) << mode << window.readAllStandardError().toStdString();
             ASSERT_EQ(window.state(), QProcess::Running) << mode;
-            ::kill(pid_t(window.processId()), SIGTERM);
+            signalProcess(window, SIGTERM);
             ASSERT_TRUE(window.waitForFinished(60000)) << mode;
             EXPECT_EQ(window.exitStatus(), QProcess::NormalExit) << mode;
             EXPECT_EQ(window.exitCode(), 0) << mode;
@@ -335,7 +336,7 @@ TEST_F(TalvoEndToEnd, ATerminationSignalCancelsTheConversion)
         QProcess process;
         const std::optional<QString> notRunning = startConvertingUntilItRuns(process, input);
         ASSERT_FALSE(notRunning) << notRunning->toStdString();
-        ::kill(pid_t(process.processId()), testCase.signalNumber);
+        signalProcess(process, testCase.signalNumber);
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), testCase.exitCode);
@@ -392,7 +393,7 @@ TEST_F(TalvoEndToEnd, NoChildOfARunOutlivesIt)
         EXPECT_TRUE(std::any_of(during.cbegin(), during.cend(),
                                 [](const QString& line) { return line.contains(QLatin1String("exiftool")); }))
             << during.join(u'\n').toStdString();
-        ::kill(pid_t(process.processId()), signalNumber);
+        signalProcess(process, signalNumber);
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), 128 + signalNumber);
         EXPECT_EQ(processesCarrying(mark), QStringList()) << signalNumber;

@@ -12,6 +12,7 @@
 #include "TalvoKit/tests/MediaFixtures.h"
 
 #include "HVCore/Settings/SettingsManager.h"
+#include "HVCore/tests/SignalProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -193,7 +194,7 @@ TEST_F(TalvoHostileInput, TheFirstSignalEndsARunThatIsStillReadingItsFiles)
         while (processesMentioning(QStringLiteral("sleep 600")).isEmpty() && timer.elapsed() < 30000)
             QThread::msleep(50);
         ASSERT_FALSE(processesMentioning(input).isEmpty());
-        ::kill(pid_t(process.processId()), signalNumber);
+        signalProcess(process, signalNumber);
         ASSERT_TRUE(process.waitForFinished(15000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), status);
@@ -219,7 +220,7 @@ TEST_F(TalvoHostileInput, AKilledRunLeavesNoEncoderRunning)
     const std::optional<QString> notRunning = startConvertingUntilItRuns(process, input);
     ASSERT_FALSE(notRunning) << notRunning->toStdString();
     ASSERT_FALSE(processesMentioning(input).isEmpty());
-    ::kill(pid_t(process.processId()), SIGKILL);
+    signalProcess(process, SIGKILL);
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_TRUE(noChildLeft());
 }

@@ -11,6 +11,7 @@
 #include "TalvoKit/Presets/AnimatedImagePresets.h"
 #include "TalvoKit/Presets/HLSStreamPreset.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
+#include "HVCore/tests/SignalProcess.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -208,7 +209,7 @@ TEST_F(TalvoRealWorldInput, NoFramesOfAnAnimatedWebPStayBehind)
     const QRegularExpression running(QStringLiteral("long\\.webp: [0-9]+%\n"));
     const QByteArray errors = waitForErrorLine(process, running);
     ASSERT_TRUE(QString::fromUtf8(errors).contains(running)) << errors.toStdString();
-    ::kill(pid_t(process.processId()), SIGTERM);
+    signalProcess(process, SIGTERM);
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
     EXPECT_EQ(leftovers(runtime.path()), QStringList());

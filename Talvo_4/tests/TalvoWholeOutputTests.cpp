@@ -6,6 +6,7 @@
 #include "TalvoTestSupport.h"
 
 #include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCore/tests/SignalProcess.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -84,7 +85,7 @@ TEST_F(TalvoWholeOutput, AKilledRunLeavesNoPartialFileAndTheNextRunWritesTheName
     start(killed, hevc, destination, {clip});
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return isWriting(destination); }, 60000))
         << killed.readAllStandardError().toStdString();
-    ::kill(pid_t(killed.processId()), SIGKILL);
+    signalProcess(killed, SIGKILL);
     ASSERT_TRUE(killed.waitForFinished(10000));
     // Its encoder goes with it.
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return processesMentioning(clip).isEmpty(); }, 10000));

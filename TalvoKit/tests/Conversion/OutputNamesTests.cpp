@@ -2,6 +2,7 @@
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/DestinationManager.h"
 #include "TalvoKit/tests/BuilderTestSupport.h"
+#include "HVCore/tests/SignalProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -220,7 +221,7 @@ public:
     }
     void kill()
     {
-        ::kill(pid_t(m_process.processId()), SIGKILL);
+        signalProcess(m_process, SIGKILL);
         m_process.waitForFinished(30000);
     }
 

@@ -3,6 +3,7 @@
 
 #include "HVCore/Logging/HVError.h"
 #include "HVCore/Settings/PropertyList.h"
+#include "HVCore/tests/SignalProcess.h"
 
 #include <QFile>
 #include <QProcess>
@@ -222,7 +223,7 @@ TEST_F(GIFConversionTests, SIGTERMDuringThePaletteStopsTheHelperAndItsFFmpeg)
     }
     ASSERT_TRUE(output.contains("Launching pallette creation")) << output.toStdString();
     QThread::msleep(700);
-    ::kill(pid_t(helper.processId()), SIGTERM);
+    signalProcess(helper, SIGTERM);
     ASSERT_TRUE(helper.waitForFinished(30000));
     output += helper.readAllStandardOutput();
     EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);

@@ -8,6 +8,7 @@
 #include "TalvoTools/tests/HelperTestSupport.h"
 
 #include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
+#include "HVCore/tests/SignalProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,7 +282,7 @@ TEST_F(ActionService, TheRunLivesAndEndsWithItsClient)
     QProcess client;
     const std::optional<pid_t> worker = startWaitingRun(client);
     ASSERT_TRUE(worker);
-    ASSERT_EQ(::kill(pid_t(client.processId()), SIGKILL), 0);
+    ASSERT_TRUE(signalProcess(client, SIGKILL));
     ASSERT_TRUE(client.waitForFinished(60000));
     EXPECT_TRUE(eventually([&] { return ::kill(*worker, 0) != 0; }));
 }

@@ -4,6 +4,7 @@
 #include "HVCore/tests/ScopedFileSizeLimit.h"
 
 #include "TalvoKit/Platform/SpeechVoice.h"
+#include "HVCore/tests/SignalProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,7 +187,7 @@ TEST(TextToSpeech, ACancelledSpeechLeavesNoFile)
         output += helper.readAllStandardOutput();
     ASSERT_TRUE(output.contains(", rate: 50)\n"));
     QThread::msleep(300);
-    ::kill(pid_t(helper.processId()), SIGTERM);
+    signalProcess(helper, SIGTERM);
     ASSERT_TRUE(helper.waitForFinished(30000));
     output += helper.readAllStandardOutput();
     EXPECT_EQ(helper.exitCode(), 1);

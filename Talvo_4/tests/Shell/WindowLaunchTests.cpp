@@ -1,4 +1,5 @@
 #include "TalvoTestSupport.h"
+#include "HVCore/tests/SignalProcess.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -100,7 +101,7 @@ void terminate(QProcess& process)
 {
     // A process that has ended has no identifier left to signal.
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
-    ::kill(pid_t(process.processId()), SIGTERM);
+    signalProcess(process, SIGTERM);
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
