@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 
+#include "HVCore/Concurrency/Completion.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
@@ -12,8 +13,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
-
-#include <QCoroTimer>
+#include <QTimer>
 
 #include <chrono>
 
@@ -48,6 +48,9 @@ protected:
 private:
     const QString m_socketPath;
 };
+
+// How long the shut-down waits for the service to end on its own.
+constexpr std::chrono::milliseconds shutDownGrace(1000);
 
 bool& enabled()
 {
@@ -124,10 +127,20 @@ QCoro::Task<> HelperService::shutDown()
     // Runs made from now on start the helper themselves.
     m_starts = largestStartCount;
     QPointer<Spawnery> process = m_service.get();
+    // Woken by its end, or once the grace is over: the application is ending,
+    // so not for long.
+    HV::Completion<bool> ended;
+    QObject guard;
+    QObject::connect(process, &Spawnery::stateChanged, &guard, [ended](Spawnery::State state) mutable {
+        if (state == Spawnery::State::finished || state == Spawnery::State::cancelled)
+            ended.complete(true);
+    });
+    QObject::connect(process, &QObject::destroyed, &guard, [ended]() mutable { ended.complete(true); });
+    QTimer::singleShot(shutDownGrace, &guard, [ended]() mutable { ended.complete(false); });
+    // It takes no more requests and ends once its runs have.
     process->closeStandardInput();
-    // It ends once its runs have; the application is ending, so not for long.
-    for (int round = 0; round < 20 && process && process->state() == Spawnery::State::running; ++round)
-        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+    if (process->state() == Spawnery::State::running)
+        co_await ended;
     if (process && m_service.get() == process)
         m_service.reset();
 }
