@@ -11,6 +11,7 @@
 // time, which is what the service is for.
 
 #include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
+#include "TalvoTools/Service/WholeTransfer.h"
 
 #include <cerrno>
 #include <climits>
@@ -30,20 +31,6 @@
 extern char** environ;
 
 namespace {
-
-bool sendFully(int connection, const char* bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t sent = ::send(connection, bytes, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
-        bytes += sent;
-        size -= std::size_t(sent);
-    }
-    return true;
-}
 
 void appendString(std::string& bytes, const char* text)
 {
@@ -130,25 +117,18 @@ void callService(const char* socketPath, int argc, char** argv)
     // A request that did not arrive whole is never run: the helper runs it
     // here instead.
     if (sent < 0
-        || !sendFully(connection, reinterpret_cast<const char*>(&header) + sent, sizeof header - std::size_t(sent))
-        || !sendFully(connection, arguments.data(), arguments.size())
-        || !sendFully(connection, environment.data(), environment.size())) {
+        || !WholeTransfer::send(connection, reinterpret_cast<const char*>(&header) + sent,
+                                sizeof header - std::size_t(sent))
+        || !WholeTransfer::send(connection, arguments.data(), arguments.size())
+        || !WholeTransfer::send(connection, environment.data(), environment.size())) {
         ::close(connection);
         return;
     }
 
     ServiceProtocol::Ending ending{};
-    std::size_t received = 0;
-    while (received < sizeof ending) {
-        const ssize_t read = ::read(connection, reinterpret_cast<char*>(&ending) + received, sizeof ending - received);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            break;
-        received += std::size_t(read);
-    }
+    const bool received = WholeTransfer::read(connection, &ending, sizeof ending);
     ::close(connection);
-    if (received < sizeof ending || ending.magic != ServiceProtocol::endingMagic) {
+    if (!received || ending.magic != ServiceProtocol::endingMagic) {
         // The service went away during the run, and its worker with it.
         std::fputs("The conversion helper's service ended during the run.\n", stderr);
         endAs({ServiceProtocol::endingMagic, ServiceProtocol::Ending::signaled, SIGKILL});

@@ -1,4 +1,5 @@
 #include "TalvoTools/Service/ActionServer.h"
+#include "TalvoTools/Service/WholeTransfer.h"
 
 #include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
 
@@ -43,26 +44,11 @@ void say(const char* format, const char* detail)
     std::fflush(stderr);
 }
 
-bool readFully(int descriptor, char* bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t read = ::read(descriptor, bytes, size);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            return false;
-        bytes += read;
-        size -= std::size_t(read);
-    }
-    return true;
-}
-
 void sendEnding(int connection, ServiceProtocol::Ending::Kind kind, int value)
 {
     const ServiceProtocol::Ending ending{ServiceProtocol::endingMagic, kind, value};
     // A client that went away hears nothing; the service goes on.
-    while (::send(connection, &ending, sizeof ending, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-    }
+    WholeTransfer::send(connection, &ending, sizeof ending);
 }
 
 // The request's header and its four descriptors, which arrive with its
@@ -104,7 +90,8 @@ bool receiveHeader(int connection, ServiceProtocol::RequestHeader& header, int (
     if (count != ServiceProtocol::descriptorCount || (message.msg_flags & MSG_CTRUNC) || received <= 0)
         return closeArrived();
     if (std::size_t(received) < sizeof header
-        && !readFully(connection, reinterpret_cast<char*>(&header) + received, sizeof header - std::size_t(received)))
+        && !WholeTransfer::read(connection, reinterpret_cast<char*>(&header) + received,
+                                sizeof header - std::size_t(received)))
         return closeArrived();
     if (header.magic != ServiceProtocol::requestMagic || header.argumentBytes > ServiceProtocol::largestArgumentBytes
         || header.environmentBytes > ServiceProtocol::largestEnvironmentBytes)
@@ -137,7 +124,7 @@ bool receiveHeader(int connection, ServiceProtocol::RequestHeader& header, int (
         ::_exit(126);
     }
     std::string bytes(std::size_t(header.argumentBytes) + header.environmentBytes, '\0');
-    if (!readFully(connection, bytes.data(), bytes.size())) {
+    if (!WholeTransfer::read(connection, bytes.data(), bytes.size())) {
         say("The helper's service refused a request: %s", "it is cut short.");
         ::_exit(126);
     }

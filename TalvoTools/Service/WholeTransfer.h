@@ -1,0 +1,47 @@
+#pragma once
+
+// Reading and sending on the service's socket until every byte has gone, for
+// the service and its client alike (the client is on the C library alone).
+
+#include <cerrno>
+#include <cstddef>
+
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace WholeTransfer {
+
+// False when the peer closed or failed before size bytes arrived.
+inline bool read(int descriptor, void* bytes, std::size_t size)
+{
+    char* at = static_cast<char*>(bytes);
+    while (size > 0) {
+        const ssize_t arrived = ::read(descriptor, at, size);
+        if (arrived < 0 && errno == EINTR)
+            continue;
+        if (arrived <= 0)
+            return false;
+        at += arrived;
+        size -= std::size_t(arrived);
+    }
+    return true;
+}
+
+// False when the peer went away before every byte was sent; never SIGPIPE.
+inline bool send(int connection, const void* bytes, std::size_t size)
+{
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t sent = ::send(connection, at, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        at += sent;
+        size -= std::size_t(sent);
+    }
+    return true;
+}
+
+} // namespace WholeTransfer
