@@ -37,10 +37,6 @@ qsizetype& comingStarts()
     return count;
 }
 
-} // namespace
-
-namespace {
-
 // One checker for every conversion of the process, so that its memory of
 // past warnings is shared.
 DiskSpaceChecker& sharedDiskSpaceChecker()
