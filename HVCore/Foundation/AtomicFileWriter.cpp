@@ -89,7 +89,9 @@ std::optional<QString> AtomicFileWriter::open()
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(m_descriptor, mode) != 0)
+    // A volume that keeps no modes (FAT) gives its files the mode of its
+    // mount, whatever is asked.
+    if (::fchmod(m_descriptor, mode) != 0 && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
         return failed(errno);
     return std::nullopt;
 }

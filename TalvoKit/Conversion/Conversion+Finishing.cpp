@@ -58,9 +58,13 @@ void countPerformedConversion()
     QTimer::singleShot(250, QCoreApplication::instance(), &Conversion::savePerformedConversions);
 }
 
+// The folder as it is reached: an output's folder is named with the links on
+// its way followed, a source's as it was given.
 QString folderOf(const QUrl& url)
 {
-    return QFileInfo(url.toLocalFile()).absolutePath();
+    const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
+    const QString resolved = QFileInfo(folder).canonicalFilePath();
+    return resolved.isEmpty() ? folder : resolved;
 }
 
 } // namespace

@@ -17,11 +17,13 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -224,6 +226,144 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
+// Whether the folder at the name is the one held, told by what it holds
+// rather than by its identity (which is what may be in doubt): a mark made
+// through the descriptor is seen through the name. Where no mark can be
+// made, by its identity.
+bool holdsAtName(int parent, const QByteArray& name, int folder)
+{
+    const QByteArray mark = QFile::encodeName(randomName());
+    const int made = ::openat(folder, mark.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made < 0)
+        return isNamed(parent, name, folder);
+    ::close(made);
+    bool seen = false;
+    if (const int named = ::openat(parent, name.constData(), folderFlags); named >= 0) {
+        struct stat status {};
+        seen = ::fstatat(named, mark.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
+        ::close(named);
+    }
+    ::unlinkat(folder, mark.constData(), 0);
+    return seen;
+}
+
+QString untoldFilesText()
+{
+    return kitText(QStringLiteral("the volume does not tell its files apart, so the output cannot be put at its name safely"),
+                   {});
+}
+
+// Why the volume of the folder cannot be counted on to tell its files apart
+// by their identity, as the placing of the output and the letting go of the
+// claimed file do (none when it can): two empty files made in the folder
+// must differ from each other and from the folder, each the file of its
+// name. A FAT volume through FUSE that numbers each file by its first
+// cluster gives every empty file the same number.
+std::optional<QString> untoldFilesProblem(int folder)
+{
+    struct stat held {};
+    if (::fstat(folder, &held) != 0)
+        return errorText(errno);
+    QByteArray names[2];
+    struct stat made[2] {};
+    std::optional<QString> problem;
+    for (int index = 0; index < 2 && !problem; ++index) {
+        const QByteArray name = QFile::encodeName(randomName());
+        const int file = ::openat(folder, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file < 0) {
+            problem = errorText(errno);
+            break;
+        }
+        names[index] = name;
+        struct stat there {};
+        if (::fstat(file, &made[index]) != 0 || ::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0
+            || !sameFile(made[index], there) || sameFile(made[index], held)
+            || (index > 0 && sameFile(made[0], made[index])))
+            problem = untoldFilesText();
+        ::close(file);
+    }
+    // Both stay until both are looked at, so that the second cannot take
+    // the number of the first.
+    for (const QByteArray& name : names) {
+        if (!name.isEmpty())
+            ::unlinkat(folder, name.constData(), 0);
+    }
+    return problem;
+}
+
+// Why a work folder just made at the name in the destination cannot be
+// used (none when it can): the first check it fails, in words. It must be
+// locked by this run, still be the folder of its name and tell itself apart
+// from the destination folder, be the user's own, be private (on a volume
+// that keeps no modes, FAT, one made with nobody else's write access is),
+// and its volume must tell files apart.
+std::optional<QString> unusableBecause(int destination, const QByteArray& name, int folder)
+{
+    if (::flock(folder, LOCK_EX | LOCK_NB) != 0)
+        return kitText(QStringLiteral("its work folder cannot be locked (%@)"), {errorText(errno)});
+    struct stat status {};
+    struct stat parent {};
+    if (::fstat(folder, &status) != 0 || ::fstat(destination, &parent) != 0)
+        return errorText(errno);
+    if (!isNamed(destination, name, folder)) {
+        if (holdsAtName(destination, name, folder))
+            return untoldFilesText();
+        return kitText(QStringLiteral("something else took the place of its work folder"), {});
+    }
+    if (sameFile(status, parent))
+        return untoldFilesText();
+    if (status.st_uid != ::geteuid())
+        return kitText(QStringLiteral("its work folder there is not the user's own"), {});
+    if (::fchmod(folder, 0700) != 0) {
+        const int error = errno;
+        const bool keepsNoModes = error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
+        if (!keepsNoModes || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return kitText(QStringLiteral("its work folder cannot be made private (%@)"), {errorText(error)});
+    }
+    return untoldFilesProblem(folder);
+}
+
+// Moves a folder onto a name that is free, never over what stands there.
+// Where the volume takes no such move (FUSE file systems of the older kind
+// refuse its flag), the name is looked at first: a folder moved onto a name
+// then replaces at most an empty folder made there in between.
+int moveFolderOntoFreeName(int from, int to, const QByteArray& name)
+{
+    if (::renameat2(from, name.constData(), to, name.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return -1;
+    struct stat there {};
+    if (::fstatat(to, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (errno != ENOENT)
+        return -1;
+    return ::renameat(from, name.constData(), to, name.constData());
+}
+
+// The names in the folder of the name, sorted (none when it cannot be read).
+QList<QByteArray> entryNames(int parent, const QByteArray& name)
+{
+    QList<QByteArray> names;
+    const int folder = ::openat(parent, name.constData(), folderFlags);
+    if (folder < 0)
+        return names;
+    DIR* const entries = ::fdopendir(folder);
+    if (!entries) {
+        ::close(folder);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(entries);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 QString OutputWorkFolder::namePrefix()
@@ -262,32 +402,40 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
 
     // Made, opened without following a link, locked, and only then known to
     // be this run's: another run that met it in between may have taken it
-    // for an abandoned one.
-    for (int attempt = 0; made->m_folder < 0; ++attempt) {
+    // for an abandoned one. One that fails a check goes at once, while it is
+    // still the folder of its name; a few tries, and the last check that
+    // failed says why the output cannot be made.
+    constexpr int tries = 8;
+    QString cause;
+    for (int attempt = 0; attempt < tries && made->m_folder < 0; ++attempt) {
         const QString name = randomName();
         const QByteArray encoded = QFile::encodeName(name);
         if (::mkdirat(made->m_destinationFolder, encoded.constData(), 0700) != 0) {
-            if (errno == EEXIST && attempt < 100)
-                continue;
-            fail(errno);
+            if (errno != EEXIST)
+                fail(errno);
+            cause = errorText(errno);
+            continue;
         }
         const int created = ::openat(made->m_destinationFolder, encoded.constData(), folderFlags);
         if (created < 0) {
-            if (attempt >= 100)
-                fail(errno);
+            cause = errorText(errno);
+            ::unlinkat(made->m_destinationFolder, encoded.constData(), AT_REMOVEDIR);
             continue;
         }
-        struct stat status {};
-        if (::flock(created, LOCK_EX | LOCK_NB) != 0 || !isNamed(made->m_destinationFolder, encoded, created)
-            || ::fstat(created, &status) != 0 || status.st_uid != ::geteuid() || ::fchmod(created, 0700) != 0) {
+        if (const std::optional<QString> problem = unusableBecause(made->m_destinationFolder, encoded, created)) {
+            HVLog([&] { return QStringLiteral("The work folder ") + name + QStringLiteral(" cannot be used: ") + *problem; });
+            if (holdsAtName(made->m_destinationFolder, encoded, created))
+                removeEntry(made->m_destinationFolder, encoded.constData());
             ::close(created);
-            if (attempt >= 100)
-                fail(EEXIST);
+            cause = *problem;
             continue;
         }
         made->m_folder = created;
         made->m_folderName = name;
     }
+    if (made->m_folder < 0)
+        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+                              {made->m_outputName, folderPath, cause}));
     static const bool removedAtExit = [] {
         qAddPostRoutine(discardLiveFolders);
         return true;
@@ -389,14 +537,36 @@ void OutputWorkFolder::commit(bool outputIsFolder)
             QStringLiteral("The destination folder %@ was moved or replaced during the conversion; nothing was written there."),
             {m_destinationFolderPath}));
     const QByteArray name = QFile::encodeName(m_outputName);
-    const int moved = outputIsFolder ? ::renameat2(m_folder, name.constData(), m_destinationFolder, name.constData(),
-                                                   RENAME_NOREPLACE)
-                                     : ::renameat(m_folder, name.constData(), m_destinationFolder, name.constData());
-    if (moved != 0) {
+    if (!outputIsFolder) {
+        if (::renameat(m_folder, name.constData(), m_destinationFolder, name.constData()) != 0) {
+            const int error = errno;
+            throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+                                  {m_outputName, m_destinationFolderPath, errorText(error)}));
+        }
+        discard();
+        return;
+    }
+    // A folder must arrive with all it holds: a volume may move a folder's
+    // entry and lose what it held (FAT through FUSE), and then what arrived
+    // goes again.
+    const QList<QByteArray> holds = entryNames(m_folder, name);
+    const int output = ::openat(m_folder, name.constData(), folderFlags);
+    if (output < 0 || moveFolderOntoFreeName(m_folder, m_destinationFolder, name) != 0) {
         const int error = errno;
+        if (output >= 0)
+            ::close(output);
         throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
                               {m_outputName, m_destinationFolderPath, errorText(error)}));
     }
+    if (entryNames(m_destinationFolder, name) != holds) {
+        if (isNamed(m_destinationFolder, name, output))
+            removeEntry(m_destinationFolder, name.constData());
+        ::close(output);
+        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+                              {m_outputName, m_destinationFolderPath,
+                               kitText(QStringLiteral("the volume does not move a folder with what it holds"), {})}));
+    }
+    ::close(output);
     discard();
 }
 

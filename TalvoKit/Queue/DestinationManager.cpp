@@ -50,6 +50,18 @@ QString cleanFolder(const QUrl& folder)
     return QDir::cleanPath(QDir(folder.toLocalFile()).absolutePath());
 }
 
+// The folder the user named as it is reached now, the links on its way
+// (a Videos folder on another disk) followed once: the conversion works in
+// the folder itself from here on, and whatever later takes its place is
+// never followed. A folder that cannot be reached stays as named, for its
+// checks to say why.
+QUrl resolvedFolder(const QUrl& folder)
+{
+    const QString named = cleanFolder(folder);
+    const QString resolved = QFileInfo(named).canonicalFilePath();
+    return QUrl::fromLocalFile(resolved.isEmpty() ? named : resolved);
+}
+
 // Reasons that no other name in the same folder can help with.
 bool isFolderFailure(int error)
 {
@@ -179,7 +191,7 @@ QCoro::Task<std::optional<QUrl>> DestinationManager::destinationURL(MediaFiles f
         HVLog("The preset went away while the destination was asked; no name is reserved.");
         co_return std::nullopt;
     }
-    QUrl folder = *base;
+    QUrl folder = resolvedFolder(*base);
     if (TalvoKitSettings::kit().preserveRelativeDirectoryStructure()) {
         QStringList components;
         for (const QString& component : files.first()->relativePathComponents()) {

@@ -19,7 +19,9 @@ class Preset;
 // destination, its group's, the fixed one of the settings, the source
 // folder, the temporary folder of a command-line process or the user's
 // choice), the file name and the extension, with " - 01", " - 02", ... when
-// the name is taken.
+// the name is taken. The folder is taken as it is reached when the name is
+// chosen: a link to a folder (or one on its way) is followed then, once, and
+// the output's path names the folder itself.
 //
 // The chosen name is promised in this process at once (OutputNames), so two
 // requests never get one name, and no existing file is ever overwritten; a
