@@ -197,10 +197,13 @@ TEST_F(TalvoWholeOutput, AnotherUserWhoSwapsLinksInTheFolderGetsNothingWrittenOu
 }
 
 // The destination is moved away and a link to another folder put in its
-// place while 300 pictures convert: nothing goes to the other folder, no
-// empty claimed file or work folder is left in either, every printed path is
-// there, and what could not be written or is no longer where it was made is
-// said in words.
+// place while 300 pictures convert, whether it was named itself or through
+// a link (followed once, when the names were chosen): nothing goes to the
+// other folder, no empty claimed file or work folder is left in either,
+// every printed path is there, and what could not be written or is no longer
+// where it was made is said in words. A link named as the destination and
+// turned to the other folder meanwhile sends nothing there either: the
+// names were chosen in the folder it led to.
 TEST_F(TalvoWholeOutput, ADestinationReplacedByALinkDuringABatchLosesNothingUnsaid)
 {
     const QString inputs = path(QStringLiteral("in"));
@@ -211,31 +214,61 @@ TEST_F(TalvoWholeOutput, ADestinationReplacedByALinkDuringABatchLosesNothingUnsa
     const QString destination = path(QStringLiteral("out"));
     const QString moved = path(QStringLiteral("moved"));
     const QString elsewhere = path(QStringLiteral("elsewhere"));
-    ASSERT_TRUE(QDir().mkpath(destination));
-    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString link = path(QStringLiteral("link"));
+    enum class Swap { namedFolder, folderOfALink, theLinkItself };
+    struct Case
+    {
+        const char* what;
+        Swap swap;
+    };
+    const Case cases[] = {{"the folder named", Swap::namedFolder},
+                          {"the folder a named link leads to", Swap::folderOfALink},
+                          {"the named link turned elsewhere", Swap::theLinkItself}};
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        for (const QString& made : {destination, moved, elsewhere, link}) {
+            QFile::remove(made);
+            QDir(made).removeRecursively();
+        }
+        ASSERT_TRUE(QDir().mkpath(destination));
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        ASSERT_TRUE(QFile::link(destination, link));
+        const bool swapsTheFolder = testCase.swap != Swap::theLinkItself;
 
-    QProcess run;
-    start(run, QStringLiteral("JPEG"), destination, {inputs});
-    QByteArray said = waitForErrorLine(run, QRegularExpression(QStringLiteral("p\\d\\d\\d\\.png: Done\n")));
-    ASSERT_TRUE(said.contains(": Done\n")) << said.toStdString();
-    ASSERT_TRUE(QDir().rename(destination, moved));
-    ASSERT_TRUE(QFile::link(elsewhere, destination));
-    ASSERT_TRUE(run.waitForFinished(300000));
-    said += run.readAllStandardError();
+        QProcess run;
+        start(run, QStringLiteral("JPEG"), testCase.swap == Swap::namedFolder ? destination : link, {inputs});
+        QByteArray said = waitForErrorLine(run, QRegularExpression(QStringLiteral("p\\d\\d\\d\\.png: Done\n")));
+        ASSERT_TRUE(said.contains(": Done\n")) << said.toStdString();
+        if (swapsTheFolder) {
+            ASSERT_TRUE(QDir().rename(destination, moved));
+            ASSERT_TRUE(QFile::link(elsewhere, destination));
+        } else {
+            ASSERT_TRUE(QFile::remove(link));
+            ASSERT_TRUE(QFile::link(elsewhere, link));
+        }
+        ASSERT_TRUE(run.waitForFinished(300000));
+        said += run.readAllStandardError();
 
-    EXPECT_TRUE(folderEntries(elsewhere).isEmpty()) << folderEntries(elsewhere).join(u' ').toStdString();
-    EXPECT_TRUE(workFolders(moved).isEmpty());
-    for (const QFileInfo& entry : QDir(moved).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-        EXPECT_GT(entry.size(), 0) << entry.fileName().toStdString();
-    const QStringList printed = QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& output : printed)
-        EXPECT_TRUE(QFileInfo(output).isFile()) << output.toStdString();
-    // The batch was cut short: each picture that is not printed is named
-    // with its cause.
-    EXPECT_EQ(run.exitCode(), 1);
-    const QString errors = QString::fromUtf8(said);
-    EXPECT_TRUE(errors.contains(QStringLiteral(" is no longer a folder; nothing was written there."))
-                || errors.contains(QStringLiteral(" was moved or replaced during the conversion")))
-        << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral(" is no longer there."))) << errors.toStdString();
+        const QString written = swapsTheFolder ? moved : destination;
+        EXPECT_TRUE(folderEntries(elsewhere).isEmpty()) << folderEntries(elsewhere).join(u' ').toStdString();
+        EXPECT_TRUE(workFolders(written).isEmpty());
+        for (const QFileInfo& entry : QDir(written).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+            EXPECT_GT(entry.size(), 0) << entry.fileName().toStdString();
+        const QStringList printed = QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& output : printed)
+            EXPECT_TRUE(QFileInfo(output).isFile()) << output.toStdString();
+        const QString errors = QString::fromUtf8(said);
+        if (!swapsTheFolder) {
+            EXPECT_EQ(run.exitCode(), 0) << errors.toStdString();
+            EXPECT_EQ(printed.size(), 300);
+            continue;
+        }
+        // The batch was cut short: each picture that is not printed is named
+        // with its cause.
+        EXPECT_EQ(run.exitCode(), 1);
+        EXPECT_TRUE(errors.contains(QStringLiteral(" is no longer a folder; nothing was written there."))
+                    || errors.contains(QStringLiteral(" was moved or replaced during the conversion")))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral(" is no longer there."))) << errors.toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/DestinationManager.h"
 #include "TalvoKit/tests/BuilderTestSupport.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "HVCore/tests/SignalProcess.h"
 
 #include <QCoreApplication>
@@ -92,6 +93,56 @@ TEST_F(OutputNamesTest, ANameIsPromisedWithoutAFileUntilItsConversionWrites)
     makeFile(second.toLocalFile(), "output");
     OutputNames::release(second);
     EXPECT_EQ(QFileInfo(second.toLocalFile()).size(), 6);
+}
+
+// A folder the user names through a link (a Videos folder on another disk),
+// in the settings or as a file's own destination, is the folder itself from
+// the moment a name is chosen in it: the name is there, and it is claimed
+// there.
+TEST_F(OutputNamesTest, AFolderNamedThroughALinkIsTheFolderItself)
+{
+    const QString real = path(QStringLiteral("disk/Videos"));
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(real, path(QStringLiteral("Videos"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Videos")), path(QStringLiteral("Shortcut"))));
+    TalvoKitSettings settings = TalvoKitSettings::kit();
+    // The user's destination settings come back however the test ends.
+    struct Restored
+    {
+        TalvoKitSettings settings;
+        bool besideSource = settings.saveFilesToSourceFolder();
+        std::optional<QUrl> fixed = settings.fixedDestinationURL();
+        ~Restored()
+        {
+            settings.setSaveFilesToSourceFolder(besideSource);
+            settings.setFixedDestinationURL(fixed);
+        }
+    } const restored{settings};
+    struct Case
+    {
+        const char* what;
+        QString named;
+        bool inSettings;
+    };
+    const Case cases[] = {
+        {"the settings' folder, a link", path(QStringLiteral("Videos")), true},
+        {"the file's own folder, a link to a link", path(QStringLiteral("Shortcut")), false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        settings.setSaveFilesToSourceFolder(!testCase.inSettings);
+        settings.setFixedDestinationURL(testCase.inSettings ? std::optional(QUrl::fromLocalFile(testCase.named))
+                                                            : std::nullopt);
+        m_source->setCustomDestinationURL(testCase.inSettings ? std::nullopt
+                                                              : std::optional(QUrl::fromLocalFile(testCase.named)));
+        EXPECT_EQ(request(), QStringLiteral("clip.mp4"));
+        const QUrl named = m_promised.last();
+        EXPECT_EQ(QFileInfo(named.toLocalFile()).absolutePath(), QFileInfo(real).canonicalFilePath());
+        ASSERT_EQ(OutputNames::claim(named).outcome, OutputNames::Claim::Outcome::claimed);
+        EXPECT_TRUE(QFileInfo(QDir(real).filePath(QStringLiteral("clip.mp4"))).isFile());
+        OutputNames::release(named);
+        EXPECT_TRUE(QDir(real).isEmpty());
+    }
 }
 
 // An empty file of a chosen name that no process holds is what a killed run

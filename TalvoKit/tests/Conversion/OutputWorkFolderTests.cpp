@@ -1,4 +1,5 @@
 #include "TalvoKit/Conversion/OutputWorkFolder.h"
+#include "TalvoKit/tests/FuseVolume.h"
 
 #include "HVCore/Logging/HVError.h"
 
@@ -152,4 +153,79 @@ TEST(OutputWorkFolderTests, AnAbandonedWorkFolderGoesAndALiveOneStays)
     work->discard();
     EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral(".hidden"), QFileInfo(live).fileName()}));
     ::close(held);
+}
+
+// On volumes of other systems through FUSE: a work folder that can be used
+// takes a file output and a folder output whole onto their names; one that
+// fails a check goes at once, and after its tries the cause is said. FAT
+// keeps no modes (a folder made with nobody else's write access is private
+// enough), moves no folder with what it holds, and numbered by first
+// clusters gives every empty file one number; either way nothing is left.
+TEST(OutputWorkFolderTests, OnOtherSystemsVolumesAWorkFolderIsUsedOrLeavesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        FuseVolume::Kind kind;
+        QStringList options;
+        const char* cause;       // why no work folder can be made there (none: it is made)
+        const char* folderCause; // why a folder output cannot reach its name
+    };
+    const Case cases[] = {
+        {"FAT", FuseVolume::Kind::fat, {}, nullptr, "the volume does not move a folder with what it holds"},
+        {"FAT numbering files by their first cluster", FuseVolume::Kind::fat, {QStringLiteral("use_ino")},
+         "the volume does not tell its files apart", nullptr},
+        {"FAT that everyone may write", FuseVolume::Kind::fat, {QStringLiteral("umask=0")},
+         "its work folder cannot be made private", nullptr},
+        {"NTFS", FuseVolume::Kind::ntfs, {}, nullptr, nullptr},
+    };
+    QStringList skipped;
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const FuseVolume volume(testCase.kind, folder.path(), testCase.options);
+        if (volume.unavailable()) {
+            skipped.append(QString::fromUtf8(testCase.what) + QStringLiteral(": ") + *volume.unavailable());
+            continue;
+        }
+        const QString output = QDir(volume.path()).filePath(QStringLiteral("clip.mp4"));
+        if (testCase.cause) {
+            try {
+                OutputWorkFolder::make(newKey(), output);
+                ADD_FAILURE() << "a work folder was made";
+            } catch (const HVError& error) {
+                EXPECT_TRUE(error.errorDescription().contains(QString::fromUtf8(testCase.cause)))
+                    << error.errorDescription().toStdString();
+            }
+            EXPECT_EQ(volume.entries(), QStringList{});
+            continue;
+        }
+        std::unique_ptr<OutputWorkFolder> work = OutputWorkFolder::make(newKey(), output);
+        write(work->writerPath(), "whole");
+        work->commit(false);
+        EXPECT_EQ(contents(output), QByteArray("whole"));
+
+        const QString frames = QDir(volume.path()).filePath(QStringLiteral("frames"));
+        work = OutputWorkFolder::make(newKey(), frames);
+        ASSERT_TRUE(QDir().mkpath(work->writerPath()));
+        write(QDir(work->writerPath()).filePath(QStringLiteral("00001.jpeg")), "frame");
+        if (testCase.folderCause) {
+            try {
+                work->commit(true);
+                ADD_FAILURE() << "the folder output was committed";
+            } catch (const HVError& error) {
+                EXPECT_TRUE(error.errorDescription().contains(QString::fromUtf8(testCase.folderCause)))
+                    << error.errorDescription().toStdString();
+            }
+            work->discard();
+            EXPECT_EQ(volume.entries(), QStringList{QStringLiteral("clip.mp4")});
+            continue;
+        }
+        work->commit(true);
+        EXPECT_EQ(contents(QDir(frames).filePath(QStringLiteral("00001.jpeg"))), QByteArray("frame"));
+        EXPECT_EQ(volume.entries(), (QStringList{QStringLiteral("clip.mp4"), QStringLiteral("frames")}));
+    }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
