@@ -30,7 +30,10 @@ public:
     // Makes the work folder for the output path in the output's folder
     // (removing first what dead runs left there) and the link of `key` to
     // it. `folder` is the output's folder when it is open already (-1: it is
-    // opened here). Throws HVError with the cause in words.
+    // opened here). A folder made that fails a check (locked by this run,
+    // still at its name, the user's own, private, on a volume that tells
+    // its files apart) goes at once, and a few are tried. Throws HVError
+    // with the cause in words: the last check that failed.
     static std::unique_ptr<OutputWorkFolder> make(const QString& key, const QString& outputPath, int folder = -1);
     // What is left in the folder goes, unless it was committed.
     ~OutputWorkFolder();
@@ -43,7 +46,8 @@ public:
     // Moves the finished output onto its name in the destination folder in
     // one rename, which replaces what stands there (the claimed empty file,
     // or a link someone put in its place: the link itself, never what it
-    // points to). A folder output goes only onto a free name. Throws HVError,
+    // points to). A folder output goes only onto a free name, and only with
+    // all it holds (what arrives without it goes again). Throws HVError,
     // moving nothing, when the destination folder was moved or replaced
     // meanwhile, when commits are closed, or when the rename fails.
     void commit(bool outputIsFolder);
