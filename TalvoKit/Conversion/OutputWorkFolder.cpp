@@ -22,8 +22,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <optional>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -558,7 +558,8 @@ void OutputWorkFolder::commit(bool outputIsFolder)
         throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
                               {m_outputName, m_destinationFolderPath, errorText(error)}));
     }
-    if (entryNames(m_destinationFolder, name) != holds) {
+    const QList<QByteArray> arrived = entryNames(m_destinationFolder, name);
+    if (!std::includes(arrived.cbegin(), arrived.cend(), holds.cbegin(), holds.cend())) {
         if (isNamed(m_destinationFolder, name, output))
             removeEntry(m_destinationFolder, name.constData());
         ::close(output);
