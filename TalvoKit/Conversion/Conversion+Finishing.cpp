@@ -58,8 +58,8 @@ void countPerformedConversion()
     QTimer::singleShot(250, QCoreApplication::instance(), &Conversion::savePerformedConversions);
 }
 
-// The folder as it is reached: an output's folder is named with the links on
-// its way followed, a source's as it was given.
+// The folder as it is reached, its links followed: an output's folder is
+// named so already, a source's may be named through a link.
 QString folderOf(const QUrl& url)
 {
     const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
