@@ -2,14 +2,19 @@
 
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/InstanceFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,32 +32,59 @@ QString errorText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-bool isPrivateFolderOfOurOwn(const QByteArray& path)
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Whether the descriptor is a real folder of the user's own, which is made
+// closed to others (0700) when it is not.
+bool makeOwnFolderPrivate(int descriptor)
 {
     struct stat status = {};
-    if (::lstat(path.constData(), &status) != 0)
+    if (::fstat(descriptor, &status) != 0)
         return false;
     if (!S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
         return false;
-    if ((status.st_mode & 07777) != S_IRWXU && ::chmod(path.constData(), S_IRWXU) != 0)
-        return false;
-    return true;
+    return (status.st_mode & 07777) == S_IRWXU || ::fchmod(descriptor, S_IRWXU) == 0;
 }
 
-QString createFolder()
+// The folder at the path itself (a link there is not followed) when it is a
+// real folder of the user's own, made private; -1 otherwise.
+int openOwnFolder(const QByteArray& path)
+{
+    const int descriptor = ::open(path.constData(), folderFlags);
+    if (descriptor < 0)
+        return -1;
+    if (!makeOwnFolderPrivate(descriptor)) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+using PrivateFolder = TemporaryDirectoryManager::Internals::PrivateFolder;
+
+PrivateFolder createFolder()
 {
     using Internals = TemporaryDirectoryManager::Internals;
     const QString runtimeDirectory = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString identifier = applicationIdentifier();
-    return Internals::privateFolder(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier)
-        .value_or(Internals::folderLocation(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (std::optional<PrivateFolder> folder =
+            Internals::privateFolder(runtimeDirectory, QDir::tempPath(), cache, ::getuid(), identifier))
+        return *folder;
+    HVLog("No private temporary folder could be made.");
+    return {Internals::folderLocation(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier), -1};
+}
+
+const PrivateFolder& folder()
+{
+    // Thread-safe one-time creation.
+    static const PrivateFolder made = createFolder();
+    return made;
 }
 
 const QString& folderPath()
 {
-    // Thread-safe one-time creation.
-    static const QString path = createFolder();
-    return path;
+    return folder().path;
 }
 
 } // namespace
@@ -68,12 +100,13 @@ QString TemporaryDirectoryManager::Internals::folderLocation(const QString& runt
                            + QString::number(userId));
 }
 
-std::optional<QString> TemporaryDirectoryManager::Internals::preparePrivateFolder(const QString& path)
+std::optional<TemporaryDirectoryManager::Internals::PrivateFolder>
+TemporaryDirectoryManager::Internals::preparePrivateFolder(const QString& path)
 {
     const QByteArray encoded = QFile::encodeName(path);
     if (::mkdir(encoded.constData(), S_IRWXU) == 0 || errno == EEXIST) {
-        if (isPrivateFolderOfOurOwn(encoded))
-            return path;
+        if (const int descriptor = openOwnFolder(encoded); descriptor >= 0)
+            return PrivateFolder{path, descriptor};
     }
     HVLog([&] { return QStringLiteral("Can't use ") + path + QStringLiteral(" as the private temporary folder, making a new one."); });
     QByteArray pattern = encoded + "-XXXXXX";
@@ -81,22 +114,56 @@ std::optional<QString> TemporaryDirectoryManager::Internals::preparePrivateFolde
         HVLog([&] { return QStringLiteral("Can't create a private temporary folder - ") + errorText(); });
         return std::nullopt;
     }
-    return QFile::decodeName(pattern);
+    const int descriptor = openOwnFolder(pattern);
+    if (descriptor < 0) {
+        HVLog([&] { return QStringLiteral("Can't open the private temporary folder ") + QFile::decodeName(pattern); });
+        return std::nullopt;
+    }
+    return PrivateFolder{QFile::decodeName(pattern), descriptor};
 }
 
-std::optional<QString> TemporaryDirectoryManager::Internals::privateFolder(const QString& runtimeDirectory,
-                                                                         const QString& systemTemporaryDirectory,
-                                                                         unsigned int userId,
-                                                                         const QString& applicationIdentifier)
+std::optional<TemporaryDirectoryManager::Internals::PrivateFolder>
+TemporaryDirectoryManager::Internals::privateFolder(const QString& runtimeDirectory,
+                                                    const QString& systemTemporaryDirectory,
+                                                    const QString& cacheDirectory, unsigned int userId,
+                                                    const QString& applicationIdentifier)
 {
-    const QString location = folderLocation(runtimeDirectory, systemTemporaryDirectory, userId, applicationIdentifier);
-    if (std::optional<QString> folder = preparePrivateFolder(location))
-        return folder;
-    const QString fallback = folderLocation(QString(), systemTemporaryDirectory, userId, applicationIdentifier);
-    if (fallback == location)
-        return std::nullopt;
-    HVLog([&] { return QStringLiteral("Using ") + fallback + QStringLiteral(" as the private temporary folder instead."); });
-    return preparePrivateFolder(fallback);
+    const QString inTemporary = folderLocation(QString(), systemTemporaryDirectory, userId, applicationIdentifier);
+    QList<QPair<QString, QString>> candidates; // a parent, the folder in it
+    if (QDir::isAbsolutePath(runtimeDirectory))
+        candidates.append({runtimeDirectory, folderLocation(runtimeDirectory, systemTemporaryDirectory, userId,
+                                                            applicationIdentifier)});
+    if (QDir::isAbsolutePath(systemTemporaryDirectory))
+        candidates.append({systemTemporaryDirectory, inTemporary});
+    if (QDir::isAbsolutePath(cacheDirectory))
+        candidates.append({cacheDirectory, folderLocation(QString(), cacheDirectory, userId, applicationIdentifier)});
+    for (const auto& [parent, location] : std::as_const(candidates)) {
+        if (parent == cacheDirectory)
+            QDir().mkpath(parent);
+        if (!InstanceFolder::Internals::keepsEntriesSafe(parent)) {
+            HVLog([&] {
+                return QStringLiteral("Not making the private temporary folder in ") + parent
+                       + QStringLiteral(": others may move what it holds, or it is missing.");
+            });
+            continue;
+        }
+        if (std::optional<PrivateFolder> folder = preparePrivateFolder(location)) {
+            if (parent != candidates.constFirst().first)
+                HVLog([&] { return QStringLiteral("Using ") + folder->path + QStringLiteral(" as the private temporary folder instead."); });
+            return folder;
+        }
+    }
+    return std::nullopt;
+}
+
+bool TemporaryDirectoryManager::Internals::isNamedPrivateFolder(int descriptor, const QString& path)
+{
+    struct stat held = {};
+    struct stat named = {};
+    if (descriptor < 0 || ::fstat(descriptor, &held) != 0 || ::lstat(QFile::encodeName(path).constData(), &named) != 0)
+        return false;
+    return S_ISDIR(held.st_mode) && held.st_uid == ::getuid() && (held.st_mode & (S_IRWXG | S_IRWXO)) == 0
+           && held.st_nlink > 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 QStringList TemporaryDirectoryManager::Internals::entryNames(const QString& path)
@@ -137,6 +204,16 @@ QUrl TemporaryDirectoryManager::temporaryDirectoryURL()
 QString TemporaryDirectoryManager::temporaryDirectoryPath()
 {
     return folderPath();
+}
+
+int TemporaryDirectoryManager::temporaryDirectoryDescriptor()
+{
+    return folder().descriptor;
+}
+
+bool TemporaryDirectoryManager::isAtItsPath()
+{
+    return Internals::isNamedPrivateFolder(folder().descriptor, folder().path);
 }
 
 QUrl TemporaryDirectoryManager::temporaryFileURL(const QString& extension)

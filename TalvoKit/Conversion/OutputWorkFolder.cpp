@@ -190,6 +190,35 @@ QString linkFolderPath(const QString& key)
     return folder;
 }
 
+// The folder of links, made when missing and opened without following a
+// link: in the private temporary folder relative to the descriptor it is
+// held by (its path is not looked up again, and it must still name that
+// folder, as the writers are given paths through it), elsewhere by its path.
+// -1 with errno set when it is not a real folder of the user's own.
+int openLinkFolder(const QString& links)
+{
+    const int temporary = TemporaryDirectoryManager::temporaryDirectoryDescriptor();
+    const bool inTemporary =
+        temporary >= 0 && QFileInfo(links).absolutePath() == TemporaryDirectoryManager::temporaryDirectoryPath();
+    if (inTemporary && !TemporaryDirectoryManager::isAtItsPath()) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    const int parent = inTemporary ? temporary : AT_FDCWD;
+    const QByteArray name = QFile::encodeName(inTemporary ? QFileInfo(links).fileName() : links);
+    if (::mkdirat(parent, name.constData(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    const int folder = ::openat(parent, name.constData(), folderFlags);
+    struct stat status {};
+    if (folder < 0 || ::fstat(folder, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
+        if (folder >= 0)
+            ::close(folder);
+        errno = ENOTDIR;
+        return -1;
+    }
+    return folder;
+}
+
 // Removes the links that runs which ended left in the folder of links (once
 // a process): a link to a descriptor of a process that is gone.
 void removeLinksOfEndedRuns(const QString& links)
@@ -446,24 +475,28 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     // The link to the folder's descriptor, where the process's own folders
     // are; without /proc, to its path (the folder is this user's alone).
     const QString links = QFileInfo(made->m_linkPath).absolutePath();
-    const QByteArray encodedLinks = QFile::encodeName(links);
-    if (::mkdir(encodedLinks.constData(), 0700) != 0 && errno != EEXIST)
+    const int linkFolder = openLinkFolder(links);
+    if (linkFolder < 0)
         fail(errno);
-    struct stat linksStatus {};
-    if (::lstat(encodedLinks.constData(), &linksStatus) != 0 || !S_ISDIR(linksStatus.st_mode)
-        || linksStatus.st_uid != ::geteuid())
-        fail(ENOTDIR);
     removeLinksOfEndedRuns(links);
     QByteArray target = "/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(made->m_folder);
     struct stat seen {};
     struct stat held {};
     if (::stat(target.constData(), &seen) != 0 || ::fstat(made->m_folder, &held) != 0 || !sameFile(seen, held))
         target = QFile::encodeName(QDir(folderPath).filePath(made->m_folderName));
-    const QByteArray link = QFile::encodeName(made->m_linkPath);
-    made->takeStagedEntries(target);
-    ::unlink(link.constData());
-    if (::symlink(target.constData(), link.constData()) != 0)
-        fail(errno);
+    const QByteArray link = QFile::encodeName(QFileInfo(made->m_linkPath).fileName());
+    try {
+        made->takeStagedEntries(target);
+    } catch (...) {
+        ::close(linkFolder);
+        throw;
+    }
+    ::unlinkat(linkFolder, link.constData(), 0);
+    const bool linked = ::symlinkat(target.constData(), linkFolder, link.constData()) == 0;
+    const int linkError = errno;
+    ::close(linkFolder);
+    if (!linked)
+        fail(linkError);
     return made;
 }
 

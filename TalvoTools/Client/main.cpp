@@ -5,7 +5,9 @@
 // and ends as it ended: with its exit status, or by its signal. Its process
 // group is the run's, so pausing, resuming or stopping the group reaches the
 // run. Without a service to take the request (none named, none listening, or
-// one that could not start the run) it runs the helper beside it itself.
+// one that could not start the run) it runs the helper beside it itself,
+// and so it does when the one listening at the socket is another user, to
+// whom it sends nothing (it says so on its standard error).
 //
 // A program on the C library alone: it starts in a fraction of the helper's
 // time, which is what the service is for.
@@ -70,6 +72,26 @@ void callService(const char* socketPath, int argc, char** argv)
         return;
     if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(connection);
+        return;
+    }
+    // Nothing goes to a peer of another user: whoever listens at the name
+    // gets no word of the run, no descriptor and no environment.
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    const bool known =
+        ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof peer;
+    if (!known || peer.uid != ::geteuid()) {
+        ::close(connection);
+        if (known)
+            std::fprintf(stderr,
+                         "The conversion helper's service at %s is another user's (user %u); the helper runs here "
+                         "instead.\n",
+                         socketPath, unsigned(peer.uid));
+        else
+            std::fprintf(stderr,
+                         "The conversion helper's service at %s cannot be told to be this user's; the helper runs "
+                         "here instead.\n",
+                         socketPath);
         return;
     }
     const int folder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <utility>
 
 #include <dirent.h>
@@ -43,6 +44,72 @@ void say(const char* format, const char* detail)
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }
+
+bool sameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// The socket's folder and its name in it: the folder is opened once and kept,
+// and is used only when it is a real folder of this user's own that no one
+// else may enter or write, so that no one else can put anything at the
+// socket's name or take it away.
+struct SocketFolder
+{
+    int descriptor = -1;
+    std::string path;
+    std::string name;
+
+    // None (-1) with the reason in words when the folder is not such a one.
+    static SocketFolder open(const char* socketPath, const char*& refusal)
+    {
+        SocketFolder folder;
+        const std::string whole(socketPath);
+        const std::size_t slash = whole.rfind('/');
+        folder.path = slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
+        folder.name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+        refusal = "its folder is not a private folder of this user's.";
+        if (folder.name.empty() || folder.name == "." || folder.name == "..")
+            return folder;
+        folder.descriptor = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat status {};
+        if (folder.descriptor >= 0
+            && (::fstat(folder.descriptor, &status) != 0 || status.st_uid != ::geteuid()
+                || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)) {
+            ::close(std::exchange(folder.descriptor, -1));
+        }
+        return folder;
+    }
+
+    // Whether the folder's path still names the folder held: checked right
+    // before the socket is bound by its path.
+    bool isAtItsPath() const
+    {
+        struct stat held {};
+        struct stat named {};
+        return ::fstat(descriptor, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0
+               && sameFile(held, named);
+    }
+
+    // The socket bound at the path is the one in the folder held: the path
+    // names it, and it is a socket.
+    bool holdsSocketAt(const char* socketPath) const
+    {
+        struct stat inFolder {};
+        struct stat named {};
+        return ::fstatat(descriptor, name.c_str(), &inFolder, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(inFolder.st_mode)
+               && ::lstat(socketPath, &named) == 0 && sameFile(inFolder, named);
+    }
+
+    // Removes an earlier service's socket at the name; anything else there
+    // stays (and the bind fails).
+    void removeSocket() const
+    {
+        struct stat earlier {};
+        if (::fstatat(descriptor, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(earlier.st_mode))
+            ::unlinkat(descriptor, name.c_str(), 0);
+    }
+};
 
 void sendEnding(int connection, ServiceProtocol::Ending::Kind kind, int value)
 {
@@ -216,16 +283,31 @@ int ActionServer::serve(const char* socketPath, Runner runner, void (*prepare)()
         say("The helper's service cannot start: %s", std::strerror(errno));
         return 1;
     }
-    // Only this user may connect; the folder it lies in is the user's own,
-    // and what is left at the path is an earlier service's socket.
-    struct stat earlier {};
-    if (::lstat(socketPath, &earlier) == 0 && S_ISSOCK(earlier.st_mode))
-        ::unlink(socketPath);
+    // The socket lies in a folder no one else may enter or write, held from
+    // here on: the bind goes by the socket's path, so the path is checked to
+    // name the folder held right before it, and the socket to lie in that
+    // folder right after. What is left at the name is an earlier service's
+    // socket. Only this user may connect (a worker refuses anyone else).
+    const char* refusal = nullptr;
+    const SocketFolder folder = SocketFolder::open(socketPath, refusal);
+    if (folder.descriptor < 0) {
+        say("The helper's service cannot serve: %s", refusal);
+        return 1;
+    }
+    folder.removeSocket();
+    if (!folder.isAtItsPath()) {
+        say("The helper's service cannot serve: %s", "its folder was moved.");
+        return 1;
+    }
     const mode_t earlierUmask = ::umask(0077);
     const int bound = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     ::umask(earlierUmask);
     if (bound != 0 || ::listen(listener, 128) != 0) {
         say("The helper's service cannot listen: %s", std::strerror(errno));
+        return 1;
+    }
+    if (!folder.holdsSocketAt(socketPath) || !folder.isAtItsPath()) {
+        say("The helper's service cannot serve: %s", "its folder was moved while the socket was made.");
         return 1;
     }
     std::printf("%s\n", ServiceProtocol::servingLine);
@@ -246,6 +328,7 @@ int ActionServer::serve(const char* socketPath, Runner runner, void (*prepare)()
             // Nothing of the service's own stays open in the worker.
             ::close(listener);
             ::close(endings);
+            ::close(folder.descriptor);
             for (const auto& [other, otherConnection] : workers) {
                 if (otherConnection >= 0)
                     ::close(otherConnection);
@@ -264,7 +347,7 @@ int ActionServer::serve(const char* socketPath, Runner runner, void (*prepare)()
     const auto stopAccepting = [&] {
         if (!std::exchange(accepting, false))
             return;
-        ::unlink(socketPath);
+        folder.removeSocket();
         ::fcntl(listener, F_SETFL, ::fcntl(listener, F_GETFL) | O_NONBLOCK);
         for (int connection; (connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
             startWorker(connection);
@@ -337,5 +420,6 @@ int ActionServer::serve(const char* socketPath, Runner runner, void (*prepare)()
     }
     stopAccepting();
     ::close(endings);
+    ::close(folder.descriptor);
     return 0;
 }

@@ -15,15 +15,17 @@
 // (TalvoKit's HelperService); a request that finds none runs the helper
 // itself.
 //
-// The service refuses a peer of another user, and ends once its standard
-// input ends (or its parent ends) and its running workers have ended.
+// The service serves only in a folder of its user's own that no one else
+// may enter or write, refuses a peer of another user, and ends once its
+// standard input ends (or its parent ends) and its running workers have
+// ended.
 namespace ActionServer {
 
 // The helper's own run of one command line, as main gets it.
 using Runner = int (*)(int argc, char** argv);
 
 // Serves at socketPath until standard input ends; the exit status of the
-// service. prepare runs once before the first fork (it loads what every
+// service (1 when it cannot serve there, said on standard error). prepare runs once before the first fork (it loads what every
 // worker needs); the service refuses to start when it left more than one
 // thread behind, since a fork keeps only the calling one. Prints
 // ServiceProtocol::servingLine on standard output once the socket takes

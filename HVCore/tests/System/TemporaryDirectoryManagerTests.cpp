@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +47,31 @@ mode_t modeOf(const QString& path)
 QStringList entriesOf(const QString& path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A descriptor a test was handed, closed when the test's scope ends.
+class HeldFolder final
+{
+public:
+    explicit HeldFolder(int descriptor) : m_descriptor(descriptor) {}
+    ~HeldFolder()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+private:
+    int m_descriptor;
+};
+
+// Another user, for the folders that root hands over.
+constexpr uid_t nobody = 65534;
+
+void setMode(const QString& path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
 }
 
 } // namespace
@@ -83,6 +111,13 @@ TEST(TemporaryDirectoryManager, FolderIsPrivateAndLeavesTheWorkingDirectory)
     EXPECT_EQ(QDir::currentPath(), workingDirectory);
     EXPECT_NE(QDir::currentPath(), QFileInfo(folder).canonicalFilePath());
     EXPECT_EQ(TemporaryDirectoryManager::temporaryDirectoryURL(), QUrl::fromLocalFile(folder));
+    // Held open, and still at its path.
+    struct stat held = {};
+    struct stat named = {};
+    ASSERT_EQ(::fstat(TemporaryDirectoryManager::temporaryDirectoryDescriptor(), &held), 0);
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &named), 0);
+    EXPECT_TRUE(held.st_dev == named.st_dev && held.st_ino == named.st_ino);
+    EXPECT_TRUE(TemporaryDirectoryManager::isAtItsPath());
     const QString identifier = AppSetup().applicationIdentifier();
     EXPECT_TRUE(folder.endsWith(QLatin1Char('/') + identifier) || folder.contains(QLatin1Char('/') + identifier + QLatin1Char('-')))
         << folder.toStdString();
@@ -151,10 +186,12 @@ TEST(TemporaryDirectoryManager, FolderTakenBySomethingElseIsNotUsed)
     for (const QString& taken : {linked, file}) {
         const auto prepared = Internals::preparePrivateFolder(taken);
         ASSERT_TRUE(prepared.has_value());
-        EXPECT_NE(*prepared, taken);
-        EXPECT_TRUE(prepared->startsWith(taken + QLatin1Char('-')));
-        EXPECT_FALSE(QFileInfo(*prepared).isSymLink());
-        EXPECT_EQ(modeOf(*prepared), mode_t(0700));
+        const HeldFolder held(prepared->descriptor);
+        EXPECT_NE(prepared->path, taken);
+        EXPECT_TRUE(prepared->path.startsWith(taken + QLatin1Char('-')));
+        EXPECT_FALSE(QFileInfo(prepared->path).isSymLink());
+        EXPECT_EQ(modeOf(prepared->path), mode_t(0700));
+        EXPECT_TRUE(Internals::isNamedPrivateFolder(prepared->descriptor, prepared->path));
     }
 
     // An existing folder of our own is reused and made private.
@@ -162,7 +199,10 @@ TEST(TemporaryDirectoryManager, FolderTakenBySomethingElseIsNotUsed)
     ASSERT_TRUE(QDir().mkdir(own));
     writeFile(own + QStringLiteral("/old"));
     ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0755), 0);
-    EXPECT_EQ(Internals::preparePrivateFolder(own), own);
+    const auto reused = Internals::preparePrivateFolder(own);
+    ASSERT_TRUE(reused.has_value());
+    const HeldFolder held(reused->descriptor);
+    EXPECT_EQ(reused->path, own);
     EXPECT_EQ(modeOf(own), mode_t(0700));
     EXPECT_TRUE(QFile::exists(own + QStringLiteral("/old")));
 }
@@ -179,17 +219,118 @@ TEST(TemporaryDirectoryManager, MissingRuntimeFolderFallsBackToTheSystemTemporar
 
     // A runtime folder that is named but missing: the system temp folder
     // holds the private folder, and it is usable.
-    const auto fallback = Internals::privateFolder(runtime + QStringLiteral("/user/1000"), system, 1000, identifier);
+    const auto fallback =
+        Internals::privateFolder(runtime + QStringLiteral("/user/1000"), system, QString(), 1000, identifier);
     ASSERT_TRUE(fallback.has_value());
-    EXPECT_EQ(*fallback, system + QStringLiteral("/com.example.Test-1000"));
-    EXPECT_EQ(modeOf(*fallback), mode_t(0700));
+    const HeldFolder heldFallback(fallback->descriptor);
+    EXPECT_EQ(fallback->path, system + QStringLiteral("/com.example.Test-1000"));
+    EXPECT_EQ(modeOf(fallback->path), mode_t(0700));
 
     // A runtime folder that exists keeps it.
     ASSERT_TRUE(QDir().mkdir(runtime));
-    EXPECT_EQ(Internals::privateFolder(runtime, system, 1000, identifier), runtime + QStringLiteral("/com.example.Test"));
+    const auto inRuntime = Internals::privateFolder(runtime, system, QString(), 1000, identifier);
+    ASSERT_TRUE(inRuntime.has_value());
+    const HeldFolder heldInRuntime(inRuntime->descriptor);
+    EXPECT_EQ(inRuntime->path, runtime + QStringLiteral("/com.example.Test"));
 
     // Neither usable: nothing.
     EXPECT_FALSE(Internals::privateFolder(base.filePath(QStringLiteral("none/a")), base.filePath(QStringLiteral("none/b")),
-                                          1000, identifier)
+                                          QString(), 1000, identifier)
                      .has_value());
+}
+
+// Where the private folder goes for runtime, temp and cache folders of every
+// kind: only into a parent where no one else can rename or remove it (the
+// user's or root's, written by its owner alone or sticky); a temp folder open
+// to all without the sticky bit, as a TMPDIR may be, gives way to the cache
+// folder (made when missing). The folder is held by its descriptor, and a
+// folder put at its name after it was moved away is told apart from it.
+TEST(TemporaryDirectoryManager, ThePrivateFolderLiesOnlyWhereNoOneElseCanMoveIt)
+{
+    using Internals = TemporaryDirectoryManager::Internals;
+    const QString identifier = QStringLiteral("com.example.Test");
+    const QString name = identifier + QStringLiteral("-1000");
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QDir&)> prepare; // runtime/, tmp/ and cache/ exist
+        bool runtimeIsSet;
+        QString cache;    // relative to the test's folder
+        QString expected; // relative to the test's folder; empty: none
+        bool asRoot = false;
+    };
+    const Case cases[] = {
+        {"a runtime folder of the user's own", [](const QDir& at) { setMode(at.filePath(QStringLiteral("runtime")), 0700); },
+         true, QStringLiteral("cache"), QStringLiteral("runtime/") + identifier},
+        {"a runtime folder open to all", [](const QDir& at) {
+             setMode(at.filePath(QStringLiteral("runtime")), 0777);
+             setMode(at.filePath(QStringLiteral("tmp")), 01777);
+         }, true, QStringLiteral("cache"), QStringLiteral("tmp/") + name},
+        {"a sticky temp folder open to all", [](const QDir& at) { setMode(at.filePath(QStringLiteral("tmp")), 01777); },
+         false, QStringLiteral("cache"), QStringLiteral("tmp/") + name},
+        {"a temp folder open to all, not sticky", [](const QDir& at) { setMode(at.filePath(QStringLiteral("tmp")), 0777); },
+         false, QStringLiteral("cache"), QStringLiteral("cache/") + name},
+        {"a temp folder its group may write", [](const QDir& at) { setMode(at.filePath(QStringLiteral("tmp")), 0770); },
+         false, QStringLiteral("cache"), QStringLiteral("cache/") + name},
+        {"an open temp folder and no cache folder yet", [](const QDir& at) { setMode(at.filePath(QStringLiteral("tmp")), 0777); },
+         false, QStringLiteral("home/.cache"), QStringLiteral("home/.cache/") + name},
+        {"no folder closed to others", [](const QDir& at) {
+             setMode(at.filePath(QStringLiteral("tmp")), 0777);
+             setMode(at.filePath(QStringLiteral("cache")), 0777);
+         }, false, QStringLiteral("cache"), QString()},
+        {"a temp folder of another user", [](const QDir& at) {
+             setMode(at.filePath(QStringLiteral("tmp")), 0755);
+             ASSERT_EQ(::lchown(QFile::encodeName(at.filePath(QStringLiteral("tmp"))).constData(), nobody, nobody), 0);
+         }, false, QStringLiteral("cache"), QStringLiteral("cache/") + name, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asRoot && ::geteuid() != 0) {
+            std::cout << "Skipped as not root: " << c.what << '\n';
+            continue;
+        }
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QDir at(folder.path());
+        for (const char* made : {"runtime", "tmp", "cache"})
+            ASSERT_TRUE(at.mkdir(QString::fromLatin1(made)));
+        c.prepare(at);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const auto chosen = Internals::privateFolder(c.runtimeIsSet ? at.filePath(QStringLiteral("runtime")) : QString(),
+                                                     at.filePath(QStringLiteral("tmp")), at.filePath(c.cache), 1000,
+                                                     identifier);
+        if (c.expected.isEmpty()) {
+            EXPECT_FALSE(chosen) << chosen->path.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(chosen);
+        const HeldFolder held(chosen->descriptor);
+        EXPECT_EQ(chosen->path, at.filePath(c.expected));
+        EXPECT_EQ(modeOf(chosen->path), mode_t(0700));
+        EXPECT_EQ(QFileInfo(chosen->path).ownerId(), ::getuid());
+        EXPECT_TRUE(Internals::isNamedPrivateFolder(chosen->descriptor, chosen->path));
+        // Nothing of the user's is left in a parent that was passed by.
+        if (!c.expected.startsWith(QStringLiteral("tmp/"))) {
+            EXPECT_EQ(entriesOf(at.filePath(QStringLiteral("tmp"))), QStringList());
+        }
+    }
+
+    // The folder held is no longer named by its path once it was moved away
+    // and another put at its name, or once others may enter it.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(name);
+    const auto prepared = Internals::preparePrivateFolder(path);
+    ASSERT_TRUE(prepared);
+    const HeldFolder held(prepared->descriptor);
+    EXPECT_TRUE(Internals::isNamedPrivateFolder(prepared->descriptor, path));
+    ASSERT_TRUE(QDir().rename(path, path + QStringLiteral(".moved")));
+    ASSERT_TRUE(QDir().mkdir(path));
+    setMode(path, 0700);
+    EXPECT_FALSE(Internals::isNamedPrivateFolder(prepared->descriptor, path));
+    EXPECT_FALSE(Internals::isNamedPrivateFolder(prepared->descriptor, folder.filePath(QStringLiteral("missing"))));
+    EXPECT_TRUE(Internals::isNamedPrivateFolder(prepared->descriptor, path + QStringLiteral(".moved")));
+    setMode(path + QStringLiteral(".moved"), 0750);
+    EXPECT_FALSE(Internals::isNamedPrivateFolder(prepared->descriptor, path + QStringLiteral(".moved")));
 }

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <utility>
 
 #include <sys/un.h>
 
@@ -73,6 +74,9 @@ HelperService& HelperService::shared()
 
 void HelperService::setEnabled(bool value)
 {
+    // Turned on again after a shut-down (a test), it starts anew.
+    if (value && !std::exchange(enabled(), value) && !shared().m_service)
+        shared().m_starts = 0;
     enabled() = value;
 }
 
@@ -80,7 +84,7 @@ std::optional<QString> HelperService::socketPath(const QString& applicationFolde
 {
     if (!enabled())
         return std::nullopt;
-    if (!m_service && m_starts < largestStartCount)
+    if (!m_service && mayStart())
         start(applicationFolder);
     if (!m_service)
         return std::nullopt;
@@ -93,7 +97,18 @@ void HelperService::start(const QString& applicationFolder)
     const QString client = Spawnery::toolPath(clientName(), Spawnery::BinaryLocation::libexecFolder, applicationFolder);
     if (!QFileInfo(client).isExecutable()) {
         HVLog([&] { return QStringLiteral("No helper service: its client is not at ") + client; });
-        m_starts = largestStartCount;
+        noMoreStarts();
+        return;
+    }
+    // The socket's folder must be the one made for this process: no one else
+    // may listen at a name in it.
+    if (!TemporaryDirectoryManager::isAtItsPath()) {
+        HVLog([] {
+            return QStringLiteral("No helper service: the private temporary folder ")
+                   + TemporaryDirectoryManager::temporaryDirectoryPath()
+                   + QStringLiteral(" is no longer the one made for this process, or is open to others.");
+        });
+        noMoreStarts();
         return;
     }
     // One path for every start: runs made for an earlier start find the
@@ -105,17 +120,25 @@ void HelperService::start(const QString& applicationFolder)
     }
     if (QFile::encodeName(m_socketPath).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
         HVLog([&] { return QStringLiteral("No helper service: the socket's path is too long: ") + m_socketPath; });
-        m_starts = largestStartCount;
+        noMoreStarts();
         return;
     }
+    m_applicationFolder = applicationFolder;
     auto* const process = new ServiceProcess(applicationFolder, m_socketPath);
     m_service.reset(process);
     QObject::connect(process, &Spawnery::stateChanged, process, [this, process](Spawnery::State state) {
         if (state != Spawnery::State::finished && state != Spawnery::State::cancelled)
             return;
         HVLog("The helper's service has ended.");
-        if (m_service.get() == process)
-            m_service.release()->deleteLater();
+        if (m_service.get() != process)
+            return;
+        m_service.release()->deleteLater();
+        // The runs made already carry its socket: the next service takes
+        // them there, without waiting for a run made later to start it.
+        if (mayStart()) {
+            HVLog([&] { return QStringLiteral("Starting the helper's service again (restart %1).").arg(m_starts); });
+            start(m_applicationFolder);
+        }
     });
     process->start();
 }
@@ -124,8 +147,9 @@ QCoro::Task<> HelperService::shutDown()
 {
     if (!m_service)
         co_return;
-    // Runs made from now on start the helper themselves.
-    m_starts = largestStartCount;
+    // Runs made from now on start the helper themselves, and the service
+    // is not started again.
+    noMoreStarts();
     QPointer<Spawnery> process = m_service.get();
     // Woken by its end, or once the grace is over: the application is ending,
     // so not for long.

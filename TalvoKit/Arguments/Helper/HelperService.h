@@ -22,8 +22,12 @@ class Spawnery;
 // The application turns the service on; the kit's tests and the helper's
 // own runs keep starting the helper itself. It is not used while the
 // helper's folder is overridden (tests with a stand-in helper). The service
-// starts when the first helper run is made; one that ends is started again,
-// at the same socket, at most a few times.
+// starts when the first helper run is made; one that ends before the
+// shut-down is started again at once, at the same socket, at most a few
+// times: the runs of a batch are made before they start, and those made
+// for the service that ended find the next one there. Its socket lies in
+// the private temporary folder, which must still be at its path when the
+// service starts.
 // Everything here is used on the main thread.
 class HelperService final
 {
@@ -33,7 +37,8 @@ public:
 
     static HelperService& shared();
 
-    // Whether helper runs may go through the service; off by default.
+    // Whether helper runs may go through the service; off by default. Turned
+    // on again after a shut-down, the service may start anew.
     static void setEnabled(bool enabled);
 
     // The socket of the service for a helper in the given application
@@ -51,14 +56,18 @@ public:
     static QString clientName() { return QString::fromLatin1(ServiceProtocol::clientName); }
     // The variable that names the socket to the client.
     static QString socketVariable() { return QString::fromLatin1(ServiceProtocol::socketVariable); }
-    // The most starts of the service in one run of the application.
-    static constexpr int largestStartCount = 3;
+    // The most starts of the service in one run of the application after
+    // its first.
+    static constexpr int largestRestartCount = 3;
 
 private:
     HelperService() = default;
+    bool mayStart() const { return m_starts <= largestRestartCount; }
     void start(const QString& applicationFolder);
+    void noMoreStarts() { m_starts = largestRestartCount + 1; }
 
     std::unique_ptr<Spawnery> m_service;
     QString m_socketPath;
+    QString m_applicationFolder;
     int m_starts = 0;
 };

@@ -13,6 +13,11 @@
 // folder as descriptors (SCM_RIGHTS), in that order. The service answers,
 // once the run ended, with one Ending; a connection closed without one means
 // the service went away.
+//
+// Neither side trusts the socket's name alone: the service binds it only in
+// a folder of the user's own that no one else may enter or write, the client
+// sends nothing before it has checked that the peer is the same user
+// (SO_PEERCRED), and the service's worker refuses a client of another user.
 
 #include <cstdint>
 

@@ -37,6 +37,12 @@ QString clientPath()
            + QString::fromLatin1(ServiceProtocol::clientName);
 }
 
+// The other end of the socket, beside the tests.
+QString socketPeerPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/SocketPeer");
+}
+
 // The processes of a process group, from /proc.
 QList<pid_t> groupMembers(pid_t group)
 {
@@ -112,6 +118,7 @@ protected:
         int exitCode = -1;
         bool crashed = false;
         QByteArray output;
+        QByteArray errors;
     };
     static Run run(const QString& program, const QStringList& words, const QProcessEnvironment& environment,
                    const QString& folder, mode_t mask)
@@ -127,6 +134,7 @@ protected:
         result.crashed = process.exitStatus() == QProcess::CrashExit;
         result.exitCode = process.exitCode();
         result.output = process.readAllStandardOutput();
+        result.errors = process.readAllStandardError();
         return result;
     }
 
@@ -334,8 +342,9 @@ TEST_F(ActionService, EndsWithItsInputOnceItsRunsHaveEnded)
     EXPECT_EQ(m_service.exitCode(), 0);
 }
 
-// A request of another user is refused, even through a socket it may reach:
-// nothing runs for it.
+// A request of another user is refused, even through a socket it may reach
+// and from a sender that does not look whose the service is: nothing runs
+// for it.
 TEST_F(ActionService, RefusesAnotherUsersRequest)
 {
     if (::geteuid() != 0)
@@ -346,14 +355,96 @@ TEST_F(ActionService, RefusesAnotherUsersRequest)
     ::chmod(QFile::encodeName(m_socket).constData(), 0777);
     const Run result = run(QStringLiteral("/usr/bin/setpriv"),
                            {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                            QStringLiteral("--clear-groups"), clientPath(), QStringLiteral("noSuchAction")},
+                            QStringLiteral("--clear-groups"), socketPeerPath(), QStringLiteral("request"), m_socket},
                            serviceEnvironment(m_socket), QStringLiteral("/"), 022);
-    EXPECT_EQ(result.exitCode, 126);
-    EXPECT_TRUE(result.output.isEmpty()) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    EXPECT_EQ(result.output, QByteArray("exited 126\n")) << result.errors.toStdString();
     QByteArray said;
     EXPECT_TRUE(eventually([&] {
         m_service.waitForReadyRead(10);
         said += m_service.readAllStandardError();
         return said.contains("its sender is not this user");
     })) << said.toStdString();
+}
+
+// Another user who listens at the socket's name (in a folder it may write)
+// gets no byte and no descriptor of a run: the client refuses it before it
+// sends anything, says why, and runs the helper itself.
+TEST_F(ActionService, AListenerOfAnotherUserGetsNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a second user needs a run as root";
+    if (!QFileInfo(QStringLiteral("/usr/bin/setpriv")).isExecutable())
+        GTEST_SKIP() << "no setpriv to run as another user";
+    ::chmod(QFile::encodeName(m_folder.path()).constData(), 0755);
+    const QString open = path(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(open));
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    const QString socket = QDir(open).filePath(QStringLiteral("helper.socket"));
+    QProcess impostor;
+    impostor.start(QStringLiteral("/usr/bin/setpriv"),
+                   {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                    socketPeerPath(), QStringLiteral("listen"), socket});
+    ASSERT_TRUE(impostor.waitForStarted(10000));
+    QByteArray heard;
+    ASSERT_TRUE(eventually([&] {
+        impostor.waitForReadyRead(10);
+        heard += impostor.readAllStandardOutput();
+        return heard.contains("listening\n") || impostor.state() == QProcess::NotRunning;
+    }));
+    ASSERT_EQ(heard, QByteArray("listening\n")) << impostor.readAllStandardError().toStdString();
+
+    const Run result = run(clientPath(), {QStringLiteral("noSuchAction")}, serviceEnvironment(socket), m_folder.path(), 022);
+    EXPECT_EQ(result.exitCode, 1) << result.errors.toStdString();
+    EXPECT_EQ(result.output, QByteArray("Unknown action: noSuchAction\n"));
+    EXPECT_TRUE(result.errors.contains(
+        QStringLiteral("The conversion helper's service at %1 is another user's (user 65534); the helper runs here instead.")
+            .arg(socket)
+            .toUtf8()))
+        << result.errors.toStdString();
+
+    impostor.closeWriteChannel();
+    ASSERT_TRUE(impostor.waitForFinished(60000));
+    EXPECT_EQ(impostor.readAllStandardOutput(), QByteArray("received 0 bytes, 0 descriptors, 1 connections\n"));
+}
+
+// The service binds its socket only in a real folder of its user's own that
+// no one else may enter or write: elsewhere another could take the socket's
+// name or put something in its place. It says so and ends; no socket is
+// made.
+TEST(ActionServiceFolder, IsOnlyAFolderOfTheUsersOwnClosedToOthers)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir at(folder.path());
+    ASSERT_TRUE(at.mkdir(QStringLiteral("private")));
+    struct Case
+    {
+        const char* what;
+        QString folder;
+        mode_t mode;
+    };
+    ASSERT_TRUE(QFile::link(at.filePath(QStringLiteral("private")), at.filePath(QStringLiteral("link"))));
+    const Case cases[] = {
+        {"a folder others may enter", QStringLiteral("readable"), 0755},
+        {"a folder others may write", QStringLiteral("open"), 0777},
+        {"a link to a private folder", QStringLiteral("link"), 0},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        if (testCase.mode != 0) {
+            ASSERT_TRUE(at.mkdir(testCase.folder));
+            ::chmod(QFile::encodeName(at.filePath(testCase.folder)).constData(), testCase.mode);
+        }
+        const QString socket = at.filePath(testCase.folder + QStringLiteral("/service.socket"));
+        QProcess service;
+        service.start(helperPath(), {QStringLiteral("serve"), socket});
+        ASSERT_TRUE(service.waitForStarted(10000));
+        ASSERT_TRUE(service.waitForFinished(60000));
+        EXPECT_EQ(service.exitCode(), 1);
+        EXPECT_TRUE(service.readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(service.readAllStandardError().contains("its folder is not a private folder of this user's."));
+        EXPECT_FALSE(QFileInfo::exists(socket));
+    }
+    EXPECT_TRUE(QDir(at.filePath(QStringLiteral("private"))).isEmpty());
 }

@@ -19,6 +19,8 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <optional>
 
 #include <unistd.h>
@@ -56,6 +58,86 @@ void expectTheHelpersAnswer(TalvoToolsConversion& task)
     ASSERT_TRUE(outcome.value);
     EXPECT_EQ(outcome.value->terminationStatus, 1);
     EXPECT_EQ(outcome.value->output, QStringLiteral("Unknown action: noSuchAction"));
+}
+
+// Whether a socket listens at the path (the kernel's table of Unix sockets).
+bool listensAt(const QString& socket)
+{
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray path = QFile::encodeName(socket);
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // Num RefCount Protocol Flags Type St Inode Path; a listener's flags
+        // carry 00010000.
+        if (fields.size() >= 8 && fields.at(7) == path && (fields.at(3).toUInt(nullptr, 16) & 0x10000) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The one service serving at the socket, once there is one: its process.
+std::optional<pid_t> servingAt(const QString& socket, pid_t other = 0)
+{
+    std::optional<pid_t> found;
+    if (!eventually([&] {
+            const QList<pid_t> services = servicesAt(socket);
+            if (services.size() != 1 || services.first() == other || !listensAt(socket))
+                return false;
+            found = services.first();
+            return true;
+        }))
+        return std::nullopt;
+    return found;
+}
+
+pid_t parentOf(pid_t process)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("PPid:"))
+            return pid_t(line.mid(5).trimmed().toInt());
+    }
+    return 0;
+}
+
+// Runs a helper run that waits for the end of its standard input (a PDF
+// merge whose password follows there) and gives the process that took it:
+// the service its worker came from, or 0 when the client ran the helper
+// itself.
+std::optional<pid_t> takerOf(TalvoToolsConversion& task)
+{
+    task.setQueue(nullptr);
+    task.setKeepsStandardInputOpen(true);
+    task.start();
+    std::optional<pid_t> taker;
+    const bool seen = eventually([&] {
+        if (task.state() != Spawnery::State::running || !task.processIdentifier())
+            return false;
+        const pid_t client = pid_t(*task.processIdentifier());
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(client)).symLinkTarget().endsWith(
+                QLatin1Char('/') + TalvoToolsConversion::executableName())) {
+            taker = 0;
+            return true;
+        }
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t member = pid_t(entry.toInt(&number));
+            if (number && member != client && ::getpgid(member) == client) {
+                taker = parentOf(member);
+                return taker != 0;
+            }
+        }
+        return false;
+    });
+    task.closeStandardInput();
+    eventually([&] { return task.state() == Spawnery::State::finished || task.state() == Spawnery::State::cancelled; });
+    if (!seen)
+        return std::nullopt;
+    return taker;
 }
 
 class HelperServiceTest : public ::testing::Test
@@ -128,4 +210,46 @@ TEST_F(HelperServiceTest, RunsGoThroughItsClientOnceItIsOn)
     TalvoToolsConversion later({QStringLiteral("noSuchAction")});
     EXPECT_EQ(later.executableURL().fileName(), TalvoToolsConversion::executableName());
     expectTheHelpersAnswer(later);
+}
+
+// A batch makes its runs before they start, so they carry the socket of the
+// service that runs then. A service killed mid-batch is started again at
+// once at that socket, without a run made later, and the runs made before
+// go through the new one; it is started again at most three times.
+TEST_F(HelperServiceTest, AServiceThatEndsIsStartedAgainForTheRunsMadeBefore)
+{
+    HelperService::setEnabled(true);
+    const QStringList waiting{QStringLiteral("mergePDF"), QStringLiteral("-"), QStringLiteral("none.pdf"),
+                              QStringLiteral("merged.pdf")};
+    std::vector<std::unique_ptr<TalvoToolsConversion>> batch;
+    for (int index = 0; index <= HelperService::largestRestartCount + 1; ++index)
+        batch.push_back(std::make_unique<TalvoToolsConversion>(waiting));
+    const QString socket = batch.front()->environment()->value(HelperService::socketVariable());
+    ASSERT_FALSE(socket.isEmpty());
+    for (const auto& run : batch) {
+        EXPECT_EQ(run->executableURL().fileName(), HelperService::clientName());
+        EXPECT_EQ(run->environment()->value(HelperService::socketVariable()), socket);
+    }
+
+    std::optional<pid_t> service = servingAt(socket);
+    ASSERT_TRUE(service);
+    EXPECT_EQ(takerOf(*batch.at(0)), *service);
+    for (int restart = 1; restart <= HelperService::largestRestartCount; ++restart) {
+        SCOPED_TRACE(restart);
+        ASSERT_EQ(::kill(*service, SIGKILL), 0);
+        const std::optional<pid_t> next = servingAt(socket, *service);
+        ASSERT_TRUE(next) << "no service was started again";
+        service = next;
+        EXPECT_EQ(takerOf(*batch.at(std::size_t(restart))), *service);
+    }
+
+    // The last one ended, none follows: runs made from now on start the
+    // helper themselves, and one made before has its client run it.
+    ASSERT_EQ(::kill(*service, SIGKILL), 0);
+    EXPECT_TRUE(eventually([&] {
+        const TalvoToolsConversion later(waiting);
+        return later.executableURL().fileName() == TalvoToolsConversion::executableName();
+    }));
+    EXPECT_TRUE(servicesAt(socket).isEmpty());
+    EXPECT_EQ(takerOf(*batch.back()), pid_t(0));
 }
