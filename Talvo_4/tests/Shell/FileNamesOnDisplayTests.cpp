@@ -184,8 +184,9 @@ TEST_F(FileNamesOnDisplay, TheProcessingErrorsAlertShowsEveryNameWholeInItsOwnDi
         const QString read = readText(*label);
         for (qsizetype index = 0; index < listed; ++index)
             EXPECT_TRUE(read.contains(HV::isolatedFileName(entry.names[index]))) << index;
-        if (entry.names.contains(twoLines))
+        if (entry.names.contains(twoLines)) {
             EXPECT_TRUE(read.contains(QStringLiteral("line one⏎line two.mp4")));
+        }
 
         // The details hold the whole text, every name, without the breaks.
         if (entry.names.size() > HV::alertMessageLines) {
