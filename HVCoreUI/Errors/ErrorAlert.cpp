@@ -61,7 +61,7 @@ void ErrorAlert::update()
         });
         m_alert = alert;
     }
-    m_alert->setText(error->errorDescription());
+    HV::setAlertText(m_alert, error->errorDescription());
     // Texts of errors are never markup; a long reason folds into the
     // details.
     HV::setAlertMessage(m_alert, error->failureReason().value_or(QString()));

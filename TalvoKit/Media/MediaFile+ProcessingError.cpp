@@ -4,6 +4,7 @@
 
 #include "HVCore/Foundation/RegularFileReading.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Text/FileNameDisplay.h"
 #include "TalvoKit/Media/TextFile.h"
 
 MediaFile::ProcessingError::ProcessingError(ProcessingErrorType errorType, QUrl url)
@@ -13,8 +14,18 @@ MediaFile::ProcessingError::ProcessingError(ProcessingErrorType errorType, QUrl 
 
 QString MediaFile::ProcessingError::localizedDescription() const
 {
+    return describe(m_url.fileName());
+}
+
+QString MediaFile::ProcessingError::displayedDescription() const
+{
+    return describe(HV::isolatedFileName(m_url.fileName()));
+}
+
+QString MediaFile::ProcessingError::describe(const QString& fileName) const
+{
     const HVBundle kit = HV::Bundle::talvoKit();
-    const QVariantList name = {m_url.fileName()};
+    const QVariantList name = {fileName};
     switch (m_errorType) {
     case ProcessingErrorType::drmProtected:
         return Localized(QStringLiteral("%@ is DRM protected. DRM protected files cannot be converted by Talvo."), name,
@@ -62,7 +73,7 @@ QString MediaFile::ProcessingError::localizedDescription() const
                          name, kit);
     case ProcessingErrorType::textTooLarge:
         return Localized(QStringLiteral("'%@' is larger than %@, the most a text to convert may hold, so it is not read."),
-                         {m_url.fileName(), HV::RegularFileReading::sizeText(TextFile::maximumSize)}, kit);
+                         {fileName, HV::RegularFileReading::sizeText(TextFile::maximumSize)}, kit);
     }
     return {};
 }

@@ -98,7 +98,12 @@ public:
         ProcessingErrorType errorType() const { return m_errorType; }
         const QUrl& url() const { return m_url; }
 
+        // The sentence with the name as it stands (for the command line and
+        // the log).
         QString localizedDescription() const;
+        // The same sentence as a window shows it: the name in its displayed
+        // form, set apart as its own direction run (HV::isolatedFileName).
+        QString displayedDescription() const;
         QString errorDescription() const override { return localizedDescription(); }
         std::optional<QString> failureReason() const override { return localizedDescription(); }
 
@@ -108,6 +113,8 @@ public:
         }
 
     private:
+        QString describe(const QString& fileName) const;
+
         ProcessingErrorType m_errorType;
         QUrl m_url;
     };

@@ -14,6 +14,7 @@
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Text/FileNameDisplay.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -222,7 +223,7 @@ QWidget* FileViewAudioTracksView::makeRow(const AudioFile::AudioSource& source)
     auto* properties = new TrackPropertyRow(bindingsOf(access));
     *shownRow = properties;
     QWidget* content = commonView(
-        Localized(QStringLiteral("File '%@'"), QVariantList{sideFile->url().fileName()}, HVBundle::main()),
+        Localized(QStringLiteral("File '%@'"), QVariantList{HV::isolatedFileName(sideFile->url().fileName())}, HVBundle::main()),
         QStringLiteral("document"), sideFile->audioTrack, properties);
     QPointer<VideoFile> file = m_file;
     QWidget* remove = deleteButton([file, source] {

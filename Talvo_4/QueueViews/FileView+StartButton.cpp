@@ -18,6 +18,7 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/Text/FileNameDisplay.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -238,7 +239,7 @@ void FileViewStartButton::reveal()
             co_return;
         HVLog([&] { return QStringLiteral("Nothing opened the folder ") + folder + QLatin1Char('.'); });
         button->m_errorManager.registerError(std::make_exception_ptr(ConcreteLocalizedError(
-            text(QStringLiteral("The file manager could not show “%@”."), {url.fileName()}),
+            text(QStringLiteral("The file manager could not show “%@”."), {HV::isolatedFileName(url.fileName())}),
             text(QStringLiteral("No file manager answered, and no application opens its folder, %@."), {folder}))));
     }(this, destination);
 }

@@ -13,6 +13,7 @@
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Text/FileNameDisplay.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -220,7 +221,7 @@ QWidget* FileViewSubtitleTracksView::makeRow(const SubtitleSource& source)
 
     const std::shared_ptr<SubtitleSideFile> sideFile = source.sourceFile();
     addTitle(first, QStringLiteral("document"),
-             Localized(QStringLiteral("File '%@'"), QVariantList{sideFile->url().fileName()}, HVBundle::main()));
+             Localized(QStringLiteral("File '%@'"), QVariantList{HV::isolatedFileName(sideFile->url().fileName())}, HVBundle::main()));
     first->addStretch(1);
     auto* options = new QToolButton(content);
     options->setObjectName(QStringLiteral("optionsButton"));

@@ -13,6 +13,7 @@
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Text/FileNameDisplay.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -317,8 +318,8 @@ bool FileViewTitleLabel::validateName(const QString& name)
 QString FileViewTitleLabel::displayName(const MediaFile& file)
 {
     if (const std::optional<QString> custom = file.customName())
-        return *custom;
-    return file.url().fileName();
+        return HV::displayedFileName(*custom);
+    return HV::displayedFileName(file.url().fileName());
 }
 
 void FileViewTitleLabel::refresh()

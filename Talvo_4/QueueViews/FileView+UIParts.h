@@ -79,7 +79,8 @@ public:
     // ".". Nothing else is checked: naming the output makes the name one
     // file-name stem.
     static bool validateName(const QString& name);
-    // The custom name, else the file name of the URL.
+    // The custom name, else the file name of the URL, as shown
+    // (HV::displayedFileName: a control character as a visible mark).
     static QString displayName(const MediaFile& file);
 
     // Opens the rename dialog with the file's name (with its extension).

@@ -13,6 +13,7 @@
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/System/ScheduledTaskManager.h"
+#include "HVCore/Text/FileNameDisplay.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -222,7 +223,7 @@ void HeaderTitleView::refreshName()
 {
     if (!m_group)
         return;
-    m_name->setText(m_group->name());
+    m_name->setText(HV::displayedFileName(m_group->name()));
     setShowRenameButton(m_showRenameButton);
 }
 

@@ -4,6 +4,7 @@
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Text/FileNameDisplay.h"
 
 #include <QFileInfo>
 #include <QPaintEvent>
@@ -81,7 +82,7 @@ void PendingFilesView::paintEvent(QPaintEvent* event)
         const QRect text = row.adjusted(inset, 0, -inset, 0);
         painter.setPen(dimmed);
         painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, reading);
-        const QString name = QFileInfo(shown[index].toLocalFile()).fileName();
+        const QString name = HV::displayedFileName(QFileInfo(shown[index].toLocalFile()).fileName());
         const int nameWidth = std::max(0, text.width() - readingWidth - inset);
         painter.setPen(colours.color(QPalette::WindowText));
         painter.drawText(QRect(text.left(), text.top(), nameWidth, text.height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -23,6 +23,7 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Settings/SettingsManager.h"
+#include "HVCore/Text/FileNameDisplay.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -42,9 +43,11 @@ QString text(const char* key, const QVariantList& arguments = {})
     return Localized(QString::fromUtf8(key), arguments, HVBundle::main());
 }
 
+// A file's name as a sentence names it: shown whole, in its own direction.
 QString fileName(const QUrl& url)
 {
-    return QFileInfo(url.toLocalFile()).fileName();
+    const QString name = QFileInfo(url.toLocalFile()).fileName();
+    return name.isEmpty() ? name : HV::isolatedFileName(name);
 }
 
 SettingsManager::TypedKey<bool> suppressionKey(const QString& identifier)
@@ -77,7 +80,7 @@ QMessageBox* alert(QWidget* parent, const QString& title, const QString& message
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(QMessageBox::Warning);
-    box->setText(title);
+    HV::setAlertText(box, title);
     // A long listing (hundreds of files) folds into the details.
     HV::setAlertMessage(box, message);
     return box;
@@ -304,7 +307,7 @@ QString UIProvidersOverlayView::processingErrorTitle(const QList<MediaFile::Proc
     if (errors.isEmpty())
         return {};
     if (errors.size() == 1 && otherFailures.isEmpty())
-        return errors.constFirst().localizedDescription();
+        return errors.constFirst().displayedDescription();
     return text("Multiple errors occurred while processing files.");
 }
 
@@ -317,7 +320,7 @@ QString UIProvidersOverlayView::processingErrorSubtitle(const QList<MediaFile::P
         return errors.constFirst().recoverySuggestion().value_or(QString());
     QStringList lines;
     for (const MediaFile::ProcessingError& error : errors)
-        lines.append(QStringLiteral("• ") + error.localizedDescription());
+        lines.append(QStringLiteral("• ") + error.displayedDescription());
     for (const QString& failure : otherFailures)
         lines.append(QStringLiteral("• ") + failure);
     return lines.join(QLatin1Char('\n'));

@@ -165,3 +165,29 @@ TEST(ErrorAlert, FoldedMessagesKeepTheirFirstLines)
     for (const auto& entry : cases)
         EXPECT_EQ(HV::foldedAlertMessage(entry.message, entry.lines), entry.expected) << entry.name;
 }
+
+// Words longer than the limit get a break opportunity after each character
+// (a cluster of an emoji or an accent is one); shorter words, spaces and
+// lines stay as they are.
+TEST(ErrorAlert, LongWordsGetBreakOpportunities)
+{
+    const QString zw(u'\u200B');
+    const QString family = QStringLiteral("👩🏽‍💻");
+    const QString accented = QStringLiteral("e\u0301");
+    const struct {
+        const char* name;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"empty", QString(), QString()},
+        {"short words", QStringLiteral("A cat is out."), QStringLiteral("A cat is out.")},
+        {"at the limit", QStringLiteral("abcd efgh"), QStringLiteral("abcd efgh")},
+        {"one long word", QStringLiteral("• abcdef\nok"), QStringLiteral("• a%1b%1c%1d%1e%1f\nok").arg(zw)},
+        {"clusters stay whole", family + family + accented + QStringLiteral("xyz"),
+         family + zw + family + zw + accented + zw + QStringLiteral("x") + zw + QStringLiteral("y") + zw +
+             QStringLiteral("z")},
+        {"right to left", QStringLiteral("קובץ מקולקלים"), QStringLiteral("קובץ מ%1ק%1ו%1ל%1ק%1ל%1י%1ם").arg(zw)},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(HV::breakableAlertText(entry.text, 4), entry.expected) << entry.name;
+}

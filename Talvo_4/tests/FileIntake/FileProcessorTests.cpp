@@ -14,6 +14,7 @@
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
+#include "HVCore/Text/FileNameDisplay.h"
 #include "HVCore/tests/LogCapture.h"
 
 #include <QDir>
@@ -293,12 +294,14 @@ TEST_F(FileProcessorTest, ADropNamesTheLinksThatNeverReachAFile)
     ASSERT_TRUE(QTest::qWaitFor([&] { return OverlayTesting::openAlert(title) != nullptr; }, 60000));
     QMessageBox* alert = OverlayTesting::openAlert(title);
     const QString brokenText = MediaFile::ProcessingError(MediaFile::ProcessingErrorType::unrecognizedFileFormat, broken)
-                                   .localizedDescription();
+                                   .displayedDescription();
+    const auto shown = [](const char* name) { return HV::isolatedFileName(QString::fromUtf8(name)); };
     EXPECT_EQ(alert->informativeText(),
               QStringLiteral("• ") + brokenText
-                  + QStringLiteral("\n• 'dangling.mov' is a link to a file that does not exist."
-                                   "\n• 'loopA' is a link that never reaches a file: its links lead round in a circle."
-                                   "\n• 'loopB' is a link that never reaches a file: its links lead round in a circle."));
+                  + QStringLiteral("\n• '%1' is a link to a file that does not exist."
+                                   "\n• '%2' is a link that never reaches a file: its links lead round in a circle."
+                                   "\n• '%3' is a link that never reaches a file: its links lead round in a circle.")
+                        .arg(shown("dangling.mov"), shown("loopA"), shown("loopB")));
     HV::Testing::saveScreenshot(alert, QStringLiteral("Alert-LinksThatNeverReachAFile"));
     EXPECT_TRUE(HV::Testing::pressButton(alert, QStringLiteral("OK")));
     ASSERT_TRUE(QTest::qWaitFor([] { return !ConversionQueue::shared().batchProcessor().isProcessing(); }, 60000));

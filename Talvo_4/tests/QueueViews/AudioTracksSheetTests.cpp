@@ -5,6 +5,7 @@
 #include "Talvo_4/Shared/LanguagePicker.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
+#include "HVCore/Text/FileNameDisplay.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -167,7 +168,7 @@ TEST_F(AudioTracksSheetTest, ImportsReordersEditsAndDeletesExternalAudio)
     EXPECT_EQ(attached.sourceFile()->url(), QUrl::fromLocalFile(external));
     EXPECT_GT(attached.sourceFile()->duration(), 0.5);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return sheet->list()->count() == 3; }));
-    EXPECT_EQ(labelText(sheet->list()->row(2), "title"), QStringLiteral("File 'narration.m4a'"));
+    EXPECT_EQ(labelText(sheet->list()->row(2), "title"), QStringLiteral("File '%1'").arg(HV::isolatedFileName(QStringLiteral("narration.m4a"))));
 
     // The external file's title goes into its stream (which is not signalled).
     auto* properties = sheet->list()->row(2)->findChild<TrackPropertyRow*>();

@@ -11,6 +11,7 @@
 #include "HVCoreUI/tests/FakeFileManager.h"
 #include "HVCoreUI/tests/ScopedSessionBus.h"
 
+#include "HVCore/Text/FileNameDisplay.h"
 #include "HVCore/tests/PrivateBus.h"
 #include "HVCore/tests/ScopedEnvironment.h"
 #include "HVCore/tests/ScopedHook.h"
@@ -309,7 +310,7 @@ TEST_F(FileViewTest, ShowInFileManagerAsksTheFileManager)
     QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.view->startButton()->errorManager().error().has_value(); }, 10000));
     EXPECT_EQ(row.view->startButton()->errorManager().error()->errorDescription(),
-              QStringLiteral("The file manager could not show “%1”.").arg(output.fileName()));
+              QStringLiteral("The file manager could not show “%1”.").arg(HV::isolatedFileName(output.fileName())));
     if (QWidget* alert = HV::Testing::openModalWidget()) {
         HV::Testing::saveScreenshot(alert, QStringLiteral("FileView-no-file-manager"));
         EXPECT_TRUE(HV::Testing::pressButton(alert, QStringLiteral("OK")));

@@ -5,6 +5,7 @@
 #include "Talvo_4/QueueViews/FileView+SubtitlesButton.h"
 
 #include "TalvoKit/Recognition/EncodingManager.h"
+#include "HVCore/Text/FileNameDisplay.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,7 +112,7 @@ TEST_F(SubtitlesSheetTest, WithoutSubtitlesTheButtonImportsAndTheSymbolFills)
     FileViewSubtitleTracksView* sheet = subtitles->sheet();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return sheet->list()->count() == 1; }));
-    EXPECT_EQ(labelText(sheet->list()->row(0), "title"), QStringLiteral("File 'plain.srt'"));
+    EXPECT_EQ(labelText(sheet->list()->row(0), "title"), QStringLiteral("File '%1'").arg(HV::isolatedFileName(QStringLiteral("plain.srt"))));
     auto* remove = sheet->list()->row(0)->findChild<QPushButton*>(QStringLiteral("deleteButton"));
     ASSERT_NE(remove, nullptr);
     QTest::mouseClick(remove, Qt::LeftButton);
@@ -137,7 +138,7 @@ TEST_F(SubtitlesSheetTest, ListsEmbeddedTracksAndFilesAndSwitchesOnlyTheTracks)
     // The first subtitle track, whatever the streams before it.
     ASSERT_GT(file->subtitles().at(0).sourceTrack()->track().trackNumber(), 0);
     EXPECT_EQ(labelText(sheet->list()->row(0), "title"), QStringLiteral("Track #1"));
-    EXPECT_EQ(labelText(sheet->list()->row(1), "title"), QStringLiteral("File 'beside.srt'"));
+    EXPECT_EQ(labelText(sheet->list()->row(1), "title"), QStringLiteral("File '%1'").arg(HV::isolatedFileName(QStringLiteral("beside.srt"))));
     HV::Testing::saveScreenshot(sheet, QStringLiteral("SubtitlesSheet"));
 
     QMenu* menu = sheet->optionsMenuButton()->menu();

@@ -24,6 +24,7 @@
 #include "HVCoreUI/tests/ScopedSessionBus.h"
 
 #include "HVCore/tests/FakeLoginService.h"
+#include "HVCore/Text/FileNameDisplay.h"
 #include "HVCore/Text/StringExtensions.h"
 #include "HVCore/tests/LogCapture.h"
 #include "HVCore/tests/ScopedEnvironment.h"
@@ -220,8 +221,9 @@ TEST_F(UIProvidersOverlayViewTest, CorruptedTrackQuestionsShowOneAfterTheOther)
     QCoro::Task<> askingAgain = into(processor.requestUserInput({conversion.get(), CorruptedTrackType::subtitle(),
                                                                  QStringLiteral("German")}),
                                      &second);
-    const QString title = QStringLiteral("Talvo has detected corrupted track while converting clip.mov. Do you want "
-                                         "to disable the track and retry?");
+    const QString title = QStringLiteral("Talvo has detected corrupted track while converting %1. Do you want "
+                                         "to disable the track and retry?")
+                              .arg(HV::isolatedFileName(QStringLiteral("clip.mov")));
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return openAlert(title) != nullptr; }));
     QMessageBox* alert = openAlert(title);
     EXPECT_EQ(alert->informativeText(), QStringLiteral("The corrupted track: Audio - English"));
@@ -255,20 +257,20 @@ TEST_F(UIProvidersOverlayViewTest, ProcessingErrorsAndDisabledAudioTracksAreAler
     };
     const QList<Error> one = {error("e1.mov")};
     const QList<Error> three = {error("e1.mov"), error("e2.mov"), error("e3.mov")};
-    EXPECT_EQ(UIProvidersOverlayView::processingErrorTitle(one), one.constFirst().localizedDescription());
+    EXPECT_EQ(UIProvidersOverlayView::processingErrorTitle(one), one.constFirst().displayedDescription());
     EXPECT_EQ(UIProvidersOverlayView::processingErrorSubtitle(one), QString());
     EXPECT_EQ(UIProvidersOverlayView::processingErrorTitle(three),
               QStringLiteral("Multiple errors occurred while processing files."));
     EXPECT_EQ(UIProvidersOverlayView::processingErrorSubtitle(three),
               QStringLiteral("• %1\n• %2\n• %3")
-                  .arg(three.at(0).localizedDescription(), three.at(1).localizedDescription(),
-                       three.at(2).localizedDescription()));
+                  .arg(three.at(0).displayedDescription(), three.at(1).displayedDescription(),
+                       three.at(2).displayedDescription()));
     // What else failed in the same drop is told after the files' errors.
     const QStringList chapters{QStringLiteral("Cannot find associated file for 'Show.edl'.")};
     EXPECT_EQ(UIProvidersOverlayView::processingErrorTitle(one, chapters),
               QStringLiteral("Multiple errors occurred while processing files."));
     EXPECT_EQ(UIProvidersOverlayView::processingErrorSubtitle(one, chapters),
-              QStringLiteral("• %1\n• %2").arg(one.at(0).localizedDescription(), chapters.at(0)));
+              QStringLiteral("• %1\n• %2").arg(one.at(0).displayedDescription(), chapters.at(0)));
 
     OverlayHost host;
     ASSERT_TRUE(HV::Testing::showActivated(&host));
@@ -294,7 +296,8 @@ TEST_F(UIProvidersOverlayViewTest, ProcessingErrorsAndDisabledAudioTracksAreAler
     QCoro::Task<> warning = showing(
         AudioTracksDisabledWarningProcesser::shared().requestUserInput({clips.get(), files.constFirst().get()}),
         &acknowledged);
-    const QString title = QStringLiteral("Talvo automatically disabled some audio tracks for clip.mov.");
+    const QString title = QStringLiteral("Talvo automatically disabled some audio tracks for %1.")
+                              .arg(HV::isolatedFileName(QStringLiteral("clip.mov")));
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return openAlert(title) != nullptr; }));
     EXPECT_TRUE(openAlert(title)->informativeText().startsWith(QStringLiteral("Preset ") + clips->preset()->name()));
     HV::Testing::saveScreenshot(openAlert(title), QStringLiteral("Alert-AudioTracksDisabled"));
@@ -324,7 +327,7 @@ TEST_F(UIProvidersOverlayViewTest, TwoHundredProcessingErrorsGiveAnAlertThatFits
     QMessageBox* alert = openAlert(title);
     const QStringList lines = alert->informativeText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), HV::alertMessageLines);
-    EXPECT_EQ(lines.first(), QStringLiteral("• ") + errors.first().localizedDescription());
+    EXPECT_EQ(lines.first(), QStringLiteral("• ") + errors.first().displayedDescription());
     EXPECT_EQ(lines.last(), QStringLiteral("...and %1 more.").arg(200 - HV::alertMessageLines + 1));
     EXPECT_EQ(alert->detailedText(), UIProvidersOverlayView::processingErrorSubtitle(errors));
     QCoreApplication::processEvents();
