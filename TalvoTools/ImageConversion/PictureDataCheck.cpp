@@ -16,6 +16,8 @@ namespace {
 constexpr double deflateRatio = 1032;
 // The JPEG segments walked before the frame header at most.
 constexpr int jpegSegmentLimit = 4096;
+// The fill bytes before one marker at most.
+constexpr int jpegFillLimit = 65536;
 
 quint32 bigEndian32(const QByteArray& bytes, int at)
 {
@@ -69,8 +71,11 @@ std::optional<Claim> claimOfJPEG(QIODevice& device)
         if (!device.seek(position))
             return std::nullopt;
         QByteArray marker = device.read(2);
-        // Fill bytes may stand before a marker.
-        while (marker.size() == 2 && uchar(marker.at(0)) == 0xFF && uchar(marker.at(1)) == 0xFF) {
+        // Fill bytes may stand before a marker (a few: a file of nothing
+        // else is no picture).
+        for (int fill = 0; marker.size() == 2 && uchar(marker.at(0)) == 0xFF && uchar(marker.at(1)) == 0xFF; ++fill) {
+            if (fill >= jpegFillLimit)
+                return std::nullopt;
             marker = marker.mid(1) + device.read(1);
             ++position;
         }
