@@ -1,6 +1,7 @@
 #include "TalvoKit/Conversion/OutputVerification.h"
 
 #include "TalvoKit/Conversion/PictureStructure.h"
+#include "TalvoKit/Platform/JPEGXLCodestream.h"
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
@@ -134,6 +135,36 @@ std::optional<bool> wholeByStructure(QFile& file, const QString& extension)
     if (!file.seek(0))
         return false;
     return PictureStructure::isWhole(extension, file.readAll());
+}
+
+// Whether the file is a JPEG XL picture as a bare codestream, which only
+// its decoder tells whole.
+bool isBareJPEGXLCodestream(const QString& path)
+{
+    if (suffixOf(path) != u"jxl")
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArrayView("\xFF\x0A", 2);
+}
+
+// The problem of a bare JPEG XL codestream, decoded from its mapped file;
+// none when libjxl cannot be loaded (its failure is logged).
+std::optional<QString> problemOfDecodedCodestream(const QString& path, const QString& name)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()});
+    const qint64 size = file.size();
+    std::optional<bool> whole;
+    if (uchar* mapped = file.map(0, size)) {
+        whole = JPEGXLCodestream::isWhole(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
+        file.unmap(mapped);
+    } else {
+        whole = JPEGXLCodestream::isWhole(file.readAll());
+    }
+    if (whole == false)
+        return incomplete(name);
+    return std::nullopt;
 }
 
 // The problem of the file as the user knows it (by `name`).
@@ -294,6 +325,11 @@ QCoro::Task<std::optional<QString>> problem(QString path, Expectation expectatio
         }
     } else {
         found = problemOfFileNamed(path, name);
+        if (!found && isBareJPEGXLCodestream(path)) {
+            // Decoded, so off the main thread.
+            auto decoding = runInBackground([path, name] { return problemOfDecodedCodestream(path, name); });
+            found = co_await decoding;
+        }
         if (!found && isProbed(path)) {
             auto probing = problemOfProbedFile(path, name, expectation.seconds);
             found = co_await probing;

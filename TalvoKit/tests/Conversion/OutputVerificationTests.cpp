@@ -203,7 +203,9 @@ TEST_F(OutputVerificationTests, AFolderOutputHoldsItsPlaylistAndNoEmptyFile)
 
 // Every picture kind is read back by its structure: each whole output of
 // vips, FFmpeg and cjxl passes, and the same file cut to half fails, as does
-// a GIF cut right after a byte that looks like its trailer.
+// a GIF cut right after a byte that looks like its trailer. A JPEG XL
+// picture as a bare codestream (still or animated) fails even when it lacks
+// only its last few bytes.
 TEST_F(OutputVerificationTests, PicturesAreReadBackByTheirStructure)
 {
     const QString source = picture(QStringLiteral("source.png"));
@@ -215,7 +217,21 @@ TEST_F(OutputVerificationTests, PicturesAreReadBackByTheirStructure)
     ASSERT_EQ(runTool(QStringLiteral("cjxl"), {QStringLiteral("--container=1"), source, container}), 0);
     const QString bigEndian = writeBytes(path(QStringLiteral("big-endian.tif")), bigEndianTIFF());
     ASSERT_EQ(runTool(QStringLiteral("vipsheader"), {bigEndian}), 0);
+    const QString stillCodestream = path(QStringLiteral("codestream.jxl"));
+    ASSERT_EQ(runTool(QStringLiteral("vips"), {QStringLiteral("copy"), source, stillCodestream}), 0);
+    const QString encodedCodestream = path(QStringLiteral("encoded.jxl"));
+    ASSERT_EQ(runTool(QStringLiteral("cjxl"), {source, encodedCodestream}), 0);
+    const QString frames = path(QStringLiteral("frames.apng"));
+    ASSERT_EQ(MediaFixtures::runFFmpeg({"-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=0.5", "-f",
+                                        "apng", frames}),
+              0);
+    const QString animatedCodestream = path(QStringLiteral("animated.jxl"));
+    ASSERT_EQ(runTool(QStringLiteral("cjxl"), {frames, animatedCodestream}), 0);
+    const QStringList codestreams{stillCodestream, encodedCodestream, animatedCodestream};
+    for (const QString& codestream : codestreams)
+        ASSERT_TRUE(contents(codestream).startsWith("\xFF\x0A")) << codestream.toStdString();
     QStringList outputs{gif, bmp, container, bigEndian};
+    outputs.append(codestreams);
     for (const QString& name : {QStringLiteral("picture.avif"), QStringLiteral("picture.heic"),
                                 QStringLiteral("picture.tif"), QStringLiteral("bigtiff.tif[bigtiff]"),
                                 QStringLiteral("tiled.tiff[tile,tile-width=64,tile-height=64]"),
@@ -237,4 +253,12 @@ TEST_F(OutputVerificationTests, PicturesAreReadBackByTheirStructure)
     ASSERT_LT(semicolon, animation.size() - 1);
     EXPECT_EQ(problem(writeBytes(path(QStringLiteral("cut-at-semicolon.gif")), animation.left(semicolon + 1))),
               QStringLiteral("“cut-at-semicolon.gif” is incomplete: it cannot be opened."));
+
+    for (const QString& codestream : codestreams) {
+        for (const int missing : {1, 3}) {
+            const QString cut = path(QStringLiteral("short-%1-").arg(missing) + QFileInfo(codestream).fileName());
+            writeBytes(cut, contents(codestream).chopped(missing));
+            EXPECT_EQ(problem(cut), QStringLiteral("“%1” is incomplete: it cannot be opened.").arg(QFileInfo(cut).fileName()));
+        }
+    }
 }
