@@ -10,7 +10,7 @@
 // in bits behind headers of variable size, and libjxl, which reads them,
 // checks the last frame's parts only while it decodes them. So the
 // codestream is decoded by libjxl, its pixels dropped row by row as they
-// come (a 4000 × 3000 picture takes about a third of a second on one core):
+// come (a 4000 × 3000 picture takes under half a second on one core):
 // it is whole when every frame decodes to its end. libjxl is loaded on the
 // first call (DeferredLibrary), so that a run that checks no such file
 // starts without it. Any thread; each call decodes on its own.
