@@ -41,6 +41,19 @@ void FailureCause::reportUnreadableInput(const QString& path, const QString& rea
     TalvoToolsConversion::printCustomError(unreadableInput(path));
 }
 
+QString FailureCause::damagedInput(const QString& path, const QString& damage)
+{
+    return QStringLiteral("The file “") + QFileInfo(path).fileName() + QStringLiteral("” is damaged: ") + damage
+           + QLatin1Char('.');
+}
+
+void FailureCause::reportDamagedInput(const QString& path, const QString& damage, const QString& readerReason)
+{
+    if (!readerReason.isEmpty())
+        HelperOutput::writeLine(QStringLiteral("The reader of ") + path + QStringLiteral(" says: ") + readerReason);
+    TalvoToolsConversion::printCustomError(damagedInput(path, damage));
+}
+
 QString FailureCause::writeCause(const QString& path, const QString& reason)
 {
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())

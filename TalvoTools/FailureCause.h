@@ -18,6 +18,12 @@ QString unreadableInput(const QString& path);
 // Sends unreadableInput() as the action's message; the reader's own words
 // (a library's, naming its source files and functions) go to the log only.
 void reportUnreadableInput(const QString& path, const QString& readerReason);
+// Why a picture whose data is missing or ends early cannot be converted:
+// "The file “name” is damaged: " and the damage, with a full stop.
+QString damagedInput(const QString& path, const QString& damage);
+// Sends damagedInput() as the action's message, the reader's words to the
+// log.
+void reportDamagedInput(const QString& path, const QString& damage, const QString& readerReason);
 
 // Why a file could not be written to the path, in words: "the destination
 // folder no longer exists" when its folder is gone, else the system's or

@@ -1,5 +1,8 @@
 #include "TalvoKit/Conversion/OutputVerification.h"
 
+#include "TalvoKit/Conversion/PictureStructure.h"
+#include "TalvoKit/Platform/JPEGXLCodestream.h"
+
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 #include "TalvoKit/Recognition/ProbeOutputParser.h"
@@ -89,10 +92,6 @@ std::optional<Shape> shapeOf(const QString& extension)
                          return tail.endsWith(QByteArray("IEND\xAE\x42\x60\x82", 8));
                      }};
     }
-    if (extension == u"gif") {
-        return Shape{[](const QByteArray& head) { return head.startsWith("GIF87a") || head.startsWith("GIF89a"); },
-                     [](const QByteArray& tail, qint64, const QByteArray&) { return tail.endsWith(';'); }};
-    }
     if (extension == u"webp") {
         // The RIFF header gives the length of all that follows it.
         return Shape{[](const QByteArray& head) { return head.startsWith("RIFF") && head.mid(8, 4) == "WEBP"; },
@@ -119,6 +118,55 @@ QString secondsText(double seconds)
     return QString::number(seconds, 'f', 1) + QStringLiteral(" s");
 }
 
+// Whether the open file is whole by the structure of its kind; none for a
+// kind of no structure read here. The file is mapped, not read: only the
+// parts its lengths point at are touched.
+std::optional<bool> wholeByStructure(QFile& file, const QString& extension)
+{
+    if (!PictureStructure::readsKind(extension))
+        return std::nullopt;
+    const qint64 size = file.size();
+    if (uchar* mapped = file.map(0, size)) {
+        const std::optional<bool> whole =
+            PictureStructure::isWhole(extension, QByteArrayView(reinterpret_cast<const char*>(mapped), size));
+        file.unmap(mapped);
+        return whole;
+    }
+    if (!file.seek(0))
+        return false;
+    return PictureStructure::isWhole(extension, file.readAll());
+}
+
+// Whether the file is a JPEG XL picture as a bare codestream, which only
+// its decoder tells whole.
+bool isBareJPEGXLCodestream(const QString& path)
+{
+    if (suffixOf(path) != u"jxl")
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArrayView("\xFF\x0A", 2);
+}
+
+// The problem of a bare JPEG XL codestream, decoded from its mapped file;
+// none when libjxl cannot be loaded (its failure is logged).
+std::optional<QString> problemOfDecodedCodestream(const QString& path, const QString& name)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()});
+    const qint64 size = file.size();
+    std::optional<bool> whole;
+    if (uchar* mapped = file.map(0, size)) {
+        whole = JPEGXLCodestream::isWhole(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
+        file.unmap(mapped);
+    } else {
+        whole = JPEGXLCodestream::isWhole(file.readAll());
+    }
+    if (whole == false)
+        return incomplete(name);
+    return std::nullopt;
+}
+
 // The problem of the file as the user knows it (by `name`).
 std::optional<QString> problemOfFileNamed(const QString& path, const QString& name)
 {
@@ -132,12 +180,16 @@ std::optional<QString> problemOfFileNamed(const QString& path, const QString& na
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()});
-    const std::optional<Shape> shape = shapeOf(suffixOf(path));
+    const QString extension = suffixOf(path);
+    const std::optional<Shape> shape = shapeOf(extension);
     const QByteArray head = file.read(16);
     if (head.isEmpty())
         return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()});
-    if (!shape)
+    if (!shape) {
+        if (wholeByStructure(file, extension) == false)
+            return incomplete(name);
         return std::nullopt;
+    }
     const qint64 size = file.size();
     if (!file.seek(std::max<qint64>(0, size - tailLength)))
         return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()});
@@ -273,6 +325,11 @@ QCoro::Task<std::optional<QString>> problem(QString path, Expectation expectatio
         }
     } else {
         found = problemOfFileNamed(path, name);
+        if (!found && isBareJPEGXLCodestream(path)) {
+            // Decoded, so off the main thread.
+            auto decoding = runInBackground([path, name] { return problemOfDecodedCodestream(path, name); });
+            found = co_await decoding;
+        }
         if (!found && isProbed(path)) {
             auto probing = problemOfProbedFile(path, name, expectation.seconds);
             found = co_await probing;

@@ -13,8 +13,11 @@
 // there, a regular file that is not empty, and it opens. Audio and video
 // files open through the kit's probe ("ffmpeg -i", on the probe queue) and
 // last as long as expected; pictures, PDF documents and texts are read back
-// by their signature and their last bytes, never decoded, so that a batch of
-// thousands costs a few reads a file. A folder output (frames, an HLS
+// by their signature and their last bytes, or by the lengths and offsets of
+// their structure (PictureStructure), never decoded, so that a batch of
+// thousands costs a few reads a file. The one exception is a JPEG XL picture
+// written as a bare codestream, which gives no lengths to read: libjxl
+// decodes it off the main thread (JPEGXLCodestream). A folder output (frames, an HLS
 // package) holds files, none of them empty, and its playlist where it has
 // one. A problem is a sentence for the user that names the file; on a
 // volume without free space it is "No free disk space.", as the writers say
@@ -52,8 +55,11 @@ QCoro::Task<std::optional<QString>> problem(QString path, Expectation expectatio
 // The parts of problem(), each on its own.
 //
 // A file read back without a decoder: it exists, is a regular file that is
-// not empty and can be read; a JPEG, PNG, GIF, WebP or PDF file (by its
-// extension) starts with its signature and ends as such a file ends.
+// not empty and can be read; a JPEG, PNG, WebP or PDF file (by its
+// extension) starts with its signature and ends as such a file ends, and an
+// AVIF, HEIC, JPEG 2000, JPEG XL, TIFF, BMP or GIF file is whole by its
+// structure (PictureStructure::isWhole). A bare JPEG XL codestream passes
+// here by its signature: only problem() decodes it.
 std::optional<QString> problemOfFile(const QString& path);
 // Whether the file is audio or video (or any other kind that the probe
 // reads back), by its extension: everything but pictures, documents and

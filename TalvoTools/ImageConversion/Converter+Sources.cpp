@@ -107,9 +107,13 @@ Picture Converter::_readSource(const QUrl& url)
 Picture Converter::_readPicture(const QUrl& url, const QUrl& source)
 {
     QString reason;
-    std::optional<Picture> picture = Picture::read(url.toLocalFile(), &reason);
+    QString damage;
+    std::optional<Picture> picture = Picture::read(url.toLocalFile(), &reason, &damage);
     if (!picture) {
-        FailureCause::reportUnreadableInput(source.toLocalFile(), reason);
+        if (damage.isEmpty())
+            FailureCause::reportUnreadableInput(source.toLocalFile(), reason);
+        else
+            FailureCause::reportDamagedInput(source.toLocalFile(), damage, reason);
         print(QStringLiteral("Failed to read image from ") + url.toString() + QStringLiteral("."));
         throwConversionError(ImageConversionError(ImageConversionError::Kind::failedToReadInputFile));
     }

@@ -1,6 +1,7 @@
 #include "TalvoTools/ImageConversion/Picture.h"
 
 #include "TalvoTools/HelperOutput.h"
+#include "TalvoTools/ImageConversion/PictureDataCheck.h"
 #include "TalvoTools/ImageConversion/PictureLimits.h"
 #include "TalvoTools/Platform/HelperLibrary.h"
 #include "TalvoTools/Platform/RAWDevelopmentEntry.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 using vips::VImage;
 
@@ -40,33 +42,133 @@ std::optional<Picture> decoded(VImage image)
     return Picture(image);
 }
 
-// The file through libvips: as it is, or, when its samples would pass the
-// budget of one conversion, scaled down while it is read (libvips then never
-// holds the whole). A file cut short or damaged gives what libvips reads of
-// it, after a warning line with libvips' words for the damage.
-std::optional<Picture> readThroughVips(const QString& path)
+// The bytes libvips reads a picture from: its file, or a copy of the file in
+// memory with an end it lacks.
+class VipsSource final
 {
-    const QByteArray file = QFile::encodeName(path);
-    const VImage header = VImage::new_from_file(file.constData(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+public:
+    explicit VipsSource(const QString& path) : m_file(QFile::encodeName(path)) {}
+    VipsSource(const QString& path, const QByteArray& bytes) : VipsSource(path)
+    {
+        m_bytes = vips_blob_copy(bytes.constData(), size_t(bytes.size()));
+    }
+    ~VipsSource()
+    {
+        if (m_bytes)
+            vips_area_unref(VIPS_AREA(m_bytes));
+    }
+    VipsSource(const VipsSource&) = delete;
+    VipsSource& operator=(const VipsSource&) = delete;
+
+    VImage header(VipsFailOn failOn) const
+    {
+        vips::VOption* options = VImage::option()->set("fail_on", failOn);
+        return m_bytes ? VImage::jpegload_buffer(m_bytes, options) : VImage::new_from_file(m_file.constData(), options);
+    }
+    VImage thumbnail(int longest, VipsFailOn failOn) const
+    {
+        vips::VOption* options =
+            VImage::option()->set("height", longest)->set("size", VIPS_SIZE_DOWN)->set("fail_on", failOn);
+        return m_bytes ? VImage::thumbnail_buffer(m_bytes, longest, options)
+                       : VImage::thumbnail(m_file.constData(), longest, options);
+    }
+
+private:
+    QByteArray m_file;
+    VipsBlob* m_bytes = nullptr;
+};
+
+// The picture of the source: as it is, or, when its samples would pass the
+// budget of one conversion, scaled down while it is read (libvips then never
+// holds the whole). Throws where libvips fails on the damage of failOn.
+std::optional<Picture> decodedWithinBudget(const VipsSource& source, VipsFailOn failOn)
+{
+    const VImage header = source.header(failOn);
     const QSize fitted = PictureLimits::withinBudget(QStringLiteral("the picture"), header.width(), header.height(),
                                                      header.bands(), int(vips_format_sizeof(header.format())));
-    if (fitted != QSize(header.width(), header.height())) {
-        const int longest = std::max(fitted.width(), fitted.height());
-        return decoded(VImage::thumbnail(file.constData(), longest,
-                                         VImage::option()->set("height", longest)->set("size", VIPS_SIZE_DOWN)));
-    }
+    if (fitted != QSize(header.width(), header.height()))
+        return decoded(source.thumbnail(std::max(fitted.width(), fitted.height()), failOn));
+    return decoded(header);
+}
+
+bool isJPEG(const VImage& header)
+{
+    const char* loader = nullptr;
+    return vips_image_get_string(header.get_image(), "vips-loader", &loader) == 0 && loader
+           && std::string_view(loader).rfind("jpegload", 0) == 0;
+}
+
+// Whether libjpeg's or libvips' words say that the data ends before the
+// picture does ("Premature end of JPEG file", "Corrupt JPEG data: premature
+// end of data segment").
+bool endsEarly(const vips::VError& error)
+{
+    return VipsImaging::errorText(error).contains(QLatin1String("premature end"), Qt::CaseInsensitive);
+}
+
+// A JPEG whose data is all there but that lacks its end marker: read with
+// the marker put back, failing on any warning, since a JPEG cut short then
+// warns that its data ends early. None for every other file.
+std::optional<Picture> unterminatedJPEG(const QString& path, const VImage& header)
+{
+    if (!isJPEG(header))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.endsWith("\xFF\xD9"))
+        return std::nullopt;
+    bytes.append("\xFF\xD9", 2);
     try {
-        return decoded(header);
-    } catch (const vips::VError& error) {
-        const QString damage = VipsImaging::errorText(error).section(QLatin1Char('\n'), 0, 0).trimmed();
+        return decodedWithinBudget(VipsSource(path, bytes), VIPS_FAIL_ON_WARNING);
+    } catch (const vips::VError&) {
         vips_error_clear();
-        std::optional<Picture> readable = decoded(
-            VImage::new_from_file(file.constData(), VImage::option()->set("fail_on", VIPS_FAIL_ON_NONE)));
-        if (readable)
-            HelperOutput::writeLine(QStringLiteral("Warning: the file “") + QFileInfo(path).fileName()
-                                    + QStringLiteral("” is damaged (") + damage
-                                    + QStringLiteral("); what could be read is converted."));
-        return readable;
+        return std::nullopt;
+    }
+}
+
+// The file through libvips. A file whose pixel data ends early or is broken
+// gives none, with the damage in words; so does one that is smaller than its
+// header's claim, which libvips never reads.
+std::optional<Picture> readThroughVips(const QString& path, QString* damage)
+{
+    if (std::optional<QString> shortfall = PictureDataCheck::shortfall(path)) {
+        HelperOutput::writeLine(QStringLiteral("The file “") + QFileInfo(path).fileName() + QStringLiteral("”: ")
+                                + *shortfall + QLatin1Char('.'));
+        if (damage)
+            *damage = *shortfall;
+        return std::nullopt;
+    }
+    const VipsSource source(path);
+    // Fails here when the header cannot be read: no known picture.
+    const VImage header = source.header(VIPS_FAIL_ON_TRUNCATED);
+    try {
+        // A JPEG whose data ends before its end marker only warns: read
+        // failing on warnings first, then past the other warnings (stray
+        // bytes before a marker) that many whole JPEGs give.
+        if (isJPEG(header)) {
+            try {
+                return decodedWithinBudget(source, VIPS_FAIL_ON_WARNING);
+            } catch (const vips::VError& warning) {
+                if (endsEarly(warning))
+                    throw;
+                vips_error_clear();
+            }
+        }
+        return decodedWithinBudget(source, VIPS_FAIL_ON_TRUNCATED);
+    } catch (const vips::VError& error) {
+        const QString reason = VipsImaging::errorText(error).section(QLatin1Char('\n'), 0, 0).trimmed();
+        vips_error_clear();
+        if (std::optional<Picture> whole = unterminatedJPEG(path, header)) {
+            HelperOutput::writeLine(QStringLiteral("The file “") + QFileInfo(path).fileName()
+                                    + QStringLiteral("” lacks its end marker; its picture is whole."));
+            return whole;
+        }
+        HelperOutput::writeLine(QStringLiteral("libvips cannot decode the picture: ") + reason);
+        if (damage)
+            *damage = QStringLiteral("its picture data ends early or is broken");
+        return std::nullopt;
     }
 }
 
@@ -105,7 +207,7 @@ std::optional<Picture> readRaw(const QString& path, QString* failureReason)
 
 Picture::Picture(VImage image) : m_image(std::move(image)) {}
 
-std::optional<Picture> Picture::read(const QString& path, QString* failureReason)
+std::optional<Picture> Picture::read(const QString& path, QString* failureReason, QString* damage)
 {
     if (!VipsImaging::start())
         return std::nullopt;
@@ -113,8 +215,14 @@ std::optional<Picture> Picture::read(const QString& path, QString* failureReason
         const QByteArray file = QFile::encodeName(path);
         // libvips chooses its loader by the file's content.
         if (vips_foreign_find_load(file.constData())) {
-            if (std::optional<Picture> picture = readThroughVips(path))
+            QString found;
+            if (std::optional<Picture> picture = readThroughVips(path, &found))
                 return picture;
+            if (!found.isEmpty()) {
+                if (damage)
+                    *damage = found;
+                return std::nullopt;
+            }
         }
     } catch (const std::exception& error) {
         const QString reason = VipsImaging::errorText(error);
@@ -142,13 +250,19 @@ std::optional<Picture> Picture::readStreamed(const QString& path)
         return std::nullopt;
     try {
         const QByteArray file = QFile::encodeName(path);
-        if (!vips_foreign_find_load(file.constData())) {
+        if (!vips_foreign_find_load(file.constData()) || PictureDataCheck::shortfall(path)) {
             vips_error_clear();
             return std::nullopt;
         }
         VImage image = VImage::new_from_file(
             file.constData(),
             VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED)->set("access", VIPS_ACCESS_SEQUENTIAL));
+        // A JPEG whose data ends before its end marker only warns (read()
+        // tells that from the warnings that whole JPEGs give).
+        if (isJPEG(image))
+            image = VImage::new_from_file(
+                file.constData(),
+                VImage::option()->set("fail_on", VIPS_FAIL_ON_WARNING)->set("access", VIPS_ACCESS_SEQUENTIAL));
         if (image.width() < 1 || image.height() < 1)
             return std::nullopt;
         // Turning needs the whole picture; so does scaling it into the budget.

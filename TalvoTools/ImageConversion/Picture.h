@@ -32,12 +32,16 @@ public:
     // upright by its orientation tag: any picture libvips recognises by its
     // content, else, for the extensions of camera RAW files (dng, nef, arw,
     // cr2, cr3, orf, in any case), LibRaw's development of it. None when
-    // neither reads it, with libvips' reason in failureReason. A damaged file
-    // gives what libvips could read of it, after a warning line that names
-    // the damage; a picture whose samples would pass
-    // PictureLimits::sampleBytesBudget is read scaled down to fit it, after a
-    // warning line that names both sizes.
-    static std::optional<Picture> read(const QString& path, QString* failureReason = nullptr);
+    // neither reads it, with libvips' reason in failureReason. A file whose
+    // pixel data ends early or is broken, or that is smaller than the pixels
+    // its header claims (PictureDataCheck, never decoded), gives none too,
+    // with the damage in damage ("its picture data ends early or is
+    // broken"), in words that follow "is damaged: "; a JPEG whose data is
+    // whole but that lacks its end marker is read. A picture whose samples
+    // would pass PictureLimits::sampleBytesBudget is read scaled down to fit
+    // it, after a warning line that names both sizes.
+    static std::optional<Picture> read(const QString& path, QString* failureReason = nullptr,
+                                       QString* damage = nullptr);
     // The first page or frame of a file libvips recognises, read line by
     // line while it is encoded and never whole in memory: only a picture
     // that needs no turning and fits PictureLimits::sampleBytesBudget, none

@@ -4,7 +4,9 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,52 @@ QString firstHalf(const QString& source, const QString& path)
 {
     const QByteArray bytes = contents(source);
     return writeBytes(path, bytes.left(bytes.size() / 2));
+}
+
+// Runs a program of the test machine; its exit status.
+int runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// A big-endian TIFF of 4 × 4 grey pixels in one strip, as byte-order
+// swapping writers leave it.
+QByteArray bigEndianTIFF()
+{
+    QByteArray bytes("MM\0\x2A", 4);
+    const auto put16 = [&bytes](quint16 value) {
+        bytes.resize(bytes.size() + 2);
+        qToBigEndian(value, reinterpret_cast<uchar*>(bytes.data()) + bytes.size() - 2);
+    };
+    const auto put32 = [&bytes](quint32 value) {
+        bytes.resize(bytes.size() + 4);
+        qToBigEndian(value, reinterpret_cast<uchar*>(bytes.data()) + bytes.size() - 4);
+    };
+    put32(8);
+    const struct {
+        quint16 tag, type;
+        quint32 value;
+    } entries[] = {{256, 3, 4}, {257, 3, 4}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1}, {273, 4, 110}, {278, 3, 4}, {279, 4, 16}};
+    put16(8);
+    for (const auto& entry : entries) {
+        put16(entry.tag);
+        put16(entry.type);
+        put32(1);
+        if (entry.type == 3) {
+            put16(quint16(entry.value));
+            put16(0);
+        } else {
+            put32(entry.value);
+        }
+    }
+    put32(0);
+    for (int pixel = 0; pixel < 16; ++pixel)
+        bytes.append(char(pixel * 16));
+    return bytes;
 }
 
 class OutputVerificationTests : public ::testing::Test
@@ -152,3 +200,65 @@ TEST_F(OutputVerificationTests, AFolderOutputHoldsItsPlaylistAndNoEmptyFile)
 }
 
 } // namespace
+
+// Every picture kind is read back by its structure: each whole output of
+// vips, FFmpeg and cjxl passes, and the same file cut to half fails, as does
+// a GIF cut right after a byte that looks like its trailer. A JPEG XL
+// picture as a bare codestream (still or animated) fails even when it lacks
+// only its last few bytes.
+TEST_F(OutputVerificationTests, PicturesAreReadBackByTheirStructure)
+{
+    const QString source = picture(QStringLiteral("source.png"));
+    const QString gif = path(QStringLiteral("animated.gif"));
+    ASSERT_EQ(MediaFixtures::runFFmpeg({"-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=1", gif}), 0);
+    const QString bmp = path(QStringLiteral("picture.bmp"));
+    ASSERT_EQ(MediaFixtures::runFFmpeg({"-y", "-i", source, bmp}), 0);
+    const QString container = path(QStringLiteral("container.jxl"));
+    ASSERT_EQ(runTool(QStringLiteral("cjxl"), {QStringLiteral("--container=1"), source, container}), 0);
+    const QString bigEndian = writeBytes(path(QStringLiteral("big-endian.tif")), bigEndianTIFF());
+    ASSERT_EQ(runTool(QStringLiteral("vipsheader"), {bigEndian}), 0);
+    const QString stillCodestream = path(QStringLiteral("codestream.jxl"));
+    ASSERT_EQ(runTool(QStringLiteral("vips"), {QStringLiteral("copy"), source, stillCodestream}), 0);
+    const QString encodedCodestream = path(QStringLiteral("encoded.jxl"));
+    ASSERT_EQ(runTool(QStringLiteral("cjxl"), {source, encodedCodestream}), 0);
+    const QString frames = path(QStringLiteral("frames.apng"));
+    ASSERT_EQ(MediaFixtures::runFFmpeg({"-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=0.5", "-f",
+                                        "apng", frames}),
+              0);
+    const QString animatedCodestream = path(QStringLiteral("animated.jxl"));
+    ASSERT_EQ(runTool(QStringLiteral("cjxl"), {frames, animatedCodestream}), 0);
+    const QStringList codestreams{stillCodestream, encodedCodestream, animatedCodestream};
+    for (const QString& codestream : codestreams)
+        ASSERT_TRUE(contents(codestream).startsWith("\xFF\x0A")) << codestream.toStdString();
+    QStringList outputs{gif, bmp, container, bigEndian};
+    outputs.append(codestreams);
+    for (const QString& name : {QStringLiteral("picture.avif"), QStringLiteral("picture.heic"),
+                                QStringLiteral("picture.tif"), QStringLiteral("bigtiff.tif[bigtiff]"),
+                                QStringLiteral("tiled.tiff[tile,tile-width=64,tile-height=64]"),
+                                QStringLiteral("picture.jp2"), QStringLiteral("codestream.j2k")}) {
+        ASSERT_EQ(runTool(QStringLiteral("vips"), {QStringLiteral("copy"), source, path(name)}), 0) << name.toStdString();
+        outputs.append(path(name.section(u'[', 0, 0)));
+    }
+    for (const QString& output : outputs) {
+        SCOPED_TRACE(output.toStdString());
+        EXPECT_EQ(problem(output), std::nullopt);
+        const QString cut = path(QStringLiteral("cut-") + QFileInfo(output).fileName());
+        EXPECT_EQ(problem(firstHalf(output, cut)),
+                  QStringLiteral("“%1” is incomplete: it cannot be opened.").arg(QFileInfo(cut).fileName()));
+    }
+
+    const QByteArray animation = contents(gif);
+    const qsizetype semicolon = animation.indexOf(';', animation.size() / 4);
+    ASSERT_GT(semicolon, 0);
+    ASSERT_LT(semicolon, animation.size() - 1);
+    EXPECT_EQ(problem(writeBytes(path(QStringLiteral("cut-at-semicolon.gif")), animation.left(semicolon + 1))),
+              QStringLiteral("“cut-at-semicolon.gif” is incomplete: it cannot be opened."));
+
+    for (const QString& codestream : codestreams) {
+        for (const int missing : {1, 3}) {
+            const QString cut = path(QStringLiteral("short-%1-").arg(missing) + QFileInfo(codestream).fileName());
+            writeBytes(cut, contents(codestream).chopped(missing));
+            EXPECT_EQ(problem(cut), QStringLiteral("“%1” is incomplete: it cannot be opened.").arg(QFileInfo(cut).fileName()));
+        }
+    }
+}

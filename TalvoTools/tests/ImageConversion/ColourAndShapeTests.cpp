@@ -127,9 +127,9 @@ TEST(ColourAndShape, AVIFKeepsAWideGamutPictureAsJPEGDoes)
     EXPECT_EQ(run.leftovers(), QStringList());
 }
 
-// A JPEG cut short is converted as far as it reads, after a warning that
-// names the damage.
-TEST(ColourAndShape, ATruncatedJPEGIsConvertedWithAWarning)
+// A JPEG cut short fails as damaged, with nothing written; libvips' words
+// for the damage go to the log.
+TEST(ColourAndShape, ATruncatedJPEGFailsWithTheDamageInTheLog)
 {
     HelperRun run;
     const QString whole = save(coordinatePicture(320, 240), run.path(QStringLiteral("whole.jpg")));
@@ -142,12 +142,13 @@ TEST(ColourAndShape, ATruncatedJPEGIsConvertedWithAWarning)
 
     const QString destination = run.path(QStringLiteral("cut.png"));
     const TalvoTestSupport::RunResult result = run.convert(truncated.fileName(), destination, {{QStringLiteral("Format"), 7}});
-    ASSERT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
-    EXPECT_EQ(vipsHeaderSize(destination), QStringLiteral("320x240"));
+    ASSERT_NE(result.exitCode, 0) << result.standardOutput.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(destination));
     const QStringList lines = result.outputLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("CE: The file “cut.jpg” is damaged: its picture data ends early or is broken.")))
+        << result.standardOutput.toStdString();
     EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
-        return line.startsWith(QStringLiteral("Warning: the file “cut.jpg” is damaged ("))
-               && line.contains(QStringLiteral("Premature end of"))
-               && line.endsWith(QStringLiteral("); what could be read is converted."));
+        return line.startsWith(QStringLiteral("libvips cannot decode the picture: "))
+               && line.contains(QStringLiteral("Premature end of"));
     })) << result.standardOutput.toStdString();
 }
