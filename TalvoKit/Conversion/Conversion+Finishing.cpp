@@ -98,8 +98,9 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     // finished. A batch whose conversions end faster than the next ones
     // reach the queue keeps its workers.
     const auto lastInSight = [this, queue = m_task->queue()] {
-        return queue && queue->waitingTaskCount() == 0 && queue->activeTaskCount() == 0
-               && !Conversion::othersInSight(this);
+        // The slot this conversion holds until it is finished is not another's.
+        const qsizetype others = queue ? queue->activeTaskCount() - (m_task->holdsQueueSlot() ? 1 : 0) : 0;
+        return queue && queue->waitingTaskCount() == 0 && others == 0 && !Conversion::othersInSight(this);
     };
     if (lastInSight())
         MetadataManager::shared().stopIdleWorkers(1);
