@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -61,6 +62,12 @@ void countPerformedConversion()
 QString folderOf(const QUrl& url)
 {
     return QFileInfo(url.toLocalFile()).absolutePath();
+}
+
+// An original that stays, and why.
+QString keptOriginal(const QUrl& url, const QString& cause)
+{
+    return Localized(QStringLiteral("The original “%@” was kept: %@"), {url.fileName(), cause}, HV::Bundle::talvoKit());
 }
 
 } // namespace
@@ -298,6 +305,12 @@ void Conversion::removeOriginals()
         return;
     HVLog("Moving original files to Trash or deleting as the user or integration wishes so.");
     const bool includePresetName = TalvoKitSettings::kit().includePresetNameInFileName();
+    // Each original that stays, said to the user with its cause.
+    QStringList kept;
+    const auto sayKept = qScopeGuard([&] {
+        if (!kept.isEmpty())
+            m_keptOriginals = kept.join(u' ');
+    });
 
     for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
         if (!file->removeOriginalAfterConversion())
@@ -327,10 +340,13 @@ void Conversion::removeOriginals()
         if (heldBack)
             continue;
 
-        // The original goes only when the output is there to replace it.
-        if (OutputVerification::problemOfFile(m_destinationURL.toLocalFile())) {
+        // The original goes only when the output the check passed is there
+        // to replace it, as the check found it (a folder output a folder).
+        if (const std::optional<QString> problem =
+                OutputVerification::problemAtName(m_destinationURL.toLocalFile(), outputExpectation())) {
             HVLog(QStringLiteral("Keeping the original file at ") + url.toString() + QStringLiteral(" as the output ")
                   + m_destinationURL.toString() + QStringLiteral(" is missing or cannot be read."));
+            kept.append(keptOriginal(url, *problem));
             continue;
         }
 
@@ -338,6 +354,7 @@ void Conversion::removeOriginals()
             TalvoKitSettings::kit().removeOriginalFilesAction().perform(url);
         } catch (const std::exception& error) {
             HVLog(QStringLiteral("Failed to remove file at ") + url.toString() + QStringLiteral(": ") + errorText(error));
+            kept.append(keptOriginal(url, errorText(error)));
         }
 
         // Take the freed place when the output is the same kind of file in
