@@ -325,8 +325,11 @@ TEST_F(StatusBarTest, ABatchNeverSaysOrClaimsMoreThanItsLimit)
     qsizetype mostRunning = 0;
     qsizetype mostEmpty = 0;
     bool sawMetadata = false;
+    QStringList shown;
     const bool ended = HV::Testing::waitUntil(
         [&] {
+            if (shown.isEmpty() || shown.constLast() != bar.statusText())
+                shown.append(bar.statusText());
             const QRegularExpressionMatch said = runningSection.match(bar.statusText());
             mostRunning = std::max<qsizetype>(mostRunning, said.hasMatch() ? said.captured(1).toLongLong() : 0);
             qsizetype empty = 0;
@@ -342,7 +345,7 @@ TEST_F(StatusBarTest, ABatchNeverSaysOrClaimsMoreThanItsLimit)
     ASSERT_TRUE(ended) << bar.statusText().toStdString();
     EXPECT_TRUE(sawMetadata);
     EXPECT_GE(mostRunning, 1);
-    EXPECT_LE(mostRunning, 2);
+    EXPECT_LE(mostRunning, 2) << shown.join(u'|').toStdString();
     EXPECT_LE(mostEmpty, 2);
     for (const std::shared_ptr<MediaFile>& file : files)
         EXPECT_FALSE(file->conversion()->error()) << file->conversion()->error()->summary().toStdString();
