@@ -356,8 +356,8 @@ TEST_F(OutputNamesTest, TheEmptyFilesAKilledRunClaimedGoWithItsWorkFolders)
     const std::optional<QStringList> claimed = later.claimed();
     ASSERT_TRUE(claimed);
     EXPECT_EQ(*claimed, QStringList{"n0000.out"});
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files, QDir::Name),
-              (QStringList{"clip.mov", "n0000.out", "n0001.out", "n0002.out", "n0003.out", "user.out"}));
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files, QDir::Name).join(u' ').toStdString(),
+              "clip.mov n0000.out n0001.out n0002.out n0003.out user.out");
     EXPECT_EQ(workFolders(), 1);
     EXPECT_EQ(QFileInfo(path("n0001.out")).size(), 5);
     ::close(held);
