@@ -367,8 +367,11 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     if (end.status != 0 || m_failedInOutput)
         setError(ExecutionError::generic);
     setState(State::finished);
-    if (m_queue)
+    // A run that ended well may keep its slot for its owner's work on it.
+    if (m_queue && (m_error || !m_keepsQueueSlotAfterSuccess))
         m_queue->unregisterTask(this);
+    else if (m_queue)
+        m_keptQueueSlot = true;
 
     co_await waitForOutputs();
     if (!self)

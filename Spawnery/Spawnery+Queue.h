@@ -38,6 +38,8 @@ public:
     qsizetype waitingTaskCount() const { return qsizetype(m_waitingTasks.size()); }
     // The tasks that hold a slot.
     qsizetype activeTaskCount() const { return qsizetype(m_activeTasks.size()); }
+    // Whether the task holds a slot.
+    bool holdsSlot(const Spawnery* task) const { return m_activeTasks.count(const_cast<Spawnery*>(task)) > 0; }
 
 private:
     friend class Spawnery;

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <utility>
+
 Spawnery::CancellationError::CancellationError() : HVError(QStringLiteral("The task was cancelled.")) {}
 
 std::optional<Spawnery::Output> Spawnery::output(int rawValue)
@@ -147,6 +149,17 @@ void Spawnery::setQueue(std::shared_ptr<Queue> queue)
         return;
     m_queue = std::move(queue);
     Q_EMIT queueChanged();
+}
+
+void Spawnery::releaseQueueSlot()
+{
+    if (std::exchange(m_keptQueueSlot, false) && m_queue)
+        m_queue->unregisterTask(this);
+}
+
+bool Spawnery::holdsQueueSlot() const
+{
+    return m_queue && m_queue->holdsSlot(this);
 }
 
 void Spawnery::setSuppressLogging(bool suppressLogging)

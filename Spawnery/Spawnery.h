@@ -199,6 +199,19 @@ public:
     // runs keep it awake, does not need to.
     bool keepsComputerAwake() const { return m_keepsComputerAwake; }
     void setKeepsComputerAwake(bool keepsAwake) { m_keepsComputerAwake = keepsAwake; }
+    // Whether a run that ends well (status 0, no failure in its output)
+    // keeps its slot in the queue until releaseQueueSlot() or the task's
+    // end, rather than handing it on at once: for an owner whose own work on
+    // the run's result (an output to finish) counts against the same limit.
+    // Off by default; a run that fails or is cancelled always hands it on.
+    bool keepsQueueSlotAfterSuccess() const { return m_keepsQueueSlotAfterSuccess; }
+    void setKeepsQueueSlotAfterSuccess(bool keeps) { m_keepsQueueSlotAfterSuccess = keeps; }
+    // Hands on the slot a run that ended well kept (the next waiting task is
+    // admitted); nothing when the task holds none.
+    void releaseQueueSlot();
+    // Whether the task holds a slot of its queue now: from its admission,
+    // while it runs, and after a run that kept it.
+    bool holdsQueueSlot() const;
     // Whether the child reads its standard input from a pipe that stays open
     // for writeToStandardInput() until closeStandardInput() or its end (by
     // default it reads from the null device). Setting it once the task has
@@ -357,6 +370,9 @@ private:
     bool m_suppressLogging = false;
     bool m_keepsStandardInputOpen = false;
     bool m_keepsComputerAwake = true;
+    bool m_keepsQueueSlotAfterSuccess = false;
+    // The run ended well and kept its slot; releaseQueueSlot() hands it on.
+    bool m_keptQueueSlot = false;
     bool m_failedInOutput = false;
 
     bool m_startRequested = false; // start() was called: a second start is refused

@@ -331,3 +331,46 @@ TEST_F(QueueTests, ATaskWithoutAQueueNeverWaits)
     holder->cancel();
     ASSERT_TRUE(holderRun.wait());
 }
+
+// A run that ends well and keeps its slot admits the next waiting task only
+// once its owner hands the slot on; a run that fails, or one that keeps
+// nothing, hands it on at its end.
+TEST_F(QueueTests, ASuccessfulRunThatKeepsItsSlotHoldsItUntilItIsHandedOn)
+{
+    const struct {
+        const char* what;
+        const char* script;
+        bool keeps;
+        bool heldAfterTheRun;
+    } cases[] = {
+        {"a run that ends well and keeps its slot", "true", true, true},
+        {"a run that fails", "exit 3", true, false},
+        {"a run that keeps nothing", "true", false, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        auto queue = std::make_shared<Spawnery::Queue>(1);
+        auto first = shellTask(QString::fromLatin1(testCase.script));
+        auto second = shellTask(QStringLiteral("echo second"));
+        first->setKeepsQueueSlotAfterSuccess(testCase.keeps);
+        first->setQueue(queue);
+        second->setQueue(queue);
+        PendingRun firstRun, secondRun;
+        firstRun.start(*first);
+        secondRun.start(*second);
+        EXPECT_EQ(second->state(), Spawnery::State::queued);
+        ASSERT_TRUE(firstRun.wait());
+        EXPECT_EQ(first->holdsQueueSlot(), testCase.heldAfterTheRun);
+        if (testCase.heldAfterTheRun) {
+            // The event loop turns, and the second still waits.
+            EXPECT_FALSE(secondRun.wait(300));
+            EXPECT_EQ(second->state(), Spawnery::State::queued);
+            EXPECT_EQ(queue->activeTaskCount(), 1);
+            first->releaseQueueSlot();
+        }
+        ASSERT_TRUE(secondRun.wait());
+        EXPECT_EQ(second->collectedOutput(Spawnery::OutputSet::all, {}), QStringLiteral("second"));
+        EXPECT_FALSE(first->holdsQueueSlot());
+        EXPECT_EQ(queue->activeTaskCount(), 0);
+    }
+}

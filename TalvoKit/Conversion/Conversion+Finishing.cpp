@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -67,6 +68,12 @@ QString folderOf(const QUrl& url)
     return resolved.isEmpty() ? folder : resolved;
 }
 
+// An original that stays, and why.
+QString keptOriginal(const QUrl& url, const QString& cause)
+{
+    return Localized(QStringLiteral("The original “%@” was kept: %@"), {url.fileName(), cause}, HV::Bundle::talvoKit());
+}
+
 } // namespace
 
 void Conversion::savePerformedConversions()
@@ -102,8 +109,9 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     // finished. A batch whose conversions end faster than the next ones
     // reach the queue keeps its workers.
     const auto lastInSight = [this, queue = m_task->queue()] {
-        return queue && queue->waitingTaskCount() == 0 && queue->activeTaskCount() == 0
-               && !Conversion::othersInSight(this);
+        // The slot this conversion holds until it is finished is not another's.
+        const qsizetype others = queue ? queue->activeTaskCount() - (m_task->holdsQueueSlot() ? 1 : 0) : 0;
+        return queue && queue->waitingTaskCount() == 0 && others == 0 && !Conversion::othersInSight(this);
     };
     if (lastInSight())
         MetadataManager::shared().stopIdleWorkers(1);
@@ -301,6 +309,12 @@ void Conversion::removeOriginals()
         return;
     HVLog("Moving original files to Trash or deleting as the user or integration wishes so.");
     const bool includePresetName = TalvoKitSettings::kit().includePresetNameInFileName();
+    // Each original that stays, said to the user with its cause.
+    QStringList kept;
+    const auto sayKept = qScopeGuard([&] {
+        if (!kept.isEmpty())
+            m_keptOriginals = kept.join(u' ');
+    });
 
     for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
         if (!file->removeOriginalAfterConversion())
@@ -330,10 +344,13 @@ void Conversion::removeOriginals()
         if (heldBack)
             continue;
 
-        // The original goes only when the output is there to replace it.
-        if (OutputVerification::problemOfFile(m_destinationURL.toLocalFile())) {
+        // The original goes only when the output the check passed is there
+        // to replace it, as the check found it (a folder output a folder).
+        if (const std::optional<QString> problem =
+                OutputVerification::problemAtName(m_destinationURL.toLocalFile(), outputExpectation())) {
             HVLog(QStringLiteral("Keeping the original file at ") + url.toString() + QStringLiteral(" as the output ")
                   + m_destinationURL.toString() + QStringLiteral(" is missing or cannot be read."));
+            kept.append(keptOriginal(url, *problem));
             continue;
         }
 
@@ -341,6 +358,7 @@ void Conversion::removeOriginals()
             TalvoKitSettings::kit().removeOriginalFilesAction().perform(url);
         } catch (const std::exception& error) {
             HVLog(QStringLiteral("Failed to remove file at ") + url.toString() + QStringLiteral(": ") + errorText(error));
+            kept.append(keptOriginal(url, errorText(error)));
         }
 
         // Take the freed place when the output is the same kind of file in

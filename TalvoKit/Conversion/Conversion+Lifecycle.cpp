@@ -188,6 +188,7 @@ void Conversion::_claimDestination()
     case OutputNames::Claim::Outcome::claimed:
         m_claimedDestination = true;
         makeWorkFolder(OutputNames::heldFolder(m_destinationURL));
+        m_workFolder->recordClaim(OutputNames::heldFile(m_destinationURL));
         return;
     case OutputNames::Claim::Outcome::taken:
         if (const std::optional<QUrl> next = OutputNames::nextFreeURL(m_destinationURL)) {

@@ -75,6 +75,10 @@ void Conversion::_observeTask()
 {
     stopObservingTask();
     Spawnery* const task = m_task.get();
+    // The slot is held from the launch until the output is finished, so that
+    // no more conversions hold a claimed name, or count as running, than the
+    // queue's limit.
+    task->setKeepsQueueSlotAfterSuccess(true);
     task->setLaunchPreparation([self = QPointer<Conversion>(this)] {
         if (self)
             self->_claimDestination();

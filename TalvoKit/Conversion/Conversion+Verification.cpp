@@ -31,17 +31,22 @@ std::optional<double> Conversion::expectedOutputSeconds() const
     return seconds > 0 ? std::optional<double>(seconds) : std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> Conversion::_verifyOutput()
+OutputVerification::Expectation Conversion::outputExpectation() const
 {
-    // The work file is read, under the name the user will know it by.
-    const QString path = writerURL().toLocalFile();
     OutputVerification::Expectation expectation;
     if (const OutputFolder::OwnEntry entries = m_preset->outputFolderEntries())
         expectation = OutputVerification::Expectation::folder(entries, expectedOutputSeconds());
     else
         expectation.seconds = expectedOutputSeconds();
     expectation.name = m_destinationURL.fileName();
+    return expectation;
+}
+
+QCoro::Task<std::optional<QString>> Conversion::_verifyOutput()
+{
+    // The work file is read, under the name the user will know it by.
+    const QString path = writerURL().toLocalFile();
     HVLog([&] { return QStringLiteral("Verifying the output ") + path; });
-    auto verifying = OutputVerification::problem(path, expectation);
+    auto verifying = OutputVerification::problem(path, outputExpectation());
     co_return co_await verifying;
 }

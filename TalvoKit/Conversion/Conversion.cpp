@@ -154,6 +154,9 @@ void Conversion::setState(State state)
     m_state = state;
     if (state == State::finished) {
         _releaseDestination();
+        // The next conversion waiting for the slot may begin.
+        if (m_task)
+            m_task->releaseQueueSlot();
         if (!m_stoppedMetadataFiles.isEmpty())
             MetadataManager::shared().allowCommandsOn(std::exchange(m_stoppedMetadataFiles, {}));
     }

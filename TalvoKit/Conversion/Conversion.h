@@ -3,6 +3,7 @@
 #include "TalvoKit/Arguments/SubtitleFileLoss.h"
 #include "TalvoKit/Conversion/ConversionError.h"
 #include "TalvoKit/Conversion/IncompatibleSetupConfirmationRequest.h"
+#include "TalvoKit/Conversion/OutputVerification.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Presets/ConversionPreset.h"
 #include "TalvoKit/Values/GroupCustomizations.h"
@@ -124,6 +125,11 @@ public:
     bool isCancelled() const { return m_isCancelled; }
     const std::optional<ConversionError>& error() const { return m_error; }
     const std::optional<Spawnery::CustomError>& userPresentableError() const { return m_userPresentableError; }
+    // Why originals that were to go once the output was written stayed, in
+    // words that name each (the output was not whole at its name, or the
+    // file system refused); none when none stayed. Set before the
+    // conversion is finished.
+    const std::optional<QString>& keptOriginals() const { return m_keptOriginals; }
     // The task that runs the job now (replaced by a retry); for the
     // interface's details and tests, never to be started or stopped directly.
     const Spawnery& task() const { return *m_task; }
@@ -240,6 +246,8 @@ private:
     // whether the output is whole (OutputVerification); its problem, in
     // words, when it is not.
     QCoro::Task<std::optional<QString>> _verifyOutput();
+    // What the check expects of the output: a file, or the preset's folder.
+    OutputVerification::Expectation outputExpectation() const;
     // How long an audio or video output lasts: the sources' lengths (their
     // trimmed parts'), at the customizations' speed, and no more than FFmpeg
     // said it wrote. None when a source is no audio or video.
@@ -296,6 +304,7 @@ private:
     Progress m_progress;
     State m_state = State::waitingToStart;
     std::optional<Spawnery::CustomError> m_userPresentableError;
+    std::optional<QString> m_keptOriginals;
 };
 
 QString caseName(Conversion::State state);

@@ -284,6 +284,12 @@ int heldFolder(const QUrl& url)
     return entry != promised().cend() && entry->descriptor >= 0 ? entry->folder : -1;
 }
 
+int heldFile(const QUrl& url)
+{
+    const auto entry = promised().constFind(url.toLocalFile());
+    return entry != promised().cend() ? entry->descriptor : -1;
+}
+
 bool isHeld(const QUrl& url)
 {
     const auto entry = promised().constFind(url.toLocalFile());

@@ -76,6 +76,10 @@ void releaseAll();
 // The folder a held file was made in, opened then (-1 when the name is not
 // held): the output is put at its name relative to it.
 int heldFolder(const QUrl& url);
+// The held file of the name, open (-1 when the name is not held): the
+// conversion's work folder records it, so that a later run knows the empty
+// file as this run's claim should this run die.
+int heldFile(const QUrl& url);
 // Whether the name is promised to a conversion of this process.
 bool isPromised(const QUrl& url);
 // Whether a conversion of this process made the file of the name and holds

@@ -293,6 +293,19 @@ std::optional<QString> problemOfFolder(const QString& path, const std::optional<
     return problemOfFolderNamed(path, playlist, QFileInfo(path).fileName());
 }
 
+std::optional<QString> problemAtName(const QString& path, const Expectation& expectation)
+{
+    const QString name = expectation.name.value_or(QFileInfo(path).fileName());
+    if (!expectation.isFolder)
+        return problemOfFileNamed(path, name);
+    const QFileInfo information(path);
+    if (information.isSymLink() || !information.isDir())
+        return quoted(QStringLiteral("The folder “%@” was not written."), {name});
+    if (expectation.playlist && !QFileInfo(information.absoluteFilePath() + u'/' + *expectation.playlist).isFile())
+        return quoted(QStringLiteral("The folder “%@” lacks its playlist “%@”."), {name, *expectation.playlist});
+    return std::nullopt;
+}
+
 QString inWordsOfTheVolume(const QString& problem, const QString& path)
 {
     // The nearest folder that is still there.

@@ -72,6 +72,11 @@ std::optional<QString> problemOfProbe(const QString& probeText, const QString& f
 // The folder holds at least one file, every file in it is a regular file
 // that is not empty, and the playlist is there.
 std::optional<QString> problemOfFolder(const QString& path, const std::optional<QString>& playlist);
+// The output of a check that passed, as it stands at its name once it got
+// there (before an original goes for it): a file is read back as
+// problemOfFile() reads it; a folder, whose files the check read already,
+// is still a folder there, no link, with its playlist where it has one.
+std::optional<QString> problemAtName(const QString& path, const Expectation& expectation);
 
 // The problem said as a full volume when the volume that holds the path
 // has (next to) no free space left: "No free disk space.".

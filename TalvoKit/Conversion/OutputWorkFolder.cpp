@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 
+#include "HVCore/Foundation/UnnamedFile.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVError.h"
 #include "HVCore/Logging/HVLog.h"
@@ -33,6 +34,9 @@
 namespace {
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// The folder in a work folder that holds a second name of each file claimed
+// for it, under the name it was claimed at.
+constexpr char claimsFolderName[] = ".claimed";
 
 QString errorText(int error)
 {
@@ -98,6 +102,46 @@ bool isNamed(int parent, const QByteArray& name, int descriptor)
            && ::fstatat(parent, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, there);
 }
 
+// Removes the empty files that the dead run of the work folder (open at
+// `work`) claimed in the destination and recorded: each that is still the
+// recorded file at its name, a regular file of this user's, empty, and that
+// no process holds (a live run that took it over holds its lock). A record
+// that is not such a file, or a name that holds anything else, is left.
+void removeDeadRunsClaims(int destination, int work)
+{
+    const int records = ::openat(work, claimsFolderName, folderFlags);
+    if (records < 0)
+        return;
+    DIR* const entries = ::fdopendir(records);
+    if (!entries) {
+        ::close(records);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const char* const name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat recorded {};
+        struct stat there {};
+        if (::fstatat(::dirfd(entries), name, &recorded, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(recorded.st_mode)
+            || ::fstatat(destination, name, &there, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(there, recorded))
+            continue;
+        const int claimed = ::openat(destination, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (claimed < 0)
+            continue;
+        // Looked at again once it is locked: it must still be the recorded
+        // file at the name, and still empty.
+        struct stat held {};
+        if (::flock(claimed, LOCK_EX | LOCK_NB) == 0 && ::fstat(claimed, &held) == 0 && sameFile(held, recorded)
+            && S_ISREG(held.st_mode) && held.st_size == 0 && held.st_uid == ::geteuid()
+            && ::fstatat(destination, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(there, held)
+            && ::unlinkat(destination, name, 0) == 0)
+            HVLog([&] { return QStringLiteral("Removed the empty file an ended run claimed: ") + QFile::decodeName(name); });
+        ::close(claimed);
+    }
+    ::closedir(entries);
+}
+
 // Removes the work folders of this user's runs that ended without removing
 // theirs (a run that was killed): a folder whose lock nobody holds. Once
 // per destination folder and process: the folders met are held open, so
@@ -143,6 +187,7 @@ void removeAbandonedFolders(int destination)
         if (::fstat(folder, &own) == 0 && own.st_uid == ::geteuid() && ::flock(folder, LOCK_EX | LOCK_NB) == 0
             && isNamed(destination, name, folder)) {
             HVLog(QStringLiteral("Removing the work folder an ended run left: ") + QFile::decodeName(name));
+            removeDeadRunsClaims(destination, folder);
             removeEntry(destination, name.constData());
         }
         ::close(folder);
@@ -553,6 +598,37 @@ void OutputWorkFolder::discard()
     }
     if (m_destinationFolder >= 0)
         ::close(std::exchange(m_destinationFolder, -1));
+}
+
+void OutputWorkFolder::recordClaim(int claimedFile)
+{
+    const QByteArray name = QFile::encodeName(m_outputName);
+    if (claimedFile < 0 || m_folder < 0 || name == claimsFolderName)
+        return;
+    if (::mkdirat(m_folder, claimsFolderName, 0700) != 0 && errno != EEXIST)
+        return;
+    const int records = ::openat(m_folder, claimsFolderName, folderFlags);
+    if (records < 0)
+        return;
+    struct stat claimed {};
+    bool recorded = ::fstat(claimedFile, &claimed) == 0 && HV::UnnamedFile::nameIn(claimedFile, records, name);
+    // Without /proc the second name is made from the first, and kept only
+    // when it names the claimed file.
+    if (!recorded && errno == ENOENT)
+        recorded = ::linkat(m_destinationFolder, name.constData(), records, name.constData(), 0) == 0;
+    const int error = errno;
+    struct stat second {};
+    if (recorded
+        && (::fstatat(records, name.constData(), &second, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(second, claimed))) {
+        ::unlinkat(records, name.constData(), 0);
+        recorded = false;
+    }
+    if (!recorded) {
+        HVLog([&] {
+            return QStringLiteral("The claim of ") + m_outputName + QStringLiteral(" is not recorded: ") + errorText(error);
+        });
+    }
+    ::close(records);
 }
 
 void OutputWorkFolder::commit(bool outputIsFolder)

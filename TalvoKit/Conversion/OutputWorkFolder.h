@@ -54,6 +54,15 @@ public:
     // Removes the folder with everything in it, and the link.
     void discard();
 
+    // Records in the work folder the empty file claimed at the output's name
+    // (open at `claimedFile`): a second name of that file in a folder of
+    // records. Should this run die, the run that removes its work folder
+    // also removes the claimed file, while it is still that file, empty,
+    // this user's, and no process holds it; nothing else at the name is
+    // ever removed. Where the volume takes no second name, nothing is
+    // recorded (the empty file is taken over when its name is chosen again).
+    void recordClaim(int claimedFile);
+
     // From now on no output of this process reaches its name (the run ends
     // and has said which outputs it kept); the work folders that live go
     // when the application object does. Hands back the state it replaces.

@@ -36,8 +36,14 @@ ConversionTally::Phase ConversionTally::phase(const MediaFile& file)
     switch (conversion->state()) {
     case Conversion::State::waitingToStart:
         return Phase::waitingToStart;
-    case Conversion::State::running:
-        return conversion->task().state() == Spawnery::State::queued ? Phase::queued : Phase::running;
+    case Conversion::State::running: {
+        // A task that was started and has yet to reach its queue waits for
+        // its place as much as one that stands in the queue.
+        const Spawnery& task = conversion->task();
+        const bool waiting = task.state() == Spawnery::State::queued
+                             || (task.state() == Spawnery::State::idle && task.queue() != nullptr);
+        return waiting ? Phase::queued : Phase::running;
+    }
     case Conversion::State::updatingMetadata:
         return Phase::running;
     case Conversion::State::paused:

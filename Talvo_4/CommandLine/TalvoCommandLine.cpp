@@ -297,6 +297,7 @@ int TalvoCommandLine::reportOutcome(const std::optional<QString>& failure,
     }
     // Every output that was written, in input order (a stitched output once),
     // and each file that failed, with its reason.
+    QSet<const Conversion*> saidKept;
     for (const std::shared_ptr<MediaFile>& file : files) {
         const std::shared_ptr<Conversion> conversion = file->conversion();
         std::optional<QString> reason = m_intent->failureReason(*file);
@@ -304,13 +305,22 @@ int TalvoCommandLine::reportOutcome(const std::optional<QString>& failure,
             const QString output = conversion->destinationURL().toLocalFile();
             // An output is named only where it is (its folder may have been
             // moved away or replaced since).
-            if (!conversion->error() && !QFileInfo::exists(output))
+            if (!conversion->error() && !QFileInfo::exists(output)) {
                 reason = Localized(QStringLiteral("%@ is no longer there."), {output}, HVBundle::main());
-            else if (!conversion->error())
+            } else if (!conversion->error()) {
+                // The output stands; an original that was to go and stayed
+                // is said, without failing the run.
+                const std::optional<QString>& kept = conversion->keptOriginals();
+                if (kept && !saidKept.contains(conversion.get())) {
+                    saidKept.insert(conversion.get());
+                    printError(Localized(QStringLiteral("%@: %@"), {QFileInfo(file->url().toLocalFile()).fileName(), *kept},
+                                         HVBundle::main()));
+                }
                 continue;
-            else
+            } else {
                 reason = conversion->userPresentableError() ? conversion->userPresentableError()->message
                                                             : conversion->error()->summary();
+            }
         }
         if (!reason)
             reason = failure.value_or(text("The conversion failed for an unknown reason."));

@@ -14,5 +14,6 @@ std::optional<ConversionDisplayState> ConversionDisplayState::of(const Conversio
         state.userPresentableError = message->message;
     state.isCancelled = conversion->isCancelled()
                         || (error && error->error() == Spawnery::ExecutionError::userCancelled);
+    state.keptOriginals = conversion->keptOriginals();
     return state;
 }

@@ -20,6 +20,8 @@ struct ConversionDisplayState final
     // Ended by a cancellation (the kit ends it finished with an error of
     // the kind userCancelled).
     bool isCancelled = false;
+    // Why originals that were to go stayed, in words.
+    std::optional<QString> keptOriginals;
 
     // None without a conversion.
     static std::optional<ConversionDisplayState> of(const Conversion* conversion);

@@ -119,6 +119,9 @@ QString FileView::statusText(const std::optional<ConversionDisplayState>& state)
         return text(QStringLiteral("Cancelled."));
     if (state->hasError && state->userPresentableError)
         return *state->userPresentableError;
+    // An original the user wanted gone that stayed is said with its cause.
+    if (!state->hasError && state->keptOriginals)
+        return text(QStringLiteral("Finished.")) + u' ' + *state->keptOriginals;
     return text(QStringLiteral("Finished."));
 }
 
@@ -294,7 +297,11 @@ void FileView::refresh()
     const bool showsStartFailure = !hasConversion && m_startFailure.has_value();
     m_statusLabel->setText(showsStartFailure ? *m_startFailure : statusText(m_displayState));
     m_statusLabel->setAccessibleName(m_statusLabel->text());
-    m_statusLabel->setToolTip(showsStartFailure ? *m_startFailure : QString());
+    // A text that may not fit whole is there in full on hover.
+    const bool saysKeptOriginals = m_displayState && m_displayState->keptOriginals;
+    m_statusLabel->setToolTip(showsStartFailure ? *m_startFailure
+                              : saysKeptOriginals ? m_statusLabel->text()
+                                                  : QString());
     m_statusLabel->setVisible(hasConversion || showsStartFailure);
     static_cast<CapsuleBar*>(m_bar)->setTint(showsStartFailure ? withOpacity(QColor(255, 59, 48), 0.3)
                                                                : tintColor(m_displayState));

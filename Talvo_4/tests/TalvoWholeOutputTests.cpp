@@ -5,6 +5,8 @@
 
 #include "TalvoTestSupport.h"
 
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCore/tests/SignalProcess.h"
 
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,6 +107,73 @@ TEST_F(TalvoWholeOutput, AKilledRunLeavesNoPartialFileAndTheNextRunWritesTheName
     EXPECT_EQ(written.firstStream(QStringLiteral("video"))->value(QStringLiteral("codec_name")).toString(),
               QStringLiteral("hevc"));
     EXPECT_NEAR(written.duration, 6, 0.5);
+}
+
+// Killed outright in the middle of a run, talvo leaves an empty file at no
+// more names than it converts at once (a batch of pictures at a limit of
+// four, one HEVC clip); a later run of another file into the same folder
+// removes those with the dead run's work folders, and leaves its own output
+// and the whole outputs the dead run finished.
+TEST_F(TalvoWholeOutput, AKilledRunsEmptyNamesGoWithTheNextRunOfAnotherFile)
+{
+    const QString inputs = path(QStringLiteral("in"));
+    ASSERT_TRUE(QDir().mkpath(inputs));
+    ASSERT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc=size=64x48:rate=25"), QStringLiteral("-frames:v"), QStringLiteral("200"),
+                           QDir(inputs).filePath(QStringLiteral("p%03d.png"))}));
+    const QString pictures = path(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().rename(inputs, pictures));
+    ASSERT_TRUE(QDir().mkpath(inputs));
+    const QString clip = makeVideo(QDir(inputs).filePath(QStringLiteral("clip.mp4")), 6, QStringLiteral("1280x720"));
+    const QString otherClip = makeVideo(QDir(inputs).filePath(QStringLiteral("other.mov")), 1);
+    const QString otherPicture = makePicture(QDir(inputs).filePath(QStringLiteral("other.png")));
+    TalvoKitSettings settings = TalvoKitSettings::kit();
+    const std::optional<qint64> limit = settings.maxNumberOfConcurrentConversions();
+    const auto restored = qScopeGuard([&] { TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(limit); });
+    settings.setMaxNumberOfConcurrentConversions(4);
+
+    const struct {
+        const char* what;
+        QString preset;
+        QString input;
+        QString laterInput;
+        QString laterOutput;
+    } cases[] = {
+        {"a batch of pictures", QStringLiteral("JPEG"), pictures, otherPicture, QStringLiteral("other.jpg")},
+        {"an HEVC clip", hevc, clip, otherClip, QStringLiteral("other.mp4")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const QString destination = path(QStringLiteral("out-") + testCase.preset.left(4));
+        ASSERT_TRUE(QDir().mkpath(destination));
+        QProcess killed;
+        start(killed, testCase.preset, destination, {testCase.input});
+        if (testCase.input == pictures) {
+            const QByteArray said = waitForErrorLine(killed, QRegularExpression(QStringLiteral("p\\d\\d\\d\\.png: Done\n")));
+            ASSERT_TRUE(said.contains(": Done\n")) << said.toStdString();
+        } else {
+            ASSERT_TRUE(HV::Testing::waitUntil([&] { return isWriting(destination); }, 60000))
+                << killed.readAllStandardError().toStdString();
+        }
+        signalProcess(killed, SIGKILL);
+        ASSERT_TRUE(killed.waitForFinished(10000));
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return processesMentioning(testCase.input).isEmpty(); }, 10000));
+        qsizetype empty = 0;
+        for (const QFileInfo& entry : QDir(destination).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+            empty += entry.size() == 0 ? 1 : 0;
+        EXPECT_LE(empty, 4);
+        EXPECT_FALSE(workFolders(destination).isEmpty());
+
+        const RunResult later = runTalvo({QStringLiteral("convert"), QStringLiteral("--preset"), testCase.preset,
+                                          QStringLiteral("--destination"), destination, testCase.laterInput});
+        ASSERT_EQ(later.exitCode, 0) << later.standardError.toStdString();
+        EXPECT_EQ(later.outputLines(), QStringList{QDir(destination).filePath(testCase.laterOutput)});
+        EXPECT_TRUE(workFolders(destination).isEmpty());
+        for (const QFileInfo& entry : QDir(destination).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+            EXPECT_GT(entry.size(), 0) << entry.fileName().toStdString();
+        if (testCase.input == clip)
+            EXPECT_EQ(folderEntries(destination), QStringList{testCase.laterOutput});
+    }
 }
 
 // A destination folder that another user may write to (mode 777, not

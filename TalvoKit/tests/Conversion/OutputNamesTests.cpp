@@ -1,4 +1,5 @@
 #include "TalvoKit/Conversion/OutputNames.h"
+#include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/DestinationManager.h"
 #include "TalvoKit/tests/BuilderTestSupport.h"
@@ -217,7 +218,9 @@ namespace {
 class Claimer final
 {
 public:
-    Claimer(const QString& folder, int count, const QString& home)
+    // Recorded: each claim is recorded in a work folder made for it, as a
+    // conversion's launch does.
+    Claimer(const QString& folder, int count, const QString& home, bool recorded = false)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home);
@@ -225,7 +228,8 @@ public:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
         m_process.setProcessEnvironment(environment);
         m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/OutputNameClaimer"),
-                        {folder, QString::number(count)});
+                        QStringList{folder, QString::number(count)}
+                            + (recorded ? QStringList{QStringLiteral("recorded")} : QStringList()));
     }
     ~Claimer()
     {
@@ -357,4 +361,55 @@ TEST_F(OutputNamesTest, TheFilesOfAKilledRunAreTakenOverAndThoseOfALiveOneAreNot
             EXPECT_EQ(QFileInfo::exists(file), !killed) << "a taken-over file that got nothing goes";
         }
     }
+}
+
+// A run killed while it held the names it claimed and recorded: the next run
+// that makes a work folder in that folder removes the dead run's work
+// folders and those of its claimed files that are still its empty files.
+// What else stands at its names stays: a file that got bytes since, a file
+// put in its place, one a live process holds (a run that took it over, or
+// anyone's lock), a user's empty file, and the live run's own claims.
+TEST_F(OutputNamesTest, TheEmptyFilesAKilledRunClaimedGoWithItsWorkFolders)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto workFolders = [&] {
+        return QDir(m_folder.path())
+            .entryList({OutputWorkFolder::namePrefix() + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+            .size();
+    };
+    makeFile(path("user.out"));
+    {
+        Claimer dead(m_folder.path(), 6, home.path(), true);
+        ASSERT_TRUE(dead.started());
+        dead.begin();
+        const std::optional<QStringList> claimed = dead.claimed();
+        ASSERT_TRUE(claimed);
+        ASSERT_EQ(*claimed, (QStringList{"n0000.out", "n0001.out", "n0002.out", "n0003.out", "n0004.out", "n0005.out"}));
+        dead.kill();
+    }
+    ASSERT_EQ(workFolders(), 6);
+    QFile grown(path("n0001.out"));
+    ASSERT_TRUE(grown.open(QIODevice::Append));
+    grown.write("bytes");
+    grown.close();
+    ASSERT_TRUE(QFile::remove(path("n0002.out")));
+    makeFile(path("n0002.out"));
+    const int held = ::open(QFile::encodeName(path("n0003.out")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    // The later run takes the first name over (it is the dead run's empty
+    // file) before its first work folder sweeps the folder.
+    Claimer later(m_folder.path(), 1, home.path(), true);
+    ASSERT_TRUE(later.started());
+    later.begin();
+    const std::optional<QStringList> claimed = later.claimed();
+    ASSERT_TRUE(claimed);
+    EXPECT_EQ(*claimed, QStringList{"n0000.out"});
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files, QDir::Name).join(u' ').toStdString(),
+              "clip.mov n0000.out n0001.out n0002.out n0003.out user.out");
+    EXPECT_EQ(workFolders(), 1);
+    EXPECT_EQ(QFileInfo(path("n0001.out")).size(), 5);
+    ::close(held);
 }

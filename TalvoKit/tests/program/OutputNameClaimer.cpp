@@ -5,7 +5,9 @@
 // a run's conversions do (a taken name gives the next: "n0000 - 01.out"),
 // printing "claimed <name>" for each (or "taken" or "failed" when none
 // could be had), and "done" after the last. It holds what it claimed until its standard
-// input ends (or it is killed), and never releases a name.
+// input ends (or it is killed), and never releases a name. Given "recorded"
+// after the count, it makes each claimed name's work folder beside it and
+// records the claim there, as a conversion's launch does.
 //
 // The line may carry a moment of the monotonic clock (in nanoseconds): the
 // name of index i is then claimed as the clock passes that moment plus i
@@ -14,17 +16,21 @@
 // clock rather than sleep). One that comes late claims at once.
 
 #include "TalvoKit/Conversion/OutputNames.h"
+#include "TalvoKit/Conversion/OutputWorkFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QUrl>
+#include <QUuid>
 
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,9 +48,11 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     bool isNumber = false;
-    const int count = arguments.size() == 3 ? arguments[2].toInt(&isNumber) : 0;
-    if (!isNumber || count <= 0)
+    const int count = arguments.size() >= 3 ? arguments[2].toInt(&isNumber) : 0;
+    if (!isNumber || count <= 0 || arguments.size() > 4)
         return 2;
+    const bool recorded = arguments.size() == 4 && arguments[3] == QLatin1String("recorded");
+    std::vector<std::unique_ptr<OutputWorkFolder>> workFolders;
     const QString folder = QDir(arguments[1]).absolutePath();
     std::printf("ready\n");
     std::fflush(stdout);
@@ -79,6 +87,11 @@ int main(int argc, char** argv)
                 break;
             url = *next;
             claim = OutputNames::claim(url);
+        }
+        if (recorded && claim.outcome == OutputNames::Claim::Outcome::claimed) {
+            workFolders.push_back(OutputWorkFolder::make(QUuid::createUuid().toString(QUuid::WithoutBraces), url.toLocalFile(),
+                                                         OutputNames::heldFolder(url)));
+            workFolders.back()->recordClaim(OutputNames::heldFile(url));
         }
         const char* outcome = claim.outcome == OutputNames::Claim::Outcome::claimed ? "claimed"
                               : claim.outcome == OutputNames::Claim::Outcome::taken ? "taken"

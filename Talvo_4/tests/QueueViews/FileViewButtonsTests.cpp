@@ -14,12 +14,15 @@
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Values/RemoveAction.h"
 
 #include "HVCoreUI/Controls/OpenWithMenu.h"
 #include "HVCoreUI/Environment/Environment.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace RowToolsTesting;
@@ -383,4 +386,31 @@ TEST_F(FileViewButtonsTest, PrepareAllClearsOnlyFinishedFiles)
     EXPECT_EQ(good->conversion(), nullptr);
     EXPECT_EQ(waiting->conversion(), nullptr);
     setStitching(*made, false);
+}
+
+// An original that was to go once its output was written and stayed (it
+// could not be moved where the setting says) is said in the row, after
+// "Finished.", and whole on hover.
+TEST_F(FileViewButtonsTest, AnOriginalThatStayedIsSaidInItsRow)
+{
+    TalvoKitSettings settings = TalvoKitSettings::kit();
+    const RemoveAction action = settings.removeOriginalFilesAction();
+    const auto restored = qScopeGuard([action] { TalvoKitSettings::kit().setRemoveOriginalFilesAction(action); });
+    settings.setRemoveOriginalFilesAction(
+        RemoveAction::customMove(QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("no such folder")))));
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("kept.mov"), 1);
+    ASSERT_TRUE(file);
+    file->setRemoveOriginalAfterConversion(true);
+    const auto made = group(QStringLiteral("kept"), {file});
+    ShownRow row(*file);
+    const std::shared_ptr<Conversion> conversion = convert(*made, file);
+    ASSERT_TRUE(conversion);
+    ASSERT_FALSE(conversion->error().has_value());
+    row.settle();
+    const QString said = QStringLiteral("Finished. The original “kept.mov” was kept: “kept.mov” couldn't be moved "
+                                        "because the destination folder doesn't exist.");
+    EXPECT_EQ(row.view->statusLabel()->text(), said);
+    EXPECT_EQ(row.view->statusLabel()->toolTip(), said);
+    EXPECT_TRUE(QFileInfo::exists(file->url().toLocalFile()));
+    HV::Testing::saveScreenshot(&row.host, QStringLiteral("FileViewButtons-original-kept"));
 }

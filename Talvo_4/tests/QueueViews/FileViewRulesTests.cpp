@@ -23,6 +23,14 @@ ConversionDisplayState shown(State state, QString status = {}, double value = 0,
     return display;
 }
 
+// Finished well, an original that was to go having stayed.
+ConversionDisplayState keptOriginal(QString why)
+{
+    ConversionDisplayState display = shown(State::finished, "Completed.", 1);
+    display.keptOriginals = std::move(why);
+    return display;
+}
+
 QColor at30(int red, int green, int blue)
 {
     QColor color(red, green, blue);
@@ -51,6 +59,8 @@ TEST(FileViewRules, StatusTextAndTintByState)
         {"paused at 42.9 %", shown(State::paused, "Paused.", 0.429), "Paused (42%).", at30(0, 122, 255)},
         {"paused past the end", shown(State::paused, "Paused.", 1.7), "Paused (100%).", at30(0, 122, 255)},
         {"finished", shown(State::finished, "Converting 100%", 1), "Finished.", at30(52, 199, 89)},
+        {"finished, an original kept", keptOriginal("The original “a.mov” was kept: “a.mov” couldn't be removed."),
+         "Finished. The original “a.mov” was kept: “a.mov” couldn't be removed.", at30(52, 199, 89)},
         {"failed with a message", shown(State::finished, "Failed.", 1, true, "The disk is full."), "The disk is full.",
          at30(255, 59, 48)},
         {"failed without one", shown(State::finished, "Failed.", 1, true), "Finished.", at30(255, 59, 48)},

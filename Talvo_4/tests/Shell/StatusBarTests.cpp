@@ -6,6 +6,7 @@
 #include "Talvo_4/tests/Shell/OverlayTestSupport.h"
 
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
@@ -14,6 +15,8 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <algorithm>
@@ -282,4 +285,71 @@ TEST_F(StatusBarTest, ConversionsWaitingForTheirTurnAreCountedAsWaiting)
             return file->conversion()->state() == Conversion::State::finished;
         });
     }, 30000));
+}
+
+// A batch on a task queue of two whose metadata step takes longer than its
+// encoder: a conversion keeps its place until its output is finished, so the
+// bar never says more than two running, and no more than two names hold a
+// claimed file that is still empty, whatever moment is looked at.
+TEST_F(StatusBarTest, ABatchNeverSaysOrClaimsMoreThanItsLimit)
+{
+    const std::shared_ptr<Spawnery::Queue> twoPlaces = std::make_shared<Spawnery::Queue>(2);
+    const ScopedHook<ConversionTaskQueue::Chooser> chooser(
+        &ConversionTaskQueue::setChooser, [twoPlaces](const Spawnery&, const ConversionTaskQueue::MediaFiles&) { return twoPlaces; });
+    // ExifTool stands in answering its first command at once, then each
+    // after a second.
+    const QString program = m_folder.filePath(QStringLiteral("slow-exiftool"));
+    TalvoTestSupport::writeFile(program,
+                                "#!/bin/sh\n"
+                                "[ \"$1\" = -stay_open ] || exit 0\n"
+                                "n=0\n"
+                                "while IFS= read -r line; do case \"$line\" in -execute*) number=${line#-execute}; n=$((n+1))\n"
+                                "  [ $n -gt 1 ] && sleep 1\n"
+                                "  echo \"{status$number 0}\"; echo \"{ready$number}\"; echo \"{ready$number}\" >&2;; esac; done\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    MetadataManager::setCustomExifToolPath(program);
+    const auto restored = qScopeGuard([] {
+        MetadataManager::setCustomExifToolPath(std::nullopt);
+        QCoro::waitFor(MetadataManager::shared().shutDown());
+    });
+    const std::shared_ptr<MediaFile> source = clip(QStringLiteral("short.mov"), 1);
+    ASSERT_TRUE(source);
+    const ConversionGroup::MediaFiles files = copies(*source, 8);
+    const std::shared_ptr<ConversionGroup> batch = group(QStringLiteral("Batch"), files);
+    StatusBar bar;
+    bar.resize(900, StatusBar::barHeight);
+    bar.show();
+    ASSERT_TRUE(finishes(batch->start()));
+
+    const QRegularExpression runningSection(QStringLiteral("(\\d+) Running"));
+    qsizetype mostRunning = 0;
+    qsizetype mostEmpty = 0;
+    bool sawMetadata = false;
+    QStringList shown;
+    const bool ended = HV::Testing::waitUntil(
+        [&] {
+            if (shown.isEmpty() || shown.constLast() != bar.statusText())
+                shown.append(bar.statusText());
+            const QRegularExpressionMatch said = runningSection.match(bar.statusText());
+            mostRunning = std::max<qsizetype>(mostRunning, said.hasMatch() ? said.captured(1).toLongLong() : 0);
+            qsizetype empty = 0;
+            for (const QFileInfo& entry : QDir(m_output).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+                empty += entry.size() == 0 ? 1 : 0;
+            mostEmpty = std::max(mostEmpty, empty);
+            return std::all_of(files.begin(), files.end(), [&](const std::shared_ptr<MediaFile>& file) {
+                sawMetadata = sawMetadata || file->conversion()->state() == Conversion::State::updatingMetadata;
+                return file->conversion()->state() == Conversion::State::finished;
+            });
+        },
+        240000);
+    ASSERT_TRUE(ended) << bar.statusText().toStdString();
+    EXPECT_TRUE(sawMetadata);
+    EXPECT_GE(mostRunning, 1);
+    EXPECT_LE(mostRunning, 2) << shown.join(u'|').toStdString();
+    EXPECT_LE(mostEmpty, 2);
+    for (const std::shared_ptr<MediaFile>& file : files)
+        EXPECT_FALSE(file->conversion()->error()) << file->conversion()->error()->summary().toStdString();
+    EXPECT_EQ(outputs().size(), 8) << outputs().join(u' ').toStdString();
+    EXPECT_TRUE(HV::Testing::waitUntil([&] { return bar.statusText() == QStringLiteral("8 Conversions • 8 Finished"); }))
+        << bar.statusText().toStdString();
 }

@@ -1,0 +1,74 @@
+// `talvo convert` with "Remove original files" on acts on an original once
+// its output passed the check, a folder output's (the frames of Video to
+// Images) as a file's; an original that stays is said in words on standard
+// error, and the run still lists its output.
+
+#include "TalvoTestSupport.h"
+
+#include "TalvoKit/Values/RemoveAction.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace TalvoTestSupport;
+
+TEST(TalvoOriginals, AnOriginalGoesOnceItsOutputPassedTheCheckAndOneThatStaysIsSaid)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TalvoKitSettings settings = TalvoKitSettings::kit();
+    const bool removed = settings.removeOriginalFiles();
+    const RemoveAction action = settings.removeOriginalFilesAction();
+    const auto restored = qScopeGuard([&] {
+        TalvoKitSettings kit = TalvoKitSettings::kit();
+        kit.setRemoveOriginalFiles(removed);
+        kit.setRemoveOriginalFilesAction(action);
+    });
+    settings.setRemoveOriginalFiles(true);
+
+    const struct {
+        const char* what;
+        QString preset;
+        RemoveAction action;
+        QString output;
+        bool originalGoes;
+        QString said;
+    } cases[] = {
+        {"a file output, deleted", QStringLiteral("MP4"), RemoveAction::deleteFile(), QStringLiteral("clip.mp4"), true, {}},
+        {"a folder output, deleted", QStringLiteral("Video to Images"), RemoveAction::deleteFile(), QStringLiteral("clip"),
+         true, {}},
+        {"a folder output, moved to the Trash", QStringLiteral("Video to Images"), RemoveAction::moveToTrash(),
+         QStringLiteral("clip"), true, {}},
+        {"a move into a folder that is not there", QStringLiteral("Video to Images"),
+         RemoveAction::customMove(QUrl::fromLocalFile(folder.filePath(QStringLiteral("no such folder")))),
+         QStringLiteral("clip"), false,
+         QStringLiteral("clip.mov: The original “clip.mov” was kept: “clip.mov” couldn't be moved because the "
+                        "destination folder doesn't exist.")},
+    };
+    int index = 0;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const QString inputs = folder.filePath(QStringLiteral("in%1").arg(index));
+        const QString outputs = folder.filePath(QStringLiteral("out%1").arg(index++));
+        ASSERT_TRUE(QDir().mkpath(inputs) && QDir().mkpath(outputs));
+        const QString clip = makeVideo(QDir(inputs).filePath(QStringLiteral("clip.mov")), 1);
+        TalvoKitSettings::kit().setRemoveOriginalFilesAction(testCase.action);
+
+        const RunResult run = runTalvo({QStringLiteral("convert"), QStringLiteral("--preset"), testCase.preset,
+                                        QStringLiteral("--destination"), outputs, clip});
+        EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        const QString output = QDir(outputs).filePath(testCase.output);
+        EXPECT_EQ(run.outputLines(), QStringList{output});
+        EXPECT_TRUE(QFileInfo(output).size() > 0 || !folderEntries(output).isEmpty());
+        EXPECT_EQ(QFileInfo::exists(clip), !testCase.originalGoes);
+        if (testCase.said.isEmpty())
+            EXPECT_FALSE(run.standardError.contains(QStringLiteral("was kept"))) << run.standardError.toStdString();
+        else
+            EXPECT_TRUE(run.standardError.contains(testCase.said)) << run.standardError.toStdString();
+    }
+}
