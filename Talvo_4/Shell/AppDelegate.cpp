@@ -256,6 +256,7 @@ QCoro::Task<> AppDelegate::quit()
     // From now on no conversion starts: neither the files a group's start
     // has not reached yet nor a second try of a failed task.
     Conversion::setStartsAllowed(false);
+    HVLog("Quitting: no conversion starts from now on; the running ones are cancelled.");
     // Running, paused and queued conversions are cancelled; those writing
     // their metadata end on their own shortly.
     for (const std::shared_ptr<Conversion>& conversion : currentConversions()) {
