@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -24,7 +23,6 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <new>
 
@@ -69,6 +67,18 @@ void letTheChildEnd()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Cancels the task on the event loop's turn after the given number of
+// turns.
+void cancelAfterTurns(Spawnery* task, int turns)
+{
+    QTimer::singleShot(0, task, [task, turns] {
+        if (turns == 0)
+            task->cancel();
+        else
+            cancelAfterTurns(task, turns - 1);
+    });
+}
+
 struct Counts
 {
     int cancelled = 0;
@@ -103,17 +113,7 @@ QCoro::Task<> cancelOne(int index, Counts* counts)
             running->cancel();
         });
     } else {
-        auto turns = std::make_shared<std::function<void(int)>>();
-        *turns = [running = QPointer<Spawnery>(running), turns](int left) {
-            if (!running)
-                return;
-            if (left == 0) {
-                running->cancel();
-                return;
-            }
-            QTimer::singleShot(0, running, [turns, left] { (*turns)(left - 1); });
-        };
-        QTimer::singleShot(0, running, [turns, moment] { (*turns)(moment); });
+        cancelAfterTurns(running, moment);
     }
     bool wasCancelled = false;
     try {
