@@ -329,9 +329,13 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
         m_powerAssertion = PowerAssertion::create(identification(), PowerAssertion::AssertionType::systemSleep, 0);
     if (m_cancelled) {
         // Cancelled while the child was being launched: it stops at once,
-        // and the run ends cancelled.
-        ::kill(-pid_t(*m_execution), SIGTERM);
-        ::kill(-pid_t(*m_execution), SIGKILL);
+        // and the run ends cancelled. A child that has already ended left
+        // no identifier, and nothing is sent: a group of 0 or below would
+        // be this process's own, or another's.
+        if (m_execution && *m_execution > 0) {
+            ::kill(-pid_t(*m_execution), SIGTERM);
+            ::kill(-pid_t(*m_execution), SIGKILL);
+        }
     } else {
         setState(State::running);
     }

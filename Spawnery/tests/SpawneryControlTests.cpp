@@ -167,6 +167,31 @@ TEST_F(ControlTests, ACancelWhileTheChildLaunchesStopsIt)
     EXPECT_EQ(task->error(), Spawnery::ExecutionError::userCancelled);
 }
 
+// Runs cancelled at every moment around their launch (before the child
+// runs, while it launches, as it is seen to run, once it has already ended)
+// stop their own children and signal nobody else: the program that cancels
+// them, in a process group of its own, receives no signal and ends by
+// itself with every run ended.
+TEST_F(ControlTests, CancelsAroundTheLaunchSignalNobodyElse)
+{
+    Spawnery canceller(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()
+                                           + QStringLiteral("/SpawneryLaunchCanceller")),
+                       {QStringLiteral("200")}, Spawnery::OutputSet::standard, std::nullopt);
+    canceller.setQueue(nullptr);
+    const Outcome outcome = runToEnd(canceller);
+    ASSERT_TRUE(outcome.result.has_value()) << "the program that cancels was ended by a signal";
+    const QString line = outcome.result->output.trimmed();
+    EXPECT_EQ(outcome.result->terminationStatus, 0) << line.toStdString();
+    const QStringList words = line.split(QLatin1Char(' '));
+    ASSERT_EQ(words.size(), 8) << line.toStdString();
+    EXPECT_EQ(words.value(1), QStringLiteral("200"));
+    EXPECT_EQ(words.value(7), QStringLiteral("0")) << "stray signals: " << line.toStdString();
+    // Every run cancelled at its launch ends cancelled, some of them after
+    // their child had already ended.
+    EXPECT_GE(words.value(3).toInt(), 40) << line.toStdString();
+    EXPECT_GT(words.value(5).toInt(), 0) << line.toStdString();
+}
+
 // A task destroyed while its child launches or runs stops the child's
 // whole group, and the caller's await ends cancelled (never as a success,
 // never not at all).

@@ -15,7 +15,8 @@ QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::op
 {
     const QPointer<Conversion> self(this);
     _removeDestination();
-    if (error != Spawnery::ExecutionError::userCancelled) {
+    // Once the application is ending a failed task is not run again.
+    if (error != Spawnery::ExecutionError::userCancelled && startsAllowed()) {
         auto retrying = _checkForKnownFailureIssuesAndRecreateTask();
         const bool retried = co_await retrying;
         if (!self || retried)

@@ -18,6 +18,12 @@
 
 namespace {
 
+bool& startsAllowedFlag()
+{
+    static bool allowed = true;
+    return allowed;
+}
+
 QString textualForm(const QVariant& value)
 {
     QString text;
@@ -27,6 +33,16 @@ QString textualForm(const QVariant& value)
 
 } // namespace
 
+bool Conversion::startsAllowed()
+{
+    return startsAllowedFlag();
+}
+
+void Conversion::setStartsAllowed(bool allowed)
+{
+    startsAllowedFlag() = allowed;
+}
+
 QCoro::Task<bool> Conversion::start()
 {
     const QPointer<Conversion> self(this);
@@ -34,6 +50,8 @@ QCoro::Task<bool> Conversion::start()
         HVLog([&] { return QStringLiteral("Ignoring a second start of a conversion in state ") + caseName(m_state); });
         co_return false;
     }
+    if (!startsAllowed())
+        co_return false;
     setIsCancelled(false);
     m_isCheckingSetup = true;
     auto checking = _checkForIncompatibleSetup();
@@ -41,8 +59,9 @@ QCoro::Task<bool> Conversion::start()
     if (!self)
         co_return false;
     m_isCheckingSetup = false;
-    // Cancelled while its questions were put: it never starts.
-    if (!goOn || m_isCancelled)
+    // Cancelled while its questions were put, or the application began to
+    // end meanwhile: it never starts.
+    if (!goOn || m_isCancelled || !startsAllowed())
         co_return false;
     for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
         if (!m_preset->canHandleFile(*file))

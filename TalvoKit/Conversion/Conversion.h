@@ -102,6 +102,12 @@ public:
     // files one after the other).
     static bool othersInSight(const Conversion* conversion);
     static std::shared_ptr<void> comingConversions();
+    // Whether conversions may start. Once the application is ending none
+    // does: start() declines (as when the user declined a setup question),
+    // and a group's start of its files stops walking them. Those started
+    // before keep their course. On unless set off; process-wide.
+    static bool startsAllowed();
+    static void setStartsAllowed(bool allowed);
     // Adds the conversions performed since the last save to the count in the
     // settings ("HVNumberOfConversionsPerformed"); a quarter of a second
     // after a conversion is counted, at the kit's shut-down and at the

@@ -101,6 +101,9 @@ QCoro::Task<> ConversionGroup::start()
         }
         if (!self)
             co_return;
+        // The application is ending: the files left stay waiting.
+        if (!Conversion::startsAllowed())
+            break;
         // A file removed while the start walks its list is skipped.
         if (!contains(*file) || file->conversion())
             continue;
@@ -123,7 +126,7 @@ QCoro::Task<> ConversionGroup::startStitched()
 {
     const QPointer<ConversionGroup> self(this);
     const MediaFiles files = m_files;
-    if (files.isEmpty())
+    if (files.isEmpty() || !Conversion::startsAllowed())
         co_return;
     for (const std::shared_ptr<MediaFile>& file : files) {
         if (file->conversion())
@@ -205,7 +208,7 @@ QCoro::Task<> ConversionGroup::startConversion(std::shared_ptr<MediaFile> file, 
     if (!m_preset)
         throw NoPresetSelectedError();
     HVAssert([&] { return file && contains(*file); }, QStringLiteral("undefined"));
-    if (file->conversion())
+    if (file->conversion() || !Conversion::startsAllowed())
         co_return;
     const QPointer<ConversionGroup> self(this);
     Preset* const preset = m_preset.data();

@@ -253,12 +253,22 @@ void AppDelegate::askToQuit()
 QCoro::Task<> AppDelegate::quit()
 {
     QPointer<AppDelegate> self(this);
+    // From now on no conversion starts: neither the files a group's start
+    // has not reached yet nor a second try of a failed task.
+    Conversion::setStartsAllowed(false);
+    HVLog("Quitting: no conversion starts from now on; the running ones are cancelled.");
     // Running, paused and queued conversions are cancelled; those writing
     // their metadata end on their own shortly.
     for (const std::shared_ptr<Conversion>& conversion : currentConversions()) {
         if (conversion->state() != Conversion::State::finished
             && conversion->state() != Conversion::State::updatingMetadata)
             conversion->cancel();
+    }
+    // The user is done with the windows: they go at once, and what still
+    // runs ends behind them.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->hide();
     }
     auto waiting = waitForConversions(quitWaitMilliseconds);
     if (!co_await waiting) {

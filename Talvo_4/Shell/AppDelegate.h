@@ -20,8 +20,9 @@ class QWidget;
 // metadata asks first; quitting then cancels them (those writing metadata are
 // waited for: that step is short and replaces the output in one rename) and
 // the conversions still waiting in a queue, so that no child process, no
-// partial output and no empty reservation file is left. One instance, made
-// by the window start-up. Main thread.
+// partial output and no empty reservation file is left. From the quit on no
+// conversion starts, and the windows go at once while that ends. One
+// instance, made by the window start-up. Main thread.
 class AppDelegate final : public QObject
 {
     Q_OBJECT

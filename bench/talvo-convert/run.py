@@ -64,10 +64,14 @@ def run_talvo(talvo, clips, env):
     return elapsed, result.stdout.split("\n")[:-1]
 
 
-def conversion_command_lines(home, outputs):
-    """The ffmpeg conversions of the log: the launches that write an output."""
-    lines = []
-    for log in glob.glob(os.path.join(home, "data", "**", "*.log"), recursive=True):
+def conversion_command_lines(home, clips, folder):
+    """The ffmpeg conversions of the log, one per clip: the last launch that
+    reads the clip (`-i CLIP`) and writes an output after it (a probe reads
+    the clip and writes nothing). talvo's ffmpeg writes in a work folder of
+    its own; here each line writes its output under the same name in
+    `folder`, a plain folder, instead."""
+    found = {}
+    for log in sorted(glob.glob(os.path.join(home, "data", "**", "*.log"), recursive=True)):
         with open(log, encoding="utf-8", errors="replace") as file:
             for line in file:
                 match = LAUNCH.search(line.rstrip("\n"))
@@ -75,9 +79,13 @@ def conversion_command_lines(home, outputs):
                     continue
                 # The log writes each argument in single quotes.
                 arguments = re.findall(r"'([^']*)'", match.group(2))
-                if any(output in arguments for output in outputs):
-                    lines.append([match.group(1), *arguments])
-    return lines
+                inputs = [arguments[index + 1] for index in range(len(arguments) - 1) if arguments[index] == "-i"]
+                clip = next((input for input in inputs if input in clips), None)
+                output = arguments[-1] if arguments else ""
+                if clip is None or output in inputs or output.startswith("-"):
+                    continue
+                found[clip] = [match.group(1), *arguments[:-1], os.path.join(folder, os.path.basename(output))]
+    return [found[clip] for clip in clips if clip in found]
 
 
 def remove(paths):
@@ -97,9 +105,12 @@ def measure(talvo, clips, work, concurrency, rounds):
     capture_home = os.path.join(work, f"capture-home-{label}")
     write_settings(capture_home, concurrency, True)
     _, outputs = run_talvo(talvo, clips, environment(capture_home))
-    commands = conversion_command_lines(capture_home, outputs)
+    direct_folder = os.path.join(work, f"direct-{label}")
+    os.makedirs(direct_folder, exist_ok=True)
+    commands = conversion_command_lines(capture_home, clips, direct_folder)
     if len(commands) != len(clips):
         sys.exit(f"Found {len(commands)} conversion command lines in the log for {len(clips)} clips.")
+    direct_outputs = [command[-1] for command in commands]
     remove(outputs)
 
     def run(command):
@@ -131,7 +142,10 @@ def measure(talvo, clips, work, concurrency, rounds):
         direct_times.append(time.monotonic() - started)
         if any(statuses):
             sys.exit(f"A direct ffmpeg run failed: {statuses}")
-        remove(outputs)
+        missing = [output for output in direct_outputs if not os.path.exists(output)]
+        if missing:
+            sys.exit(f"A direct ffmpeg run wrote no output: {missing}")
+        remove(direct_outputs)
 
     for index in range(rounds):
         for step in ((timed_talvo, timed_direct) if index % 2 == 0 else (timed_direct, timed_talvo)):

@@ -14,6 +14,11 @@
 #include "HVCore/tests/ScopedHook.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QWidget>
 #include <QCoroTask>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -38,6 +43,8 @@ protected:
         // to be caught while it runs.
         makeVideo(s_folder->filePath(QStringLiteral("long.avi")), 90, QStringLiteral("1280x720"),
                   QStringLiteral("mpeg4"));
+        // A second's tiny clip, for a queue of many short conversions.
+        makeVideo(s_folder->filePath(QStringLiteral("tiny.avi")), 1, QStringLiteral("64x48"), QStringLiteral("mpeg4"));
     }
     static void TearDownTestSuite()
     {
@@ -56,21 +63,33 @@ protected:
         if (m_group)
             m_group->removeAllFiles();
         TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(m_limit);
+        // A quit stops all later starts of the process.
+        Conversion::setStartsAllowed(true);
         AllDoneResponseProcessor& allDone = AllDoneResponseProcessor::shared();
         QTest::qWait(50);
         while (allDone.currentRequest())
             allDone.continueWith(allDone.currentRequest()->id());
     }
 
-    std::shared_ptr<MediaFile> recognise()
+    std::shared_ptr<MediaFile> recognise(const QString& name = QStringLiteral("long.avi"))
     {
-        auto making = MediaFileFactory::mediaFile(QUrl::fromLocalFile(s_folder->filePath(QStringLiteral("long.avi"))),
+        auto making = MediaFileFactory::mediaFile(QUrl::fromLocalFile(s_folder->filePath(name)),
                                                   {.suppressLogging = true, .detectSideFiles = false});
         std::unique_ptr<MediaFile> file = QCoro::waitFor(std::move(making));
         if (!file)
             return nullptr;
         file->setRemoveOriginalAfterConversion(false);
         return std::shared_ptr<MediaFile>(std::move(file));
+    }
+
+    // The group of the files, converting with MP4 into the test's folder.
+    void queue(const ConversionGroup::MediaFiles& files)
+    {
+        m_group = std::make_shared<ConversionGroup>(QStringLiteral("Quit"), QUuid::createUuid().toString());
+        m_group->setPreset(PresetRegistry::shared().presetNamed(QStringLiteral("MP4")));
+        m_group->setDestinationDirectoryURL(QUrl::fromLocalFile(m_output.path()));
+        m_group->addFiles(files, ConversionGroup::FileAddingMode::regular);
+        ConversionQueue::shared().addGroup(m_group);
     }
 
     // Starts `count` files; returns once the first conversion runs ffmpeg.
@@ -82,11 +101,7 @@ protected:
             ASSERT_NE(file, nullptr);
             files.append(file);
         }
-        m_group = std::make_shared<ConversionGroup>(QStringLiteral("Quit"), QUuid::createUuid().toString());
-        m_group->setPreset(PresetRegistry::shared().presetNamed(QStringLiteral("MP4")));
-        m_group->setDestinationDirectoryURL(QUrl::fromLocalFile(m_output.path()));
-        m_group->addFiles(files, ConversionGroup::FileAddingMode::regular);
-        ConversionQueue::shared().addGroup(m_group);
+        queue(files);
         auto starting = m_group->start();
         QCoro::waitFor(std::move(starting));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !processesMentioning(s_folder->filePath(QStringLiteral("long.avi"))).isEmpty(); }, 60000));
@@ -122,11 +137,11 @@ protected:
     std::shared_ptr<ConversionGroup> m_group;
     std::optional<qint64> m_limit;
     std::optional<int> m_exitStatus;
-    // The programs reading the source when the exit came (the encoders): none
+    // The programs reading a source when the exit came (the encoders): none
     // may outlive the window, whatever the machine's load.
     QList<qint64> m_runningAtExit;
     ScopedHook<AppDelegate::Exit> m_exit{&AppDelegate::setExit, [this](int status) {
-                                             m_runningAtExit = processesMentioning(s_folder->filePath(QStringLiteral("long.avi")));
+                                             m_runningAtExit = processesMentioning(s_folder->path());
                                              m_exitStatus = status;
                                          }};
 };
@@ -190,6 +205,82 @@ TEST_F(AppDelegateQuit, APausedConversionAsksTooAndAQuitWithoutQuestionStopsIt)
     EXPECT_TRUE(m_runningAtExit.isEmpty());
     EXPECT_TRUE(processesMentioning(s_folder->filePath(QStringLiteral("long.avi"))).isEmpty());
     EXPECT_TRUE(folderEntries(m_output.path()).isEmpty());
+}
+
+// A large queue whose start is still on its way through the files when
+// "Quit Anyway" is answered: from the answer on no conversion starts and no
+// program is launched (neither for the files the start has not reached nor
+// for those waiting for their turn), the windows go at once, and the
+// application ends.
+TEST_F(AppDelegateQuit, QuitAnywayDuringALargeStartStartsNothingMore)
+{
+    TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(2);
+    const std::shared_ptr<MediaFile> first = recognise(QStringLiteral("tiny.avi"));
+    ASSERT_NE(first, nullptr);
+    ConversionGroup::MediaFiles files{first};
+    for (int index = 1; index < 1500; ++index) {
+        std::shared_ptr<MediaFile> copy(first->createCopy());
+        copy->setRemoveOriginalAfterConversion(false);
+        files.append(std::move(copy));
+    }
+    queue(files);
+    bool startEnded = false;
+    auto starting = [](std::shared_ptr<ConversionGroup> group, bool* ended) -> QCoro::Task<> {
+        try {
+            co_await group->start();
+        } catch (...) {
+        }
+        *ended = true;
+    }(m_group, &startEnded);
+    const auto running = [&] {
+        return std::any_of(files.cbegin(), files.cend(), [](const std::shared_ptr<MediaFile>& file) {
+            const std::shared_ptr<Conversion> conversion = file->conversion();
+            return conversion && conversion->task().state() == Spawnery::State::running;
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(running, 60000));
+    QWidget window;
+    window.show();
+    AppDelegate delegate;
+    QMessageBox* question = askToQuit(delegate);
+    ASSERT_NE(question, nullptr);
+
+    // What had started by the answer.
+    QSet<const Conversion*> startedBefore;
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(files)) {
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        if (conversion && conversion->state() != Conversion::State::waitingToStart)
+            startedBefore.insert(conversion.get());
+    }
+    const bool stillStarting = !startEnded;
+    const QDateTime answer = QDateTime::currentDateTimeUtc();
+    button(question, QStringLiteral("Quit Anyway"))->click();
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_exitStatus.has_value(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return startEnded; }, 60000));
+
+    QStringList startedAfter;
+    QStringList launchedAfter;
+    for (const std::shared_ptr<MediaFile>& file : std::as_const(files)) {
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        if (!conversion)
+            continue;
+        if (conversion->state() != Conversion::State::waitingToStart && !startedBefore.contains(conversion.get()))
+            startedAfter.append(conversion->destinationURL().fileName());
+        if (const std::optional<QDateTime> launched = conversion->task().launchDate(); launched && *launched > answer)
+            launchedAfter.append(conversion->destinationURL().fileName());
+    }
+    EXPECT_TRUE(stillStarting) << "the start had reached every file before the answer";
+    EXPECT_TRUE(startedAfter.isEmpty()) << startedAfter.size() << " started after the answer: "
+                                        << startedAfter.mid(0, 5).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(launchedAfter.isEmpty()) << launchedAfter.size() << " launched after the answer: "
+                                         << launchedAfter.mid(0, 5).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(m_runningAtExit.isEmpty());
+    // What is left are the finished outputs: no work folder, no empty name.
+    for (const QString& name : folderEntries(m_output.path())) {
+        EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
+        EXPECT_GT(QFileInfo(QDir(m_output.path()).filePath(name)).size(), 0) << name.toStdString();
+    }
 }
 
 TEST_F(AppDelegateQuit, AnIdleQueueQuitsAtOnce)
