@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,9 +54,9 @@ OpenEditor openEditor(Preset& preset)
     return open;
 }
 
-// What is wrong with the rows of the editor's forms now: a row shown
-// (with its label) that is 0 pixels high, or that sticks out of its
-// section. Empty when every shown row is whole.
+// What is wrong with the rows of the editor's forms now: a row shown that
+// is 0 pixels high, that keeps the room of a row that went, or that sticks
+// out of its section. Empty when every shown row is whole.
 QStringList brokenRows(QWidget* editor)
 {
     QStringList broken;
@@ -64,18 +65,35 @@ QStringList brokenRows(QWidget* editor)
         if (section == nullptr || !section->isVisible())
             continue;
         for (int index = 0; index < form->count(); ++index) {
+            int line = 0;
+            QFormLayout::ItemRole role = QFormLayout::LabelRole;
+            form->getItemPosition(index, &line, &role);
+            // A label stands as high as its row.
             QWidget* row = form->itemAt(index)->widget();
+            const bool label = role == QFormLayout::LabelRole;
             if (row == nullptr || !row->isVisible())
                 continue;
             const QString name = row->accessibleName().isEmpty() ? QString::fromLatin1(row->metaObject()->className())
                                                                  : row->accessibleName();
+            const int asked = row->hasHeightForWidth() ? row->heightForWidth(row->width()) : row->sizeHint().height();
+            const bool grows = row->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
             if (row->height() <= 0)
                 broken.append(name + QStringLiteral(" is 0 pixels high"));
+            else if (!label && !grows && row->height() > asked)
+                broken.append(name + QStringLiteral(" is taller than it asks (room of a row that went)"));
             else if (!section->rect().contains(row->geometry()))
                 broken.append(name + QStringLiteral(" sticks out of its section"));
         }
     }
     return broken;
+}
+
+// Whether the editor's layout has settled: the scroll area's content is as
+// tall as it asks (or as the viewport).
+bool isLaidOut(const OpenEditor& open)
+{
+    const QWidget* content = open.scroll->widget();
+    return content->height() == std::max(open.scroll->viewport()->height(), content->sizeHint().height());
 }
 
 bool shown(const QWidget* row)
@@ -173,14 +191,14 @@ TEST(EditorRowsOnDisplay, EveryChoiceShowsItsRowsWhole)
             const QList<QWidget*> wanted = step.shownRows(open.editor);
             const QList<QWidget*> gone = step.hiddenRows(open.editor);
             const bool settled = HV::Testing::waitUntil([&] {
-                if (!brokenRows(open.editor).isEmpty())
+                if (!isLaidOut(open) || !brokenRows(open.editor).isEmpty())
                     return false;
                 for (QWidget* row : wanted) {
                     if (!shown(row))
                         return false;
                 }
                 return true;
-            }, 2000);
+            });
             EXPECT_TRUE(settled) << brokenRows(open.editor).join(QStringLiteral("; ")).toStdString();
             for (QWidget* row : wanted)
                 EXPECT_TRUE(shown(row)) << (row ? row->accessibleName().toStdString() : "no row");
@@ -188,6 +206,8 @@ TEST(EditorRowsOnDisplay, EveryChoiceShowsItsRowsWhole)
                 EXPECT_TRUE(row == nullptr || !row->isVisible()) << row->accessibleName().toStdString();
             QString stepName = QString::fromUtf8(step.name);
             stepName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+            // The screen shows the step once it is painted.
+            open.scroll->repaint();
             HV::Testing::saveScreenshot(open.scroll.get(), QStringLiteral("EditorRows-%1-%2").arg(shotName, stepName));
         }
     }
