@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "TalvoUIKit/Editors/AudioQualitySection.h"
+#include "TalvoUIKit/Editors/EditorSection.h"
 #include "TalvoUIKit/Editors/IntegralSlider.h"
 #include "TalvoUIKit/Editors/OptionPickerRow.h"
 #include "TalvoUIKit/Editors/PresetEditors.h"
@@ -85,6 +86,15 @@ QStringList brokenRows(QWidget* editor)
                 broken.append(name + QStringLiteral(" sticks out of its section"));
         }
     }
+    // A section is as tall as its shown rows ask, keeping no room of a row
+    // that went.
+    for (EditorSection* section : editor->findChildren<EditorSection*>()) {
+        if (!section->isVisible())
+            continue;
+        const int asked = section->hasHeightForWidth() ? section->heightForWidth(section->width()) : section->sizeHint().height();
+        if (section->height() > asked)
+            broken.append(section->accessibleName() + QStringLiteral(" section keeps the room of a row that went"));
+    }
     return broken;
 }
 
@@ -94,6 +104,18 @@ bool isLaidOut(const OpenEditor& open)
 {
     const QWidget* content = open.scroll->widget();
     return content->height() == std::max(open.scroll->viewport()->height(), content->sizeHint().height());
+}
+
+// Where every widget of the editor is and what it asks for, to see when a
+// change has run its course up the layouts (one level a turn).
+QList<QRect> layoutState(QWidget* editor)
+{
+    QList<QRect> state;
+    for (QWidget* widget : editor->findChildren<QWidget*>()) {
+        state.append(widget->isVisible() ? widget->geometry() : QRect());
+        state.append(QRect(QPoint(), widget->isVisible() ? widget->sizeHint() : QSize()));
+    }
+    return state;
 }
 
 bool shown(const QWidget* row)
@@ -190,8 +212,14 @@ TEST(EditorRowsOnDisplay, EveryChoiceShowsItsRowsWhole)
             step.choose(open.editor, *preset);
             const QList<QWidget*> wanted = step.shownRows(open.editor);
             const QList<QWidget*> gone = step.hiddenRows(open.editor);
+            QList<QRect> last;
             const bool settled = HV::Testing::waitUntil([&] {
-                if (!isLaidOut(open) || !brokenRows(open.editor).isEmpty())
+                // Settled: nothing moved or asked for other room since the
+                // last turn.
+                const QList<QRect> now = layoutState(open.editor);
+                const bool still = now == last;
+                last = now;
+                if (!still || !isLaidOut(open) || !brokenRows(open.editor).isEmpty())
                     return false;
                 for (QWidget* row : wanted) {
                     if (!shown(row))
