@@ -62,6 +62,11 @@ void ElidedLabel::changeEvent(QEvent* event)
 
 void ElidedLabel::elide()
 {
+    // A text reads, and ends in "…", in its own direction: a right-to-left
+    // name keeps its start at the right and loses its end at the left.
+    const Qt::LayoutDirection direction = m_fullText.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    if (layoutDirection() != direction)
+        setLayoutDirection(direction);
     const int room = std::max(0, contentsRect().width() - 2 * margin());
     const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, room);
     if (shown != text())

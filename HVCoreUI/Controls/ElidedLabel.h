@@ -7,7 +7,9 @@
 // "…" and shows whole in its tooltip (and to screen readers). It asks for
 // its whole text's width but makes do with the width of "…", so a long text
 // never widens its window. The text is shown as given, as plain text
-// (callers localize it). Main thread.
+// (callers localize it), laid out in its own direction: a text that starts
+// in a right-to-left script sits at the right and ends in "…" at its left.
+// Main thread.
 class ElidedLabel final : public QLabel
 {
     Q_OBJECT

@@ -14,6 +14,8 @@
 #include "HVCore/Logging/HVFatalError.h"
 #include "HVCore/Settings/SettingsManager.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -58,6 +60,7 @@ IntroView::IntroView(QWidget* parent)
     auto* scroller = new QWidget(this);
     m_pages = new QStackedWidget(scroller);
     scrollingPageLayout(scroller)->addWidget(m_pages);
+    m_pageScroll = scroller->findChild<QScrollArea*>(QStringLiteral("PageScrollArea"));
     column->addWidget(scroller, 1);
     m_bottomBar = new IntroBottomBar(this, this);
     column->addWidget(m_bottomBar);
@@ -81,6 +84,9 @@ void IntroView::setStep(Step step)
         m_page->deleteLater();
     }
     m_page = page;
+    // A page opens at its top, wherever the last one was scrolled to.
+    if (m_pageScroll)
+        m_pageScroll->verticalScrollBar()->setValue(m_pageScroll->verticalScrollBar()->minimum());
     m_bottomBar->refresh();
     Q_EMIT stepChanged(step);
 }

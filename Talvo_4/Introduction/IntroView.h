@@ -9,6 +9,7 @@
 #include <optional>
 
 class IntroBottomBar;
+class QScrollArea;
 class QStackedWidget;
 
 // The first-run introduction, shown by the main window's content in place of
@@ -64,6 +65,8 @@ private:
     bool m_showPrevious = false;
     Step m_step = Step::initial;
     QStackedWidget* m_pages = nullptr;
+    // The area the pages scroll in.
+    QScrollArea* m_pageScroll = nullptr;
     QPointer<QWidget> m_page;
     IntroBottomBar* m_bottomBar = nullptr;
 };

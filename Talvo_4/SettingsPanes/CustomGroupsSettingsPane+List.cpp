@@ -39,14 +39,14 @@ CustomGroupCell::CustomGroupCell(CustomGroup& group, CustomGroupRegistry& regist
     row->setContentsMargins(8, 4, 6, 4);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_name = new QLabel(this);
-    m_name->setTextFormat(Qt::PlainText);
+    // The name and the preset's name end in "…" where the row is too
+    // narrow, each in its own direction.
+    m_name = new ElidedLabel(QString(), this);
     QFont bold = m_name->font();
     bold.setBold(true);
     m_name->setFont(bold);
     texts->addWidget(m_name);
-    m_preset = new QLabel(this);
-    m_preset->setTextFormat(Qt::PlainText);
+    m_preset = new ElidedLabel(QString(), this);
     HV::TextStyles::apply(m_preset, HV::TextStyles::Style::subheadline);
     texts->addWidget(m_preset);
     row->addLayout(texts, 1);
@@ -65,8 +65,8 @@ void CustomGroupCell::refresh()
 {
     if (!m_group)
         return;
-    m_name->setText(m_group->name());
-    m_preset->setText(m_group->preset() ? m_group->preset()->name() : QString());
+    m_name->setFullText(m_group->name());
+    m_preset->setFullText(m_group->preset() ? m_group->preset()->name() : QString());
     setAccessibleName(m_group->name());
 }
 

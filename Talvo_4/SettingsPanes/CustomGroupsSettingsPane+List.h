@@ -3,6 +3,7 @@
 #include "TalvoKit/Queue/CustomGroup.h"
 
 #include "HVCoreUI/Bindings/Binding.h"
+#include "HVCoreUI/Controls/ElidedLabel.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -45,8 +46,8 @@ private:
     QPointer<CustomGroup> m_group;
     CustomGroupRegistry& m_registry;
     HV::Binding<CustomGroup*> m_selection;
-    QLabel* m_name = nullptr;
-    QLabel* m_preset = nullptr;
+    ElidedLabel* m_name = nullptr;
+    ElidedLabel* m_preset = nullptr;
     FixedImageSizeMenu* m_menu = nullptr;
     QPointer<QMessageBox> m_confirmation;
 };

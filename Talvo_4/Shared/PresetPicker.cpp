@@ -5,6 +5,7 @@
 
 #include "HVCoreUI/Controls/Buttons.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
 
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
@@ -13,7 +14,11 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +87,47 @@ QSize PresetPicker::sizeHint() const
     return QSize(hint.width() + style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this) + 4, hint.height());
 }
 
+int PresetPicker::chromeWidth() const
+{
+    return sizeHint().width() - fontMetrics().size(Qt::TextShowMnemonic, text()).width();
+}
+
+QSize PresetPicker::minimumSizeHint() const
+{
+    const QSize hint = sizeHint();
+    return QSize(chromeWidth() + fontMetrics().horizontalAdvance(QStringLiteral("\u2026")), hint.height());
+}
+
+QString PresetPicker::shownTitle() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, width() - chromeWidth()), Qt::TextShowMnemonic);
+}
+
+void PresetPicker::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.text = shownTitle();
+    // The title reads in its own direction, so a right-to-left name ends in
+    // "…" at its left.
+    painter.setLayoutDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+}
+
+void PresetPicker::resizeEvent(QResizeEvent* event)
+{
+    QToolButton::resizeEvent(event);
+    showTooltip();
+}
+
+void PresetPicker::showTooltip()
+{
+    // A shortened title shows whole in the tooltip.
+    const QString shown = shownTitle();
+    HV::tooltip(this, shown == text() ? QString() : text());
+}
+
 void PresetPicker::setType(std::optional<MediaFile::FileType> type)
 {
     m_type = type;
@@ -97,6 +143,8 @@ void PresetPicker::refresh()
         setIcon(HV::symbolIcon(QStringLiteral("exclamationmark.triangle.fill")));
         setText(localized("No Preset Selected"));
     }
+    updateGeometry();
+    showTooltip();
     setAccessibleName(Localized(QStringLiteral("Preset menu, currently selected preset: %@"),
                                 QVariantList{selected ? selected->name() : localized("No Preset Selected")},
                                 HVBundle::main()));

@@ -63,9 +63,21 @@ public:
 
     // Room for the title and the menu's arrow beside it.
     QSize sizeHint() const override;
+    // Room for "…" and the arrow: a narrow window shortens the title.
+    QSize minimumSizeHint() const override;
+    // The title as drawn in the width the button has: whole where it fits,
+    // else cut at its end (in its own direction) and ended in "…".
+    QString shownTitle() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuildMenu();
+    // The width of everything but the title: margins, icon, arrow.
+    int chromeWidth() const;
+    void showTooltip();
     void keepSelectionValid();
     void sheetClosed();
 

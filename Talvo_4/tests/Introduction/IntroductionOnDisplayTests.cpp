@@ -11,7 +11,10 @@
 
 #include "HVCore/Settings/SettingsManager.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -114,4 +117,47 @@ TEST(IntroductionOnDisplay, TheFirstRunFitsTheScreenItOpensOn)
                                                 .arg(window->width())
                                                 .arg(window->height()));
     }
+}
+
+// A page opens at its top, whatever the page before was scrolled to: the
+// "Presets" page after the basic settings scrolled to their end shows its
+// heading whole at the top of the window.
+TEST(IntroductionOnDisplay, APageOpensAtItsTop)
+{
+    const ScopedDeclaredScenes scenes;
+    const FirstRun firstRun;
+    auto* window = new MainWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    const std::unique_ptr<MainWindow> owner(window);
+    ASSERT_TRUE(HV::Testing::showActivated(window));
+    window->resize(800, 600);
+    auto* intro = window->content()->findChild<IntroView*>();
+    ASSERT_NE(intro, nullptr);
+    auto* scroll = intro->findChild<QScrollArea*>(QStringLiteral("PageScrollArea"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+
+    intro->setStep(IntroView::Step::basicSettings);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return intro->page() && intro->page()->isVisible() && bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), bar->minimum());
+
+    intro->setStep(IntroView::Step::presets);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return intro->page() && intro->page()->isVisible(); }));
+    QLabel* heading = nullptr;
+    for (QLabel* label : intro->page()->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Presets"))
+            heading = label;
+    }
+    ASSERT_NE(heading, nullptr);
+    // Once laid out, the page stays at its top with its heading in sight.
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return heading->isVisible() && heading->height() > 0; }));
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->minimum());
+    const QPoint top = heading->mapTo(scroll->viewport(), QPoint(0, 0));
+    EXPECT_GE(top.y(), 0);
+    EXPECT_LE(top.y() + heading->height(), scroll->viewport()->height());
+    window->repaint();
+    HV::Testing::saveScreenshot(window, QStringLiteral("Introduction-PresetsPageAtItsTop"));
 }

@@ -9,6 +9,8 @@
 #include "Talvo_4/Shared/FixedImageSizeMenu.h"
 #include "Talvo_4/Shared/NoSettingsView.h"
 
+#include "HVCoreUI/Controls/ElidedLabel.h"
+
 #include "TalvoKit/Presets/MP4Preset.h"
 #include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
@@ -343,4 +345,69 @@ TEST_F(CustomGroupsSettingsPaneTest, NoPresetsAndAGonePreset)
     EXPECT_EQ(registry().customGroups().size(), 1);
     EXPECT_EQ(editing->editor()->selection(), orphan);
     EXPECT_EQ(log.count(QStringLiteral("Could not duplicate the custom group Orphan")), 1);
+}
+
+namespace {
+
+using CustomGroupsSettingsPaneOnDisplay = CustomGroupsSettingsPaneTest;
+
+} // namespace
+
+// A name longer than its list row ends in "…" at its logical end, in its own
+// direction: an English name keeps its start at the left, a name starting
+// in Arabic keeps its start at the right and ends in "…" at the left,
+// nothing cut at either edge; a short name shows whole.
+TEST_F(CustomGroupsSettingsPaneOnDisplay, ALongNameEndsInAnEllipsisInItsOwnDirection)
+{
+    const QString ellipsis = QStringLiteral("\u2026");
+    const struct
+    {
+        const char* name;
+        QString text;
+        Qt::LayoutDirection direction;
+    } cases[] = {
+        {"English", QStringLiteral("Holiday clips for the whole family and their friends"), Qt::LeftToRight},
+        {"Arabic", QStringLiteral("مقاطع العطلة للعائلة كلها ولأصدقائهم جميعا في كل مكان"), Qt::RightToLeft},
+        {"Arabic, then Latin", QStringLiteral("مقاطع العطلة للعائلة كلها ولأصدقائهم MP4 and more words"), Qt::RightToLeft},
+        {"short", QStringLiteral("Short"), Qt::LeftToRight},
+    };
+    for (const auto& entry : cases)
+        registry().addGroup(std::make_unique<CustomGroup>(entry.text, *preset(MediaFile::FileType::video)));
+    auto view = show();
+    ASSERT_TRUE(HV::Testing::showActivated(view.get()));
+    auto* list = view->findChild<CustomGroupsList*>();
+    ASSERT_TRUE(list);
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        CustomGroupCell* cell = nullptr;
+        for (CustomGroupCell* candidate : list->cells()) {
+            if (candidate->customGroup() && candidate->customGroup()->name() == entry.text)
+                cell = candidate;
+        }
+        ASSERT_TRUE(cell);
+        auto* label = qobject_cast<ElidedLabel*>(cell->nameLabel());
+        ASSERT_TRUE(label);
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return label->isVisible() && label->width() > 0; }));
+        const QString shown = label->text();
+        EXPECT_EQ(label->layoutDirection(), entry.direction);
+        // Inside the row, never past its edges.
+        const QRect inCell(label->mapTo(cell, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(cell->rect().contains(inCell));
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+        if (std::string(entry.name) == "short") {
+            EXPECT_EQ(shown, entry.text);
+            continue;
+        }
+        EXPECT_TRUE(shown.endsWith(ellipsis)) << shown.toStdString();
+        // The kept start (a joining letter keeps its form before "…" through
+        // a zero-width joiner).
+        QString kept = shown.chopped(1);
+        kept.remove(QChar(0x200D));
+        EXPECT_FALSE(kept.trimmed().isEmpty());
+        EXPECT_TRUE(entry.text.startsWith(kept)) << shown.toStdString();
+        EXPECT_EQ(label->toolTip().isEmpty() ? label->accessibleName() : label->toolTip(), entry.text);
+    }
+    QApplication::processEvents();
+    view->repaint();
+    HV::Testing::saveScreenshot(view.get(), QStringLiteral("CustomGroups-LongNamesInTheirDirection"));
 }
