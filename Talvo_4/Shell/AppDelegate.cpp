@@ -258,11 +258,23 @@ QCoro::Task<> AppDelegate::quit()
     Conversion::setStartsAllowed(false);
     HVLog("Quitting: no conversion starts from now on; the running ones are cancelled.");
     // Running, paused and queued conversions are cancelled; those writing
-    // their metadata end on their own shortly.
-    for (const std::shared_ptr<Conversion>& conversion : currentConversions()) {
-        if (conversion->state() != Conversion::State::finished
-            && conversion->state() != Conversion::State::updatingMetadata)
-            conversion->cancel();
+    // their metadata end on their own shortly. Those waiting for their turn
+    // go first: a running one cancelled before them would hand its place in
+    // the queue to the next of them, which would launch.
+    const auto cancellable = [](const Conversion& conversion) {
+        return conversion.state() != Conversion::State::finished
+               && conversion.state() != Conversion::State::updatingMetadata;
+    };
+    const auto launched = [](const Conversion& conversion) {
+        const Spawnery::State task = conversion.task().state();
+        return task == Spawnery::State::running || task == Spawnery::State::paused;
+    };
+    const QList<std::shared_ptr<Conversion>> conversions = currentConversions();
+    for (const bool launchedOnes : {false, true}) {
+        for (const std::shared_ptr<Conversion>& conversion : conversions) {
+            if (cancellable(*conversion) && launched(*conversion) == launchedOnes)
+                conversion->cancel();
+        }
     }
     // The user is done with the windows: they go at once, and what still
     // runs ends behind them.

@@ -187,8 +187,11 @@ TEST_F(HelperServiceTest, RunsGoThroughItsClientOnceItIsOn)
 
     // A service that ended: the next run goes on without it, and brings
     // another one up at the same socket.
+    // Gone once the process itself is gone: a killed process gives up its
+    // words before its socket, which may still take a client in between.
     ASSERT_EQ(::kill(services.first(), SIGKILL), 0);
-    ASSERT_TRUE(eventually([&] { return servicesAt(socket).isEmpty(); }));
+    const QString killed = QStringLiteral("/proc/%1").arg(services.first());
+    ASSERT_TRUE(eventually([&] { return !QFileInfo::exists(killed); }));
     {
         TalvoToolsConversion afterwards({QStringLiteral("noSuchAction")});
         expectTheHelpersAnswer(afterwards);
