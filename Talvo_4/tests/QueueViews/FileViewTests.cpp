@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include <csignal>
 #include <memory>
 
 using namespace QueueViewTesting;
@@ -159,6 +160,12 @@ TEST_F(FileViewTest, ARowThroughItsStates)
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.startLabel() == QStringLiteral("Pause"); }, 30000));
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return conversion->progress().value >= 0.38; }, 60000));
     ASSERT_EQ(conversion->state(), Conversion::State::running);
+    // FFmpeg is held still from here to the pause (whose own signal the
+    // process runner's tests check): on an idle machine it would otherwise
+    // finish the clip before the row is paused; the resume lets it go on.
+    const std::optional<qint64> pid = conversion->task().processIdentifier();
+    ASSERT_TRUE(pid.has_value() && *pid > 0);
+    ASSERT_EQ(::kill(pid_t(*pid), SIGSTOP), 0);
     const QImage running = row.picture(QStringLiteral("FileView-running"));
     ASSERT_TRUE(row.view->displayState().has_value());
     const double shownProgress = row.view->displayState()->progressValue;
@@ -175,9 +182,7 @@ TEST_F(FileViewTest, ARowThroughItsStates)
     }
     EXPECT_NEAR(filled, shownProgress * row.bar().width(), 0.06 * row.bar().width()) << shownProgress;
 
-    // Pause stops the child; the bar turns blue.
-    const std::optional<qint64> pid = conversion->task().processIdentifier();
-    ASSERT_TRUE(pid.has_value());
+    // Pause keeps the child stopped; the bar turns blue.
     QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.startLabel() == QStringLiteral("Resume"); }));
     EXPECT_EQ(conversion->state(), Conversion::State::paused);
