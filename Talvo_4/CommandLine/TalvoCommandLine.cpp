@@ -8,6 +8,7 @@
 #include "Talvo_4/Platform/ChildProcesses.h"
 #include "Talvo_4/Platform/Console.h"
 
+#include "TalvoKit/Arguments/Helper/HelperService.h"
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Conversion/OutputNames.h"
 #include "TalvoKit/Conversion/OutputWorkFolder.h"
@@ -382,6 +383,9 @@ void TalvoCommandLine::terminate(int signalNumber)
     if (m_reporter)
         m_reporter->finish();
     Console::writeError(text("Cancelling…") + QLatin1Char('\n'));
+    // The children are stopped below or once the conversions ended: the
+    // helper's service among them must not come up again in their place.
+    HelperService::shared().stopRestarts();
     if (m_intent) {
         m_intent->cancel();
     } else {

@@ -6,6 +6,7 @@
 #include "Talvo_4/Shell/MainWindowContentView.h"
 #include "Talvo_4/Shell/TalvoApp.h"
 
+#include "TalvoKit/Arguments/Helper/HelperService.h"
 #include "TalvoKit/Conversion/Conversion.h"
 
 #include "Spawnery/Spawnery.h"
@@ -256,6 +257,7 @@ QCoro::Task<> AppDelegate::quit()
     // From now on no conversion starts: neither the files a group's start
     // has not reached yet nor a second try of a failed task.
     Conversion::setStartsAllowed(false);
+    HelperService::shared().stopRestarts();
     HVLog("Quitting: no conversion starts from now on; the running ones are cancelled.");
     // Running, paused and queued conversions are cancelled; those writing
     // their metadata end on their own shortly. Those waiting for their turn

@@ -51,6 +51,10 @@ public:
     // and ends once its runs ended; one that has not ended within the grace
     // is stopped.
     QCoro::Task<> shutDown();
+    // From now on a service that ends is not started again: the application
+    // is ending (a termination signal, the quit), and what still runs, the
+    // service too, is being stopped.
+    void stopRestarts() { noMoreStarts(); }
 
     // The name of the client program, in the helper's folder.
     static QString clientName() { return QString::fromLatin1(ServiceProtocol::clientName); }
