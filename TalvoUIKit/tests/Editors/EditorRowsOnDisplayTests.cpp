@@ -71,6 +71,12 @@ OpenEditor openEditor(Preset& preset)
     return open;
 }
 
+// The height a widget asks for at the width it has.
+int askedHeight(const QWidget* widget)
+{
+    return widget->hasHeightForWidth() ? widget->heightForWidth(widget->width()) : widget->sizeHint().height();
+}
+
 // What is wrong with the rows of the editor's forms now: a row shown that
 // is 0 pixels high, that keeps the room of a row that went, or that sticks
 // out of its section. Empty when every shown row is whole.
@@ -92,7 +98,7 @@ QStringList brokenRows(QWidget* editor)
                 continue;
             const QString name = row->accessibleName().isEmpty() ? QString::fromLatin1(row->metaObject()->className())
                                                                  : row->accessibleName();
-            const int asked = row->hasHeightForWidth() ? row->heightForWidth(row->width()) : row->sizeHint().height();
+            const int asked = askedHeight(row);
             const bool grows = row->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
             if (row->height() <= 0)
                 broken.append(name + QStringLiteral(" is 0 pixels high"));
@@ -102,13 +108,16 @@ QStringList brokenRows(QWidget* editor)
                 broken.append(name + QStringLiteral(" sticks out of its section"));
         }
     }
+    // The editor stands above a stretch: it is as tall as it asks, keeping
+    // no room of a row that went anywhere in it.
+    if (editor->height() > askedHeight(editor))
+        broken.append(QStringLiteral("The editor keeps the room of a row that went"));
     // A section is as tall as its shown rows ask, keeping no room of a row
     // that went.
     for (EditorSection* section : editor->findChildren<EditorSection*>()) {
         if (!section->isVisible())
             continue;
-        const int asked = section->hasHeightForWidth() ? section->heightForWidth(section->width()) : section->sizeHint().height();
-        if (section->height() > asked)
+        if (section->height() > askedHeight(section))
             broken.append(section->accessibleName() + QStringLiteral(" section keeps the room of a row that went"));
     }
     return broken;
@@ -125,14 +134,19 @@ bool isLaidOut(const OpenEditor& open)
     return content->height() == std::max(open.scroll->viewport()->height(), needed);
 }
 
-// Where every widget of the editor is and what it asks for, to see when a
-// change has run its course up the layouts (one level a turn).
+// Where the editor and every widget in it are and what they ask for (also
+// as a height for their width), to see when a change has run its course up
+// the layouts (one level a turn).
 QList<QRect> layoutState(QWidget* editor)
 {
     QList<QRect> state;
-    for (QWidget* widget : editor->findChildren<QWidget*>()) {
-        state.append(widget->isVisible() ? widget->geometry() : QRect());
-        state.append(QRect(QPoint(), widget->isVisible() ? widget->sizeHint() : QSize()));
+    QList<QWidget*> widgets = editor->findChildren<QWidget*>();
+    widgets.prepend(editor);
+    for (QWidget* widget : widgets) {
+        const bool visible = widget->isVisible();
+        state.append(visible ? widget->geometry() : QRect());
+        state.append(QRect(QPoint(), visible ? widget->sizeHint() : QSize()));
+        state.append(QRect(0, 0, 0, visible ? askedHeight(widget) : 0));
     }
     return state;
 }
