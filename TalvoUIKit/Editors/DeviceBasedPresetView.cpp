@@ -5,6 +5,7 @@
 #include "TalvoUIKit/Editors/EditorSection.h"
 #include "TalvoUIKit/Editors/OptionPickerRow.h"
 #include "TalvoUIKit/Editors/VideoPresetDefaultView.h"
+#include "TalvoUIKit/Editors/WrappedLabel.h"
 
 #include "HVCore/Localization/Localized.h"
 
@@ -35,11 +36,10 @@ DeviceBasedPresetView::DeviceBasedPresetView(DeviceBasedPreset& preset, QWidget*
         m_device->refreshOn(&preset, &DeviceBasedPreset::deviceChanged);
         m_device->addTo(section->form());
     } else if (!devices.isEmpty()) {
-        m_singleDevice = new QLabel(Localized(QStringLiteral("This preset will create optimized version of the video for "
+        m_singleDevice = new WrappedLabel(Localized(QStringLiteral("This preset will create optimized version of the video for "
                                                              "viewing on %@ devices."),
                                               {QVariant(devices.constFirst().name)}, HV::Bundle::talvoUIKit()),
                                     section);
-        m_singleDevice->setWordWrap(true);
         section->form()->addRow(m_singleDevice);
     }
     column->addWidget(section);

@@ -1,6 +1,7 @@
 #include "TalvoUIKit/Editors/EditorSection.h"
 
 #include "TalvoUIKit/Editors/EditorFonts.h"
+#include "TalvoUIKit/Editors/WrappedLabel.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -19,9 +20,7 @@ EditorSection::EditorSection(const QString& header, QWidget* parent) : QWidget(p
     column->addWidget(m_header);
     m_form = new QFormLayout;
     column->addLayout(m_form);
-    m_footer = new QLabel(this);
-    m_footer->setTextFormat(Qt::PlainText);
-    m_footer->setWordWrap(true);
+    m_footer = new WrappedLabel(QString(), this);
     m_footer->setFont(TalvoUIKit::subheadlineFont(m_footer->font()));
     m_footer->hide();
     column->addWidget(m_footer);

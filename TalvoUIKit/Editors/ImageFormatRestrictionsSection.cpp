@@ -5,6 +5,7 @@
 #include "TalvoUIKit/Editors/EditorFonts.h"
 #include "TalvoUIKit/Editors/FileSizeRestrictionView.h"
 #include "TalvoUIKit/Editors/ScalingView.h"
+#include "TalvoUIKit/Editors/WrappedLabel.h"
 
 #include "HVCoreUI/Bindings/ControlBindings.h"
 
@@ -12,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,12 +51,10 @@ ImageFormatRestrictionsSection::ImageFormatRestrictionsSection(BitmapImageFormat
                                              &BitmapImageFormat::setFileSizeRestrictionUsesCompression))
             ->refreshOn(&format, &Format::changed);
         column->addWidget(m_compressionToggle);
-        auto* explanation = new QLabel(localized("By default, file size restriction will downscale the image until it "
+        auto* explanation = new WrappedLabel(localized("By default, file size restriction will downscale the image until it "
                                                  "reaches the desired file size. Doing so by compression keeps the "
                                                  "image resolution and increases compression instead."),
                                        m_scalableCompression);
-        explanation->setTextFormat(Qt::PlainText);
-        explanation->setWordWrap(true);
         explanation->setFont(TalvoUIKit::subheadlineFont(explanation->font()));
         column->addWidget(explanation);
         form()->addRow(m_scalableCompression);

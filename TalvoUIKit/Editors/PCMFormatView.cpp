@@ -4,11 +4,11 @@
 #include "TalvoUIKit/Editors/AudioEncodingSelectionView.h"
 #include "TalvoUIKit/Editors/EditorFonts.h"
 #include "TalvoUIKit/Editors/LosslessAudioFormatOptionsView.h"
+#include "TalvoUIKit/Editors/WrappedLabel.h"
 
 #include "HVCore/Localization/Localized.h"
 
 #include <QFormLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 PCMFormatView::PCMFormatView(PCMFormat& format, QWidget* parent) : QWidget(parent)
@@ -23,12 +23,10 @@ PCMFormatView::PCMFormatView(PCMFormat& format, QWidget* parent) : QWidget(paren
     m_encoding = new AudioEncodingSelectionView(LosslessAudioFormatWithEncoding(format), encoding);
     m_encoding->addTo(form);
     column->addWidget(encoding);
-    m_note = new QLabel(Localized(QStringLiteral("If sample bits are set to 32 or higher, floating point representation "
+    m_note = new WrappedLabel(Localized(QStringLiteral("If sample bits are set to 32 or higher, floating point representation "
                                                  "of the samples is used."),
                                   HV::Bundle::talvoUIKit()),
                         this);
-    m_note->setTextFormat(Qt::PlainText);
-    m_note->setWordWrap(true);
     m_note->setFont(TalvoUIKit::subheadlineFont(m_note->font()));
     column->addWidget(m_note);
 }

@@ -9,6 +9,7 @@
 #include "TalvoUIKit/Editors/OptionPickerRow.h"
 #include "TalvoUIKit/Editors/ScalingView.h"
 #include "TalvoUIKit/Editors/VideoFormatBasicView.h"
+#include "TalvoUIKit/Editors/WrappedLabel.h"
 
 #include "TalvoKit/Formats/AV1Format.h"
 #include "TalvoKit/Formats/DNXHDFormat.h"
@@ -29,7 +30,6 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -207,13 +207,12 @@ void VideoFormatEditorView::addOwnParts(VideoFormat& format)
                     entries.append({QString::number(preset), preset});
                 return entries;
             }, HV::Binding<int>::property(av1, &AV1Format::preset, &AV1Format::setPreset), *av1, form, parent);
-            auto* note = new QLabel(Localized(QStringLiteral("Presets with lower values produce better results, but take "
+            auto* note = new WrappedLabel(Localized(QStringLiteral("Presets with lower values produce better results, but take "
                                                              "longer to convert. Presets with higher values are faster, but "
                                                              "may produce compression artifacts."),
                                               HVBundle::main()),
                                     parent);
             note->setObjectName(QStringLiteral("PresetNote"));
-            note->setWordWrap(true);
             note->setFont(TalvoUIKit::subheadlineFont(note->font()));
             form->addRow(note);
         }, {}, this);

@@ -2,6 +2,7 @@
 
 #include "TalvoUIKit/Bundle+TalvoUIKit.h"
 #include "TalvoUIKit/Editors/EditorFonts.h"
+#include "TalvoUIKit/Editors/WrappedLabel.h"
 
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
@@ -9,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 WarningView::WarningView(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
@@ -33,41 +33,9 @@ WarningView::WarningView(const QString& text, QWidget* parent) : QWidget(parent)
     headingRow->addWidget(m_heading, 0, Qt::AlignVCenter);
     headingRow->addStretch(1);
     column->addLayout(headingRow);
-    m_textLabel = new QLabel(text, this);
-    m_textLabel->setTextFormat(Qt::PlainText);
-    m_textLabel->setWordWrap(true);
+    m_textLabel = new WrappedLabel(text, this);
     m_textLabel->setFont(TalvoUIKit::subheadlineFont(m_textLabel->font()));
     column->addWidget(m_textLabel);
     setAccessibleName(m_heading->text());
     setAccessibleDescription(text);
-}
-
-bool WarningView::hasHeightForWidth() const
-{
-    return false;
-}
-
-int WarningView::wrappedHeight(int width) const
-{
-    return layout()->totalHeightForWidth(width);
-}
-
-QSize WarningView::sizeHint() const
-{
-    const QSize hint = layout()->totalSizeHint();
-    const int width = testAttribute(Qt::WA_Resized) || testAttribute(Qt::WA_WState_Created) ? this->width() : hint.width();
-    return QSize(hint.width(), wrappedHeight(width > 0 ? width : hint.width()));
-}
-
-QSize WarningView::minimumSizeHint() const
-{
-    return QSize(layout()->totalMinimumSize().width(), sizeHint().height());
-}
-
-void WarningView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // A new width wraps the text anew: the form is asked again.
-    if (event->oldSize().width() != event->size().width() && wrappedHeight(event->size().width()) != height())
-        updateGeometry();
 }
