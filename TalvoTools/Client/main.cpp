@@ -119,29 +119,11 @@ void callService(const char* socketPath, int argc, char** argv)
 
     // The header carries the descriptors; the strings follow.
     const int descriptors[ServiceProtocol::descriptorCount] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, folder};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof descriptors)] = {};
-    iovec part{const_cast<ServiceProtocol::RequestHeader*>(&header), sizeof header};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* entry = CMSG_FIRSTHDR(&message);
-    entry->cmsg_level = SOL_SOCKET;
-    entry->cmsg_type = SCM_RIGHTS;
-    entry->cmsg_len = CMSG_LEN(sizeof descriptors);
-    std::memcpy(CMSG_DATA(entry), descriptors, sizeof descriptors);
-    ssize_t sent;
-    do {
-        sent = ::sendmsg(connection, &message, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
+    const bool headerSent = WholeTransfer::sendWithDescriptors(connection, &header, sizeof header, descriptors);
     ::close(folder);
     // A request that did not arrive whole is never run: the helper runs it
     // here instead.
-    if (sent < 0
-        || !WholeTransfer::send(connection, reinterpret_cast<const char*>(&header) + sent,
-                                sizeof header - std::size_t(sent))
-        || !WholeTransfer::send(connection, arguments.data(), arguments.size())
+    if (!headerSent || !WholeTransfer::send(connection, arguments.data(), arguments.size())
         || !WholeTransfer::send(connection, environment.data(), environment.size())) {
         ::close(connection);
         return;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -42,6 +43,30 @@ inline bool send(int connection, const void* bytes, std::size_t size)
         size -= std::size_t(sent);
     }
     return true;
+}
+
+// Sends the bytes whole with the descriptors riding on their first part:
+// false when the peer went away first; never SIGPIPE.
+template<std::size_t count>
+bool sendWithDescriptors(int connection, const void* bytes, std::size_t size, const int (&descriptors)[count])
+{
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof descriptors)] = {};
+    iovec part{const_cast<void*>(bytes), size};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* entry = CMSG_FIRSTHDR(&message);
+    entry->cmsg_level = SOL_SOCKET;
+    entry->cmsg_type = SCM_RIGHTS;
+    entry->cmsg_len = CMSG_LEN(sizeof descriptors);
+    std::memcpy(CMSG_DATA(entry), descriptors, sizeof descriptors);
+    ssize_t sent;
+    do {
+        sent = ::sendmsg(connection, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent > 0 && send(connection, static_cast<const char*>(bytes) + sent, size - std::size_t(sent));
 }
 
 } // namespace WholeTransfer

@@ -120,21 +120,9 @@ int request(const char* path)
                                                 std::uint32_t(environment.size())};
     const int folder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     const int descriptors[ServiceProtocol::descriptorCount] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, folder};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof descriptors)] = {};
-    iovec part{const_cast<ServiceProtocol::RequestHeader*>(&header), sizeof header};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* entry = CMSG_FIRSTHDR(&message);
-    entry->cmsg_level = SOL_SOCKET;
-    entry->cmsg_type = SCM_RIGHTS;
-    entry->cmsg_len = CMSG_LEN(sizeof descriptors);
-    std::memcpy(CMSG_DATA(entry), descriptors, sizeof descriptors);
-    const ssize_t sent = ::sendmsg(connection, &message, MSG_NOSIGNAL);
+    const bool headerSent = WholeTransfer::sendWithDescriptors(connection, &header, sizeof header, descriptors);
     ServiceProtocol::Ending ending{};
-    if (sent == ssize_t(sizeof header) && WholeTransfer::send(connection, words.data(), words.size())
+    if (headerSent && WholeTransfer::send(connection, words.data(), words.size())
         && WholeTransfer::send(connection, environment.data(), environment.size())
         && WholeTransfer::read(connection, &ending, sizeof ending) && ending.magic == ServiceProtocol::endingMagic) {
         const char* kinds[] = {"exited", "signaled", "not run"};

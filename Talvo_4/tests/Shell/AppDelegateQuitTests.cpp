@@ -245,12 +245,17 @@ TEST_F(AppDelegateQuit, QuitAnywayDuringALargeStartStartsNothingMore)
     QMessageBox* question = askToQuit(delegate);
     ASSERT_NE(question, nullptr);
 
-    // What had started by the answer.
+    // What had started by the answer, and whose program was on its way: a
+    // task admitted to its slot may be starting its child at that moment,
+    // which the cancel then stops as soon as it runs.
     QSet<const Conversion*> startedBefore;
+    QSet<const Conversion*> launchingBefore;
     for (const std::shared_ptr<MediaFile>& file : std::as_const(files)) {
         const std::shared_ptr<Conversion> conversion = file->conversion();
         if (conversion && conversion->state() != Conversion::State::waitingToStart)
             startedBefore.insert(conversion.get());
+        if (conversion && conversion->task().holdsQueueSlot())
+            launchingBefore.insert(conversion.get());
     }
     const bool stillStarting = !startEnded;
     const QDateTime answer = QDateTime::currentDateTimeUtc();
@@ -267,7 +272,8 @@ TEST_F(AppDelegateQuit, QuitAnywayDuringALargeStartStartsNothingMore)
             continue;
         if (conversion->state() != Conversion::State::waitingToStart && !startedBefore.contains(conversion.get()))
             startedAfter.append(conversion->destinationURL().fileName());
-        if (const std::optional<QDateTime> launched = conversion->task().launchDate(); launched && *launched > answer)
+        if (const std::optional<QDateTime> launched = conversion->task().launchDate();
+            launched && *launched > answer && !launchingBefore.contains(conversion.get()))
             launchedAfter.append(conversion->destinationURL().fileName());
     }
     EXPECT_TRUE(stillStarting) << "the start had reached every file before the answer";
