@@ -323,8 +323,14 @@ bool isWholeBMP(QByteArrayView view)
     // compressed picture gives the size of its data.
     const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
     const qint64 rows = height < 0 ? -height : height;
-    const qint64 length = uncompressed ? ((width * qint64(bits) + 31) / 32) * 4 * rows : imageSize;
-    return bytes.holds(pixels, length);
+    if (!uncompressed)
+        return bytes.holds(pixels, imageSize);
+    // More rows than the whole file could hold fail before their length is
+    // counted, which could pass what a number holds.
+    const qint64 rowLength = ((width * qint64(bits) + 31) / 32) * 4;
+    if (rows > qint64(bytes.size()) / rowLength)
+        return false;
+    return bytes.holds(pixels, rowLength * rows);
 }
 
 bool isWholeGIF(QByteArrayView view)
