@@ -122,7 +122,9 @@ class FileViewTest : public QueueViewTest
 // finished (the bar green, "Show in File Manager").
 TEST_F(FileViewTest, ARowThroughItsStates)
 {
-    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("clip.mov"), 24);
+    // Long enough that FFmpeg, whose progress comes twice a second, is seen
+    // short of the end on an idle machine.
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("clip.mov"), 240);
     ASSERT_NE(file, nullptr);
     const auto clips = group(QStringLiteral("clips"), {file});
     ShownRow row(*file);
@@ -158,7 +160,7 @@ TEST_F(FileViewTest, ARowThroughItsStates)
     const std::shared_ptr<Conversion> conversion = file->conversion();
     EXPECT_TRUE(conversion->forceStart());
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.startLabel() == QStringLiteral("Pause"); }, 30000));
-    ASSERT_TRUE(HV::Testing::waitUntil([&] { return conversion->progress().value >= 0.38; }, 60000));
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return conversion->progress().value >= 0.38; }, 300000));
     ASSERT_EQ(conversion->state(), Conversion::State::running);
     // FFmpeg is held still from here to the pause (whose own signal the
     // process runner's tests check): on an idle machine it would otherwise
@@ -207,7 +209,7 @@ TEST_F(FileViewTest, ARowThroughItsStates)
             return conversion->state() == Conversion::State::finished
                    && row.view->displayState() && row.view->displayState()->state == Conversion::State::finished;
         },
-        120000));
+        300000));
     EXPECT_TRUE(sawSpinner);
     EXPECT_FALSE(conversion->error().has_value());
 
