@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 
 #include <cerrno>
@@ -55,11 +56,22 @@ QString cleanFolder(const QUrl& folder)
 // the folder itself from here on, and whatever later takes its place is
 // never followed. A folder that cannot be reached stays as named, for its
 // checks to say why.
+//
+// Followed once a process, when a name is first chosen there: the later
+// files of a batch go to the folder the first went to, and a link put in
+// the named folder's place meanwhile is met as what it is (no longer a
+// folder) rather than followed elsewhere.
 QUrl resolvedFolder(const QUrl& folder)
 {
+    static QHash<QString, QString> followed;
     const QString named = cleanFolder(folder);
+    if (const auto found = followed.constFind(named); found != followed.cend())
+        return QUrl::fromLocalFile(*found);
     const QString resolved = QFileInfo(named).canonicalFilePath();
-    return QUrl::fromLocalFile(resolved.isEmpty() ? named : resolved);
+    if (resolved.isEmpty())
+        return QUrl::fromLocalFile(named);
+    followed.insert(named, resolved);
+    return QUrl::fromLocalFile(resolved);
 }
 
 // Reasons that no other name in the same folder can help with.
