@@ -1,0 +1,54 @@
+#include "HVCore/System/DescriptorLink.h"
+
+#include "HVCore/System/TemporaryDirectoryManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::unique_ptr<DescriptorLink> DescriptorLink::make(int descriptor, const QString& fileName)
+{
+    const auto closeAndFail = [descriptor]() -> std::unique_ptr<DescriptorLink> {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return nullptr;
+    };
+    if (descriptor < 0 || fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
+        fileName == QLatin1String(".") || fileName == QLatin1String("..") || fileName.contains(QChar(0)))
+        return closeAndFail();
+    const int folder = TemporaryDirectoryManager::temporaryDirectoryDescriptor();
+    if (folder < 0 || !TemporaryDirectoryManager::isAtItsPath())
+        return closeAndFail();
+    const QString folderName = QStringLiteral("link-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (::mkdirat(folder, QFile::encodeName(folderName).constData(), 0700) != 0)
+        return closeAndFail();
+    const QByteArray target = "/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(descriptor);
+    const QByteArray relative = QFile::encodeName(folderName + QLatin1Char('/') + fileName);
+    if (::symlinkat(target.constData(), folder, relative.constData()) != 0) {
+        ::unlinkat(folder, QFile::encodeName(folderName).constData(), AT_REMOVEDIR);
+        return closeAndFail();
+    }
+    const QString path = QDir(TemporaryDirectoryManager::temporaryDirectoryPath()).filePath(folderName) +
+                         QLatin1Char('/') + fileName;
+    return std::unique_ptr<DescriptorLink>(new DescriptorLink(descriptor, folderName, fileName, path));
+}
+
+DescriptorLink::DescriptorLink(int descriptor, QString folderName, QString fileName, QString path)
+    : m_descriptor(descriptor), m_folderName(std::move(folderName)), m_fileName(std::move(fileName)),
+      m_path(std::move(path))
+{
+}
+
+DescriptorLink::~DescriptorLink()
+{
+    const int folder = TemporaryDirectoryManager::temporaryDirectoryDescriptor();
+    if (folder >= 0) {
+        ::unlinkat(folder, QFile::encodeName(m_folderName + QLatin1Char('/') + m_fileName).constData(), 0);
+        ::unlinkat(folder, QFile::encodeName(m_folderName).constData(), AT_REMOVEDIR);
+    }
+    ::close(m_descriptor);
+}

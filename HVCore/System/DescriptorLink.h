@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// A name of the process's own for a file it holds open: a symbolic link in
+// a fresh folder inside the private temporary folder, named as given (so a
+// program that goes by the name's extension sees the file's kind), that
+// leads to the descriptor through /proc/<pid>/fd. A program of the same user
+// that opens the link reaches the very file the descriptor holds, whatever
+// the file's own path names by then, and cannot be led elsewhere: nobody
+// else can enter the private folder. The link and its folder go with the
+// object; the descriptor is the object's and is closed with it. Main thread
+// or any one thread at a time.
+class DescriptorLink final
+{
+public:
+    // Takes the descriptor (closed here also when no link can be made). The
+    // name is a plain file name (no "/"; "." and ".." are refused). Nothing
+    // when no link could be made: no private folder, no /proc, a bad name.
+    static std::unique_ptr<DescriptorLink> make(int descriptor, const QString& fileName);
+    ~DescriptorLink();
+
+    DescriptorLink(const DescriptorLink&) = delete;
+    DescriptorLink& operator=(const DescriptorLink&) = delete;
+
+    // The link's absolute path, to hand to another program.
+    QString path() const { return m_path; }
+    // The file's descriptor, open as it was given.
+    int descriptor() const { return m_descriptor; }
+
+private:
+    DescriptorLink(int descriptor, QString folderName, QString fileName, QString path);
+
+    int m_descriptor = -1;
+    QString m_folderName;
+    QString m_fileName;
+    QString m_path;
+};

@@ -1,0 +1,67 @@
+#include "HVCore/System/DescriptorLink.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The link reaches the file that was open, not what its path names later,
+// and keeps the name's extension; it and its folder go with the object.
+TEST(DescriptorLink, LeadsToTheFileHeldWhateverItsPathNamesLater)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString source = folder.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the probed text");
+    }
+    const int descriptor = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    auto link = DescriptorLink::make(descriptor, QStringLiteral("notes.txt"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(QFileInfo(link->path()).fileName(), QStringLiteral("notes.txt"));
+    EXPECT_EQ(link->descriptor(), descriptor);
+
+    // Another file takes the name: the link still leads to the first one.
+    const QString other = folder.filePath(QStringLiteral("other.txt"));
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("someone else's text");
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(source).constData()), 0);
+    EXPECT_EQ(contents(link->path()), QByteArray("the probed text"));
+
+    const QString path = link->path();
+    const QString linkFolder = QFileInfo(path).path();
+    link.reset();
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(linkFolder));
+    EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1) << "the descriptor is closed with the link";
+}
+
+TEST(DescriptorLink, RefusesANameThatIsNoPlainFileName)
+{
+    for (const QString& name : {QString(), QStringLiteral("a/b.txt"), QStringLiteral(".."), QStringLiteral(".")}) {
+        const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        EXPECT_EQ(DescriptorLink::make(descriptor, name), nullptr) << name.toStdString();
+        EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1) << "closed also when refused: " << name.toStdString();
+    }
+}
