@@ -171,8 +171,9 @@ TEST_F(TalvoWholeOutput, AKilledRunsEmptyNamesGoWithTheNextRunOfAnotherFile)
         EXPECT_TRUE(workFolders(destination).isEmpty());
         for (const QFileInfo& entry : QDir(destination).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
             EXPECT_GT(entry.size(), 0) << entry.fileName().toStdString();
-        if (testCase.input == clip)
+        if (testCase.input == clip) {
             EXPECT_EQ(folderEntries(destination), QStringList{testCase.laterOutput});
+        }
     }
 }
 
