@@ -91,6 +91,9 @@ void Spawnery::start()
 void Spawnery::endExecution()
 {
     m_execution.reset();
+    // The child's memory is free again, whether or not the slot is kept.
+    if (m_queue)
+        m_queue->releaseMemory(this);
     if (m_powerAssertion) {
         m_powerAssertion->stop();
         m_powerAssertion.reset();
@@ -169,8 +172,14 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     if (m_cancelled)
         failCancelled();
     if (const std::shared_ptr<Queue> queue = m_queue) {
-        auto registering = queue->registerTask(this);
-        co_await registering; // throws CancellationError
+        try {
+            auto registering = queue->registerTask(this);
+            co_await registering; // throws CancellationError
+        } catch (const Queue::MemoryShortageError& shortage) {
+            if (!self)
+                throw CancellationError();
+            failRun(shortage, ExecutionError::failureToLaunch, suppressLogging);
+        }
         if (!self)
             throw CancellationError();
         // Cancelled after the slot was granted but before the launch.

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 
 #include <coroutine>
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -20,10 +21,38 @@
 // is never given twice; unregistering removes a task from every list, so no
 // slot can leak. The queue does not own the tasks: a task leaves its queue at
 // the latest when it is destroyed. Registering and unregistering cost the
-// same however many tasks wait. Used on the main thread only.
+// same however many tasks wait (but for tasks without memory needs waiting
+// behind tasks with needs that wait for memory, which are passed over one by
+// one). Used on the main thread only.
+//
+// A task with a memory need (Spawnery::setMemoryNeed) is admitted only when
+// its need fits the memory left: the memory available (the reader's, read
+// anew at each admission), and while tasks with needs hold their
+// reservations, also what was available when the first of them was admitted
+// less all their needs. A task reserves its need from its admission until
+// its child ends (or it leaves the queue). While no reservation is held a
+// task whose need fits the memory available is admitted, so that needs run
+// one at a time at least; one whose need does not fit even then is refused
+// (MemoryShortageError), at its registration when it could not fit beside
+// nothing of the queue's, else when its turn comes with nothing reserved.
+// Tasks with needs are admitted in their order among themselves; a task
+// without one does not wait behind them for memory. Tasks without needs
+// never read the memory.
 class Spawnery::Queue final
 {
 public:
+    // The bytes of memory available now; none when not known (then needs
+    // are not counted).
+    using AvailableMemoryReader = std::function<std::optional<qint64>()>;
+
+    // Thrown by a run refused for memory; the task's memoryShortage() says
+    // how much it needed and how much was free.
+    class MemoryShortageError final : public HVError
+    {
+    public:
+        explicit MemoryShortageError(const MemoryShortage& shortage);
+    };
+
     // Refuses a limit below 1 (HVError), since such a queue admits nothing.
     explicit Queue(qint64 maximumNumberOfConcurrentTasks);
     ~Queue();
@@ -40,6 +69,13 @@ public:
     qsizetype activeTaskCount() const { return qsizetype(m_activeTasks.size()); }
     // Whether the task holds a slot.
     bool holdsSlot(const Spawnery* task) const { return m_activeTasks.count(const_cast<Spawnery*>(task)) > 0; }
+    // The bytes the admitted tasks with memory needs reserve.
+    qint64 reservedMemory() const { return m_reservedMemory; }
+
+    // Replaces the process-wide reader of the available memory
+    // (AvailableMemory::bytes() by default; none restores it) and hands back
+    // the one it replaces.
+    static AvailableMemoryReader setAvailableMemoryReader(AvailableMemoryReader reader);
 
 private:
     friend class Spawnery;
@@ -48,6 +84,8 @@ private:
     {
         std::coroutine_handle<> waiter;
         std::optional<bool> admitted;
+        // Set when the task was refused for memory.
+        std::optional<MemoryShortage> shortage;
     };
     struct TicketAwaiter
     {
@@ -69,7 +107,27 @@ private:
     // when a slot is free. Does nothing for a task that is not registered.
     void unregisterTask(Spawnery* task);
 
+    // Hands back the task's reservation (its child has ended) and admits
+    // what then fits. Does nothing for a task that reserves nothing.
+    void releaseMemory(Spawnery* task);
+
     static void decide(const std::shared_ptr<Ticket>& ticket, bool admitted);
+    static std::optional<qint64> availableMemory();
+    // The task's need, when it has one above nothing.
+    static std::optional<qint64> needOf(const Spawnery* task);
+    // The memory a need may take now, of the available memory read now.
+    qint64 memoryLeft(qint64 available) const;
+    void admit(Spawnery* task);
+    // Admits waiting tasks while slots and memory last; refuses a task with
+    // a need that cannot fit even with nothing reserved.
+    void admitWaiting();
+
+    // The tasks with needs that wait, and the reservations of the admitted.
+    qsizetype m_waitingNeeds = 0;
+    std::unordered_map<Spawnery*, qint64> m_reservations;
+    qint64 m_reservedMemory = 0;
+    // The memory available when the first of the held reservations was made.
+    qint64 m_memoryAtFirstReservation = 0;
 
     std::unordered_set<Spawnery*> m_activeTasks;
     // First come, first served; found by task through the index.

@@ -99,6 +99,15 @@ public:
         bool operator==(const CustomError&) const = default;
     };
 
+    // A run refused by its queue for memory: what it needed and what was
+    // available, in bytes.
+    struct MemoryShortage
+    {
+        qint64 needed = 0;
+        qint64 available = 0;
+        bool operator==(const MemoryShortage&) const = default;
+    };
+
     // Where a tool that comes with the application lies.
     enum class BinaryLocation {
         executableFolder, // beside the application's own executable
@@ -192,6 +201,15 @@ public:
     // be changed while the task is registered.
     std::shared_ptr<Queue> queue() const { return m_queue; }
     void setQueue(std::shared_ptr<Queue> queue);
+    // The memory the run is expected to take at its peak (its child and what
+    // that child starts), in bytes; none, the default, for a run whose
+    // memory its queue does not count (see Spawnery::Queue). Not to be
+    // changed while the task is registered.
+    std::optional<qint64> memoryNeed() const { return m_memoryNeed; }
+    void setMemoryNeed(std::optional<qint64> bytes) { m_memoryNeed = bytes; }
+    // Set when the queue refused the run because its need did not fit (the
+    // run then failed to launch, nothing launched).
+    std::optional<MemoryShortage> memoryShortage() const { return m_memoryShortage; }
     bool suppressLogging() const { return m_suppressLogging; }
     void setSuppressLogging(bool suppressLogging);
     // Whether the run keeps the computer awake while its child runs (it
@@ -366,6 +384,8 @@ private:
     const std::optional<int> m_preferredBufferSize;
     double m_progress = 0;
     std::shared_ptr<Queue> m_queue;
+    std::optional<qint64> m_memoryNeed;
+    std::optional<MemoryShortage> m_memoryShortage;
     State m_state = State::idle;
     bool m_suppressLogging = false;
     bool m_keepsStandardInputOpen = false;

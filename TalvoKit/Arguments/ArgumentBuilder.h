@@ -108,6 +108,10 @@ public:
     // What the list leaves out of the files' subtitle side files, read after
     // buildArguments(). None by default.
     virtual QList<SubtitleFileLoss> subtitleFileLosses() const { return {}; }
+    // The memory the task is expected to take at its peak, in bytes, read
+    // after buildArguments(): its queue admits it only where that fits (see
+    // Spawnery::setMemoryNeed). None, not counted, by default.
+    virtual std::optional<qint64> memoryNeed() const { return std::nullopt; }
 };
 
 // The root of every builder: the four inputs of a conversion, set once.

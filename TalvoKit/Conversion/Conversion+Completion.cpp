@@ -7,6 +7,7 @@
 #include "HVCore/Foundation/URLExtensions.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/AvailableMemory.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -21,6 +22,14 @@ QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::op
         const bool retried = co_await retrying;
         if (!self || retried)
             co_return;
+    }
+    // A run its queue refused for memory names its file and the sizes.
+    if (const std::optional<Spawnery::MemoryShortage> shortage = m_task->memoryShortage(); shortage && !m_files.isEmpty()) {
+        customError = Spawnery::CustomError(
+            Localized(QStringLiteral("“%@” needs about %@ of memory; %@ are free."),
+                      {m_files.constFirst()->url().fileName(), AvailableMemory::sizeText(shortage->needed),
+                       AvailableMemory::sizeText(shortage->available)},
+                      HV::Bundle::talvoKit()));
     }
     // A destination folder that went away during the run is said as such,
     // rather than as a file that moved or was denied.

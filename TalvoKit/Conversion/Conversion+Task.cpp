@@ -15,6 +15,7 @@ QCoro::Task<Conversion::BuiltTask> Conversion::buildTask(std::shared_ptr<Convers
     std::unique_ptr<Spawnery> task = builder->conversionType().create(std::move(arguments));
     if (std::optional<QByteArray> input = builder->standardInput())
         task->setStandardInputData(std::move(input));
+    task->setMemoryNeed(builder->memoryNeed());
     // A forced conversion runs at once: its task waits in no queue at all.
     if (forceStart)
         task->setQueue(nullptr);

@@ -164,6 +164,9 @@ std::optional<QString> problemOfDecodedCodestream(const QString& path, const QSt
     }
     if (whole == false)
         return incomplete(name);
+    if (!whole)
+        HVLog([&] { return QStringLiteral("libjxl cannot be loaded: the bare JPEG XL codestream ") + path
+                           + QStringLiteral(" is passed by its signature alone."); });
     return std::nullopt;
 }
 

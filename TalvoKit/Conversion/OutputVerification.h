@@ -15,9 +15,12 @@
 // last as long as expected; pictures, PDF documents and texts are read back
 // by their signature and their last bytes, or by the lengths and offsets of
 // their structure (PictureStructure), never decoded, so that a batch of
-// thousands costs a few reads a file. The one exception is a JPEG XL picture
-// written as a bare codestream, which gives no lengths to read: libjxl
-// decodes it off the main thread (JPEGXLCodestream). A folder output (frames, an HLS
+// thousands costs a few reads a file (the helper writes JPEG XL in its
+// container, whose box gives the codestream's length). The one exception is
+// a JPEG XL picture written as a bare codestream, which gives no lengths to
+// read: libjxl decodes it off the main thread, one at a time
+// (JPEGXLCodestream); where libjxl cannot be loaded it passes by its
+// signature, and the log says so. A folder output (frames, an HLS
 // package) holds files, none of them empty, and its playlist where it has
 // one. A problem is a sentence for the user that names the file; on a
 // volume without free space it is "No free disk space.", as the writers say

@@ -4,6 +4,9 @@
 
 #include <jxl/decode.h>
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <memory>
 
 namespace JPEGXLCodestream {
@@ -40,6 +43,9 @@ std::optional<bool> isWhole(QByteArrayView bytes)
     const LibJXL* jxl = deferredEntries<LibJXL>();
     if (!jxl)
         return std::nullopt;
+    // A decode holds the whole frame, about 15 bytes a pixel: one at a time.
+    static QMutex oneDecode;
+    const QMutexLocker locked(&oneDecode);
     const std::unique_ptr<JxlDecoder, decltype(jxl->JxlDecoderDestroy)> decoder(jxl->JxlDecoderCreate(nullptr),
                                                                                 jxl->JxlDecoderDestroy);
     if (!decoder || bytes.isEmpty())

@@ -13,7 +13,8 @@
 // come (a 4000 × 3000 picture takes under half a second on one core):
 // it is whole when every frame decodes to its end. libjxl is loaded on the
 // first call (DeferredLibrary), so that a run that checks no such file
-// starts without it. Any thread; each call decodes on its own.
+// starts without it. Any thread; a decode holds the whole frame (about 15
+// bytes a pixel), so calls decode one at a time, the others waiting.
 namespace JPEGXLCodestream {
 
 // None when libjxl cannot be loaded.

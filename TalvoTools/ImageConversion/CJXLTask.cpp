@@ -4,7 +4,7 @@
 
 CJXLTask::CJXLTask(QStringList arguments, QObject* parent)
     : Spawnery(QStringLiteral("cjxl"), BinaryLocation::systemPath, QCoreApplication::applicationDirPath(),
-               std::move(arguments), OutputSet::standard, std::nullopt, parent)
+               std::move(arguments), OutputSet::all, std::nullopt, parent)
 {
 }
 

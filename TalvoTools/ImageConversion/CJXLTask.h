@@ -7,8 +7,9 @@
 #include <QObject>
 #include <QStringList>
 
-// The JPEG XL encoder "cjxl" of the system (on PATH), collecting its
-// standard output. A program that is not installed fails to launch.
+// The JPEG XL encoder "cjxl" of the system (on PATH), collecting both its
+// outputs (it says its failures on standard error). A program that is not
+// installed fails to launch.
 class CJXLTask final : public Spawnery
 {
     Q_OBJECT

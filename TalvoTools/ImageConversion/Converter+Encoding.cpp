@@ -2,7 +2,9 @@
 
 #include "TalvoTools/CleanupHandlers.h"
 #include "TalvoTools/HelperOutput.h"
+#include "TalvoTools/FailureCause.h"
 #include "TalvoTools/ImageConversion/CJXLTask.h"
+#include "TalvoTools/ImageConversion/EncoderMemory.h"
 #include "TalvoTools/ImageConversion/ImageConversionError.h"
 #include "TalvoTools/PrintedForms.h"
 
@@ -112,11 +114,14 @@ QCoro::Task<QByteArray> Converter::__imageData(Picture picture, QVariantMap over
     case BitmapImageFileType::jpegXL: {
         const QString distance = textEntry(m_payload, ImagePayloadKeys::jxlDistance, QStringLiteral("1.0"));
         const QString effort = textEntry(m_payload, ImagePayloadKeys::jxlEffort, QStringLiteral("7"));
+        // In its container the codestream's box gives its length, so that
+        // the kit reads the output back by its structure without decoding
+        // it (a bare codestream gives none).
         auto encoding = _imageDataViaTask(CJXLTask::argumentsInitiable(), picture, QStringLiteral("JPEG XL"),
                                           QStringLiteral("jxl"), [distance, effort](const QUrl& input, const QUrl& output) {
-                                              return QStringList{input.toLocalFile(), output.toLocalFile(),
-                                                                 QStringLiteral("-d"), distance, QStringLiteral("-e"),
-                                                                 effort};
+                                              return QStringList{QStringLiteral("--container=1"), input.toLocalFile(),
+                                                                 output.toLocalFile(), QStringLiteral("-d"), distance,
+                                                                 QStringLiteral("-e"), effort};
                                           });
         co_return co_await encoding;
     }
@@ -186,11 +191,27 @@ QCoro::Task<QByteArray> Converter::_imageDataViaTask(ArgumentsInitiable taskType
     HelperOutput::flush();
 
     const std::unique_ptr<Spawnery> task = taskType.create(arguments);
-    auto running = task->run(Spawnery::OutputFormattingOptions::all);
-    const Spawnery::TaskResult result = co_await running;
-    if (result.terminationStatus != 0) {
-        print(QStringLiteral("ffmpeg failed with ") + QString::number(result.terminationStatus));
-        print(result.output);
+    const std::optional<qint64> killsBefore = EncoderMemory::outOfMemoryKills();
+    Spawnery::TaskResult result;
+    bool crashed = false;
+    try {
+        auto running = task->run(Spawnery::OutputFormattingOptions::all);
+        result = co_await running;
+    } catch (const Spawnery::RunError& error) {
+        if (error.kind() != Spawnery::ExecutionError::crashed)
+            throw;
+        print(QStringLiteral("The encoder ended unexpectedly: ") + error.errorDescription());
+        crashed = true;
+    }
+    if (crashed || result.terminationStatus != 0) {
+        const QString output = task->collectedOutput(Spawnery::OutputSet::all, Spawnery::OutputFormattingOptions::all);
+        if (!crashed)
+            print(QStringLiteral("ffmpeg failed with ") + QString::number(result.terminationStatus));
+        print(output);
+        // Killed for memory, or out of it in its own words.
+        if ((task->terminatingSignal() && EncoderMemory::endedForMemory(*task->terminatingSignal(), killsBefore))
+            || EncoderMemory::saysOutOfMemory(output))
+            FailureCause::note(EncoderMemory::outOfMemoryMessage(formatName, m_sourceURL.toLocalFile()));
         throwConversionError(ImageConversionError(ImageConversionError::Kind::failedToObtainIntermediateImageViaFFmpeg));
     }
     co_return readWhole(output);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TalvoKit/Arguments/Helper/PictureMemoryNeed.h"
+
 #include <QSize>
 #include <QString>
 
@@ -10,12 +12,13 @@ namespace PictureLimits {
 
 // The most bytes the samples of one decoded picture take: the conversion
 // holds the picture, the next step's and its encoder's buffers beside it.
-constexpr qint64 sampleBytesBudget = qint64(320) << 20;
+// The kit counts the memory of a conversion by the same bound.
+constexpr qint64 sampleBytesBudget = PictureMemoryNeed::decodedSampleBytes;
 // The longest side libheif and libavif read (HEIC and AVIF).
 constexpr int heifSide = 16384;
 // The most pixels a HEIC or AVIF output has: their encoders take about 33
 // bytes a pixel.
-constexpr qint64 heifPixels = qint64(24) << 20;
+constexpr qint64 heifPixels = PictureMemoryNeed::heifPixels;
 
 // The factor (at most 1) that brings a picture of the size, bands and bytes
 // per sample within sampleBytesBudget.

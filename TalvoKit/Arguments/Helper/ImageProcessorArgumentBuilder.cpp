@@ -1,5 +1,7 @@
 #include "TalvoKit/Arguments/Helper/ImageProcessorArgumentBuilder.h"
 
+#include "TalvoKit/Arguments/Helper/PictureMemoryNeed.h"
+
 #include "TalvoKit/Media/PDFFile.h"
 #include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Values/ImagePayloadKeys.h"
@@ -90,6 +92,19 @@ QVariantMap entries(const BitmapImageFormat& format, const GroupCustomizations& 
         merge(payload, pdf->additionalPayloadData);
     merge(payload, format.additionalPayloadEntries());
     return payload;
+}
+
+std::optional<qint64> memoryNeed(const MediaFile& first, BitmapImageFileType type)
+{
+    std::optional<PictureMemoryNeed::Samples> samples = PictureMemoryNeed::samplesOfFile(first.url().toLocalFile());
+    if (!samples) {
+        const auto* picture = qobject_cast<const PictureFile*>(&first);
+        if (!picture || picture->resolution().width() <= 0 || picture->resolution().height() <= 0)
+            return std::nullopt;
+        samples = PictureMemoryNeed::Samples{qint64(picture->resolution().width()),
+                                             qint64(picture->resolution().height())};
+    }
+    return PictureMemoryNeed::bytes(*samples, type);
 }
 
 } // namespace ImagePayload

@@ -29,6 +29,11 @@ std::optional<Scaling> sizeRestriction(const std::optional<Scaling>& requested, 
 // in which later entries replace earlier ones.
 QVariantMap entries(const BitmapImageFormat& format, const GroupCustomizations& customizations, const MediaFile& first);
 
+// The memory a conversion of the picture to the type needs: by the
+// samples its header gives, else by its measured size; none for a file of
+// no known size.
+std::optional<qint64> memoryNeed(const MediaFile& first, BitmapImageFileType type);
+
 } // namespace ImagePayload
 
 // The still-image conversion of the helper ("imageConversion", or
@@ -64,6 +69,14 @@ public:
         for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry)
             payload.insert(entry.key(), entry.value());
         return payload;
+    }
+
+    // The picture's need for its output's encoder (PictureMemoryNeed).
+    std::optional<qint64> memoryNeed() const override
+    {
+        if (this->files().isEmpty())
+            return std::nullopt;
+        return ImagePayload::memoryNeed(*this->files().constFirst(), this->preset().imageFormat().bitmapFileFormat());
     }
 
 private:

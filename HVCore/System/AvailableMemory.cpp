@@ -1,0 +1,159 @@
+#include "HVCore/System/AvailableMemory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace AvailableMemory {
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // The files of /proc and of the control groups report no size: read to
+    // their end, a few kilobytes at most.
+    return file.read(64 * 1024);
+}
+
+std::optional<qint64> number(const QByteArray& text)
+{
+    bool valid = false;
+    const qint64 value = text.trimmed().toLongLong(&valid);
+    if (!valid || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// The value of a "key value" line of a memory.stat file.
+std::optional<qint64> statValue(const QByteArray& stat, const QByteArray& key)
+{
+    for (const QByteArray& line : stat.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 2 && fields[0] == key)
+            return number(fields[1]);
+    }
+    return std::nullopt;
+}
+
+// The room under one group's limit, none without a limit: v2 files
+// (memory.max, memory.current) first, then v1's.
+std::optional<qint64> roomInGroup(const QString& folder)
+{
+    const QDir group(folder);
+    std::optional<qint64> limit;
+    std::optional<qint64> usage;
+    QByteArray inactiveKey;
+    if (const QByteArray max = contents(group.filePath(QStringLiteral("memory.max"))); !max.isEmpty()) {
+        limit = number(max); // "max" reads as none
+        usage = number(contents(group.filePath(QStringLiteral("memory.current"))));
+        inactiveKey = "inactive_file";
+    } else if (const QByteArray v1 = contents(group.filePath(QStringLiteral("memory.limit_in_bytes"))); !v1.isEmpty()) {
+        limit = number(v1);
+        usage = number(contents(group.filePath(QStringLiteral("memory.usage_in_bytes"))));
+        inactiveKey = "total_inactive_file";
+    }
+    // v1 writes "no limit" as the largest page-aligned number.
+    if (!limit || !usage || *limit >= (qint64(1) << 60))
+        return std::nullopt;
+    const qint64 inactive = statValue(contents(group.filePath(QStringLiteral("memory.stat"))), inactiveKey).value_or(0);
+    return std::max<qint64>(0, *limit - std::max<qint64>(0, *usage - inactive));
+}
+
+// The folder of the process's memory group under each hierarchy that
+// /proc/self/cgroup names: the v1 "memory" one, then the v2 one.
+QList<std::pair<QString, QString>> groupFolders()
+{
+    QList<std::pair<QString, QString>> folders;
+    for (const QByteArray& line : contents(QStringLiteral("/proc/self/cgroup")).split('\n')) {
+        const QList<QByteArray> fields = line.split(':');
+        if (fields.size() < 3)
+            continue;
+        const QString path = QString::fromUtf8(fields.mid(2).join(':'));
+        if (fields[1].split(',').contains("memory")) {
+            folders.append({QStringLiteral("/sys/fs/cgroup/memory") + path, QStringLiteral("/sys/fs/cgroup/memory")});
+        } else if (fields[0] == "0" && fields[1].isEmpty()) {
+            folders.append({QStringLiteral("/sys/fs/cgroup") + path, QStringLiteral("/sys/fs/cgroup")});
+            folders.append({QStringLiteral("/sys/fs/cgroup/unified") + path, QStringLiteral("/sys/fs/cgroup/unified")});
+        }
+    }
+    return folders;
+}
+
+} // namespace
+
+std::optional<qint64> memAvailable(const QByteArray& meminfo)
+{
+    for (const QByteArray& line : meminfo.split('\n')) {
+        if (!line.startsWith("MemAvailable:"))
+            continue;
+        const QList<QByteArray> fields = line.mid(13).simplified().split(' ');
+        const std::optional<qint64> kilobytes = fields.isEmpty() ? std::nullopt : number(fields[0]);
+        if (!kilobytes || *kilobytes > (qint64(1) << 50))
+            return std::nullopt;
+        return *kilobytes * 1024;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> roomUnderGroupLimits(const QString& groupFolder, const QString& rootFolder)
+{
+    std::optional<qint64> room;
+    QString folder = QDir::cleanPath(groupFolder);
+    const QString root = QDir::cleanPath(rootFolder);
+    // A group's room is bounded by every group above it too.
+    for (int depth = 0; depth < 64; ++depth) {
+        if (const std::optional<qint64> here = roomInGroup(folder))
+            room = room ? std::min(*room, *here) : *here;
+        if (folder.size() <= root.size() || !folder.startsWith(root))
+            break;
+        folder = QDir::cleanPath(folder + QStringLiteral("/.."));
+    }
+    return room;
+}
+
+std::optional<qint64> bytes()
+{
+    std::optional<qint64> available = memAvailable(contents(QStringLiteral("/proc/meminfo")));
+    if (!available)
+        return std::nullopt;
+    for (const auto& [group, root] : groupFolders()) {
+        if (!QDir(group).exists())
+            continue;
+        if (const std::optional<qint64> room = roomUnderGroupLimits(group, root))
+            available = std::min(*available, *room);
+    }
+    return available;
+}
+
+std::optional<qint64> outOfMemoryKills()
+{
+    for (const QByteArray& line : contents(QStringLiteral("/proc/vmstat")).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2 && fields[0] == "oom_kill")
+            return number(fields[1]);
+    }
+    return std::nullopt;
+}
+
+QString sizeText(qint64 bytes)
+{
+    const double gigabytes = double(std::max<qint64>(bytes, 0)) / 1e9;
+    if (gigabytes >= 9.95)
+        return QString::number(std::round(gigabytes), 'f', 0) + QStringLiteral(" GB");
+    if (gigabytes >= 0.995) {
+        QString text = QString::number(gigabytes, 'f', 1);
+        if (text.endsWith(QStringLiteral(".0")))
+            text.chop(2);
+        return text + QStringLiteral(" GB");
+    }
+    const double megabytes = double(std::max<qint64>(bytes, 0)) / 1e6;
+    return QString::number(std::max(1.0, std::round(megabytes)), 'f', 0) + QStringLiteral(" MB");
+}
+
+} // namespace AvailableMemory
