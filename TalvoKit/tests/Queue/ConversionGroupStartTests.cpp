@@ -8,6 +8,7 @@
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
 #include "TalvoKit/tests/TalvoKitTestSetup.h"
+#include "TalvoKit/tests/TestPrinters.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/tests/LogCapture.h"
