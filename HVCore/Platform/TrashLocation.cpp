@@ -26,10 +26,12 @@ QString systemWords(int error)
 // Whether moveToTrash takes the folder as a Trash: Qt makes it where it is
 // missing, or finds a folder there, a link to one included. Made here first,
 // with the mode the specification gives.
-bool isTaken(const QString& folder)
+bool isTaken(const QString& folder, int* madeError = nullptr)
 {
     if (::mkdir(encoded(folder).constData(), 0700) == 0)
         return true;
+    if (madeError)
+        *madeError = errno;
     struct stat status;
     return ::stat(encoded(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
@@ -81,8 +83,7 @@ TrashLocation TrashLocation::forFile(const QString& path)
             return fail(Problem::cannotBeMade, QStringLiteral("Trash"));
         makePath(dataHome);
         const QString home = QDir(dataHome).filePath(QStringLiteral("Trash"));
-        if (!isTaken(home)) {
-            const int error = errno;
+        if (int error = 0; !isTaken(home, &error)) {
             struct stat status;
             if (::lstat(encoded(home).constData(), &status) == 0)
                 return fail(S_ISLNK(status.st_mode) ? Problem::aLink : Problem::notAFolder, home);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <vector>
@@ -160,6 +162,8 @@ TEST_F(RemoveActionFiles, AnOriginalGoesOnlyIntoATrashOfTheUsersOwn)
     const QString volume = path("volume");
     const QString homeTrash = dataHome() + "/Trash";
     const QString volumeTrash = volume + "/.Trash-" + user;
+    // What the system says of a folder made read-only (below).
+    const QString notWritable = QString::fromLocal8Bit(std::strerror(::geteuid() == 0 ? EROFS : EACCES));
     struct Case
     {
         const char* what;
@@ -185,9 +189,10 @@ TEST_F(RemoveActionFiles, AnOriginalGoesOnlyIntoATrashOfTheUsersOwn)
          "“" + homeTrash + "/files” belongs to another user."},
         {"files/ not writable", false,
          [&](Undo& undo) { return QDir().mkpath(homeTrash + "/files") && makeReadOnly(homeTrash + "/files", undo); },
-         {}, "“" + homeTrash + "/files” cannot be written to: "},
+         {}, "“" + homeTrash + "/files” cannot be written to: " + notWritable},
         {"the data folder read-only", false, [&](Undo& undo) { return makeReadOnly(dataHome(), undo); }, {},
-         "the Trash folder “" + homeTrash + "” cannot be made: "},
+         "the Trash folder “" + homeTrash + "” cannot be made: "
+             + notWritable},
         {"another volume, its Trash made", true, [](Undo&) { return true; }, volumeTrash, {}},
         {"another volume, its Trash a link elsewhere", true,
          [&](Undo&) { return QDir().mkpath(path("elsewhere")) && QFile::link(path("elsewhere"), volumeTrash); }, {},
