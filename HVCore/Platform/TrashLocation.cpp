@@ -117,6 +117,6 @@ TrashLocation TrashLocation::forFile(const QString& path)
     if (::stat(encoded(files).constData(), &trashed) == 0
         && ::stat(encoded(QFileInfo(source).absolutePath()).constData(), &beside) == 0
         && trashed.st_dev != beside.st_dev)
-        return fail(Problem::anotherVolume, files);
+        return fail(Problem::anotherVolume, location.m_folder);
     return location;
 }

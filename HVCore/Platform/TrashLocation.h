@@ -25,7 +25,7 @@ public:
         aLink,         // a link, wherever it leads
         anotherUsers,  // a folder another user owns
         notWritable,   // the user may not write in it (reason: the system's words)
-        anotherVolume, // files/ is on another volume than the file
+        anotherVolume, // the Trash (its files/) is on another volume than the file
     };
 
     static TrashLocation forFile(const QString& path);
