@@ -379,12 +379,14 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     // the rest of its outputs.
     if (end.status != 0 || m_failedInOutput)
         setError(ExecutionError::generic);
+    // A run that ended well may keep its slot for its owner's work on it;
+    // kept before the end is told, so that a listener that hands it on (or
+    // asks whether the task holds it) in its reaction to it finds it kept.
+    const bool keepsSlot = m_queue && !m_error && m_keepsQueueSlotAfterSuccess;
+    m_keptQueueSlot = keepsSlot;
     setState(State::finished);
-    // A run that ended well may keep its slot for its owner's work on it.
-    if (m_queue && (m_error || !m_keepsQueueSlotAfterSuccess))
+    if (m_queue && !keepsSlot)
         m_queue->unregisterTask(this);
-    else if (m_queue)
-        m_keptQueueSlot = true;
 
     co_await waitForOutputs();
     if (!self)

@@ -399,3 +399,32 @@ TEST_F(QueueTests, ASuccessfulRunThatKeepsItsSlotHoldsItUntilItIsHandedOn)
         EXPECT_EQ(queue->activeTaskCount(), 0);
     }
 }
+
+// An owner that hands the kept slot on as soon as it hears that the run has
+// finished finds it kept already: the next waiting task is admitted, and
+// nothing holds the slot afterwards.
+TEST_F(QueueTests, AListenerToTheEndHandsTheKeptSlotOn)
+{
+    auto queue = std::make_shared<Spawnery::Queue>(1);
+    auto first = shellTask(QStringLiteral("true"));
+    auto second = shellTask(QStringLiteral("echo second"));
+    first->setKeepsQueueSlotAfterSuccess(true);
+    first->setQueue(queue);
+    second->setQueue(queue);
+    bool heldWhenFinished = false;
+    QObject::connect(first.get(), &Spawnery::stateChanged, [&](Spawnery::State state) {
+        if (state != Spawnery::State::finished)
+            return;
+        heldWhenFinished = first->holdsQueueSlot();
+        first->releaseQueueSlot();
+    });
+    PendingRun firstRun, secondRun;
+    firstRun.start(*first);
+    secondRun.start(*second);
+    ASSERT_TRUE(firstRun.wait());
+    EXPECT_TRUE(heldWhenFinished);
+    ASSERT_TRUE(secondRun.wait(20000)) << "the slot handed on at the end stayed held";
+    EXPECT_EQ(second->collectedOutput(Spawnery::OutputSet::all, {}), QStringLiteral("second"));
+    EXPECT_FALSE(first->holdsQueueSlot());
+    EXPECT_EQ(queue->activeTaskCount(), 0);
+}

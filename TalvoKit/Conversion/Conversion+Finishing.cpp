@@ -135,10 +135,22 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     if (lastInSight())
         MetadataManager::shared().stopIdleWorkers(0);
     // Read back as it stands, metadata and all, before anything counts on it.
-    auto verifying = _verifyOutput();
-    const std::optional<QString> problem = co_await verifying;
+    // A check that cannot be made counts as a broken output.
+    std::optional<QString> problem;
+    std::optional<QString> uncheckable;
+    try {
+        auto verifying = _verifyOutput();
+        problem = co_await verifying;
+    } catch (const std::exception& error) {
+        uncheckable = errorText(error);
+    }
     if (!self)
         co_return;
+    if (uncheckable) {
+        HVLog(QStringLiteral("Verifying the output of ") + description() + QStringLiteral(" failed: ") + *uncheckable);
+        problem = Localized(QStringLiteral("“%@” could not be checked: %@"), {m_destinationURL.fileName(), *uncheckable},
+                            HV::Bundle::talvoKit());
+    }
     if (m_isCancelled) {
         // Cancelled while the metadata was written: the output goes and the
         // originals stay, as for any cancelled conversion.
@@ -159,7 +171,22 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
         co_await failing;
         co_return;
     }
-    _finalize();
+    // A step of the finishing that throws fails the conversion in words: the
+    // work file goes, the originals stay and the slot is handed on. Once the
+    // conversion has finished there is nothing left to undo.
+    std::optional<QString> unfinished;
+    try {
+        _finalize();
+    } catch (const std::exception& error) {
+        HVLog(QStringLiteral("Finishing ") + description() + QStringLiteral(" failed: ") + errorText(error));
+        if (m_state != State::finished)
+            unfinished = Localized(QStringLiteral("“%@” could not be finished: %@"),
+                                   {m_destinationURL.fileName(), errorText(error)}, HV::Bundle::talvoKit());
+    }
+    if (unfinished) {
+        auto failing = _failFinishing(*unfinished);
+        co_await failing;
+    }
 }
 
 std::optional<QString> Conversion::_commitOutput()

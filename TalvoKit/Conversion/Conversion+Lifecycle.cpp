@@ -205,7 +205,6 @@ void Conversion::_claimDestination()
     const OutputNames::Claim claim = OutputNames::claim(m_destinationURL);
     switch (claim.outcome) {
     case OutputNames::Claim::Outcome::claimed:
-        m_claimedDestination = true;
         makeWorkFolder(OutputNames::heldFolder(m_destinationURL));
         m_workFolder->recordClaim(OutputNames::heldFile(m_destinationURL));
         return;
@@ -240,7 +239,6 @@ void Conversion::_releaseDestination()
         std::exchange(m_workFolder, nullptr)->discard();
     if (!std::exchange(m_ownsDestinationName, false))
         return;
-    m_claimedDestination = false;
     OutputNames::release(m_destinationURL);
 }
 

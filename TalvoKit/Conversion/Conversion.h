@@ -288,7 +288,6 @@ private:
     // The name is this conversion's to release (it was started), and its
     // current task made the output file.
     bool m_ownsDestinationName = false;
-    bool m_claimedDestination = false;
     // Names the link through which the writers reach the work folder.
     const QString m_workKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // Where the current task writes, from its launch until the output is

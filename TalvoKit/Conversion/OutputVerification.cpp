@@ -36,11 +36,6 @@ constexpr quint64 fullVolumeFreeBytes = 1024 * 1024;
 // The last bytes read of a file whose end is checked.
 constexpr qint64 tailLength = 1024;
 
-QString quoted(const QString& key, const QVariantList& arguments)
-{
-    return Localized(key, arguments, HV::Bundle::talvoKit());
-}
-
 QString suffixOf(const QString& path)
 {
     return QFileInfo(path).suffix().toLower();
@@ -110,7 +105,7 @@ std::optional<Shape> shapeOf(const QString& extension)
 
 QString incomplete(const QString& name)
 {
-    return quoted(QStringLiteral("“%@” is incomplete: it cannot be opened."), {name});
+    return Localized(QStringLiteral("“%@” is incomplete: it cannot be opened."), {name}, HV::Bundle::talvoKit());
 }
 
 QString secondsText(double seconds)
@@ -153,7 +148,8 @@ std::optional<QString> problemOfDecodedCodestream(const QString& path, const QSt
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()});
+        return Localized(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()},
+                         HV::Bundle::talvoKit());
     const qint64 size = file.size();
     std::optional<bool> whole;
     if (uchar* mapped = file.map(0, size)) {
@@ -175,19 +171,21 @@ std::optional<QString> problemOfFileNamed(const QString& path, const QString& na
 {
     const QFileInfo information(path);
     if (!information.exists() && !information.isSymLink())
-        return quoted(QStringLiteral("“%@” was not written."), {name});
+        return Localized(QStringLiteral("“%@” was not written."), {name}, HV::Bundle::talvoKit());
     if (information.isSymLink() || !information.isFile())
-        return quoted(QStringLiteral("“%@” is not a regular file."), {name});
+        return Localized(QStringLiteral("“%@” is not a regular file."), {name}, HV::Bundle::talvoKit());
     if (information.size() <= 0)
-        return quoted(QStringLiteral("“%@” was written empty."), {name});
+        return Localized(QStringLiteral("“%@” was written empty."), {name}, HV::Bundle::talvoKit());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()});
+        return Localized(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()},
+                         HV::Bundle::talvoKit());
     const QString extension = suffixOf(path);
     const std::optional<Shape> shape = shapeOf(extension);
     const QByteArray head = file.read(16);
     if (head.isEmpty())
-        return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()});
+        return Localized(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()},
+                         HV::Bundle::talvoKit());
     if (!shape) {
         if (wholeByStructure(file, extension) == false)
             return incomplete(name);
@@ -195,7 +193,8 @@ std::optional<QString> problemOfFileNamed(const QString& path, const QString& na
     }
     const qint64 size = file.size();
     if (!file.seek(std::max<qint64>(0, size - tailLength)))
-        return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()});
+        return Localized(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()},
+                         HV::Bundle::talvoKit());
     const QByteArray tail = file.read(tailLength);
     if (head.size() < 12 || !shape->starts(head) || !shape->ends(tail, size, head))
         return incomplete(name);
@@ -207,7 +206,7 @@ std::optional<QString> problemOfFolderNamed(const QString& path, const std::opti
 {
     const QFileInfo information(path);
     if (information.isSymLink() || !information.isDir())
-        return quoted(QStringLiteral("The folder “%@” was not written."), {name});
+        return Localized(QStringLiteral("The folder “%@” was not written."), {name}, HV::Bundle::talvoKit());
     bool anyFile = false;
     QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
@@ -217,12 +216,13 @@ std::optional<QString> problemOfFolderNamed(const QString& path, const std::opti
             continue;
         anyFile = true;
         if (std::optional<QString> problem = problemOfFileNamed(entry.filePath(), entry.fileName()))
-            return quoted(QStringLiteral("In the folder “%@”: %@"), {name, *problem});
+            return Localized(QStringLiteral("In the folder “%@”: %@"), {name, *problem}, HV::Bundle::talvoKit());
     }
     if (!anyFile)
-        return quoted(QStringLiteral("The folder “%@” was written empty."), {name});
+        return Localized(QStringLiteral("The folder “%@” was written empty."), {name}, HV::Bundle::talvoKit());
     if (playlist && !QFileInfo(information.absoluteFilePath() + u'/' + *playlist).isFile())
-        return quoted(QStringLiteral("The folder “%@” lacks its playlist “%@”."), {name, *playlist});
+        return Localized(QStringLiteral("The folder “%@” lacks its playlist “%@”."), {name, *playlist},
+                         HV::Bundle::talvoKit());
     return std::nullopt;
 }
 
@@ -239,7 +239,8 @@ QCoro::Task<std::optional<QString>> problemOfProbedFile(QString path, QString na
         auto running = task->run(Spawnery::OutputFormattingOptions{});
         text = (co_await running).output;
     } catch (const HVError& error) {
-        co_return quoted(QStringLiteral("“%@” cannot be read back: %@."), {name, error.errorDescription()});
+        co_return Localized(QStringLiteral("“%@” cannot be read back: %@."), {name, error.errorDescription()},
+                            HV::Bundle::talvoKit());
     }
     co_return problemOfProbe(text, name, expected);
 }
@@ -282,11 +283,12 @@ std::optional<QString> problemOfProbe(const QString& probeText, const QString& f
     if (probed.formatNames.isEmpty())
         return incomplete(fileName);
     if (probed.streams.isEmpty())
-        return quoted(QStringLiteral("“%@” is incomplete: it holds no audio or video."), {fileName});
+        return Localized(QStringLiteral("“%@” is incomplete: it holds no audio or video."), {fileName},
+                         HV::Bundle::talvoKit());
     if (expectedSeconds && probed.seconds > 0
         && probed.seconds < *expectedSeconds - allowedShortfall(*expectedSeconds)) {
-        return quoted(QStringLiteral("“%@” is incomplete: it lasts %@ of %@."),
-                      {fileName, secondsText(probed.seconds), secondsText(*expectedSeconds)});
+        return Localized(QStringLiteral("“%@” is incomplete: it lasts %@ of %@."),
+                      {fileName, secondsText(probed.seconds), secondsText(*expectedSeconds)}, HV::Bundle::talvoKit());
     }
     return std::nullopt;
 }
@@ -303,9 +305,10 @@ std::optional<QString> problemAtName(const QString& path, const Expectation& exp
         return problemOfFileNamed(path, name);
     const QFileInfo information(path);
     if (information.isSymLink() || !information.isDir())
-        return quoted(QStringLiteral("The folder “%@” was not written."), {name});
+        return Localized(QStringLiteral("The folder “%@” was not written."), {name}, HV::Bundle::talvoKit());
     if (expectation.playlist && !QFileInfo(information.absoluteFilePath() + u'/' + *expectation.playlist).isFile())
-        return quoted(QStringLiteral("The folder “%@” lacks its playlist “%@”."), {name, *expectation.playlist});
+        return Localized(QStringLiteral("The folder “%@” lacks its playlist “%@”."), {name, *expectation.playlist},
+                         HV::Bundle::talvoKit());
     return std::nullopt;
 }
 

@@ -65,6 +65,9 @@ QCoro::Task<> ConversionGroup::start()
     if (!m_preset)
         throw NoPresetSelectedError();
     const QPointer<ConversionGroup> self(this);
+    // The names of the group's files are one batch: a folder named through
+    // a link is followed once for all of them.
+    const std::shared_ptr<void> batch = DestinationManager::batch();
     if (m_customizations.isStitching) {
         const MediaFiles files = m_files;
         try {

@@ -3,6 +3,7 @@
 #include "TalvoKit/Conversion/AllDoneResponseProcessor.h"
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Queue/BatchProcessor.h"
+#include "TalvoKit/Queue/DestinationManager.h"
 
 #include "HVCore/Logging/HVLog.h"
 
@@ -36,6 +37,8 @@ QCoro::Task<QList<std::exception_ptr>> ConversionQueue::startAll()
     const QList<std::shared_ptr<ConversionGroup>> groups = m_groups;
     HVLog([&] { return QStringLiteral("Starting the conversions of %1 groups.").arg(groups.size()); });
     QList<std::exception_ptr> errors;
+    // Every group's names are one batch.
+    const std::shared_ptr<void> batch = DestinationManager::batch();
     for (const std::shared_ptr<ConversionGroup>& group : groups) {
         try {
             auto starting = group->start();

@@ -51,26 +51,37 @@ QString cleanFolder(const QUrl& folder)
     return QDir::cleanPath(QDir(folder.toLocalFile()).absolutePath());
 }
 
+// The folders followed in the batch that is held, by the folder the user
+// named, and how many tokens hold it.
+struct FollowedFolders final
+{
+    qsizetype batches = 0;
+    QHash<QString, QString> folders;
+};
+
+FollowedFolders& followedFolders()
+{
+    static FollowedFolders followed;
+    return followed;
+}
+
 // The folder the user named as it is reached now, the links on its way
 // (a Videos folder on another disk) followed once: the conversion works in
 // the folder itself from here on, and whatever later takes its place is
 // never followed. A folder that cannot be reached stays as named, for its
-// checks to say why.
-//
-// Followed once a process, when a name is first chosen there: the later
-// files of a batch go to the folder the first went to, and a link put in
-// the named folder's place meanwhile is met as what it is (no longer a
-// folder) rather than followed elsewhere.
+// checks to say why. Within a batch the folder its first name was chosen in
+// is the one of every later name.
 QUrl resolvedFolder(const QUrl& folder)
 {
-    static QHash<QString, QString> followed;
+    FollowedFolders& followed = followedFolders();
     const QString named = cleanFolder(folder);
-    if (const auto found = followed.constFind(named); found != followed.cend())
+    if (const auto found = followed.folders.constFind(named); found != followed.folders.cend())
         return QUrl::fromLocalFile(*found);
     const QString resolved = QFileInfo(named).canonicalFilePath();
     if (resolved.isEmpty())
         return QUrl::fromLocalFile(named);
-    followed.insert(named, resolved);
+    if (followed.batches > 0)
+        followed.folders.insert(named, resolved);
     return QUrl::fromLocalFile(resolved);
 }
 
@@ -93,6 +104,16 @@ const DestinationManager& DestinationManager::shared()
 {
     static const DestinationManager manager;
     return manager;
+}
+
+std::shared_ptr<void> DestinationManager::batch()
+{
+    ++followedFolders().batches;
+    return std::shared_ptr<void>(nullptr, [](void*) {
+        FollowedFolders& followed = followedFolders();
+        if (--followed.batches == 0)
+            followed.folders.clear();
+    });
 }
 
 std::optional<QString> DestinationManager::pathComponent(const QString& text)

@@ -20,8 +20,8 @@ class Preset;
 // folder, the temporary folder of a command-line process or the user's
 // choice), the file name and the extension, with " - 01", " - 02", ... when
 // the name is taken. The folder is taken as it is reached when the name is
-// chosen: a link to a folder (or one on its way) is followed then, once, and
-// the output's path names the folder itself.
+// chosen: a link to a folder (or one on its way) is followed then, once a
+// batch (see batch()), and the output's path names the folder itself.
 //
 // The chosen name is promised in this process at once (OutputNames), so two
 // requests never get one name, and no existing file is ever overwritten; a
@@ -33,7 +33,7 @@ class Preset;
 // one path component: "/" and NUL become "-", and a stem that is empty, "."
 // or ".." falls back to the source file's name; relative folder components
 // that are not one plain component are left out. Keeps nothing between
-// requests. Main thread.
+// requests but the folders a batch followed, until it ends. Main thread.
 class DestinationManager final
 {
 public:
@@ -48,6 +48,19 @@ public:
     };
 
     static const DestinationManager& shared();
+
+    // A batch of names, held for as long as the token lives (a group's
+    // start of its files, a start of every group, the files of one
+    // `talvo convert`; batches held at once count as one): a folder the user
+    // named is followed when the batch's first name is chosen there, and
+    // every later name of the batch goes to the folder it led to then, so
+    // that a link put in the named folder's place meanwhile is met as what
+    // it is (no longer a folder) rather than followed elsewhere. Once the
+    // last token goes the folders are forgotten, and the next batch follows
+    // the links as they are then (the user may point one at another disk
+    // between two batches). A name chosen outside any batch follows them on
+    // its own. Main thread.
+    static std::shared_ptr<void> batch();
 
     // The output URL for the files (at least one), or none when the user
     // cancelled the folder question (or the preset went away while it was

@@ -2,6 +2,7 @@
 
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/Platform/TrashLocation.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Values/CodingError.h"
 #include "TalvoKit/Values/FileOperationError.h"
@@ -23,11 +24,44 @@ const QString folderKey = QStringLiteral("_0");
     throw FileOperationError(Localized(format, {QFileInfo(path).fileName()}, HV::Bundle::talvoKit()), path, reason);
 }
 
+// Why the Trash cannot take the file, in words.
+QString trashProblem(const TrashLocation& trash)
+{
+    const HVBundle& bundle = HV::Bundle::talvoKit();
+    const QString& folder = trash.problemFolder();
+    switch (trash.problem()) {
+    case TrashLocation::Problem::none:
+        break;
+    case TrashLocation::Problem::cannotBeMade:
+        return Localized(QStringLiteral("the Trash folder “%@” cannot be made: %@."), {folder, trash.reason()}, bundle);
+    case TrashLocation::Problem::notAFolder:
+        return Localized(QStringLiteral("“%@” is not a folder."), {folder}, bundle);
+    case TrashLocation::Problem::aLink:
+        return Localized(QStringLiteral("“%@” is a link, not a folder of your own."), {folder}, bundle);
+    case TrashLocation::Problem::anotherUsers:
+        return Localized(QStringLiteral("“%@” belongs to another user."), {folder}, bundle);
+    case TrashLocation::Problem::notWritable:
+        return Localized(QStringLiteral("“%@” cannot be written to: %@."), {folder, trash.reason()}, bundle);
+    case TrashLocation::Problem::anotherVolume:
+        return Localized(QStringLiteral("the Trash “%@” is on another volume."), {folder}, bundle);
+    }
+    return {};
+}
+
 void moveFileToTrash(const QString& path)
 {
     QFile file(path);
     if (!file.exists())
         fail(QStringLiteral("“%@” couldn't be moved to the Trash because it doesn't exist."), path, {});
+    // Only into a Trash of the user's own: where there is none that can
+    // take the file, it stays where it is.
+    const TrashLocation trash = TrashLocation::forFile(path);
+    if (!trash.isUsable()) {
+        const QString problem = trashProblem(trash);
+        throw FileOperationError(Localized(QStringLiteral("“%@” couldn't be moved to the Trash: %@"),
+                                           {QFileInfo(path).fileName(), problem}, HV::Bundle::talvoKit()),
+                                 path, problem);
+    }
     if (!file.moveToTrash())
         fail(QStringLiteral("“%@” couldn't be moved to the Trash."), path, file.errorString());
 }

@@ -30,7 +30,9 @@ public:
     // Carries the action out on the file (logged first). Throws
     // FileOperationError when the file system refuses; nothing is retried
     // or renamed, and the file stays where the failed operation left it (a
-    // custom move onto an existing name leaves it in place).
+    // custom move onto an existing name leaves it in place). The Trash takes
+    // a file only when it is one of the user's own on the file's volume
+    // (TrashLocation); otherwise the file stays, and the error says why.
     void perform(const QUrl& url) const;
 
     QJsonObject jsonObject() const;

@@ -88,6 +88,16 @@ public:
     }
     std::optional<VideoSetup> videoSetup() override { return setup; }
     bool usesHardwareEncoding() const override { return hardware; }
+    // Called each time a conversion asks whether the output is a folder (its
+    // claim of the name, the check of the output, the move to its name), so
+    // that a test can make one of those steps throw.
+    std::function<void()> askedForFolderEntries;
+    OutputFolder::OwnEntry outputFolderEntries() const override
+    {
+        if (askedForFolderEntries)
+            askedForFolderEntries();
+        return {};
+    }
 
     std::unique_ptr<ArgumentBuilder> createArgumentBuilder(const MediaFiles& files,
                                                            const GroupCustomizations& customizations,

@@ -10,6 +10,7 @@
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/Queue/CustomGroup.h"
 #include "TalvoKit/Queue/CustomGroupRegistry.h"
+#include "TalvoKit/Queue/DestinationManager.h"
 #include "TalvoKit/Queue/Intake.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
@@ -273,6 +274,8 @@ QCoro::Task<QList<QUrl>> ConvertFilesIntent::_run(std::shared_ptr<ConversionGrou
     const QPointer<ConvertFilesIntent> self(this);
     m_group = group;
     m_mediaFiles = files;
+    // The run's names are one batch, however its files start.
+    const std::shared_ptr<void> batch = DestinationManager::batch();
 
     // 1. The completion handler; the group calls it once.
     const QPointer<ConvertFilesIntent> handlerTarget(this);

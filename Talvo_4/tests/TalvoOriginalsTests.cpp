@@ -9,7 +9,9 @@
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -31,6 +33,13 @@ TEST(TalvoOriginals, AnOriginalGoesOnceItsOutputPassedTheCheckAndOneThatStaysIsS
     });
     settings.setRemoveOriginalFiles(true);
 
+    // A data folder whose Trash is a plain file: no Trash of the user's own.
+    const QString noTrash = folder.filePath(QStringLiteral("no trash"));
+    ASSERT_TRUE(QDir().mkpath(noTrash));
+    {
+        QFile plain(QDir(noTrash).filePath(QStringLiteral("Trash")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
     const struct {
         const char* what;
         QString preset;
@@ -38,6 +47,7 @@ TEST(TalvoOriginals, AnOriginalGoesOnceItsOutputPassedTheCheckAndOneThatStaysIsS
         QString output;
         bool originalGoes;
         QString said;
+        QString dataHome = {};
     } cases[] = {
         {"a file output, deleted", QStringLiteral("MP4"), RemoveAction::deleteFile(), QStringLiteral("clip.mp4"), true, {}},
         {"a folder output, deleted", QStringLiteral("Video to Images"), RemoveAction::deleteFile(), QStringLiteral("clip"),
@@ -49,6 +59,11 @@ TEST(TalvoOriginals, AnOriginalGoesOnceItsOutputPassedTheCheckAndOneThatStaysIsS
          QStringLiteral("clip"), false,
          QStringLiteral("clip.mov: The original “clip.mov” was kept: “clip.mov” couldn't be moved because the "
                         "destination folder doesn't exist.")},
+        {"a move to a Trash that is a plain file", QStringLiteral("MP4"), RemoveAction::moveToTrash(),
+         QStringLiteral("clip.mp4"), false,
+         QStringLiteral("clip.mov: The original “clip.mov” was kept: “clip.mov” couldn't be moved to the Trash: “")
+             + noTrash + QStringLiteral("/Trash” is not a folder."),
+         noTrash},
     };
     int index = 0;
     for (const auto& testCase : cases) {
@@ -59,8 +74,17 @@ TEST(TalvoOriginals, AnOriginalGoesOnceItsOutputPassedTheCheckAndOneThatStaysIsS
         const QString clip = makeVideo(QDir(inputs).filePath(QStringLiteral("clip.mov")), 1);
         TalvoKitSettings::kit().setRemoveOriginalFilesAction(testCase.action);
 
-        const RunResult run = runTalvo({QStringLiteral("convert"), QStringLiteral("--preset"), testCase.preset,
-                                        QStringLiteral("--destination"), outputs, clip});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!testCase.dataHome.isEmpty())
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), testCase.dataHome);
+        // Run in a folder of its own, which no Trash ever takes for one.
+        const QString working = folder.filePath(QStringLiteral("working%1").arg(index));
+        ASSERT_TRUE(QDir().mkpath(working));
+        const RunResult run = runProgram(talvoPath(),
+                                         {QStringLiteral("convert"), QStringLiteral("--preset"), testCase.preset,
+                                          QStringLiteral("--destination"), outputs, clip},
+                                         {}, environment, working);
+        EXPECT_TRUE(QDir(working).isEmpty());
         EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         const QString output = QDir(outputs).filePath(testCase.output);
         EXPECT_EQ(run.outputLines(), QStringList{output});

@@ -1,4 +1,5 @@
 #include "TalvoKit/Conversion/IncompatibleSetupConfirmationResponseProcessor.h"
+#include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Platform/ExtendedAttributes.h"
@@ -7,6 +8,7 @@
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Foundation/URLExtensions.h"
+#include "HVCore/Logging/HVError.h"
 #include "HVCore/Settings/SettingsManager.h"
 #include "HVCore/tests/LogCapture.h"
 #include "HVCore/tests/ScopedHook.h"
@@ -18,6 +20,7 @@
 #include <QTimer>
 
 #include <limits>
+#include <stdexcept>
 
 using namespace ConversionTestSupport;
 
@@ -473,6 +476,71 @@ TEST_F(ConversionTests, AnOutputThatIsNotThereNeverCostsTheOriginal)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.mp4"))));
     EXPECT_TRUE(QFile::exists(path(name)));
     EXPECT_FALSE(QFile::exists(dataHome() + QStringLiteral("/Trash/files/") + name));
+}
+
+// A finishing step that throws, the check of the output or its move to its
+// name, a kit's error or a standard one, fails the conversion in words: the
+// work file goes, the original stays where it was, and the slot the
+// conversion kept through its finishing is handed on, so that the next one
+// runs.
+TEST_F(ConversionTests, AFinishingStepThatThrowsFailsInWordsKeepsTheOriginalAndHandsTheSlotOn)
+{
+    struct Case
+    {
+        const char* what;
+        // Which question about the output's kind, once the metadata is
+        // written, throws: the check asks first, the move to the name next.
+        int throwingQuestion;
+        bool kitsError;
+        QString said;
+    };
+    const Case cases[] = {
+        {"the check of the output", 1, true, QStringLiteral("“%1” could not be checked: The check broke.")},
+        {"the move to its name", 2, false, QStringLiteral("“%1” could not be finished: The move broke.")},
+    };
+    auto queue = std::make_shared<Spawnery::Queue>(1);
+    const ScopedHook<ConversionTaskQueue::Chooser> chooser(
+        &ConversionTaskQueue::setChooser, [queue](const Spawnery&, const ConversionPreset::MediaFiles&) { return queue; });
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const QString name = QStringLiteral("thrown-%1.mp4").arg(QUuid::createUuid().toString(QUuid::Id128));
+        auto source = clip(name, 1);
+        auto next = clip(QStringLiteral("next-") + name, 1);
+        ASSERT_TRUE(source && next);
+        source->setRemoveOriginalAfterConversion(true);
+        auto preset = std::make_shared<TestPreset>();
+        const QString destination = QStringLiteral("out-") + name;
+        auto job = conversion(preset, {source}, destination);
+        auto nextJob = conversion(std::make_shared<TestPreset>(), {next}, QStringLiteral("out-next-") + name);
+        ASSERT_TRUE(job && nextJob);
+        int questions = 0;
+        preset->askedForFolderEntries = [&, watched = job.get()] {
+            if (watched->state() != Conversion::State::updatingMetadata || ++questions != testCase.throwingQuestion)
+                return;
+            if (testCase.kitsError)
+                throw HVError(QStringLiteral("The check broke."));
+            throw std::runtime_error("The move broke.");
+        };
+        ASSERT_TRUE(start(*job));
+        ASSERT_TRUE(start(*nextJob));
+        ASSERT_TRUE(waitUntilFinished(*job)) << "the conversion never ended";
+        ASSERT_TRUE(waitUntilFinished(*nextJob)) << "the slot stayed held";
+        EXPECT_EQ(questions, testCase.throwingQuestion);
+        EXPECT_TRUE(job->error().has_value());
+        ASSERT_TRUE(job->userPresentableError().has_value());
+        EXPECT_EQ(job->userPresentableError()->message, testCase.said.arg(destination));
+        EXPECT_EQ(job->progress().status, QStringLiteral("Failed."));
+        EXPECT_FALSE(QFileInfo::exists(path(destination)));
+        const QStringList workFolders =
+            QDir(m_folder.path()).entryList({OutputWorkFolder::namePrefix() + u'*'}, QDir::AllEntries | QDir::Hidden);
+        EXPECT_TRUE(workFolders.isEmpty()) << workFolders.join(u' ').toStdString();
+        EXPECT_TRUE(QFile::exists(path(name)));
+        EXPECT_FALSE(QFile::exists(dataHome() + QStringLiteral("/Trash/files/") + name));
+        EXPECT_FALSE(nextJob->error().has_value());
+        EXPECT_GT(QFileInfo(path(QStringLiteral("out-next-") + name)).size(), 0);
+        EXPECT_EQ(queue->activeTaskCount(), 0);
+        preset->askedForFolderEntries = nullptr;
+    }
 }
 
 TEST_F(ConversionTests, AFinishedTaskIsFinishedOnceWhateverUpdatesArePending)

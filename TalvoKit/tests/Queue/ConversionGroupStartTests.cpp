@@ -8,12 +8,15 @@
 #include "TalvoKit/Queue/ConversionQueue.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
 #include "TalvoKit/tests/TalvoKitTestSetup.h"
+#include "TalvoKit/tests/TestPrinters.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/tests/LogCapture.h"
 #include "HVCore/tests/ScopedHook.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <QCoroTask>
@@ -337,4 +340,52 @@ TEST_F(GroupStartTest, WaitingConversionsMakeNoFileAndAnAbandonedEmptyOneIsTaken
     const QStringList left = QDir(m_folder.path()).entryList({QStringLiteral("first*")}, QDir::Files);
     EXPECT_EQ(left, QStringList{QStringLiteral("first.mp4")});
     files->removeAllFiles();
+}
+
+// A group's folder named through a link (a Videos link pointed at a disk)
+// is followed once a batch: the link turned to another disk while the batch
+// still chooses names (here while its first file's question is open) leaves
+// the batch's later names where its first went, and the next batch of the
+// same process follows the link as it is then.
+TEST_F(GroupStartTest, ALinkedFolderIsFollowedOnceABatch)
+{
+    const QString firstDisk = m_folder.filePath(QStringLiteral("disk1/Videos"));
+    const QString secondDisk = m_folder.filePath(QStringLiteral("disk2/Videos"));
+    ASSERT_TRUE(QDir().mkpath(firstDisk) && QDir().mkpath(secondDisk));
+    const QString videos = m_folder.filePath(QStringLiteral("Videos"));
+    const auto pointVideosAt = [&](const QString& disk) {
+        QFile::remove(videos);
+        return QFile::link(disk, videos);
+    };
+    ASSERT_TRUE(pointVideosAt(firstDisk));
+    const auto asking = clip(QStringLiteral("asking.mp4"), 1, true);
+    const auto later = clip(QStringLiteral("later.mp4"));
+    const auto next = clip(QStringLiteral("next.mp4"));
+    ASSERT_TRUE(asking && later && next);
+    const auto firstBatch = group({asking, later}, QStringLiteral("first batch"));
+    const auto secondBatch = group({next}, QStringLiteral("second batch"));
+    for (const auto& batch : {firstBatch, secondBatch})
+        batch->setDestinationDirectoryURL(QUrl::fromLocalFile(videos));
+    Answers answers(IncompatibleSetupConfirmationResponseProcessor::shared(),
+                    [&](const IncompatibleSetupConfirmationRequest&) { return pointVideosAt(secondDisk); });
+
+    const auto folderOf = [](const std::shared_ptr<MediaFile>& file) {
+        EXPECT_TRUE(file->conversion() && waitUntilFinished(*file->conversion()));
+        if (!file->conversion())
+            return QString();
+        EXPECT_FALSE(file->conversion()->error().has_value()) << file->url().fileName().toStdString();
+        return QFileInfo(file->conversion()->destinationURL().toLocalFile()).absolutePath();
+    };
+    QCoro::waitFor(firstBatch->start());
+    EXPECT_EQ(answers.payloads.size(), 1);
+    EXPECT_EQ(folderOf(asking), QFileInfo(firstDisk).canonicalFilePath());
+    EXPECT_EQ(folderOf(later), QFileInfo(firstDisk).canonicalFilePath()) << "the batch's link was followed again";
+    EXPECT_EQ(QDir(firstDisk).entryList(QDir::Files),
+              (QStringList{QStringLiteral("asking.mp4"), QStringLiteral("later.mp4")}));
+
+    QCoro::waitFor(secondBatch->start());
+    EXPECT_EQ(folderOf(next), QFileInfo(secondDisk).canonicalFilePath()) << "the next batch kept the old folder";
+    EXPECT_EQ(QDir(secondDisk).entryList(QDir::Files), QStringList{QStringLiteral("next.mp4")});
+    for (const auto& batch : {firstBatch, secondBatch})
+        batch->removeAllFiles();
 }
