@@ -60,7 +60,7 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::defaultSocketPath()
 {
-    const QString folder = TemporaryDirectoryManager::temporaryDirectoryPath();
+    const QString folder = TemporaryDirectoryManager::privateFolderPath();
     return InstanceFolder::filePath(QFileInfo(folder).fileName() + QStringLiteral(".socket"));
 }
 
