@@ -244,8 +244,11 @@ TemporaryDirectoryManager::Internals::makeRunFolder(int parent, const QString& p
 {
     constexpr int tries = 8;
     for (int attempt = 0; attempt < tries; ++attempt) {
-        const QByteArray name = runFolderPrefix() + QByteArray::number(::getpid()) + '-'
-                                + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        // Short: the helper's socket lies in it, and a socket's path is
+        // short.
+        QByteArray name = runFolderPrefix();
+        for (int index = 0; index < 6; ++index)
+            name += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::system()->bounded(36)];
         if (::mkdirat(parent, name.constData(), S_IRWXU) != 0) {
             if (errno == EEXIST)
                 continue;

@@ -22,7 +22,7 @@
 // it ends.
 //
 // Every run of the program shares that folder and works in a folder of its
-// own inside it ("run-<pid>-<random>", 0700), which it holds locked (flock
+// own inside it ("run-" and six random letters, 0700), which it holds locked (flock
 // on its descriptor) for its whole life and removes when it ends; that run
 // folder is what the members below give. A run's clean-up takes only run
 // folders whose lock it can take (runs that were killed), so nothing a live
