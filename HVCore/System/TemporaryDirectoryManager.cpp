@@ -83,7 +83,7 @@ struct Made final
     pid_t owner = 0;
     PrivateFolder folder;
     int parent = -1; // for a run folder, the shared folder; else unused
-    QByteArray name; // its name in the parent
+    QByteArray name; // its name in the parent; else its whole path
 };
 Made* madeRunFolder = nullptr;
 Made* madeBeside = nullptr;
@@ -105,7 +105,7 @@ void removeBesideFolderAtExit()
         || !TemporaryDirectoryManager::Internals::isNamedPrivateFolder(made->folder.descriptor, made->folder.path))
         return;
     HV::TreeRemoval::removeContents(made->folder.descriptor);
-    ::rmdir(QFile::encodeName(made->folder.path).constData());
+    ::rmdir(made->name.constData());
 }
 
 // The folder every run shares.
@@ -125,7 +125,7 @@ const PrivateFolder& sharedFolder()
                 Internals::folderLocation(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier), -1};
         }
         if (folder->madeBeside) {
-            madeBeside = new Made{::getpid(), *folder, -1, QByteArray()};
+            madeBeside = new Made{::getpid(), *folder, -1, QFile::encodeName(folder->path)};
             std::atexit(removeBesideFolderAtExit);
         }
         return new PrivateFolder(*folder);
@@ -335,4 +335,11 @@ void TemporaryDirectoryManager::cleanTemporaryDirectory()
 QString TemporaryDirectoryManager::privateFolderPath()
 {
     return sharedFolder().path;
+}
+
+QString TemporaryDirectoryManager::privateFolderName()
+{
+    // One made beside the name is the name and "-XXXXXX".
+    const QString name = QDir(sharedFolder().path).dirName();
+    return sharedFolder().madeBeside ? name.chopped(7) : name;
 }

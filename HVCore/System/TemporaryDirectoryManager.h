@@ -56,9 +56,12 @@ public:
     // deleted are skipped silently.
     static void cleanTemporaryDirectory();
     // The folder every run shares, which holds the run folders (this one's
-    // too): the instances name what they share after it (their lock, their
-    // socket). Its first access makes it, not the run folder.
+    // too). Its first access makes it, not the run folder.
     static QString privateFolderPath();
+    // Its name where it belongs, also when it was made beside that name:
+    // the instances name what they share after it (their lock, their
+    // socket).
+    static QString privateFolderName();
 
     // The steps behind the members, open for tests.
     struct Internals final

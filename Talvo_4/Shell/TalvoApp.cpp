@@ -34,8 +34,6 @@
 #include "HVCore/System/TemporaryDirectoryManager.h"
 #include "HVCore/System/TemporaryFolderCleanUp.h"
 
-#include <QFileInfo>
-
 #include <memory>
 
 namespace {
@@ -69,8 +67,8 @@ void TalvoApp::cleanTemporaryFolder()
     // locked. What lies beside them, of an older layout that worked in the
     // shared folder itself, goes only when no other instance runs.
     const QString folder = TemporaryDirectoryManager::privateFolderPath();
-    const bool isOnlyInstance =
-        InstanceLock::acquire(InstanceFolder::filePath(QFileInfo(folder).fileName() + QStringLiteral(".lock")));
+    const bool isOnlyInstance = InstanceLock::acquire(
+        InstanceFolder::filePath(TemporaryDirectoryManager::privateFolderName() + QStringLiteral(".lock")));
     if (!isOnlyInstance)
         HVLog("Another instance may be running; only the folders of ended runs are removed from the temporary folder.");
     cleanUp() = std::make_unique<TemporaryFolderCleanUp>(

@@ -139,7 +139,8 @@ TEST(TemporaryDirectoryManager, FolderIsPrivateAndLeavesTheWorkingDirectory)
 }
 
 // A run removes its folder when it ends; where the shared folder's name was
-// taken, the folder it made beside it goes too, and what took the name stays.
+// taken, the folder it made beside it goes too, and what took the name stays:
+// no run adds a folder, nor a lock named after one.
 TEST(TemporaryDirectoryManager, ARunRemovesItsFoldersWhenItEnds)
 {
     struct Case
@@ -159,8 +160,11 @@ TEST(TemporaryDirectoryManager, ARunRemovesItsFoldersWhenItEnds)
         const ChildProgram::Result result = program.run({QStringLiteral("temporary-folder"), QStringLiteral("exit")});
         ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
         const QStringList printed = result.standardOutput.split(u'\n', Qt::SkipEmptyParts);
-        ASSERT_EQ(printed.size(), 2) << result.standardOutput.toStdString();
+        ASSERT_EQ(printed.size(), 3) << result.standardOutput.toStdString();
         EXPECT_EQ(QFileInfo(printed.at(0)).path(), printed.at(1));
+        // The instances' shared files are named after the name, wherever
+        // the folder is.
+        EXPECT_EQ(printed.at(2), name);
         EXPECT_FALSE(QFileInfo::exists(printed.at(0)));
         if (c.nameTaken) {
             EXPECT_TRUE(printed.at(1).startsWith(runtime.filePath(name) + QLatin1Char('-'))) << printed.at(1).toStdString();

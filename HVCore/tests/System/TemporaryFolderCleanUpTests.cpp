@@ -50,7 +50,7 @@ ChildRun startRun(const ChildProgram& program)
     ChildRun run;
     run.process = program.start({QStringLiteral("temporary-folder"), QStringLiteral("wait")});
     QString printed;
-    while (printed.count(u'\n') < 2 && run.process->waitForReadyRead(30000))
+    while (printed.count(u'\n') < 3 && run.process->waitForReadyRead(30000))
         printed += QString::fromUtf8(run.process->readAllStandardOutput());
     const QStringList lines = printed.split(u'\n', Qt::SkipEmptyParts);
     if (lines.size() >= 2) {

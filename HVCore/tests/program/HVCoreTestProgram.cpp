@@ -145,7 +145,7 @@ int main(int argc, char** argv)
         SettingsManager& kit = SettingsManager::talvoKit();
         print(QStringLiteral("file-backed=%1 name=%2").arg(kit.isFileBacked()).arg(kit.value(nameKey)));
     } else if (mode == QLatin1String("temporary-folder")) {
-        // Prints its run folder and the shared one, leaves a file and a
+        // Prints its run folder, the shared one and its name, leaves a file and a
         // folder in the run folder, and ends ("exit") or waits for a line
         // on its input ("wait", to be killed).
         start();
@@ -155,6 +155,7 @@ int main(int argc, char** argv)
             return 1;
         print(folder);
         print(TemporaryDirectoryManager::privateFolderPath());
+        print(TemporaryDirectoryManager::privateFolderName());
         if (arguments.value(2) == QLatin1String("wait")) {
             char line[16];
             if (!std::fgets(line, sizeof line, stdin))
