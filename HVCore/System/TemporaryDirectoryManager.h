@@ -22,8 +22,9 @@
 // it ends.
 //
 // Every run of the program shares that folder and works in a folder of its
-// own inside it ("run-" and six random letters, 0700), which it holds locked (flock
-// on its descriptor) for its whole life and removes when it ends; that run
+// own inside it ("run-" and six random letters, 0700), which it holds locked
+// (flock on its descriptor) for its whole life and removes when it ends
+// (a run that is killed leaves it to a later run's clean-up); that run
 // folder is what the members below give. A run's clean-up takes only run
 // folders whose lock it can take (runs that were killed), so nothing a live
 // run made is ever removed by another. Both folders are opened once, at the
