@@ -1,20 +1,23 @@
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Foundation/TreeRemoval.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/InstanceFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QPair>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,24 +65,94 @@ int openOwnFolder(const QByteArray& path)
 
 using PrivateFolder = TemporaryDirectoryManager::Internals::PrivateFolder;
 
-PrivateFolder createFolder()
+// Whether the descriptor is still the entry of the name in the parent.
+bool isNamed(int parent, const char* name, int descriptor)
 {
-    using Internals = TemporaryDirectoryManager::Internals;
-    const QString runtimeDirectory = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString identifier = applicationIdentifier();
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (std::optional<PrivateFolder> folder =
-            Internals::privateFolder(runtimeDirectory, QDir::tempPath(), cache, ::getuid(), identifier))
-        return *folder;
-    HVLog("No private temporary folder could be made.");
-    return {Internals::folderLocation(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier), -1};
+    struct stat held = {};
+    struct stat there = {};
+    return ::fstat(descriptor, &held) == 0 && held.st_nlink > 0
+           && ::fstatat(parent, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == there.st_dev
+           && held.st_ino == there.st_ino;
 }
 
-const PrivateFolder& folder()
+// What the process made and removes when it ends (a child forked from it
+// that ends leaves them): never destroyed, as the removal runs after the
+// statics that were made before it went.
+struct Made final
+{
+    pid_t owner = 0;
+    PrivateFolder folder;
+    int parent = -1; // for a run folder, the shared folder; else unused
+    QByteArray name; // its name in the parent; else its whole path
+};
+Made* madeRunFolder = nullptr;
+Made* madeBeside = nullptr;
+
+void removeRunFolderAtExit()
+{
+    const Made* made = madeRunFolder;
+    if (!made || made->owner != ::getpid())
+        return;
+    HV::TreeRemoval::removeContents(made->folder.descriptor);
+    if (isNamed(made->parent, made->name.constData(), made->folder.descriptor))
+        ::unlinkat(made->parent, made->name.constData(), AT_REMOVEDIR);
+}
+
+void removeBesideFolderAtExit()
+{
+    const Made* made = madeBeside;
+    if (!made || made->owner != ::getpid()
+        || !TemporaryDirectoryManager::Internals::isNamedPrivateFolder(made->folder.descriptor, made->folder.path))
+        return;
+    HV::TreeRemoval::removeContents(made->folder.descriptor);
+    ::rmdir(made->name.constData());
+}
+
+// The folder every run shares.
+const PrivateFolder& sharedFolder()
 {
     // Thread-safe one-time creation.
-    static const PrivateFolder made = createFolder();
-    return made;
+    static const PrivateFolder* const made = [] {
+        using Internals = TemporaryDirectoryManager::Internals;
+        const QString runtimeDirectory = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        const QString identifier = applicationIdentifier();
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        std::optional<PrivateFolder> folder =
+            Internals::privateFolder(runtimeDirectory, QDir::tempPath(), cache, ::getuid(), identifier);
+        if (!folder) {
+            HVLog("No private temporary folder could be made.");
+            return new PrivateFolder{
+                Internals::folderLocation(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier), -1};
+        }
+        if (folder->madeBeside) {
+            madeBeside = new Made{::getpid(), *folder, -1, QFile::encodeName(folder->path)};
+            std::atexit(removeBesideFolderAtExit);
+        }
+        return new PrivateFolder(*folder);
+    }();
+    return *made;
+}
+
+// This run's folder in it; the shared folder itself when none can be made
+// there.
+const PrivateFolder& folder()
+{
+    static const PrivateFolder* const made = [] {
+        const PrivateFolder& shared = sharedFolder();
+        if (shared.descriptor < 0)
+            return new PrivateFolder(shared);
+        std::optional<PrivateFolder> run =
+            TemporaryDirectoryManager::Internals::makeRunFolder(shared.descriptor, shared.path);
+        if (!run) {
+            HVLog([&] { return QStringLiteral("No run folder could be made in ") + shared.path
+                               + QStringLiteral(": working in it directly."); });
+            return new PrivateFolder(shared);
+        }
+        madeRunFolder = new Made{::getpid(), *run, shared.descriptor, QFile::encodeName(QDir(run->path).dirName())};
+        std::atexit(removeRunFolderAtExit);
+        return new PrivateFolder(*run);
+    }();
+    return *made;
 }
 
 const QString& folderPath()
@@ -119,7 +192,7 @@ TemporaryDirectoryManager::Internals::preparePrivateFolder(const QString& path)
         HVLog([&] { return QStringLiteral("Can't open the private temporary folder ") + QFile::decodeName(pattern); });
         return std::nullopt;
     }
-    return PrivateFolder{QFile::decodeName(pattern), descriptor};
+    return PrivateFolder{QFile::decodeName(pattern), descriptor, true};
 }
 
 std::optional<TemporaryDirectoryManager::Internals::PrivateFolder>
@@ -166,34 +239,64 @@ bool TemporaryDirectoryManager::Internals::isNamedPrivateFolder(int descriptor, 
            && held.st_nlink > 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-QStringList TemporaryDirectoryManager::Internals::entryNames(const QString& path)
+std::optional<TemporaryDirectoryManager::Internals::PrivateFolder>
+TemporaryDirectoryManager::Internals::makeRunFolder(int parent, const QString& parentPath)
 {
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-}
-
-void TemporaryDirectoryManager::Internals::removeEntries(const QString& path, const QStringList& names,
-                                                          std::stop_token stop)
-{
-    const QDir folder(path);
-    for (const QString& name : names) {
-        if (stop.stop_requested())
-            return;
-        // A link is removed itself, never what it points to.
-        const QFileInfo entry(folder, name);
-        if (entry.isDir() && !entry.isSymLink()) {
-            removeContents(entry.filePath(), stop);
-            if (stop.stop_requested())
-                return;
-            folder.rmdir(name);
-        } else {
-            QFile::remove(entry.filePath());
+    constexpr int tries = 8;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        // Short: the helper's socket lies in it, and a socket's path is
+        // short.
+        QByteArray name = runFolderPrefix();
+        for (int index = 0; index < 6; ++index)
+            name += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::system()->bounded(36)];
+        if (::mkdirat(parent, name.constData(), S_IRWXU) != 0) {
+            if (errno == EEXIST)
+                continue;
+            HVLog([&] { return QStringLiteral("Can't make a run folder in ") + parentPath + QStringLiteral(" - ") + errorText(); });
+            return std::nullopt;
         }
+        const int descriptor = ::openat(parent, name.constData(), folderFlags);
+        if (descriptor < 0)
+            continue;
+        // A clean-up that holds the lock takes the folder; one that took it
+        // and let go removed it.
+        struct stat status = {};
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || !isNamed(parent, name.constData(), descriptor)
+            || ::fstat(descriptor, &status) != 0 || status.st_uid != ::getuid()
+            || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+            ::close(descriptor);
+            continue;
+        }
+        return PrivateFolder{QDir(parentPath).filePath(QFile::decodeName(name)), descriptor};
     }
+    return std::nullopt;
 }
 
-void TemporaryDirectoryManager::Internals::removeContents(const QString& path, std::stop_token stop)
+TemporaryDirectoryManager::Internals::RunFolderState
+TemporaryDirectoryManager::Internals::removeIfEndedRun(int parent, const QByteArray& name, std::stop_token stop)
 {
-    removeEntries(path, entryNames(path), stop);
+    if (!name.startsWith(runFolderPrefix()))
+        return RunFolderState::notOne;
+    const int descriptor = ::openat(parent, name.constData(), folderFlags);
+    if (descriptor < 0)
+        return RunFolderState::notOne;
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()) {
+        ::close(descriptor);
+        return RunFolderState::notOne;
+    }
+    // Its run holds the lock for its whole life; taken here, it is held
+    // until the folder is gone, and no run takes a folder it cannot lock.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return RunFolderState::live;
+    }
+    RunFolderState state = RunFolderState::left;
+    if (isNamed(parent, name.constData(), descriptor) && HV::TreeRemoval::removeContents(descriptor, stop)
+        && ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0)
+        state = RunFolderState::removed;
+    ::close(descriptor);
+    return state;
 }
 
 QUrl TemporaryDirectoryManager::temporaryDirectoryURL()
@@ -226,5 +329,17 @@ QUrl TemporaryDirectoryManager::temporaryFileURL(const QString& extension)
 
 void TemporaryDirectoryManager::cleanTemporaryDirectory()
 {
-    Internals::removeContents(folderPath());
+    HV::TreeRemoval::removeContents(folder().descriptor);
+}
+
+QString TemporaryDirectoryManager::privateFolderPath()
+{
+    return sharedFolder().path;
+}
+
+QString TemporaryDirectoryManager::privateFolderName()
+{
+    // One made beside the name is the name and "-XXXXXX".
+    const QString name = QDir(sharedFolder().path).dirName();
+    return sharedFolder().madeBeside ? name.chopped(7) : name;
 }

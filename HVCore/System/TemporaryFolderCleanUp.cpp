@@ -1,15 +1,47 @@
 #include "HVCore/System/TemporaryFolderCleanUp.h"
 
+#include "HVCore/Foundation/TreeRemoval.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
-TemporaryFolderCleanUp::TemporaryFolderCleanUp(const QString& folder)
-    : m_entries(TemporaryDirectoryManager::Internals::entryNames(folder))
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+} // namespace
+
+TemporaryFolderCleanUp::TemporaryFolderCleanUp(const QString& folder, OtherEntries others)
+    : m_folder(::open(QFile::encodeName(folder).constData(), folderFlags))
 {
+    if (m_folder < 0)
+        return;
+    m_entries = HV::TreeRemoval::entryNames(m_folder);
     if (m_entries.isEmpty())
         return;
-    m_removal = std::jthread([folder, entries = m_entries](std::stop_token stop) {
-        TemporaryDirectoryManager::Internals::removeEntries(folder, entries, stop);
+    m_removal = std::jthread([descriptor = m_folder, entries = m_entries, others](std::stop_token stop) {
+        using Internals = TemporaryDirectoryManager::Internals;
+        for (const QByteArray& name : entries) {
+            if (stop.stop_requested())
+                return;
+            if (Internals::removeIfEndedRun(descriptor, name, stop) == Internals::RunFolderState::notOne
+                && others == OtherEntries::removed)
+                HV::TreeRemoval::removeEntry(descriptor, name.constData(), stop);
+        }
     });
+}
+
+TemporaryFolderCleanUp::~TemporaryFolderCleanUp()
+{
+    if (m_removal.joinable()) {
+        m_removal.request_stop();
+        m_removal.join();
+    }
+    if (m_folder >= 0)
+        ::close(m_folder);
 }
 
 void TemporaryFolderCleanUp::wait()

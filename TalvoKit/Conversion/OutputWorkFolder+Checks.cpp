@@ -78,27 +78,6 @@ QString kitText(const QString& key, const QVariantList& arguments)
     return Localized(key, arguments, HV::Bundle::talvoKit());
 }
 
-// Removes the entry of the folder and, for a folder, what it holds; links
-// are removed themselves, never followed.
-void removeEntry(int parent, const char* name)
-{
-    if (::unlinkat(parent, name, 0) == 0 || (errno != EISDIR && errno != EPERM))
-        return;
-    const int folder = ::openat(parent, name, folderFlags);
-    if (folder < 0)
-        return;
-    if (DIR* const entries = ::fdopendir(folder)) {
-        while (const dirent* entry = ::readdir(entries)) {
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                removeEntry(::dirfd(entries), entry->d_name);
-        }
-        ::closedir(entries);
-    } else {
-        ::close(folder);
-    }
-    ::unlinkat(parent, name, AT_REMOVEDIR);
-}
-
 bool sameFile(const struct stat& one, const struct stat& other)
 {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HVCore/Foundation/TreeRemoval.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -21,7 +23,7 @@ QString kitText(const QString& key, const QVariantList& arguments);
 
 // Removes the entry of the folder and, for a folder, what it holds; links
 // are removed themselves, never followed.
-void removeEntry(int parent, const char* name);
+using HV::TreeRemoval::removeEntry;
 
 bool sameFile(const struct stat& one, const struct stat& other);
 // Whether the descriptor is still the folder of the name in the parent.

@@ -5,7 +5,6 @@
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -60,8 +59,7 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::defaultSocketPath()
 {
-    const QString folder = TemporaryDirectoryManager::temporaryDirectoryPath();
-    return InstanceFolder::filePath(QFileInfo(folder).fileName() + QStringLiteral(".socket"));
+    return InstanceFolder::filePath(TemporaryDirectoryManager::privateFolderName() + QStringLiteral(".socket"));
 }
 
 SingleInstance::Role SingleInstance::start(const QList<QUrl>& urls)

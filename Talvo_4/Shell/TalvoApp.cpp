@@ -34,13 +34,11 @@
 #include "HVCore/System/TemporaryDirectoryManager.h"
 #include "HVCore/System/TemporaryFolderCleanUp.h"
 
-#include <QFileInfo>
-
 #include <memory>
 
 namespace {
 
-// The clean-up of this run, if it is the one instance; it ends with finish().
+// The clean-up of this run; it ends with finish().
 std::unique_ptr<TemporaryFolderCleanUp>& cleanUp()
 {
     static std::unique_ptr<TemporaryFolderCleanUp> running;
@@ -59,21 +57,22 @@ void TalvoApp::start()
 {
     TalvoKit::initialize(false);
     HelperService::setEnabled(true);
-    cleanTemporaryFolderIfAlone();
+    cleanTemporaryFolder();
 }
 
-void TalvoApp::cleanTemporaryFolderIfAlone()
+void TalvoApp::cleanTemporaryFolder()
 {
-    // The clean-up runs beside the main thread, on the entries there now:
-    // the work files this run makes later are not its to remove.
-    const QString folder = TemporaryDirectoryManager::temporaryDirectoryPath();
-    const bool isOnlyInstance =
-        InstanceLock::acquire(InstanceFolder::filePath(QFileInfo(folder).fileName() + QStringLiteral(".lock")));
-    if (isOnlyInstance) {
-        cleanUp() = std::make_unique<TemporaryFolderCleanUp>(folder);
-    } else {
-        HVLog("Another instance may be running; the temporary folder is left as it is.");
-    }
+    // The clean-up runs beside the main thread and takes only the folders of
+    // runs that ended: this run's and every other live run's are held
+    // locked. What lies beside them, of an older layout that worked in the
+    // shared folder itself, goes only when no other instance runs.
+    const QString folder = TemporaryDirectoryManager::privateFolderPath();
+    const bool isOnlyInstance = InstanceLock::acquire(
+        InstanceFolder::filePath(TemporaryDirectoryManager::privateFolderName() + QStringLiteral(".lock")));
+    if (!isOnlyInstance)
+        HVLog("Another instance may be running; only the folders of ended runs are removed from the temporary folder.");
+    cleanUp() = std::make_unique<TemporaryFolderCleanUp>(
+        folder, isOnlyInstance ? TemporaryFolderCleanUp::OtherEntries::removed : TemporaryFolderCleanUp::OtherEntries::kept);
 }
 
 void TalvoApp::startWindowCore()
@@ -96,7 +95,7 @@ void TalvoApp::startWindow()
     HVLog("Start-up: the media kit has started.");
     TalvoUIKit::initialize();
     HVLog("Start-up: the media UI kit has started.");
-    cleanTemporaryFolderIfAlone();
+    cleanTemporaryFolder();
     HVLog("Start-up: the temporary folder's clean-up has begun.");
 
     // The kit's questions and the intake's errors have their presenters

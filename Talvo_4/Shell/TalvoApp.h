@@ -6,10 +6,11 @@
 //
 // A command line: the core library with the application's state provider,
 // the application's own texts for localization, then the media kit (not
-// read-only). Last, the leftovers of earlier runs are cleared from the
-// temporary folder, but only while no other instance of the application
-// runs: several command lines may convert at once, and each keeps its work
-// files there.
+// read-only). Last, the leftovers of ended runs are cleared from the
+// temporary folder: the folders of runs that hold no lock any more (several
+// command lines may convert at once, each in a run folder of its own), and
+// what an older layout left beside them only while no other instance of the
+// application runs.
 //
 // The window: the settings reflection, the core library with the
 // application's state provider, the UI library, the application's texts, the
@@ -43,5 +44,5 @@ public:
     static void startWindow();
 
 private:
-    static void cleanTemporaryFolderIfAlone();
+    static void cleanTemporaryFolder();
 };

@@ -236,7 +236,10 @@ TEST(TalvoPictureBatch, PassesByAnOpenTemporaryFolderAndStartsAKilledServiceAgai
     const std::optional<Service> first = servingService(talvo);
     ASSERT_TRUE(first) << run.readAllStandardError().toStdString();
     const QString privateFolder = at.filePath(QStringLiteral("home/.cache/") + privateName);
-    EXPECT_EQ(QFileInfo(first->socket).absolutePath(), privateFolder);
+    // In the run's own folder inside it.
+    const QFileInfo runFolder(QFileInfo(first->socket).absolutePath());
+    EXPECT_EQ(runFolder.absolutePath(), privateFolder);
+    EXPECT_TRUE(runFolder.fileName().startsWith(QStringLiteral("run-"))) << runFolder.filePath().toStdString();
     ASSERT_EQ(::kill(first->pid, SIGKILL), 0);
     const std::optional<Service> second = servingService(talvo, first->pid);
     ASSERT_TRUE(second) << "the killed service was not started again";
@@ -266,6 +269,8 @@ TEST(TalvoPictureBatch, PassesByAnOpenTemporaryFolderAndStartsAKilledServiceAgai
     ASSERT_EQ(::lstat(QFile::encodeName(privateFolder).constData(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
     EXPECT_EQ(status.st_mode & 07777, mode_t(0700));
+    // The run's folder went with it.
+    EXPECT_EQ(folderEntries(privateFolder), QStringList());
     EXPECT_EQ(folderEntries(temporary), otherUser ? QStringList{privateName} : QStringList());
     if (otherUser) {
         EXPECT_EQ(folderEntries(planted), QStringList());

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -308,7 +309,8 @@ TEST(FileManagerAdditions, TemporaryDirectoryIsThePrivateFolderNamedAfterTheProg
     EXPECT_EQ(folder, TemporaryDirectoryManager::temporaryDirectoryURL());
     // Named after the program's identifier, the test binary's own here.
     EXPECT_EQ(ApplicationSetup::mainBundleIdentifier(), QStringLiteral("com.halvard.HVCoreTests"));
-    EXPECT_EQ(folder.toLocalFile(), TemporaryDirectoryManager::Internals::folderLocation(
+    // The run's own folder, inside the folder of that name.
+    EXPECT_EQ(QFileInfo(folder.toLocalFile()).path(), TemporaryDirectoryManager::Internals::folderLocation(
                                         qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), ::getuid(),
                                         ApplicationSetup::mainBundleIdentifier()));
     struct stat status {};

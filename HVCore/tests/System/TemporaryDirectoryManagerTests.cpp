@@ -1,5 +1,7 @@
 #include "HVCore/Application/ApplicationSetup.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
+#include "HVCore/tests/ChildProgram.h"
+#include "HVCore/tests/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <iostream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,9 +121,60 @@ TEST(TemporaryDirectoryManager, FolderIsPrivateAndLeavesTheWorkingDirectory)
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &named), 0);
     EXPECT_TRUE(held.st_dev == named.st_dev && held.st_ino == named.st_ino);
     EXPECT_TRUE(TemporaryDirectoryManager::isAtItsPath());
+    // The run's own folder inside the shared one, held locked: a clean-up
+    // of the shared folder leaves it.
+    const QString shared = TemporaryDirectoryManager::privateFolderPath();
+    EXPECT_EQ(info.path(), shared);
+    EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("run-"))) << folder.toStdString();
+    EXPECT_EQ(modeOf(shared), mode_t(0700));
+    const int sharedFolder = ::open(QFile::encodeName(shared).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(sharedFolder, 0);
+    const HeldFolder heldShared(sharedFolder);
+    EXPECT_EQ(TemporaryDirectoryManager::Internals::removeIfEndedRun(sharedFolder, QFile::encodeName(info.fileName())),
+              TemporaryDirectoryManager::Internals::RunFolderState::live);
+    EXPECT_TRUE(info.isDir());
     const QString identifier = AppSetup().applicationIdentifier();
-    EXPECT_TRUE(folder.endsWith(QLatin1Char('/') + identifier) || folder.contains(QLatin1Char('/') + identifier + QLatin1Char('-')))
-        << folder.toStdString();
+    EXPECT_TRUE(shared.endsWith(QLatin1Char('/') + identifier) || shared.contains(QLatin1Char('/') + identifier + QLatin1Char('-')))
+        << shared.toStdString();
+}
+
+// A run removes its folder when it ends; where the shared folder's name was
+// taken, the folder it made beside it goes too, and what took the name stays:
+// no run adds a folder, nor a lock named after one.
+TEST(TemporaryDirectoryManager, ARunRemovesItsFoldersWhenItEnds)
+{
+    struct Case
+    {
+        const char* what;
+        bool nameTaken;
+    };
+    for (const Case c : {Case{"the shared folder at its name", false}, Case{"its name taken by a file", true}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir runtime;
+        ASSERT_TRUE(runtime.isValid());
+        const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path());
+        const QString name = QStringLiteral("com.halvard.Talvo");
+        if (c.nameTaken)
+            writeFile(runtime.filePath(name), "taken");
+        const ChildProgram program;
+        const ChildProgram::Result result = program.run({QStringLiteral("temporary-folder"), QStringLiteral("exit")});
+        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        const QStringList printed = result.standardOutput.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(printed.size(), 3) << result.standardOutput.toStdString();
+        EXPECT_EQ(QFileInfo(printed.at(0)).path(), printed.at(1));
+        // The instances' shared files are named after the name, wherever
+        // the folder is.
+        EXPECT_EQ(printed.at(2), name);
+        EXPECT_FALSE(QFileInfo::exists(printed.at(0)));
+        if (c.nameTaken) {
+            EXPECT_TRUE(printed.at(1).startsWith(runtime.filePath(name) + QLatin1Char('-'))) << printed.at(1).toStdString();
+            EXPECT_EQ(entriesOf(runtime.path()), QStringList{name});
+            EXPECT_TRUE(QFileInfo(runtime.filePath(name)).isFile());
+        } else {
+            EXPECT_EQ(printed.at(1), runtime.filePath(name));
+            EXPECT_EQ(entriesOf(runtime.filePath(name)), QStringList());
+        }
+    }
 }
 
 TEST(TemporaryDirectoryManager, FileURLsAreUniqueNamesInsideTheFolder)

@@ -10,9 +10,12 @@
 #include "HVCore/Logging/HVDebugLog.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Settings/SettingsManager.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QTimeZone>
 
 #include <cstdio>
@@ -141,6 +144,23 @@ int main(int argc, char** argv)
         start();
         SettingsManager& kit = SettingsManager::talvoKit();
         print(QStringLiteral("file-backed=%1 name=%2").arg(kit.isFileBacked()).arg(kit.value(nameKey)));
+    } else if (mode == QLatin1String("temporary-folder")) {
+        // Prints its run folder, the shared one and its name, leaves a file and a
+        // folder in the run folder, and ends ("exit") or waits for a line
+        // on its input ("wait", to be killed).
+        start();
+        const QString folder = TemporaryDirectoryManager::temporaryDirectoryPath();
+        QFile file(folder + QStringLiteral("/work.tmp"));
+        if (!file.open(QIODevice::WriteOnly) || !QDir(folder).mkpath(QStringLiteral("Outputs/key")))
+            return 1;
+        print(folder);
+        print(TemporaryDirectoryManager::privateFolderPath());
+        print(TemporaryDirectoryManager::privateFolderName());
+        if (arguments.value(2) == QLatin1String("wait")) {
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin))
+                return 0;
+        }
     } else {
         return 2;
     }

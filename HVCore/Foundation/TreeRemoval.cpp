@@ -1,0 +1,64 @@
+#include "HVCore/Foundation/TreeRemoval.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+} // namespace
+
+namespace HV::TreeRemoval {
+
+QList<QByteArray> entryNames(int folder)
+{
+    QList<QByteArray> names;
+    const int listing = ::openat(folder, ".", folderFlags);
+    if (listing < 0)
+        return names;
+    DIR* const entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(entries);
+    return names;
+}
+
+bool removeEntry(int parent, const char* name, std::stop_token stop)
+{
+    // Anything but a folder goes at once, a link among them.
+    if (::unlinkat(parent, name, 0) == 0)
+        return true;
+    if (errno != EISDIR && errno != EPERM)
+        return errno == ENOENT;
+    const int folder = ::openat(parent, name, folderFlags);
+    if (folder < 0)
+        return false;
+    const bool emptied = removeContents(folder, stop);
+    ::close(folder);
+    return emptied && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
+bool removeContents(int folder, std::stop_token stop)
+{
+    bool emptied = true;
+    // The names are taken whole before any goes: a removal never disturbs
+    // the reading.
+    for (const QByteArray& name : entryNames(folder)) {
+        if (stop.stop_requested())
+            return false;
+        emptied = removeEntry(folder, name.constData(), stop) && emptied;
+    }
+    return emptied;
+}
+
+} // namespace HV::TreeRemoval
