@@ -84,6 +84,15 @@ bool printOutputList(const QString& list)
     return !cause;
 }
 
+// Stored presets that could not be read are said before anything that
+// reads the presets, so that one missing from the list or not found is
+// explained.
+void printPresetReadingProblems()
+{
+    for (const PresetRegistry::ReadingProblem& problem : PresetRegistry::shared().readingProblems())
+        printError(problem.description());
+}
+
 // How long a run may show no conversion that runs, no child program and a
 // file without a conversion before it is given up (in progress ticks).
 constexpr int stallTicksLimit = 25;
@@ -125,8 +134,10 @@ QCoro::Task<int> TalvoCommandLine::run(CommandLineArguments::Command command)
             ? 0
             : failureStatus;
     }
-    if (std::holds_alternative<ListPresets>(command))
+    if (std::holds_alternative<ListPresets>(command)) {
+        printPresetReadingProblems();
         co_return printEntities(ConvertFilesIntent::PresetQuery::suggestedEntities()) ? 0 : failureStatus;
+    }
     if (std::holds_alternative<ListCustomGroups>(command))
         co_return printEntities(ConvertFilesIntent::CustomGroupQuery::suggestedEntities()) ? 0 : failureStatus;
     if (auto* convertCommand = std::get_if<Convert>(&command)) {
@@ -194,6 +205,7 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
                 co_return failureStatus;
         }
     }
+    printPresetReadingProblems();
     // A preset is named by its name or by the identifier "talvo presets"
     // prints beside it.
     ConvertFilesIntent::PresetWrapper& preset = command.parameters.preset;
