@@ -121,6 +121,9 @@ TEST(TalvoPrintedNames, EveryOutputIsOneLineAndNoNameDrivesTheTerminal)
 
     // Standard error: lines of text alone, and the failure names its file.
     EXPECT_EQ(firstActingCharacter(result.standardError, true), std::nullopt) << result.standardError.toStdString();
-    EXPECT_TRUE(result.standardError.contains(QStringLiteral("broken\\x1b[31m\\nFAKE.bmp")))
+    EXPECT_TRUE(result.standardError.contains(QStringLiteral("broken\\x1b[31m\\nFAKE.bmp: ")))
+        << result.standardError.toStdString();
+    // The helper's reason is whole, its line break in the name a mark.
+    EXPECT_TRUE(result.standardError.contains(QStringLiteral("“broken\\x1b[31m⏎FAKE.bmp”")))
         << result.standardError.toStdString();
 }
