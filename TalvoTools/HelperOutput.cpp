@@ -2,6 +2,8 @@
 
 #include "TalvoTools/FailureCause.h"
 
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -15,8 +17,9 @@ HelperOutput::LineWriter& lineWriter()
 
 } // namespace
 
-void HelperOutput::writeLine(const QString& line)
+void HelperOutput::writeLine(const QString& text)
 {
+    const QString line = TalvoToolsConversion::asOneLine(text);
     FailureCause::noteLine(line);
     if (lineWriter()) {
         lineWriter()(line);

@@ -6,7 +6,8 @@
 
 // The helper's standard output, the one channel the application reads: each
 // line is written whole and flushed at once, so that progress reaches the
-// application while the action runs.
+// application while the action runs. Each call gives exactly one line
+// (TalvoToolsConversion::asOneLine).
 namespace HelperOutput {
 
 void writeLine(const QString& line);

@@ -1,4 +1,5 @@
 #include "Talvo_4/CommandLine/CommandLineArguments.h"
+#include "Talvo_4/CommandLine/PrintedText.h"
 #include "Talvo_4/CommandLine/TalvoCommandLine.h"
 #include "Talvo_4/Platform/Console.h"
 #include "Talvo_4/Shell/TalvoApp.h"
@@ -42,8 +43,9 @@ int main(int argc, char** argv)
     Console::capture();
     // A settings file that cannot be used is moved aside: the user hears of
     // it, not only the log.
-    SettingsManager::setLoadProblemReporter(
-        [](const QString& line) { Console::writeError(QStringLiteral("talvo: ") + line + QLatin1Char('\n')); });
+    SettingsManager::setLoadProblemReporter([](const QString& line) {
+        Console::writeError(QStringLiteral("talvo: ") + PrintedText::escaped(line) + QLatin1Char('\n'));
+    });
     const QString launchFolder = QDir::currentPath();
     QStringList words;
     for (int index = 0; index < argc; ++index)
@@ -61,7 +63,7 @@ int main(int argc, char** argv)
             continue;
         QString problem;
         if (!HV::PropertyList::dictionaryFromFile(QDir(launchFolder).absoluteFilePath(word.mid(prefix.size())), &problem)) {
-            Console::writeError(QStringLiteral("talvo: ") + problem + QLatin1Char('\n'));
+            Console::writeError(QStringLiteral("talvo: ") + PrintedText::escaped(problem) + QLatin1Char('\n'));
             return TalvoCommandLine::usageStatus;
         }
     }
@@ -69,7 +71,7 @@ int main(int argc, char** argv)
     const CommandLineArguments::Command command =
         CommandLineArguments::parse(QCoreApplication::arguments(), launchFolder);
     if (const auto* error = std::get_if<CommandLineArguments::UsageError>(&command)) {
-        Console::writeError(QStringLiteral("talvo: ") + error->message + QLatin1Char('\n')
+        Console::writeError(QStringLiteral("talvo: ") + PrintedText::escaped(error->message) + QLatin1Char('\n')
                             + Localized(QStringLiteral("Run “talvo help” for the commands and their options."),
                                         HVBundle::main())
                             + QLatin1Char('\n'));

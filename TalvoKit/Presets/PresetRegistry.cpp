@@ -237,6 +237,12 @@ void PresetRegistry::save()
     QStringList identifiers;
     for (const Preset* preset : std::as_const(m_availablePresets))
         identifiers.append(preset->id());
+    // A stored preset that could not be read stays listed, so that it is
+    // there again once it can be.
+    for (const ReadingProblem& problem : std::as_const(m_readingProblems)) {
+        if (problem.isLeftOut && !identifiers.contains(problem.identifier))
+            identifiers.append(problem.identifier);
+    }
     m_store.setValue(identifiersKey(), identifiers);
     for (Preset* preset : std::as_const(m_availablePresets))
         writeDictionary(*preset);
@@ -271,12 +277,16 @@ QList<Preset*> PresetRegistry::createAvailablePresets()
     QList<Preset*> presets;
     for (const QString& identifier : std::as_const(identifiers)) {
         const std::optional<QVariantMap> dictionary = m_store.value(dictionaryKey(identifier));
+        const PersistedValue::UnreadableEntries unreadable;
         const PresetClass* presetClass = dictionary ? classIn(*dictionary) : nullptr;
         if (!presetClass) {
             HVLog([&] { return QStringLiteral("Missing preset settings for identifier ") + identifier; });
+            if (dictionary)
+                noteReadingProblem(identifier, *dictionary, unreadable.entries(), true);
             continue;
         }
         Preset* preset = adopt(presetClass->make(*dictionary));
+        noteReadingProblem(identifier, *dictionary, unreadable.entries(), !preset);
         if (!preset)
             continue;
         if (preset->id() != identifier)

@@ -138,6 +138,28 @@ public:
     // The settings key of a preset's dictionary.
     static QString persistenceKey(const QString& identifier);
 
+    // A stored preset with entries that could not be read (of another kind
+    // than their key takes): left out of the list when it could not be made,
+    // else made with those entries' defaults. Either way its stored entry
+    // stays as it is; a left-out preset keeps its place in the stored list
+    // of identifiers when the list is saved.
+    struct ReadingProblem final
+    {
+        QString identifier;
+        // The stored name, when it could be read.
+        std::optional<QString> name;
+        bool isLeftOut = false;
+        // Each entry by its path in the stored dictionary
+        // ("ZQImageFormat/ZQJPEGCompression").
+        QList<PersistedValue::UnreadableEntry> entries;
+
+        // In words, naming the preset and each entry.
+        QString description() const;
+    };
+    // The problems of the stored presets met while loading, in stored order;
+    // each was logged once then.
+    const QList<ReadingProblem>& readingProblems() const { return m_readingProblems; }
+
     SettingsManager& store() const { return m_store; }
 
 Q_SIGNALS:
@@ -153,9 +175,14 @@ private:
     void copyPrefixedEntries(const QVariantMap& entries);
     Preset* adopt(std::unique_ptr<Preset> preset);
     void writeDictionary(Preset& preset);
+    // Notes and logs the problem of the stored dictionary, when the entries
+    // name any.
+    void noteReadingProblem(const QString& identifier, const QVariantMap& dictionary,
+                            QList<PersistedValue::UnreadableEntry> entries, bool isLeftOut);
 
     SettingsManager& m_store;
     Configuration m_configuration;
     QList<Preset*> m_availablePresets;
     QList<std::pair<QString, QString>> m_rewrittenIdentifiers;
+    QList<ReadingProblem> m_readingProblems;
 };

@@ -72,3 +72,66 @@ void logDecodingFailure(const QString& typeName, const QString& key, const QStri
 }
 
 } // namespace PersistenceCoding
+
+namespace PersistedValue {
+
+namespace {
+
+thread_local UnreadableEntries* t_collector = nullptr;
+
+} // namespace
+
+UnreadableEntries::UnreadableEntries() : m_outer(t_collector)
+{
+    t_collector = this;
+}
+
+UnreadableEntries::~UnreadableEntries()
+{
+    t_collector = m_outer;
+}
+
+bool UnreadableEntries::isCollecting()
+{
+    return t_collector != nullptr;
+}
+
+void UnreadableEntries::note(const QString& key, const QString& expected, const QVariant& found, bool namesValue)
+{
+    if (!t_collector)
+        return;
+    for (const UnreadableEntry& entry : std::as_const(t_collector->m_entries)) {
+        if (entry.key == key)
+            return;
+    }
+    const QString foundText = namesValue ? QStringLiteral("“") + found.toString() + QStringLiteral("”") : kindOf(found);
+    t_collector->m_entries.append(UnreadableEntry{key, expected, foundText});
+}
+
+QString UnreadableEntries::kindOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return QStringLiteral("a Boolean");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QStringLiteral("a number");
+    case QMetaType::QString:
+        return QStringLiteral("a text");
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList:
+        return QStringLiteral("a list");
+    case QMetaType::QVariantMap:
+        return QStringLiteral("a dictionary");
+    case QMetaType::QByteArray:
+        return QStringLiteral("data");
+    case QMetaType::QDateTime:
+        return QStringLiteral("a date");
+    default:
+        if (HV::Variant::isSizedIntegerType(value.typeId()))
+            return QStringLiteral("a whole number");
+        return QString::fromUtf8(value.typeName());
+    }
+}
+
+} // namespace PersistedValue

@@ -79,7 +79,72 @@ void logDecodingFailure(const QString& typeName, const QString& key, const QStri
 
 namespace PersistedValue {
 
+// An entry that read() found but could not use.
+struct UnreadableEntry final
+{
+    QString key;
+    // In words: what the key takes ("a whole number") and what the entry
+    // held ("a text").
+    QString expected;
+    QString found;
+    bool operator==(const UnreadableEntry&) const = default;
+};
+
+// While it lives, collects every entry that read() on this thread finds in
+// a dictionary and cannot use (of another kind, a raw value no case has,
+// bytes that do not decode), each key once; entries that are absent are
+// not noted. The innermost collector of the thread collects. Reading is the
+// same with or without one.
+class UnreadableEntries final
+{
+public:
+    UnreadableEntries();
+    ~UnreadableEntries();
+    UnreadableEntries(const UnreadableEntries&) = delete;
+    UnreadableEntries& operator=(const UnreadableEntries&) = delete;
+
+    const QList<UnreadableEntry>& entries() const { return m_entries; }
+
+    // Whether a collector lives on this thread.
+    static bool isCollecting();
+    // Notes the entry in this thread's collector, if any: `found` in words
+    // (kindOf), or the value itself where its kind is right.
+    static void note(const QString& key, const QString& expected, const QVariant& found, bool namesValue = false);
+    // A stored value in words, as `found` gives it.
+    static QString kindOf(const QVariant& value);
+
+private:
+    UnreadableEntries* m_outer;
+    QList<UnreadableEntry> m_entries;
+};
+
 namespace Detail {
+
+// What a key of the type takes, in words.
+template<typename T>
+QString expectedKind()
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return QStringLiteral("a Boolean");
+    else if constexpr (std::is_integral_v<T>)
+        return QStringLiteral("a whole number");
+    else if constexpr (std::is_floating_point_v<T>)
+        return QStringLiteral("a number");
+    else if constexpr (std::is_same_v<T, QString>)
+        return QStringLiteral("a text");
+    else if constexpr (std::is_same_v<T, QStringList>)
+        return QStringLiteral("a list of texts");
+    else if constexpr (std::is_same_v<T, QList<QVariantMap>>)
+        return QStringLiteral("a list of dictionaries");
+    else if constexpr (std::is_same_v<T, QVariantMap>)
+        return QStringLiteral("a dictionary");
+    else if constexpr (std::is_same_v<T, QByteArray>)
+        return QStringLiteral("data");
+    else if constexpr (std::is_same_v<T, QDateTime>)
+        return QStringLiteral("a date");
+    else
+        return QString::fromUtf8(QMetaType::fromType<T>().name());
+}
 
 template<typename T>
 constexpr bool isInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
@@ -177,23 +242,37 @@ std::optional<T> read(const PersistedDictionary& dictionary, const PersistenceKe
         return std::nullopt;
     const QVariant& entry = found.value();
     if constexpr (KitEnum<T>) {
-        const auto raw = Detail::primitiveFrom<typename KitEnumTraits<T>::Raw>(entry);
-        if (!raw)
+        using Raw = typename KitEnumTraits<T>::Raw;
+        const auto raw = Detail::primitiveFrom<Raw>(entry);
+        if (!raw) {
+            UnreadableEntries::note(key.rawValue, Detail::expectedKind<Raw>(), entry);
             return std::nullopt;
-        return KitEnums::fromRawValue<T>(*raw);
+        }
+        std::optional<T> value = KitEnums::fromRawValue<T>(*raw);
+        if (!value && UnreadableEntries::isCollecting())
+            UnreadableEntries::note(key.rawValue, QStringLiteral("one of its known values"), entry, true);
+        return value;
     } else if constexpr (CodableValue<T>) {
-        if (entry.typeId() != QMetaType::QByteArray)
+        if (entry.typeId() != QMetaType::QByteArray) {
+            UnreadableEntries::note(key.rawValue, Detail::expectedKind<QByteArray>(), entry);
             return std::nullopt;
+        }
         QString error;
         std::optional<QVariantMap> fields = PersistenceCoding::decodeFields(entry.toByteArray(), error);
         std::optional<T> value;
         if (fields)
             PersistenceCoding::runDecoding([&] { value = T::decoded(*fields); }, error);
-        if (!value)
+        if (!value) {
             PersistenceCoding::logDecodingFailure(PersistenceCoding::typeName(typeid(T)), key.rawValue, error);
+            UnreadableEntries::note(key.rawValue, QStringLiteral("the coded form of ")
+                                                      + PersistenceCoding::typeName(typeid(T)), entry);
+        }
         return value;
     } else {
-        return Detail::primitiveFrom<T>(entry);
+        std::optional<T> value = Detail::primitiveFrom<T>(entry);
+        if (!value && UnreadableEntries::isCollecting())
+            UnreadableEntries::note(key.rawValue, Detail::expectedKind<T>(), entry);
+        return value;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Talvo_4/CommandLine/ProgressReporter.h"
 
+#include "Talvo_4/CommandLine/PrintedText.h"
+
 #include "HVCore/Localization/HVBundle.h"
 #include "HVCore/Localization/Localized.h"
 
@@ -46,7 +48,7 @@ int ProgressReporter::wholePercent(double fraction)
 
 QString ProgressReporter::plainLine(const FileProgress& file)
 {
-    return file.name + QStringLiteral(": ") + phaseText(file);
+    return PrintedText::escaped(file.name) + QStringLiteral(": ") + phaseText(file);
 }
 
 bool ProgressReporter::hasEnded(const FileProgress& file)

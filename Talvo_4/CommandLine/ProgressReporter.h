@@ -43,7 +43,8 @@ public:
 
     // The terminal line for the files, at most width - 1 characters.
     static QString terminalLine(const QList<FileProgress>& files, int width);
-    // The plain line of one file.
+    // The plain line of one file, its name in the printed form
+    // (PrintedText), as in the terminal line.
     static QString plainLine(const FileProgress& file);
     static int wholePercent(double fraction);
 

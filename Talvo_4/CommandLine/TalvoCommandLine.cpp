@@ -3,6 +3,7 @@
 #include "HVCore/Platform/TerminationSignals.h"
 #include "Talvo_4/CommandLine/ChangedFiles.h"
 #include "Talvo_4/CommandLine/ConvertFilesIntent.h"
+#include "Talvo_4/CommandLine/PrintedText.h"
 #include "Talvo_4/CommandLine/UnattendedAnswers.h"
 #include "Talvo_4/CommandLine/UnconvertedInputs.h"
 #include "Talvo_4/Platform/ChildProcesses.h"
@@ -43,9 +44,11 @@ QString text(const char* key)
     return Localized(QString::fromUtf8(key), HVBundle::main());
 }
 
+// Names reach standard error inside the messages (the kit's among them), so
+// the whole message is written in the printed form.
 void printError(const QString& message)
 {
-    Console::writeError(QStringLiteral("talvo: ") + message + QLatin1Char('\n'));
+    Console::writeError(QStringLiteral("talvo: ") + PrintedText::escaped(message) + QLatin1Char('\n'));
 }
 
 // Writes the text on standard output; false, with the cause on standard
@@ -58,13 +61,15 @@ bool printOutput(const QString& text)
     return !cause;
 }
 
-// One identifier and name per line, separated by a tab.
+// One identifier and name per line, separated by a tab, each in the printed
+// form (a tab in a name cannot make a column).
 template<typename Wrapper>
 bool printEntities(const QList<Wrapper>& wrappers)
 {
     QString lines;
     for (const Wrapper& wrapper : wrappers)
-        lines += wrapper.id + QLatin1Char('\t') + wrapper.name + QLatin1Char('\n');
+        lines += PrintedText::escaped(wrapper.id) + QLatin1Char('\t') + PrintedText::escaped(wrapper.name)
+                 + QLatin1Char('\n');
     return printOutput(lines);
 }
 
@@ -77,6 +82,15 @@ bool printOutputList(const QString& list)
         printError(Localized(QStringLiteral("The list of output files could not be written to standard output: %@."),
                              {*cause}, HVBundle::main()));
     return !cause;
+}
+
+// Stored presets that could not be read are said before anything that
+// reads the presets, so that one missing from the list or not found is
+// explained.
+void printPresetReadingProblems()
+{
+    for (const PresetRegistry::ReadingProblem& problem : PresetRegistry::shared().readingProblems())
+        printError(problem.description());
 }
 
 // How long a run may show no conversion that runs, no child program and a
@@ -120,8 +134,10 @@ QCoro::Task<int> TalvoCommandLine::run(CommandLineArguments::Command command)
             ? 0
             : failureStatus;
     }
-    if (std::holds_alternative<ListPresets>(command))
+    if (std::holds_alternative<ListPresets>(command)) {
+        printPresetReadingProblems();
         co_return printEntities(ConvertFilesIntent::PresetQuery::suggestedEntities()) ? 0 : failureStatus;
+    }
     if (std::holds_alternative<ListCustomGroups>(command))
         co_return printEntities(ConvertFilesIntent::CustomGroupQuery::suggestedEntities()) ? 0 : failureStatus;
     if (auto* convertCommand = std::get_if<Convert>(&command)) {
@@ -189,6 +205,7 @@ QCoro::Task<int> TalvoCommandLine::convert(CommandLineArguments::Convert command
                 co_return failureStatus;
         }
     }
+    printPresetReadingProblems();
     // A preset is named by its name or by the identifier "talvo presets"
     // prints beside it.
     ConvertFilesIntent::PresetWrapper& preset = command.parameters.preset;
@@ -350,7 +367,7 @@ QString TalvoCommandLine::finishedOutputs() const
         // A file that is not there (of a cancelled run, or whose folder was
         // moved away) is not said to be.
         if (QFileInfo::exists(path))
-            outputs += path + QLatin1Char('\n');
+            outputs += PrintedText::escaped(path) + QLatin1Char('\n');
     }
     return outputs;
 }

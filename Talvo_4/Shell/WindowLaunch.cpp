@@ -1,6 +1,7 @@
 #include "Talvo_4/Shell/WindowLaunch.h"
 
 #include "Talvo_4/CommandLine/CommandLineArguments.h"
+#include "Talvo_4/CommandLine/PrintedText.h"
 #include "Talvo_4/Platform/Console.h"
 #include "Talvo_4/Shell/AppDelegate.h"
 #include "Talvo_4/Shell/MainWindow.h"
@@ -108,7 +109,8 @@ int run(int& argc, char** argv, const QString& launchFolder)
     if (!window.rejectedWords.isEmpty()) {
         QStringList names;
         for (const QString& word : std::as_const(window.rejectedWords)) {
-            Console::writeError(QStringLiteral("talvo: ") + text("Not a file, folder or URL: %@", {word})
+            Console::writeError(QStringLiteral("talvo: ")
+                                + PrintedText::escaped(text("Not a file, folder or URL: %@", {word}))
                                 + QLatin1Char('\n'));
             names.append(word);
         }

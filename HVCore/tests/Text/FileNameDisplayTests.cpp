@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,6 +35,14 @@ TEST(FileNameDisplay, controlCharactersBecomeVisibleMarks)
         {"unit separator", QStringLiteral("a\x1F"), QStringLiteral("a␟")},
         {"next line and separators", QStringLiteral("a\u0085b\u2028c\u2029d"), QStringLiteral("a⏎b⏎c⏎d")},
         {"other C1 control", QStringLiteral("a\u009Bb"), QStringLiteral("a\uFFFDb")},
+        // A direction control would reorder the name's own characters:
+        // "photo" RLO "gpj.exe" would read "photoexe.jpg".
+        {"right-to-left override", QStringLiteral("photo\u202Egpj.exe"), QStringLiteral("photo⟨RLO⟩gpj.exe")},
+        {"embeddings, overrides and their pop", QStringLiteral("\u202Aa\u202Bb\u202Cc\u202Dd"),
+         QStringLiteral("⟨LRE⟩a⟨RLE⟩b⟨PDF⟩c⟨LRO⟩d")},
+        {"isolates and their pop", QStringLiteral("\u2066a\u2067b\u2068c\u2069"),
+         QStringLiteral("⟨LRI⟩a⟨RLI⟩b⟨FSI⟩c⟨PDI⟩")},
+        {"marks", QStringLiteral("1\u200E2\u200F3\u061C4"), QStringLiteral("1⟨LRM⟩2⟨RLM⟩3⟨ALM⟩4")},
         {"no-break space and Latin-1 letters", QStringLiteral("caf\u00E9\u00A0x"), QStringLiteral("caf\u00E9\u00A0x")},
         {"right to left", hebrew, hebrew},
         {"emoji with joiners and skin tone", emoji, emoji},
@@ -45,7 +55,8 @@ TEST(FileNameDisplay, controlCharactersBecomeVisibleMarks)
 }
 
 // The run that sets a name apart is closed exactly once, at its end, whatever
-// isolates the name holds; its direction is found inside it alone.
+// direction controls the name holds (they are marks inside it); its
+// direction is found inside it alone.
 TEST(FileNameDisplay, isolatedNameIsOneBalancedRun)
 {
     const struct
@@ -54,14 +65,19 @@ TEST(FileNameDisplay, isolatedNameIsOneBalancedRun)
         QString fileName;
         QString isolated;
     } cases[]{
-        {"closing isolate without opener", QStringLiteral("a\u2069\u202Eb"), QStringLiteral("\u2068a\u202Eb\u2069")},
-        {"opener left open", QStringLiteral("a\u2067b"), QStringLiteral("\u2068a\u2067b\u2069\u2069")},
-        {"balanced isolates kept", QStringLiteral("\u2066a\u2069\u2067b\u2069"),
-         QStringLiteral("\u2068\u2066a\u2069\u2067b\u2069\u2069")},
-        {"nested openers", QStringLiteral("\u2068\u2066x"), QStringLiteral("\u2068\u2068\u2066x\u2069\u2069\u2069")},
+        {"closing isolate without opener", QStringLiteral("a\u2069\u202Eb"), QStringLiteral("\u2068a⟨PDI⟩⟨RLO⟩b\u2069")},
+        {"opener left open", QStringLiteral("a\u2067b"), QStringLiteral("\u2068a⟨RLI⟩b\u2069")},
+        {"balanced isolates", QStringLiteral("\u2066a\u2069\u2067b\u2069"),
+         QStringLiteral("\u2068⟨LRI⟩a⟨PDI⟩⟨RLI⟩b⟨PDI⟩\u2069")},
+        {"nested openers", QStringLiteral("\u2068\u2066x"), QStringLiteral("\u2068⟨FSI⟩⟨LRI⟩x\u2069")},
     };
-    for (const auto& entry : cases)
+    for (const auto& entry : cases) {
         EXPECT_EQ(HV::isolatedFileName(entry.fileName), entry.isolated) << entry.name;
+        const QString inside = entry.isolated.mid(1, entry.isolated.size() - 2);
+        EXPECT_TRUE(std::none_of(inside.cbegin(), inside.cend(),
+                                 [](QChar character) { return HV::isDirectionControl(character.unicode()); }))
+            << entry.name;
+    }
 
     // An English sentence around a Hebrew name stays left to right: the
     // first strong character outside the run decides.

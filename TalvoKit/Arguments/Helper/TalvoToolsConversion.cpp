@@ -145,9 +145,17 @@ TalvoToolsConversion::OutputLine TalvoToolsConversion::parseLine(const QString& 
     return {std::nullopt, percentage / 100.0};
 }
 
+QString TalvoToolsConversion::asOneLine(const QString& text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QChar(u'\u23CE'));
+    line.replace(QLatin1Char('\r'), QChar(u'\u23CE'));
+    return line;
+}
+
 void TalvoToolsConversion::printCustomError(const QString& message)
 {
-    const QByteArray line = (customErrorPrefix() + message + QLatin1Char('\n')).toUtf8();
+    const QByteArray line = (customErrorPrefix() + asOneLine(message) + QLatin1Char('\n')).toUtf8();
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
 }

@@ -82,8 +82,13 @@ public:
     // anywhere in it; else nothing.
     static OutputLine parseLine(const QString& line);
     // The helper's side: writes "CE: " + message as one line on standard
-    // output.
+    // output (see asOneLine).
     static void printCustomError(const QString& message);
+    // The helper's side: the text as one protocol line, each line break in
+    // it (of a file's name in a message) as "⏎" (U+23CE), the mark the
+    // window shows a line break of a name by; it would otherwise end the
+    // line early and leave the rest as a line of its own.
+    static QString asOneLine(const QString& text);
     // The message of a helper ended by a signal that the task did not send:
     // "The conversion helper ended by signal 9 (SIGKILL)."
     static QString endedBySignalMessage(int signalNumber);

@@ -26,9 +26,12 @@ PersistedDictionary HEICFormat::dictionaryRepresentation() const
 void HEICFormat::load(const PersistedDictionary& dictionary)
 {
     BitmapImageFormat::load(dictionary);
-    setCompression(PersistedValue::read(dictionary, compressionKey).value_or(90));
+    // The older form is told by the text under the compression's key, so
+    // that neither form counts as an entry that cannot be read.
+    const bool isOlderForm = dictionary.value(compressionKey.rawValue).typeId() == QMetaType::QString;
+    setCompression(isOlderForm ? 90 : PersistedValue::read(dictionary, compressionKey).value_or(90));
     std::optional<PathExtension> option = PersistedValue::read(dictionary, pathExtensionKey);
-    if (!option)
+    if (!option && isOlderForm)
         option = PersistedValue::read(dictionary, olderPathExtensionKey);
     setPathExtensionOption(option.value_or(PathExtension::heif));
 }

@@ -176,6 +176,53 @@ TEST_F(PresetRegistryTest, LoadingSkipsRepeatsMissingSettingsAndRefusedDictionar
     EXPECT_EQ(stored(QStringLiteral("ZQPresetIdentifiers")).toStringList(), QStringList{QStringLiteral("com.halvard.flac_1")});
 }
 
+// A stored preset with an entry of the wrong kind is named with the entry,
+// in the log and to the registry's callers; one that cannot be made keeps
+// its stored dictionary and its place in the stored list through a save, so
+// it is there again once it can be read.
+TEST_F(PresetRegistryTest, AStoredPresetThatCannotBeReadIsNamedAndKept)
+{
+    PersistedDictionary listName =
+        presetDictionary(PresetClass::of<MP3Preset>(), QStringLiteral("com.halvard.mp3_BAD"), QStringLiteral("x"));
+    listName.insert(QStringLiteral("ZQName"), QStringList{QStringLiteral("x")});
+    PersistedDictionary textFlag =
+        presetDictionary(PresetClass::of<FLACPreset>(), QStringLiteral("com.halvard.flac_2"), QStringLiteral("Second"));
+    textFlag.insert(QStringLiteral("ZQIsEnabled"), QStringLiteral("yes"));
+    storePresets(*m_store, {presetDictionary(PresetClass::of<FLACPreset>(), QStringLiteral("com.halvard.flac_1"),
+                                             QStringLiteral("First")),
+                            listName, textFlag});
+    m_store->storeObject(qint64(16), QStringLiteral("ZQRegistryVersion"));
+    LogCapture log;
+    auto registry = makeRegistry();
+    EXPECT_EQ(identifiersOf(registry->availablePresets()),
+              (QStringList{QStringLiteral("com.halvard.flac_1"), QStringLiteral("com.halvard.flac_2")}));
+    const QList<PresetRegistry::ReadingProblem>& problems = registry->readingProblems();
+    ASSERT_EQ(problems.size(), 2);
+    EXPECT_EQ(problems[0].identifier, QStringLiteral("com.halvard.mp3_BAD"));
+    EXPECT_EQ(problems[0].name, std::nullopt);
+    EXPECT_TRUE(problems[0].isLeftOut);
+    EXPECT_EQ(problems[0].entries,
+              (QList<PersistedValue::UnreadableEntry>{{QStringLiteral("ZQName"), QStringLiteral("a text"),
+                                                       QStringLiteral("a list")}}));
+    EXPECT_EQ(problems[1].name, QStringLiteral("Second"));
+    EXPECT_FALSE(problems[1].isLeftOut);
+    EXPECT_EQ(problems[1].entries,
+              (QList<PersistedValue::UnreadableEntry>{{QStringLiteral("ZQIsEnabled"), QStringLiteral("a Boolean"),
+                                                       QStringLiteral("a text")}}));
+    for (const PresetRegistry::ReadingProblem& problem : problems)
+        EXPECT_EQ(log.count(problem.description()), 1) << problem.description().toStdString();
+    EXPECT_EQ(problems[0].description(),
+              QStringLiteral("The stored preset com.halvard.mp3_BAD, whose name cannot be read, cannot be read and is "
+                             "left out; its stored settings stay as they are. Not readable: “ZQName” holds a list "
+                             "where a text belongs."));
+
+    registry->save();
+    EXPECT_EQ(stored(QStringLiteral("ZQPresetIdentifiers")).toStringList(),
+              (QStringList{QStringLiteral("com.halvard.flac_1"), QStringLiteral("com.halvard.flac_2"),
+                           QStringLiteral("com.halvard.mp3_BAD")}));
+    EXPECT_EQ(stored(PresetRegistry::persistenceKey(QStringLiteral("com.halvard.mp3_BAD"))).toMap(), listName);
+}
+
 TEST_F(PresetRegistryTest, AnIdentifierRewrittenOnLoadIsSavedAtOnceAndDefaultKeysFollowIt)
 {
     storePresets(*m_store, {presetDictionary(PresetClass::of<MP3Preset>(), QStringLiteral("com.halvard.mp3"),

@@ -85,3 +85,18 @@ TEST(ProgressReporter, FilesToldOneByOneReportAsAWholeList)
                     || style == ProgressReporter::Style::plainLines);
     }
 }
+
+// A name that would drive the terminal or break a line is written in the
+// printed form in both styles; the reporter's own control sequences stay.
+TEST(ProgressReporter, NamesAreWrittenInThePrintedForm)
+{
+    const QString name = QStringLiteral("x\x1b]0;PWNED\x07\nFAKE\u202E.mov");
+    const QString printed = QStringLiteral("x\\x1b]0;PWNED\\x07\\nFAKE\\u202e.mov");
+    EXPECT_EQ(ProgressReporter::plainLine({name, Phase::running, 0.5}), printed + QStringLiteral(": 50%"));
+
+    QStringList written;
+    ProgressReporter reporter(ProgressReporter::Style::terminal, 80, [&](const QString& text) { written.append(text); });
+    reporter.update({{name, Phase::running, 0.5}});
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written[0], QStringLiteral("\r[0/1] ") + printed + QStringLiteral(": 50%\x1b[K"));
+}

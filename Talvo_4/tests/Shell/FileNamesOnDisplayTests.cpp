@@ -35,6 +35,10 @@ const QString name254 = QString(250, u'b') + QStringLiteral(".mov");
 const QString hebrew = QStringLiteral("קובץ מקולקל.mp4");
 const QString twoLines = QStringLiteral("line one\nline two.mp4");
 const QString emoji = QStringLiteral("🎬 clip 👩🏽‍💻.mp4");
+// Names whose direction controls would turn their ending around:
+// "photo" RLO "gpj.exe" would read "photoexe.jpg".
+const QString overridden = QStringLiteral("photo\u202Egpj.exe");
+const QString isolating = QStringLiteral("report \u2067cod.\u2069exe");
 
 // One paragraph of a label laid out as the label lays it out (word wrap in
 // its contents' width, in the direction the text's own characters give).
@@ -116,6 +120,7 @@ TEST_F(FileNamesOnDisplay, TheProcessingErrorsAlertShowsEveryNameWholeInItsOwnDi
     } cases[]{
         {"every-name", everyName, "qt_msgbox_informativelabel"},
         {"one-long-name", {name254}, "qt_msgbox_label"},
+        {"direction-controls", {overridden, isolating}, "qt_msgbox_informativelabel"},
         {"folded-into-details",
          everyName + QStringList{QStringLiteral("c.mp4"), QStringLiteral("d.mp4"), QStringLiteral("e.mp4")},
          "qt_msgbox_informativelabel"},
@@ -187,6 +192,14 @@ TEST_F(FileNamesOnDisplay, TheProcessingErrorsAlertShowsEveryNameWholeInItsOwnDi
         if (entry.names.contains(twoLines)) {
             EXPECT_TRUE(read.contains(QStringLiteral("line one⏎line two.mp4")));
         }
+        if (entry.names.contains(overridden)) {
+            // The controls are marks; no other one is left in the text than
+            // those that set each name apart.
+            EXPECT_TRUE(read.contains(QStringLiteral("photo⟨RLO⟩gpj.exe")));
+            EXPECT_TRUE(read.contains(QStringLiteral("report ⟨RLI⟩cod.⟨PDI⟩exe")));
+            EXPECT_FALSE(read.contains(u'\u202E') || read.contains(u'\u2067'));
+            EXPECT_EQ(read.count(HV::firstStrongIsolate), read.count(HV::popDirectionalIsolate));
+        }
 
         // The details hold the whole text, every name, without the breaks.
         if (entry.names.size() > HV::alertMessageLines) {
@@ -204,8 +217,8 @@ TEST_F(FileNamesOnDisplay, TheProcessingErrorsAlertShowsEveryNameWholeInItsOwnDi
     }
 }
 
-// A row and a group's header show a newline of a name as a mark; the names
-// themselves stay as they are.
+// A row and a group's header show a newline and a direction control of a
+// name as marks; the names themselves stay as they are.
 TEST_F(FileNamesOnDisplay, RowsAndHeadersShowControlCharactersAsMarks)
 {
     const std::shared_ptr<MediaFile> source = clip(twoLines);
@@ -213,13 +226,26 @@ TEST_F(FileNamesOnDisplay, RowsAndHeadersShowControlCharactersAsMarks)
     EXPECT_EQ(source->url().fileName(), twoLines);
     const std::shared_ptr<MediaFile> hebrewClip = clip(hebrew);
     ASSERT_NE(hebrewClip, nullptr);
+    // A clip without a media file's extension, as a file that poses as
+    // another would be.
+    const QString overriddenPath = m_folder.filePath(overridden);
+    ASSERT_TRUE(TalvoTestSupport::runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("testsrc=d=1:s=640x360"), QStringLiteral("-c:v"),
+                                             QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                             QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+                                             QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4"),
+                                             overriddenPath}));
+    const std::shared_ptr<MediaFile> overriddenClip = recognise(overriddenPath);
+    ASSERT_NE(overriddenClip, nullptr);
 
     const struct
     {
         const char* what;
         std::shared_ptr<MediaFile> file;
         QString shown;
-    } rows[]{{"newline", source, QStringLiteral("line one⏎line two.mp4")}, {"hebrew", hebrewClip, hebrew}};
+    } rows[]{{"newline", source, QStringLiteral("line one⏎line two.mp4")},
+             {"hebrew", hebrewClip, hebrew},
+             {"direction-controls", overriddenClip, QStringLiteral("photo⟨RLO⟩gpj.exe")}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         auto* view = new FileView(*row.file);
