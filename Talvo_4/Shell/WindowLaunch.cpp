@@ -10,6 +10,7 @@
 #include "HVCoreUI/Controls/FocusRing.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/HelpBook/HelpBookWindow.h"
+#include "HVCoreUI/Windows/ScreenFitting.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include "HVCore/Application/ConcreteLocalizedError.h"
@@ -56,6 +57,9 @@ void prepareInterface()
 {
     QGuiApplication::setApplicationDisplayName(text("Talvo"));
     FocusRing::install();
+    // Every window fits the screen it opens on, the first one (a drop-zones
+    // panel restored before the main window) too.
+    HV::keepWindowsOnScreen();
 }
 
 int run(int& argc, char** argv, const QString& launchFolder)
