@@ -1,6 +1,7 @@
 #include "HVCoreUI/Windows/ScreenFitting.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -81,10 +82,28 @@ bool isFitted(const QWidget* window)
     }
 }
 
+// Whether a dialog (a sheet too) is larger than the screen it opens on, the
+// screen of the window it belongs to.
+bool outgrowsItsScreen(const QWidget* window)
+{
+    if (!qobject_cast<const QDialog*>(window))
+        return false;
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : window;
+    const QScreen* screen = owner->screen();
+    if (!screen)
+        return false;
+    const QSize room = screen->availableGeometry().size();
+    const QSize asked = window->size().expandedTo(window->minimumSize());
+    return asked.width() > room.width() || asked.height() > room.height();
+}
+
 class WindowScreenFitter final : public QObject
 {
 public:
     using QObject::QObject;
+
+    // Every window, or only the dialogs larger than their screens.
+    bool fitsEveryWindow = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -100,7 +119,7 @@ protected:
         case QEvent::Show:
             // A window shown again by the window system (restored from
             // the task bar) stays where it was.
-            if (event->spontaneous())
+            if (event->spontaneous() || (!fitsEveryWindow && !outgrowsItsScreen(window)))
                 break;
             fitToScreen(window);
             window->setProperty(awaitsFrameProperty, frameOf(window).isNull());
@@ -121,6 +140,28 @@ protected:
         return false;
     }
 };
+
+struct Fitting final
+{
+    QPointer<WindowScreenFitter> fitter;
+    bool dialogsAsked = false;
+};
+
+Fitting& installed()
+{
+    static Fitting fitting;
+    return fitting;
+}
+
+WindowScreenFitter* install()
+{
+    Fitting& fitting = installed();
+    if (!fitting.fitter && qApp) {
+        fitting.fitter = new WindowScreenFitter(qApp);
+        qApp->installEventFilter(fitting.fitter);
+    }
+    return fitting.fitter;
+}
 
 } // namespace
 
@@ -164,28 +205,27 @@ void fitToScreen(QWidget* window)
     applyPlacement(window, frame, screen->availableGeometry());
 }
 
-namespace {
-
-QPointer<WindowScreenFitter>& installedFitter()
+void keepDialogsOnScreen()
 {
-    static QPointer<WindowScreenFitter> fitter;
-    return fitter;
+    installed().dialogsAsked = true;
+    install();
 }
-
-} // namespace
 
 void keepWindowsOnScreen()
 {
-    QPointer<WindowScreenFitter>& fitter = installedFitter();
-    if (fitter || !qApp)
-        return;
-    fitter = new WindowScreenFitter(qApp);
-    qApp->installEventFilter(fitter);
+    if (WindowScreenFitter* fitter = install())
+        fitter->fitsEveryWindow = true;
 }
 
 void stopKeepingWindowsOnScreen()
 {
-    delete installedFitter().data();
+    Fitting& fitting = installed();
+    if (!fitting.fitter)
+        return;
+    if (fitting.dialogsAsked)
+        fitting.fitter->fitsEveryWindow = false;
+    else
+        delete fitting.fitter.data();
 }
 
 } // namespace HV

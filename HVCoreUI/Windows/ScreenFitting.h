@@ -38,14 +38,19 @@ void fitToScreen(QWidget* window);
 // it has now.
 void fitToArea(QWidget* window, const QRect& area);
 
+// From now on every dialog (sheets included) larger than the screen it
+// opens on, the screen of the window it belongs to, fits that screen as it
+// shows (fitToScreen()), and once more when the window manager has put its
+// frame around it. Installs once, however often it is called. Main thread.
+void keepDialogsOnScreen();
+
 // From now on every window of the program (main windows, dialogs and
 // sheets, tool windows; not menus, tooltips or splash screens) fits its
-// screen as it shows (fitToScreen()), and once more when the window manager
-// has put its frame around it, whose title bar the first fitting could not
-// know. A window the user moves later is left where the user puts it.
-// Installs once, however often it is called; stopKeepingWindowsOnScreen()
-// takes it away again (for tests that put back what they changed). Main
-// thread.
+// screen so, as it shows and once its frame is known: the application's
+// start calls it before its first window. A window the user moves later is left where the user puts it.
+// stopKeepingWindowsOnScreen() goes back to the dialogs alone where they
+// were asked for, else to none (for tests that put back what they
+// changed). Main thread.
 void keepWindowsOnScreen();
 void stopKeepingWindowsOnScreen();
 

@@ -77,9 +77,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_errorManager(&E
     HV::Environment::set<ErrorManager*>(this, HV::Environment::errorManagerKey, m_errorManager);
     HV::errorAlert(this, m_errorManager);
     MainMenu::install(this);
-    // This window, and the sheets over it (the split editor asks for
-    // 1200 × 600), fit a small screen.
-    HV::keepWindowsOnScreen();
+    // Sheets over a small screen (the split editor asks for 1200 × 600)
+    // fit it; the application's start has every window fit its screen.
+    HV::keepDialogsOnScreen();
 }
 
 QRect MainWindow::initialFrame(const std::optional<QString>& saved, const QList<QRect>& screens, const QSize& minimum,

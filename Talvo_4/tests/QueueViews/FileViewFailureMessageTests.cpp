@@ -12,12 +12,16 @@
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include "HVCore/Localization/Localized.h"
+#include "HVCore/Settings/SettingsManager.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTextDocumentFragment>
 #include <QToolTip>
+
+#include <functional>
+#include <memory>
 
 using namespace RowToolsTesting;
 
@@ -82,6 +86,11 @@ QString kitText(const char* key, const QString& argument)
 // reaches it (its tooltip shows) between the row's other stops.
 TEST_F(FileViewFailureMessageTest, AFailedRowShowsItsFileAndTheWholeMessage)
 {
+    // The windows' frames, saved as they change, are given back at the end.
+    const QVariant savedFrame = SettingsManager::shared().storedObject(MainWindow::frameAutosaveName);
+    const std::shared_ptr<void> restoredFrame(nullptr, [savedFrame](void*) {
+        SettingsManager::shared().storeObject(savedFrame, MainWindow::frameAutosaveName);
+    });
     const QString longFolder = m_folder.filePath(
         QStringLiteral("Converted for the family archive, summer holidays on the west coast, second week"));
     ASSERT_TRUE(QDir().mkpath(longFolder));

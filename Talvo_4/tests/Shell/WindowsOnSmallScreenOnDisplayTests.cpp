@@ -4,6 +4,7 @@
 #include "Talvo_4/Shell/Scenes.h"
 
 #include "HVCoreUI/Settings/SettingsWindow.h"
+#include "HVCoreUI/Windows/ScreenFitting.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/ScopedWorkArea.h"
@@ -15,15 +16,20 @@
 
 #include <gtest/gtest.h>
 
-// The application's windows, opened as the application opens them, on a
-// 1920 × 1080 screen at a scale of 2 (960 × 540): each lies whole on the
-// screen's free area, title bar and all, and the settings window's panes
-// scroll in the window cut to it.
+#include <memory>
+
+// The application's windows, opened as the application opens them (its
+// start has every window fit its screen), on a 1920 × 1080 screen at a
+// scale of 2 (960 × 540): each lies whole on the screen's free area, title
+// bar and all, and the settings window's panes scroll in the window cut to
+// it.
 TEST(WindowsOnSmallScreenOnDisplay, TheApplicationsWindowsOpenInsideTheScreen)
 {
     const QRect small(0, 0, 960, 540);
     const HV::Testing::ScopedWorkArea workArea(small);
     ASSERT_TRUE(workArea.isActive());
+    HV::keepWindowsOnScreen();
+    const std::shared_ptr<void> fitting(nullptr, [](void*) { HV::stopKeepingWindowsOnScreen(); });
     const ScopedDeclaredScenes scenes;
     for (const QString& identifier : {MainWindow::windowIdentifier, Scenes::settingsWindowIdentifier,
                                       Scenes::aboutWindowIdentifier, Scenes::supportWindowIdentifier}) {
