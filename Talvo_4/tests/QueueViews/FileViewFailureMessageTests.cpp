@@ -8,6 +8,7 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 
+#include "HVCoreUI/Windows/WindowList.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
@@ -187,6 +188,10 @@ TEST_F(FileViewFailureMessageTest, AFailedRowShowsItsFileAndTheWholeMessage)
 
         // The keyboard: the message, its buttons, then the row's cancel
         // button; the message shows its tooltip while it has the focus.
+        // (A notice of the failure may have taken the activation.)
+        window.activateWindow();
+        ASSERT_TRUE(HV::Testing::waitUntil([&] { return QApplication::activeWindow() == &window; }))
+            << HV::objectDescription(QApplication::activeWindow()).toStdString();
         overlay->tabStops().constFirst()->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(QApplication::focusWidget(), shown);
         EXPECT_TRUE(HV::Testing::waitUntil([&] { return QToolTip::isVisible(); }));
