@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -56,8 +57,17 @@ SettingsWindow::SettingsWindow(SettingsView::Panes panes, SettingsView::Selectio
     setWindowTitle(title());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new SettingsView(std::move(panes), std::move(selectionBinding), this);
-    layout->addWidget(m_view);
+    // The view keeps its size on a screen smaller than the window (which
+    // is then cut to the screen): it scrolls rather than being squeezed.
+    auto* scrolling = new QScrollArea(this);
+    scrolling->setObjectName(QStringLiteral("SettingsWindowScrollArea"));
+    scrolling->setFrameShape(QFrame::NoFrame);
+    scrolling->setFocusPolicy(Qt::NoFocus);
+    scrolling->setWidgetResizable(true);
+    m_view = new SettingsView(std::move(panes), std::move(selectionBinding));
+    m_view->setMinimumSize(windowWidth, windowHeight);
+    scrolling->setWidget(m_view);
+    layout->addWidget(scrolling);
     setFixedSize(windowWidth, windowHeight);
     auto* close = new QShortcut(QKeySequence::Close, this);
     close->setContext(Qt::WindowShortcut);

@@ -8,7 +8,8 @@
 
 // The settings window: one window (WindowRegistry, "HVCore.SettingsWindow")
 // titled "<process> Settings", 880 × 630 and not resizable, showing the
-// application's panes in a SettingsView. The application declares it once
+// application's panes in a SettingsView (which scrolls where a small screen
+// cuts the window down). The application declares it once
 // with its panes in sidebar order and the binding of its selected pane;
 // views reach that selection through settingsPaneSelectionKey (whose
 // standard value is the declared binding, so a write through it also moves

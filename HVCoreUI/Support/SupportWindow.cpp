@@ -1,6 +1,7 @@
 #include "HVCoreUI/Support/SupportWindow.h"
 
 #include "HVCoreUI/Support/SupportView.h"
+#include "HVCoreUI/Windows/ScreenFitting.h"
 #include "HVCoreUI/Windows/WindowAccess.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
@@ -30,10 +31,13 @@ QWidget* SupportWindow::make()
     view->setWindowFlags(windowFlags);
     view->setFixedSize(windowSize);
     // Whatever the window manager does to the window, it keeps its size
-    // and its buttons.
+    // (as far as its screen has room: the size a small screen cut it to is
+    // its minimum then) and its buttons.
     HV::forcedWindowModifier(view, [](QWidget* window) {
-        if (window->size() != windowSize)
+        if (window->size() != windowSize && window->size() != window->minimumSize()) {
             window->setFixedSize(windowSize);
+            HV::fitToScreen(window);
+        }
         if ((window->windowFlags() & ~Qt::WindowType_Mask) != (windowFlags & ~Qt::WindowType_Mask)) {
             window->setWindowFlags(windowFlags);
             window->show();

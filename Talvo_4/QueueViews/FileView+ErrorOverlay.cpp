@@ -17,13 +17,18 @@
 #include "HVCore/Localization/Localized.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QTimer>
+#include <QToolTip>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -83,33 +88,36 @@ FileViewErrorOverlay::FileViewErrorOverlay(MediaFile& file, ConversionError erro
 {
     setPalette(darkPalette(palette()));
     setAutoFillBackground(false);
-    auto* layout = new QVBoxLayout(this);
-    // Clear of the close button at the top right, on both sides so that
-    // the message stays centred.
-    layout->setContentsMargins(32, 8, 32, 8);
-    layout->setSpacing(0);
-    layout->addStretch(1);
+    // The message beside the buttons, under the row's header (the file's
+    // name stays in sight): a message that does not fit its lines ends in
+    // "…", and the whole of it is in the tooltip and, for the keyboard, in
+    // the message itself, which takes the focus.
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, verticalMargin, 12, verticalMargin);
+    layout->setSpacing(12);
 
-    m_message = new QLabel(this);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setAlignment(Qt::AlignHCenter);
-    // A long message (a long file name) takes a second line rather than
-    // being cut at the card's edges.
-    m_message->setWordWrap(true);
+    m_message = new FileViewParts::WrappingLabel(1, this);
+    m_message->setObjectName(QStringLiteral("FileViewErrorMessage"));
     QFont title = m_message->font();
     title.setBold(true);
-    title.setPointSizeF(title.pointSizeF() * 1.3);
     m_message->setFont(title);
+    m_message->setFocusPolicy(Qt::TabFocus);
+    m_message->installEventFilter(this);
     const Conversion* conversion = file.conversion().get();
     if (conversion && conversion->userPresentableError()) {
-        m_message->setText(conversion->userPresentableError()->message);
-        layout->addWidget(m_message);
-        layout->addSpacing(16);
+        const QString message = conversion->userPresentableError()->message;
+        m_message->setText(message);
+        m_message->setAccessibleDescription(message);
+        setToolTip(Qt::convertFromPlainText(message));
+        layout->addWidget(m_message, 1, Qt::AlignVCenter);
     } else {
         m_message->hide();
+        layout->addStretch(1);
     }
 
     auto* actions = new QWidget(this);
+    // The buttons keep their width; the message takes the rest.
+    actions->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_actions = actions;
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
@@ -139,8 +147,9 @@ FileViewErrorOverlay::FileViewErrorOverlay(MediaFile& file, ConversionError erro
                                     localized(QStringLiteral("Retry")), actions);
     row->addWidget(m_reportButton);
     row->addWidget(m_retryButton);
-    layout->addWidget(actions, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
+    layout->addWidget(actions, 0, Qt::AlignVCenter);
+    if (m_message->isHidden())
+        layout->addStretch(1);
 
     connect(m_reportButton, &QPushButton::clicked, this, &FileViewErrorOverlay::report);
     connect(m_retryButton, &QPushButton::clicked, this, &FileViewErrorOverlay::retry);
@@ -155,8 +164,37 @@ FileViewErrorOverlay::~FileViewErrorOverlay()
     qApp->removeEventFilter(this);
 }
 
+QList<QWidget*> FileViewErrorOverlay::tabStops() const
+{
+    QList<QWidget*> stops;
+    if (!m_message->isHidden())
+        stops << m_message;
+    stops << m_reportButton << m_retryButton;
+    return stops;
+}
+
+void FileViewErrorOverlay::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refreshButtonTitles();
+    // As many lines as the height holds.
+    const int room = height() - 2 * verticalMargin;
+    m_message->setMaximumLines(room / std::max(1, QFontMetrics(m_message->font()).lineSpacing()));
+}
+
 bool FileViewErrorOverlay::eventFilter(QObject* watched, QEvent* event)
 {
+    // The message reached by the keyboard shows whole, as under the pointer.
+    // (On the next turn: the tooltip goes at any change of the focus, this
+    // one's too.)
+    if (watched == m_message && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_message->hasFocus())
+                QToolTip::showText(m_message->mapToGlobal(QPoint(0, m_message->height())), toolTip(), m_message);
+        });
+    } else if (watched == m_message && event->type() == QEvent::FocusOut)
+        QToolTip::hideText();
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
         const bool down = event->type() == QEvent::KeyPress;
@@ -176,9 +214,31 @@ void FileViewErrorOverlay::paintEvent(QPaintEvent*)
     painter.fillPath(FileViewParts::cardShape(card, pos()), QColor(0, 0, 0, 179));
 }
 
+void FileViewErrorOverlay::refreshButtonTitles()
+{
+    const QString report = localized(QStringLiteral("Report Issue..."));
+    const QString retry = m_isOptionKeyDown ? localized(QStringLiteral("Retry All")) : localized(QStringLiteral("Retry"));
+    // Where the titled buttons would leave the message less than half the
+    // row, they show their symbols alone, named in their tooltips.
+    m_reportButton->setText(report);
+    m_retryButton->setText(retry);
+    const int buttons = m_reportButton->sizeHint().width() + m_retryButton->sizeHint().width() + 8;
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right() - layout()->spacing();
+    const bool symbolsOnly = !m_message->isHidden() && room - buttons < room / 2;
+    for (auto [button, title] : {std::pair(m_reportButton, report), std::pair(m_retryButton, retry)}) {
+        button->setAccessibleName(title);
+        button->setToolTip(symbolsOnly ? title : QString());
+        if (symbolsOnly)
+            button->setText(QString());
+    }
+    m_actions->layout()->invalidate();
+    m_actions->updateGeometry();
+}
+
 void FileViewErrorOverlay::refresh()
 {
-    m_retryButton->setText(m_isOptionKeyDown ? localized(QStringLiteral("Retry All")) : localized(QStringLiteral("Retry")));
+    refreshButtonTitles();
     m_spinner->setVisible(m_isSending);
     m_statusIcon->setVisible(!m_isSending && m_didSendReport);
     m_status->setVisible(m_isSending || m_didSendReport);

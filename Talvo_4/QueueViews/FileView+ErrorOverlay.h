@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Talvo_4/QueueViews/ErrorDetailView.h"
+#include "Talvo_4/QueueViews/FileView+UIParts.h"
 
 #include "TalvoKit/Conversion/ConversionError.h"
 #include "TalvoKit/Media/MediaFile.h"
@@ -19,11 +20,18 @@ class QLabel;
 class QPushButton;
 class CircularProgressView;
 
-// What a row shows over a conversion that failed: the failure's message
-// and two buttons. "Report Issue..." explains a well-known cause found in
-// the tool's output (a full disk, a vanished file, a volume that cannot
-// hold large files) instead of reporting; otherwise it sends the report
-// with the address used last (after asking) or opens the report sheet.
+// What a row shows over a conversion that failed, under the row's header
+// (which keeps the file's name in sight): the failure's message on as many
+// lines as the overlay holds, ending in "…" where it does not fit, and two
+// buttons beside it. The whole message is the overlay's tooltip, and the
+// message's accessible name and description; the message takes the focus
+// from the keyboard, and shows its tooltip while it has it. In a narrow
+// row the buttons show their symbols alone, their titles in their
+// tooltips and accessible names. "Report Issue..." explains a well-known
+// cause found in the tool's output (a full disk, a vanished file, a volume
+// that cannot hold large files) instead of reporting; otherwise it sends
+// the report with the address used last (after asking) or opens the report
+// sheet.
 // "Retry" ("Retry All" while Alt is held) makes the file, or in a
 // stitching group every file, ready to convert again.
 class FileViewErrorOverlay final : public QWidget
@@ -50,7 +58,10 @@ public:
     bool didSendReport() const { return m_didSendReport; }
     bool isOptionKeyDown() const { return m_isOptionKeyDown; }
 
-    QLabel* messageLabel() const { return m_message; }
+    FileViewParts::WrappingLabel* messageLabel() const { return m_message; }
+    // The overlay's Tab stops in their order: the message (when there is
+    // one), Report Issue, Retry.
+    QList<QWidget*> tabStops() const;
     QPushButton* reportButton() const { return m_reportButton; }
     QPushButton* retryButton() const { return m_retryButton; }
     QLabel* statusLabel() const { return m_statusLabel; }
@@ -64,10 +75,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();
+    void refreshButtonTitles();
     void showCommonError();
     void showLastEmailConfirmation(const QString& address);
     void showReportDetails();
@@ -82,7 +95,9 @@ private:
     bool m_isOptionKeyDown = false;
     ErrorManager m_errorManager;
 
-    QLabel* m_message = nullptr;
+    static constexpr int verticalMargin = 4;
+
+    FileViewParts::WrappingLabel* m_message = nullptr;
     QWidget* m_actions = nullptr;
     QPushButton* m_reportButton = nullptr;
     QPushButton* m_retryButton = nullptr;

@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -171,6 +172,23 @@ void WrappingLabel::setText(const QString& text)
     setAccessibleName(text);
     updateGeometry();
     update();
+}
+
+void WrappingLabel::setMaximumLines(int maximumLines)
+{
+    maximumLines = std::max(1, maximumLines);
+    if (maximumLines == m_maximumLines)
+        return;
+    m_maximumLines = maximumLines;
+    m_linesWidth = -1;
+    updateGeometry();
+    update();
+}
+
+bool WrappingLabel::isElided() const
+{
+    lines(width());
+    return m_elidedLine >= 0;
 }
 
 void WrappingLabel::changeEvent(QEvent* event)

@@ -33,6 +33,12 @@ public:
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);
+    int maximumLines() const { return m_maximumLines; }
+    // At least one line.
+    void setMaximumLines(int maximumLines);
+    // Whether the lines drawn at the current width hold less than the
+    // whole text.
+    bool isElided() const;
     // The lines as drawn at the current width.
     QStringList visibleLines() const;
 

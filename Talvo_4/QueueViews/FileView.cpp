@@ -322,9 +322,10 @@ void FileView::refresh()
     if (failed && !overlay && m_file && m_conversion->error()) {
         overlay = new FileViewErrorOverlay(*m_file, *m_conversion->error(), this);
         overlay->setProperty("conversion", QVariant::fromValue<QObject*>(m_conversion.data()));
-        overlay->setGeometry(rect());
+        overlay->setGeometry(failureRect());
         overlay->show();
         m_failureOverlay = overlay;
+        orderTabStops();
     }
     m_cancelButton->raise();
 }
@@ -366,14 +367,22 @@ void FileView::layoutParts()
     m_progressView->setGeometry(barRect());
     m_bar->setGeometry(barRect());
     if (m_failureOverlay)
-        m_failureOverlay->setGeometry(rect());
+        m_failureOverlay->setGeometry(failureRect());
     m_cancelButton->move(width() - 12 - m_cancelButton->width(), 8);
+}
+
+QRect FileView::failureRect() const
+{
+    const int top = std::min(m_header->geometry().bottom() + 1, height());
+    return QRect(0, top, width(), height() - top);
 }
 
 void FileView::orderTabStops()
 {
     QList<QWidget*> stops{m_startButton->button()};
     stops << m_buttons->tabStops();
+    if (const auto* overlay = qobject_cast<const FileViewErrorOverlay*>(m_failureOverlay))
+        stops << overlay->tabStops();
     stops << m_cancelButton;
     for (qsizetype index = 1; index < stops.size(); ++index)
         QWidget::setTabOrder(stops[index - 1], stops[index]);

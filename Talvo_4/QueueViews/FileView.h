@@ -26,9 +26,9 @@ class QLabel;
 // description at the top, and at the bottom a capsule bar with the start
 // button, the conversion's status and the row's tool bar, behind which the
 // progress fill grows. Over the card lie the failure of a conversion and
-// the cancel button in the top-right corner. A row whose file has no
-// conversion can be dragged onto another group; while it is dragged it
-// fades to 0.1.
+// the cancel button in the top-right corner; the failure leaves the header,
+// and so the file's name, in sight. A row whose file has no conversion can
+// be dragged onto another group; while it is dragged it fades to 0.1.
 //
 // The row follows the file (its conversion and thumbnail) and the file's
 // conversion (state, progress, error, user-facing message, cancellation);
@@ -36,8 +36,9 @@ class QLabel;
 // decides its width.
 //
 // Tab walks the row's controls in the order they show: the start button,
-// the tools left to right, then the cancel button; the Menu key and
-// Shift+F10 on any of them open the row's gear menu.
+// the tools left to right, a failure's message and buttons, then the
+// cancel button; the Menu key and Shift+F10 on any of them open the row's
+// gear menu.
 class FileView final : public QWidget
 {
     Q_OBJECT
@@ -87,8 +88,10 @@ public:
     QWidget* buttonBar() const { return m_buttonBar; }
     // The tool bar itself.
     FileViewButtons* buttons() const { return m_buttons; }
-    // The error overlay while the conversion carries an error, else null.
+    // The error overlay while the conversion carries an error, else null;
+    // it covers the card below the header.
     QWidget* failureOverlay() const { return m_failureOverlay; }
+    QRect failureRect() const;
     // The capsule bar's rectangle in the row, and whether it shows.
     QRect barRect() const;
     bool isBarVisible() const;

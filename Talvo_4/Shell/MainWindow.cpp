@@ -78,7 +78,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_errorManager(&E
     HV::errorAlert(this, m_errorManager);
     MainMenu::install(this);
     // Sheets over a small screen (the split editor asks for 1200 × 600)
-    // fit it.
+    // fit it; the application's start has every window fit its screen.
     HV::keepDialogsOnScreen();
 }
 

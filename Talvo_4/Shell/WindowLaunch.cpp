@@ -11,6 +11,7 @@
 #include "HVCoreUI/Controls/FocusRing.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/HelpBook/HelpBookWindow.h"
+#include "HVCoreUI/Windows/ScreenFitting.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include "HVCore/Application/ConcreteLocalizedError.h"
@@ -57,6 +58,9 @@ void prepareInterface()
 {
     QGuiApplication::setApplicationDisplayName(text("Talvo"));
     FocusRing::install();
+    // Every window fits the screen it opens on, the first one (a drop-zones
+    // panel restored before the main window) too.
+    HV::keepWindowsOnScreen();
 }
 
 int run(int& argc, char** argv, const QString& launchFolder)

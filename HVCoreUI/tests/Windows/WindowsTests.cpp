@@ -178,3 +178,46 @@ TEST(ScreenFitting, AWindowNeverOutgrowsTheArea)
     }
 }
 
+
+// The frame (content and title bar) comes to lie inside the area: a size or
+// minimum larger than the room the title bar leaves is cut down, a frame
+// partly outside is moved in; one that fits stays as it is. The area of a
+// 1920 × 1080 screen at a scale of 2 first, then others.
+TEST(ScreenFitting, APlacementKeepsTheWholeFrameOnTheArea)
+{
+    const QRect small(0, 0, 960, 540);
+    const QMargins titled(1, 23, 1, 1);
+    const struct {
+        const char* name;
+        QRect area;
+        QMargins frame;
+        HV::WindowPlacement placement;
+        HV::WindowPlacement expected;
+    } cases[] = {
+        {"fits", small, titled, {{100, 50}, {600, 400}, {400, 280}}, {{100, 50}, {600, 400}, {400, 280}}},
+        {"a fixed 880 × 630 window at 0,0", small, titled, {{0, 0}, {880, 630}, {880, 630}},
+         {{0, 0}, {880, 516}, {880, 516}}},
+        {"centred, its title bar pushing it past the bottom", small, titled, {{100, 10}, {760, 520}, {400, 280}},
+         {{100, 0}, {760, 516}, {400, 280}}},
+        {"title bar above the area", small, titled, {{200, -30}, {400, 300}, {0, 0}}, {{200, 0}, {400, 300}, {0, 0}}},
+        {"past the right and bottom edges", small, titled, {{900, 500}, {300, 200}, {0, 0}},
+         {{658, 316}, {300, 200}, {0, 0}}},
+        {"left of the area", small, titled, {{-500, 100}, {400, 300}, {0, 0}}, {{0, 100}, {400, 300}, {0, 0}}},
+        {"larger than the area, its minimum not", small, titled, {{0, 0}, {1200, 800}, {400, 280}},
+         {{0, 0}, {958, 516}, {400, 280}}},
+        {"no frame known yet", small, QMargins(), {{0, 0}, {880, 630}, {880, 630}}, {{0, 0}, {880, 540}, {880, 540}}},
+        {"a second screen with a panel at its top", QRect(1920, 32, 1280, 992), titled,
+         {{1800, 0}, {600, 400}, {0, 0}}, {{1920, 32}, {600, 400}, {0, 0}}},
+        {"a thick frame on a large screen", QRect(0, 0, 1920, 1080), QMargins(8, 40, 8, 8),
+         {{0, 0}, {1920, 1080}, {800, 600}}, {{0, 0}, {1904, 1032}, {800, 600}}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const HV::WindowPlacement fitted = HV::placementOnArea(entry.placement, entry.frame, entry.area);
+        EXPECT_EQ(fitted.position, entry.expected.position);
+        EXPECT_EQ(fitted.size, entry.expected.size);
+        EXPECT_EQ(fitted.minimumSize, entry.expected.minimumSize);
+        // The frame lies inside the area.
+        EXPECT_TRUE(entry.area.contains(QRect(fitted.position, fitted.size.grownBy(entry.frame))));
+    }
+}

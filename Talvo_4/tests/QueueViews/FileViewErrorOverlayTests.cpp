@@ -112,7 +112,7 @@ TEST_F(FileViewErrorOverlayTest, ARealFailureAndRetry)
     EXPECT_EQ(overlay->error(), *conversion->error());
     EXPECT_TRUE(overlay->reportButton()->isVisible());
     EXPECT_TRUE(overlay->retryButton()->isVisible());
-    EXPECT_EQ(overlay->reportButton()->text(), QStringLiteral("Report Issue..."));
+    EXPECT_EQ(overlay->reportButton()->accessibleName(), QStringLiteral("Report Issue..."));
     const QImage picture = HV::Testing::saveScreenshot(&host, QStringLiteral("FileViewErrorOverlay-buttons"));
     EXPECT_LT(HV::Testing::meanColor(picture, view->geometry().adjusted(0, 70, 0, 0)).lightness(), 90);
 
@@ -169,10 +169,9 @@ TEST_F(FileViewErrorOverlayTest, AnOutputThatDoesNotReadBackCoversTheRowWithItsP
     EXPECT_EQ(problem, QStringLiteral("“") + conversion->destinationURL().fileName()
                            + QStringLiteral("” is incomplete: it cannot be opened."));
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return view->findChild<FileViewErrorOverlay*>() != nullptr; }));
-    const auto labels = view->findChild<FileViewErrorOverlay*>()->findChildren<QLabel*>();
-    EXPECT_TRUE(std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel* label) {
-        return label->isVisible() && label->text() == problem;
-    }));
+    const FileViewParts::WrappingLabel* message = view->findChild<FileViewErrorOverlay*>()->messageLabel();
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), problem);
     HV::Testing::saveScreenshot(&host, QStringLiteral("FileViewErrorOverlay-broken-output"));
     EXPECT_EQ(outputs(), QStringList());
     EXPECT_TRUE(QFileInfo::exists(file->url().toLocalFile()));
@@ -195,7 +194,7 @@ TEST_F(FileViewErrorOverlayTest, RetryAllAndStitching)
     overlay.show();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     QCoreApplication::sendEvent(&overlay, &press);
-    EXPECT_EQ(overlay.retryButton()->text(), QStringLiteral("Retry All"));
+    EXPECT_EQ(overlay.retryButton()->accessibleName(), QStringLiteral("Retry All"));
     overlay.retry();
     EXPECT_EQ(first->conversion(), nullptr);
     EXPECT_EQ(second->conversion(), nullptr);
@@ -203,7 +202,7 @@ TEST_F(FileViewErrorOverlayTest, RetryAllAndStitching)
     EXPECT_EQ(waiting->conversion(), pending);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QCoreApplication::sendEvent(&overlay, &release);
-    EXPECT_EQ(overlay.retryButton()->text(), QStringLiteral("Retry"));
+    EXPECT_EQ(overlay.retryButton()->accessibleName(), QStringLiteral("Retry"));
 
     GroupCustomizations customizations = made->customizations();
     customizations.isStitching = true;

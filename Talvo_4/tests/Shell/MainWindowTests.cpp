@@ -42,6 +42,7 @@
 #include "HVCoreUI/Settings/PrivacySettingsPane.h"
 #include "HVCoreUI/Errors/ErrorManager.h"
 #include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/Windows/ScreenFitting.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include "HVCore/System/ScheduledTask.h"
@@ -452,6 +453,7 @@ TEST_F(MainWindowTest, TheInterfaceIsNamedAndShowsWhereTheFocusIs)
     WindowLaunch::prepareInterface();
     const std::shared_ptr<void> restored(nullptr, [displayName](void*) {
         FocusRing::uninstall();
+        HV::stopKeepingWindowsOnScreen();
         QGuiApplication::setApplicationDisplayName(displayName);
     });
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Talvo"));
