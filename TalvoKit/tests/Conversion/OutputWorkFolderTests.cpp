@@ -159,8 +159,9 @@ TEST(OutputWorkFolderTests, AnAbandonedWorkFolderGoesAndALiveOneStays)
 // takes a file output and a folder output whole onto their names; one that
 // fails a check goes at once, and after its tries the cause is said. FAT
 // keeps no modes (a folder made with nobody else's write access is private
-// enough), moves no folder with what it holds, and numbered by first
-// clusters gives every empty file one number; either way nothing is left.
+// enough, and one that everyone may write takes no link anyone could plant),
+// moves no folder with what it holds, and numbered by first clusters gives
+// every empty file one number; either way nothing is left.
 TEST(OutputWorkFolderTests, OnOtherSystemsVolumesAWorkFolderIsUsedOrLeavesNothing)
 {
     struct Case
@@ -175,8 +176,8 @@ TEST(OutputWorkFolderTests, OnOtherSystemsVolumesAWorkFolderIsUsedOrLeavesNothin
         {"FAT", FuseVolume::Kind::fat, {}, nullptr, "the volume does not move a folder with what it holds"},
         {"FAT numbering files by their first cluster", FuseVolume::Kind::fat, {QStringLiteral("use_ino")},
          "the volume does not tell its files apart", nullptr},
-        {"FAT that everyone may write", FuseVolume::Kind::fat, {QStringLiteral("umask=0")},
-         "its work folder cannot be made private", nullptr},
+        {"FAT that everyone may write", FuseVolume::Kind::fat, {QStringLiteral("umask=0")}, nullptr,
+         "the volume does not move a folder with what it holds"},
         {"NTFS", FuseVolume::Kind::ntfs, {}, nullptr, nullptr},
     };
     QStringList skipped;
@@ -207,7 +208,7 @@ TEST(OutputWorkFolderTests, OnOtherSystemsVolumesAWorkFolderIsUsedOrLeavesNothin
         EXPECT_EQ(contents(output), QByteArray("whole"));
 
         const QString frames = QDir(volume.path()).filePath(QStringLiteral("frames"));
-        work = OutputWorkFolder::make(newKey(), frames);
+        work = OutputWorkFolder::make(newKey(), frames, -1, true);
         ASSERT_TRUE(QDir().mkpath(work->writerPath()));
         write(QDir(work->writerPath()).filePath(QStringLiteral("00001.jpeg")), "frame");
         if (testCase.folderCause) {
