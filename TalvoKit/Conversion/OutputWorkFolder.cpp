@@ -5,9 +5,9 @@
 
 #include "HVCore/Foundation/UnnamedFile.h"
 #include "HVCore/Localization/Localized.h"
-#include "HVCore/System/DescriptorLink.h"
 #include "HVCore/Logging/HVError.h"
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/DescriptorLink.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 #include "HVCore/Text/CharacterExtensions.h"
 
