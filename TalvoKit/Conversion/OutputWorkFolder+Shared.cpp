@@ -106,7 +106,19 @@ bool copyFileOnto(int from, int to)
         return false;
     off_t offset = 0;
     while (offset < status.st_size) {
-        const ssize_t sent = ::sendfile(to, from, &offset, size_t(status.st_size - offset));
+        ssize_t sent = ::sendfile(to, from, &offset, size_t(status.st_size - offset));
+        if (sent < 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A volume that takes no copy in the kernel: read and written.
+            char buffer[1 << 16];
+            const ssize_t read = ::pread(from, buffer, sizeof buffer, offset);
+            sent = read > 0 ? ::write(to, buffer, size_t(read)) : read;
+            if (sent > 0 && sent != read) {
+                errno = EIO;
+                return false;
+            }
+            if (sent > 0)
+                offset += sent;
+        }
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent < 0)
