@@ -42,9 +42,11 @@ public:
     static QString writerPath(const QString& key, const QString& outputPath);
 
     // Makes the work folder for the output path in the output's folder
-    // (removing first what dead runs left there) and the link of `key` to
-    // it. `folder` is the output's folder when it is open already (-1: it is
-    // opened here). A folder made that fails a check (locked by this run,
+    // (removing first what dead runs left there, unless this process swept
+    // that very folder before, told by its number and birth time; the
+    // folder is held only while conversions into it live) and the link of
+    // `key` to it. `folder` is the output's folder when it is open already
+    // (-1: it is opened here). A folder made that fails a check (locked by this run,
     // still at its name, the user's own, private or shared on a volume that
     // keeps no modes, on a volume that tells its files apart) goes at once,
     // and a few are tried. Throws HVError with the cause in words: the last
