@@ -186,19 +186,20 @@ void Conversion::_claimDestination()
     }
     if (destinationIsInput())
         return;
+    const bool outputIsFolder = bool(m_preset->outputFolderEntries());
     const auto makeWorkFolder = [&](int folder) {
         // The task writes in a work folder of its own; a retry gets a new
         // one.
         m_workFolder.reset();
         try {
-            m_workFolder = OutputWorkFolder::make(m_workKey, m_destinationURL.toLocalFile(), folder);
+            m_workFolder = OutputWorkFolder::make(m_workKey, m_destinationURL.toLocalFile(), folder, outputIsFolder);
         } catch (const HVError& error) {
             fail(error.errorDescription());
         }
     };
     // A folder output's name stays free until the whole folder is moved
     // onto it.
-    if (m_preset->outputFolderEntries()) {
+    if (outputIsFolder) {
         makeWorkFolder(-1);
         return;
     }

@@ -121,13 +121,27 @@ bool holdsAtName(int parent, const QByteArray& name, int folder)
     return seen;
 }
 
+// Whether a link can be made in the folder: tried with a probe of a name
+// of its own, which goes at once. A volume that keeps no links (FAT) refuses
+// it as not permitted or not supported.
+bool takesLinks(int folder)
+{
+    const QByteArray probe = QFile::encodeName(randomName());
+    if (::symlinkat("probe", folder, probe.constData()) == 0) {
+        ::unlinkat(folder, probe.constData(), 0);
+        return true;
+    }
+    return errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS;
+}
+
 // Why a work folder just made at the name in the destination cannot be
 // used (none when it can): the first check it fails, in words. It must be
 // locked by this run, still be the folder of its name and tell itself apart
-// from the destination folder, be the user's own, be private (on a volume
-// that keeps no modes, FAT, one made with nobody else's write access is),
-// and its volume must tell files apart.
-std::optional<QString> unusableBecause(int destination, const QByteArray& name, int folder)
+// from the destination folder, be the user's own, be made private (a volume
+// that keeps no modes refuses the change or takes it without keeping it:
+// the mode it has then says who else may write into it), and its volume
+// must tell files apart.
+std::optional<QString> unusableBecause(int destination, const QByteArray& name, int folder, Reach& reach)
 {
     if (::flock(folder, LOCK_EX | LOCK_NB) != 0)
         return kitText(QStringLiteral("its work folder cannot be locked (%@)"), {errorText(errno)});
@@ -146,10 +160,15 @@ std::optional<QString> unusableBecause(int destination, const QByteArray& name, 
         return kitText(QStringLiteral("its work folder there is not the user's own"), {});
     if (::fchmod(folder, 0700) != 0) {
         const int error = errno;
-        const bool keepsNoModes = error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
-        if (!keepsNoModes || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        if (error != EPERM && error != ENOSYS && error != EOPNOTSUPP)
             return kitText(QStringLiteral("its work folder cannot be made private (%@)"), {errorText(error)});
     }
+    if (::fstat(folder, &status) != 0)
+        return errorText(errno);
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        reach = Reach::userAlone;
+    else
+        reach = takesLinks(folder) ? Reach::others : Reach::othersWithoutLinks;
     return untoldFilesProblem(folder);
 }
 
@@ -157,9 +176,9 @@ std::optional<QString> unusableBecause(int destination, const QByteArray& name, 
 // Where the volume takes no such move (FUSE file systems of the older kind
 // refuse its flag), the name is looked at first: a folder moved onto a name
 // then replaces at most an empty folder made there in between.
-int moveFolderOntoFreeName(int from, int to, const QByteArray& name)
+int moveFolderOntoFreeName(int from, const QByteArray& fromName, int to, const QByteArray& name)
 {
-    if (::renameat2(from, name.constData(), to, name.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(from, fromName.constData(), to, name.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL)
         return -1;
@@ -170,7 +189,7 @@ int moveFolderOntoFreeName(int from, int to, const QByteArray& name)
     }
     if (errno != ENOENT)
         return -1;
-    return ::renameat(from, name.constData(), to, name.constData());
+    return ::renameat(from, fromName.constData(), to, name.constData());
 }
 
 // The names in the folder of the name, sorted (none when it cannot be read).

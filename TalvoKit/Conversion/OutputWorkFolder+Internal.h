@@ -34,11 +34,22 @@ QString randomName();
 // Whether the folder at the name is the one held, told by what it holds
 // where its identity may be in doubt.
 bool holdsAtName(int parent, const QByteArray& name, int folder);
+// Who else may change what a work folder holds, as read back once it is
+// made private: nobody; other users, on a volume where no link can be made
+// (what they could do there they could do to the finished output as well);
+// other users, who could plant a link at a name a writer opens.
+enum class Reach { userAlone, othersWithoutLinks, others };
 // Why a work folder just made at the name in the destination cannot be used
-// (none when it can): the first check it fails, in words.
-std::optional<QString> unusableBecause(int destination, const QByteArray& name, int folder);
-// Moves a folder onto a name that is free, never over what stands there.
-int moveFolderOntoFreeName(int from, int to, const QByteArray& name);
+// (none when it can): the first check it fails, in words. `reach` is set to
+// who else may change what it holds.
+std::optional<QString> unusableBecause(int destination, const QByteArray& name, int folder, Reach& reach);
+// Copies the regular file's bytes, its times and its user's extended
+// attributes onto the file open at `to` (written from its start and cut to
+// the length); false with errno set when a step fails.
+bool copyFileOnto(int from, int to);
+// Moves a folder (`fromName` in `from`) onto a name that is free, never over
+// what stands there.
+int moveFolderOntoFreeName(int from, const QByteArray& fromName, int to, const QByteArray& name);
 // The names in the folder of the name, sorted (none when it cannot be read).
 QList<QByteArray> entryNames(int parent, const QByteArray& name);
 

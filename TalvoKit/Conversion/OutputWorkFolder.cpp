@@ -7,6 +7,7 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVError.h"
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/DescriptorLink.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 #include "HVCore/Text/CharacterExtensions.h"
 
@@ -100,29 +101,9 @@ void removeDeadRunsClaims(int destination, int work)
 }
 
 // Removes the work folders of this user's runs that ended without removing
-// theirs (a run that was killed): a folder whose lock nobody holds. Once
-// per destination folder and process: the folders met are held open, so
-// that a folder made later in the place of one that went is never taken
-// for it (its number can be the same); a few at most.
+// theirs (a run that was killed): a folder whose lock nobody holds.
 void removeAbandonedFolders(int destination)
 {
-    constexpr qsizetype heldAtMost = 64;
-    static QHash<QPair<quint64, quint64>, int> swept;
-    struct stat status {};
-    if (::fstat(destination, &status) != 0)
-        return;
-    const QPair<quint64, quint64> identity{quint64(status.st_dev), quint64(status.st_ino)};
-    if (swept.contains(identity))
-        return;
-    if (swept.size() >= heldAtMost) {
-        for (const int held : std::as_const(swept))
-            ::close(held);
-        swept.clear();
-    }
-    const int held = ::fcntl(destination, F_DUPFD_CLOEXEC, 0);
-    if (held < 0)
-        return;
-    swept.insert(identity, held);
     const int listing = ::openat(destination, ".", folderFlags);
     if (listing < 0)
         return;
@@ -150,6 +131,37 @@ void removeAbandonedFolders(int destination)
         ::close(folder);
     }
     ::closedir(entries);
+}
+
+using FolderIdentity = std::pair<quint64, quint64>;
+
+// The destination folders conversions of this process write into, and how
+// many do: each holds the folder open while it lives, so that its number
+// cannot be another folder's meanwhile.
+QHash<FolderIdentity, int>& enteredFolders()
+{
+    static QHash<FolderIdentity, int> folders;
+    return folders;
+}
+
+// The destination folders swept whose conversions have all ended, by their
+// birth time: a folder made later in the place of one that went can have
+// the same number, never the same birth as well. A few at most.
+QHash<FolderIdentity, QPair<qint64, quint32>>& sweptFolders()
+{
+    static QHash<FolderIdentity, QPair<qint64, quint32>> folders;
+    return folders;
+}
+
+// The birth time of the folder open at the descriptor, where its volume
+// keeps one.
+std::optional<QPair<qint64, quint32>> birthTime(int folder)
+{
+    struct statx status {};
+    if (::statx(folder, "", AT_EMPTY_PATH, STATX_BTIME, &status) != 0 || (status.stx_mask & STATX_BTIME) == 0
+        || (status.stx_btime.tv_sec == 0 && status.stx_btime.tv_nsec == 0))
+        return std::nullopt;
+    return QPair<qint64, quint32>{status.stx_btime.tv_sec, status.stx_btime.tv_nsec};
 }
 
 // Whether a volume can take one more entry (a link): a full temporary
@@ -261,7 +273,10 @@ QString OutputWorkFolder::writerPath(const QString& key, const QString& outputPa
     return QDir(linkFolderPath(key)).filePath(key + u'/' + QFileInfo(outputPath).fileName());
 }
 
-std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, const QString& outputPath, int folder)
+OutputWorkFolder::OutputWorkFolder() = default;
+
+std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, const QString& outputPath, int folder,
+                                                         bool outputIsFolder)
 {
     const QFileInfo output(outputPath);
     const QString folderPath = output.absolutePath();
@@ -283,7 +298,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
                                   {folderPath}));
         fail(errno);
     }
-    removeAbandonedFolders(made->m_destinationFolder);
+    made->enterDestination();
 
     // Made, opened without following a link, locked, and only then known to
     // be this run's: another run that met it in between may have taken it
@@ -292,6 +307,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     // failed says why the output cannot be made.
     constexpr int tries = 8;
     QString cause;
+    Reach reach = Reach::userAlone;
     for (int attempt = 0; attempt < tries && made->m_folder < 0; ++attempt) {
         const QString name = randomName();
         const QByteArray encoded = QFile::encodeName(name);
@@ -307,7 +323,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
             ::unlinkat(made->m_destinationFolder, encoded.constData(), AT_REMOVEDIR);
             continue;
         }
-        if (const std::optional<QString> problem = unusableBecause(made->m_destinationFolder, encoded, created)) {
+        if (const std::optional<QString> problem = unusableBecause(made->m_destinationFolder, encoded, created, reach)) {
             HVLog([&] { return QStringLiteral("The work folder ") + name + QStringLiteral(" cannot be used: ") + *problem; });
             if (holdsAtName(made->m_destinationFolder, encoded, created))
                 removeEntry(made->m_destinationFolder, encoded.constData());
@@ -342,6 +358,15 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
         target = QFile::encodeName(QDir(folderPath).filePath(made->m_folderName));
     const QByteArray link = QFile::encodeName(QFileInfo(made->m_linkPath).fileName());
     try {
+        if (reach == Reach::others) {
+            HVLog([&] {
+                return QStringLiteral("Other users may write into the work folder in ") + folderPath
+                       + QStringLiteral(": the output is made there by the kit and written through a private name.");
+            });
+            made->prepareSharedOutput(outputIsFolder, linkFolder, link);
+            ::close(linkFolder);
+            return made;
+        }
         made->takeStagedEntries(target);
     } catch (...) {
         ::close(linkFolder);
@@ -395,6 +420,7 @@ OutputWorkFolder::~OutputWorkFolder()
 void OutputWorkFolder::discard()
 {
     liveFolders().remove(this);
+    removePrivateOutput();
     if (!m_linkPath.isEmpty())
         ::unlink(QFile::encodeName(std::exchange(m_linkPath, {})).constData());
     if (m_folder >= 0) {
@@ -407,8 +433,45 @@ void OutputWorkFolder::discard()
             removeEntry(m_destinationFolder, name.constData());
         ::close(std::exchange(m_folder, -1));
     }
+    leaveDestination();
     if (m_destinationFolder >= 0)
         ::close(std::exchange(m_destinationFolder, -1));
+}
+
+void OutputWorkFolder::enterDestination()
+{
+    struct stat status {};
+    if (::fstat(m_destinationFolder, &status) != 0)
+        return;
+    const FolderIdentity identity{quint64(status.st_dev), quint64(status.st_ino)};
+    m_destinationIdentity = identity;
+    // Swept when the first conversion into it comes, unless it is the very
+    // folder swept before.
+    if (enteredFolders()[identity]++ > 0)
+        return;
+    const std::optional<QPair<qint64, quint32>> born = birthTime(m_destinationFolder);
+    const std::optional<QPair<qint64, quint32>> swept =
+        sweptFolders().contains(identity) ? std::optional(sweptFolders().take(identity)) : std::nullopt;
+    if (born && swept == born)
+        return;
+    removeAbandonedFolders(m_destinationFolder);
+}
+
+void OutputWorkFolder::leaveDestination()
+{
+    const std::optional<FolderIdentity> identity = std::exchange(m_destinationIdentity, std::nullopt);
+    if (!identity)
+        return;
+    const auto entered = enteredFolders().find(*identity);
+    if (entered == enteredFolders().end() || --*entered > 0)
+        return;
+    enteredFolders().erase(entered);
+    constexpr qsizetype rememberedAtMost = 256;
+    if (const std::optional<QPair<qint64, quint32>> born = birthTime(m_destinationFolder)) {
+        if (sweptFolders().size() >= rememberedAtMost)
+            sweptFolders().clear();
+        sweptFolders().insert(*identity, *born);
+    }
 }
 
 void OutputWorkFolder::recordClaim(int claimedFile)
@@ -457,6 +520,11 @@ void OutputWorkFolder::commit(bool outputIsFolder)
             QStringLiteral("The destination folder %@ was moved or replaced during the conversion; nothing was written there."),
             {m_destinationFolderPath}));
     const QByteArray name = QFile::encodeName(m_outputName);
+    if (m_workFile) {
+        placeSharedFile();
+        discard();
+        return;
+    }
     if (!outputIsFolder) {
         if (::renameat(m_folder, name.constData(), m_destinationFolder, name.constData()) != 0) {
             const int error = errno;
@@ -469,9 +537,12 @@ void OutputWorkFolder::commit(bool outputIsFolder)
     // A folder must arrive with all it holds: a volume may move a folder's
     // entry and lose what it held (FAT through FUSE), and then what arrived
     // goes again.
-    const QList<QByteArray> holds = entryNames(m_folder, name);
-    const int output = ::openat(m_folder, name.constData(), folderFlags);
-    if (output < 0 || moveFolderOntoFreeName(m_folder, m_destinationFolder, name) != 0) {
+    // Written in the private folder where others may write into the work
+    // folder: copied in first, under a name of its own.
+    const QByteArray workName = m_shared ? copyInSharedFolder() : name;
+    const QList<QByteArray> holds = entryNames(m_folder, workName);
+    const int output = ::openat(m_folder, workName.constData(), folderFlags);
+    if (output < 0 || moveFolderOntoFreeName(m_folder, workName, m_destinationFolder, name) != 0) {
         const int error = errno;
         if (output >= 0)
             ::close(output);

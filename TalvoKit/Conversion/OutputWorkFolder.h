@@ -4,6 +4,10 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
+#include <utility>
+
+class DescriptorLink;
 
 // The folder in which one conversion's writers make its output: a hidden
 // folder of this run's own (mode 0700) in the destination folder, so that
@@ -18,6 +22,16 @@
 // at its name in the destination folder: nobody else can change the link,
 // and a link or folder planted at the work folder's name is never followed.
 //
+// Where the volume keeps no modes and other users may still write into the
+// work folder (NTFS through FUSE, a volume mounted with every permission),
+// no writer opens a name there: the output file is made by the kit, anew
+// and without following a link, and the writers reach it through a link of
+// the private folder to its descriptor, under the output's own name; a
+// folder output is written in the private folder and copied in through
+// descriptors when it is finished. Where no link can be made at all (FAT),
+// the folder is used as it is: what another user could do to it there, it
+// could do to the finished output as well.
+//
 // Main thread.
 class OutputWorkFolder final
 {
@@ -28,13 +42,18 @@ public:
     static QString writerPath(const QString& key, const QString& outputPath);
 
     // Makes the work folder for the output path in the output's folder
-    // (removing first what dead runs left there) and the link of `key` to
-    // it. `folder` is the output's folder when it is open already (-1: it is
-    // opened here). A folder made that fails a check (locked by this run,
-    // still at its name, the user's own, private, on a volume that tells
-    // its files apart) goes at once, and a few are tried. Throws HVError
-    // with the cause in words: the last check that failed.
-    static std::unique_ptr<OutputWorkFolder> make(const QString& key, const QString& outputPath, int folder = -1);
+    // (removing first what dead runs left there, unless this process swept
+    // that very folder before, told by its number and birth time; the
+    // folder is held only while conversions into it live) and the link of
+    // `key` to it. `folder` is the output's folder when it is open already
+    // (-1: it is opened here). A folder made that fails a check (locked by this run,
+    // still at its name, the user's own, private or shared on a volume that
+    // keeps no modes, on a volume that tells its files apart) goes at once,
+    // and a few are tried. Throws HVError with the cause in words: the last
+    // check that failed. `outputIsFolder`: the writers make a folder at the
+    // output's name, not a file.
+    static std::unique_ptr<OutputWorkFolder> make(const QString& key, const QString& outputPath, int folder = -1,
+                                                  bool outputIsFolder = false);
     // What is left in the folder goes, unless it was committed.
     ~OutputWorkFolder();
     OutputWorkFolder(const OutputWorkFolder&) = delete;
@@ -75,8 +94,22 @@ public:
     static void removeStaged(const QString& key);
 
 private:
-    OutputWorkFolder() = default;
+    OutputWorkFolder();
     void takeStagedEntries(const QByteArray& folderPath);
+    // Where other users may write into the work folder: the output file the
+    // kit makes there and the private name its writers reach it by, or for
+    // a folder output the private folder it is written in; throws HVError.
+    void prepareSharedOutput(bool outputIsFolder, int linkFolder, const QByteArray& link);
+    // Moves the finished file of a shared work folder onto its name, or
+    // copies a finished folder into the work folder under a fresh name of
+    // its own (handed back); throws HVError, moving nothing.
+    void placeSharedFile();
+    QByteArray copyInSharedFolder();
+    void removePrivateOutput();
+    // Counts this object among the conversions into its destination folder
+    // and sweeps that folder of what dead runs left when none was counted.
+    void enterDestination();
+    void leaveDestination();
 
     int m_destinationFolder = -1;
     int m_folder = -1; // locked while it lives
@@ -85,4 +118,14 @@ private:
     QString m_folderName;
     QString m_linkPath;
     QString m_writerPath;
+    // The destination folder's number, while this object counts among the
+    // conversions into it.
+    std::optional<std::pair<quint64, quint64>> m_destinationIdentity;
+    // Where other users may write into the work folder: the file the kit
+    // made there (its name in the work folder and its private name), or
+    // the private folder a folder output is written in.
+    bool m_shared = false;
+    QByteArray m_workFileName;
+    std::unique_ptr<DescriptorLink> m_workFile;
+    QString m_privateOutputFolder;
 };

@@ -1,11 +1,13 @@
 #include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/tests/FuseVolume.h"
+#include "TalvoKit/tests/MountedVolumes.h"
 
 #include "HVCore/Logging/HVError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -13,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -159,8 +162,9 @@ TEST(OutputWorkFolderTests, AnAbandonedWorkFolderGoesAndALiveOneStays)
 // takes a file output and a folder output whole onto their names; one that
 // fails a check goes at once, and after its tries the cause is said. FAT
 // keeps no modes (a folder made with nobody else's write access is private
-// enough), moves no folder with what it holds, and numbered by first
-// clusters gives every empty file one number; either way nothing is left.
+// enough, and one that everyone may write takes no link anyone could plant),
+// moves no folder with what it holds, and numbered by first clusters gives
+// every empty file one number; either way nothing is left.
 TEST(OutputWorkFolderTests, OnOtherSystemsVolumesAWorkFolderIsUsedOrLeavesNothing)
 {
     struct Case
@@ -175,8 +179,8 @@ TEST(OutputWorkFolderTests, OnOtherSystemsVolumesAWorkFolderIsUsedOrLeavesNothin
         {"FAT", FuseVolume::Kind::fat, {}, nullptr, "the volume does not move a folder with what it holds"},
         {"FAT numbering files by their first cluster", FuseVolume::Kind::fat, {QStringLiteral("use_ino")},
          "the volume does not tell its files apart", nullptr},
-        {"FAT that everyone may write", FuseVolume::Kind::fat, {QStringLiteral("umask=0")},
-         "its work folder cannot be made private", nullptr},
+        {"FAT that everyone may write", FuseVolume::Kind::fat, {QStringLiteral("umask=0")}, nullptr,
+         "the volume does not move a folder with what it holds"},
         {"NTFS", FuseVolume::Kind::ntfs, {}, nullptr, nullptr},
     };
     QStringList skipped;
@@ -207,7 +211,7 @@ TEST(OutputWorkFolderTests, OnOtherSystemsVolumesAWorkFolderIsUsedOrLeavesNothin
         EXPECT_EQ(contents(output), QByteArray("whole"));
 
         const QString frames = QDir(volume.path()).filePath(QStringLiteral("frames"));
-        work = OutputWorkFolder::make(newKey(), frames);
+        work = OutputWorkFolder::make(newKey(), frames, -1, true);
         ASSERT_TRUE(QDir().mkpath(work->writerPath()));
         write(QDir(work->writerPath()).filePath(QStringLiteral("00001.jpeg")), "frame");
         if (testCase.folderCause) {
@@ -228,4 +232,146 @@ TEST(OutputWorkFolderTests, OnOtherSystemsVolumesAWorkFolderIsUsedOrLeavesNothin
     }
     if (!skipped.isEmpty())
         GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
+}
+
+namespace {
+
+qsizetype openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+// Runs the program as the other user, through setpriv; why it failed.
+std::optional<QString> asNobody(const QString& script, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("/usr/bin/setpriv"),
+                  QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                              QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"), script,
+                              QStringLiteral("sh")}
+                      + arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString::fromLocal8Bit(process.readAll());
+    return std::nullopt;
+}
+
+} // namespace
+
+// A destination folder is held only while conversions into it live: after
+// a batch into more folders than were ever held at once, with two
+// conversions at a time in each, the process holds the descriptors it held
+// before. A folder made again in the place of one that went is swept anew.
+TEST(OutputWorkFolderTests, ADestinationFolderIsLetGoWithTheLastConversionIntoIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto convert = [&](const QString& destination) {
+        std::unique_ptr<OutputWorkFolder> first = OutputWorkFolder::make(newKey(), QDir(destination).filePath("a.mp4"));
+        std::unique_ptr<OutputWorkFolder> second = OutputWorkFolder::make(newKey(), QDir(destination).filePath("b.mp4"));
+        write(first->writerPath(), "a");
+        write(second->writerPath(), "b");
+        first->commit(false);
+        second->commit(false);
+    };
+    // The process's own folders are opened with the first.
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("first"))));
+    convert(folder.filePath(QStringLiteral("first")));
+    const qsizetype before = openDescriptors();
+    for (int index = 0; index < 80; ++index) {
+        const QString destination = folder.filePath(QStringLiteral("out-%1").arg(index));
+        ASSERT_TRUE(QDir().mkpath(destination));
+        convert(destination);
+        EXPECT_EQ(entries(destination), (QStringList{QStringLiteral("a.mp4"), QStringLiteral("b.mp4")}));
+    }
+    EXPECT_EQ(openDescriptors(), before);
+
+    const QString again = folder.filePath(QStringLiteral("out-0"));
+    ASSERT_TRUE(QDir(again).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(QDir(again).filePath(OutputWorkFolder::namePrefix() + QStringLiteral("dead"))));
+    convert(again);
+    EXPECT_EQ(entries(again), (QStringList{QStringLiteral("a.mp4"), QStringLiteral("b.mp4")}));
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+// On a volume where every folder stays open to everyone whatever its mode is
+// set to, another user plants links at the names a writer would open in the
+// work folder as soon as it is there: the file output is written into the
+// file the kit made (also when its writer made it anew under its private
+// name, as ExifTool does), a folder output is written in the private folder
+// and copied in, and nothing is written where the links point.
+TEST(OutputWorkFolderTests, WhereOthersMayWriteIntoTheWorkFolderTheirLinksGetNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a second user needs a run as root";
+    if (!QFileInfo(QStringLiteral("/usr/bin/setpriv")).isExecutable())
+        GTEST_SKIP() << "no setpriv to run as another user";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    const MountedVolumes::OpenToAllVolume volume(folder.path());
+    if (volume.unavailable())
+        GTEST_SKIP() << volume.unavailable()->toStdString();
+    const QString victim = folder.filePath(QStringLiteral("victim.txt"));
+    const QString victims = folder.filePath(QStringLiteral("victims"));
+    ASSERT_TRUE(QDir().mkpath(victims));
+    write(victim, "keep");
+    const auto workFolder = [&] {
+        const QStringList found =
+            QDir(volume.path()).entryList({OutputWorkFolder::namePrefix() + u'*'}, QDir::Dirs | QDir::Hidden);
+        return found.size() == 1 ? QDir(volume.path()).filePath(found.constFirst()) : QString();
+    };
+
+    enum class Writer { inPlace, anew, folder };
+    const struct {
+        const char* what;
+        Writer writer;
+    } cases[] = {{"a file written in place", Writer::inPlace},
+                 {"a file made anew under its name", Writer::anew},
+                 {"a folder of frames", Writer::folder}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const bool isFolder = testCase.writer == Writer::folder;
+        const QString output = QDir(volume.path()).filePath(isFolder ? QStringLiteral("frames") : QStringLiteral("clip.mp4"));
+        std::unique_ptr<OutputWorkFolder> work = OutputWorkFolder::make(newKey(), output, -1, isFolder);
+        const QString planted = workFolder();
+        ASSERT_FALSE(planted.isEmpty());
+        const std::optional<QString> failure =
+            isFolder ? asNobody(QStringLiteral("mkdir \"$1/frames\" && ln -s \"$2\" \"$1/frames/00001.jpeg\" && "
+                                               "ln -s \"$3\" \"$1/frames/more\""),
+                                {planted, victim, victims})
+                     : asNobody(QStringLiteral("ln -s \"$2\" \"$1/clip.mp4\""), {planted, victim});
+        ASSERT_FALSE(failure) << failure->toStdString();
+
+        switch (testCase.writer) {
+        case Writer::inPlace:
+            write(work->writerPath(), "whole");
+            break;
+        case Writer::anew: {
+            const QString beside = work->writerPath() + QStringLiteral(".new");
+            write(beside, "whole");
+            ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(work->writerPath()).constData()), 0);
+            break;
+        }
+        case Writer::folder:
+            ASSERT_TRUE(QDir().mkpath(QDir(work->writerPath()).filePath(QStringLiteral("more"))));
+            write(QDir(work->writerPath()).filePath(QStringLiteral("00001.jpeg")), "frame");
+            write(QDir(work->writerPath()).filePath(QStringLiteral("more/00002.jpeg")), "frame");
+            break;
+        }
+        work->commit(isFolder);
+        work.reset();
+        if (isFolder) {
+            EXPECT_EQ(contents(QDir(output).filePath(QStringLiteral("00001.jpeg"))), QByteArray("frame"));
+            EXPECT_EQ(contents(QDir(output).filePath(QStringLiteral("more/00002.jpeg"))), QByteArray("frame"));
+            EXPECT_FALSE(QFileInfo(QDir(output).filePath(QStringLiteral("00001.jpeg"))).isSymLink());
+        } else {
+            EXPECT_EQ(contents(output), QByteArray("whole"));
+            EXPECT_FALSE(QFileInfo(output).isSymLink());
+        }
+        EXPECT_EQ(contents(victim), QByteArray("keep"));
+        EXPECT_EQ(entries(victims), QStringList{});
+        EXPECT_TRUE(workFolder().isEmpty());
+    }
+    EXPECT_EQ(entries(volume.path()), (QStringList{QStringLiteral("clip.mp4"), QStringLiteral("frames")}));
 }
