@@ -1,5 +1,6 @@
 #include "TalvoKit/Conversion/OutputVerification.h"
 
+#include "TalvoKit/Conversion/ContainerStructure.h"
 #include "TalvoKit/Conversion/PictureStructure.h"
 #include "TalvoKit/Platform/JPEGXLCodestream.h"
 
@@ -118,6 +119,16 @@ QString secondsText(double seconds)
     return QString::number(seconds, 'f', 1) + QStringLiteral(" s");
 }
 
+// The output lasts as long as expected, or says nothing of how long (0).
+std::optional<QString> problemOfLength(double seconds, const QString& fileName, std::optional<double> expectedSeconds)
+{
+    if (expectedSeconds && seconds > 0 && seconds < *expectedSeconds - allowedShortfall(*expectedSeconds)) {
+        return quoted(QStringLiteral("“%@” is incomplete: it lasts %@ of %@."),
+                      {fileName, secondsText(seconds), secondsText(*expectedSeconds)});
+    }
+    return std::nullopt;
+}
+
 // Whether the open file is whole by the structure of its kind; none for a
 // kind of no structure read here. The file is mapped, not read: only the
 // parts its lengths point at are touched.
@@ -225,6 +236,14 @@ std::optional<QString> problemOfFolderNamed(const QString& path, const std::opti
 
 QCoro::Task<std::optional<QString>> problemOfProbedFile(QString path, QString name, std::optional<double> expected)
 {
+    if (ContainerStructure::readsKind(suffixOf(path))) {
+        // Read by its structure, off the main thread: no FFmpeg to start.
+        auto reading = runInBackground([path] { return ContainerStructure::readFile(path); });
+        const std::optional<ContainerStructure::Reading> read = co_await reading;
+        if (read)
+            co_return problemOfStructure(*read, name, expected);
+        // Another container under the extension: the probe reads it.
+    }
     auto task = std::make_unique<FFmpegTask>(MediaFileFactory::probeArguments(QUrl::fromLocalFile(path)),
                                              Spawnery::OutputSet::error);
     task->setSuppressLogging(true);
@@ -280,12 +299,17 @@ std::optional<QString> problemOfProbe(const QString& probeText, const QString& f
         return incomplete(fileName);
     if (probed.streams.isEmpty())
         return quoted(QStringLiteral("“%@” is incomplete: it holds no audio or video."), {fileName});
-    if (expectedSeconds && probed.seconds > 0
-        && probed.seconds < *expectedSeconds - allowedShortfall(*expectedSeconds)) {
-        return quoted(QStringLiteral("“%@” is incomplete: it lasts %@ of %@."),
-                      {fileName, secondsText(probed.seconds), secondsText(*expectedSeconds)});
-    }
-    return std::nullopt;
+    return problemOfLength(probed.seconds, fileName, expectedSeconds);
+}
+
+std::optional<QString> problemOfStructure(const ContainerStructure::Reading& reading, const QString& fileName,
+                                          std::optional<double> expectedSeconds)
+{
+    if (!reading.isWhole)
+        return incomplete(fileName);
+    if (reading.trackCount == 0)
+        return quoted(QStringLiteral("“%@” is incomplete: it holds no audio or video."), {fileName});
+    return problemOfLength(reading.seconds.value_or(0), fileName, expectedSeconds);
 }
 
 std::optional<QString> problemOfFolder(const QString& path, const std::optional<QString>& playlist)
