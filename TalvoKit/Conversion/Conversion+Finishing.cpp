@@ -221,8 +221,12 @@ void Conversion::_prepareMetadataWorker()
         return;
     // While conversions wait behind this one, a worker that has done an
     // earlier copy will be free by the time this output is ready; warming
-    // one now would only take processor time from the encoders.
-    if (const std::shared_ptr<Spawnery::Queue> queue = m_task->queue(); queue && queue->waitingTaskCount() > 0)
+    // one now would only take processor time from the encoders. Until there
+    // are as many workers as conversions running (the batch's first ones),
+    // none will be: the worker this one would start after its encode, in
+    // its slot, starts now.
+    if (const std::shared_ptr<Spawnery::Queue> queue = m_task->queue();
+        queue && queue->waitingTaskCount() > 0 && MetadataManager::shared().workerCount() >= queue->activeTaskCount())
         return;
     const std::shared_ptr<MediaFile> first = m_files.constFirst();
     MetadataCopyPreset preset = m_preset->metadataCopyPreset();

@@ -1,5 +1,6 @@
 #include "TalvoKit/Conversion/OutputVerification.h"
 
+#include "TalvoKit/Conversion/ContainerStructure.h"
 #include "TalvoKit/Conversion/PictureStructure.h"
 #include "TalvoKit/Platform/JPEGXLCodestream.h"
 
@@ -108,9 +109,24 @@ QString incomplete(const QString& name)
     return Localized(QStringLiteral("“%@” is incomplete: it cannot be opened."), {name}, HV::Bundle::talvoKit());
 }
 
+QString holdsNoStream(const QString& name)
+{
+    return Localized(QStringLiteral("“%@” is incomplete: it holds no audio or video."), {name}, HV::Bundle::talvoKit());
+}
+
 QString secondsText(double seconds)
 {
     return QString::number(seconds, 'f', 1) + QStringLiteral(" s");
+}
+
+// The output lasts as long as expected, or says nothing of how long (0).
+std::optional<QString> problemOfLength(double seconds, const QString& fileName, std::optional<double> expectedSeconds)
+{
+    if (expectedSeconds && seconds > 0 && seconds < *expectedSeconds - allowedShortfall(*expectedSeconds)) {
+        return Localized(QStringLiteral("“%@” is incomplete: it lasts %@ of %@."),
+                         {fileName, secondsText(seconds), secondsText(*expectedSeconds)}, HV::Bundle::talvoKit());
+    }
+    return std::nullopt;
 }
 
 // Whether the open file is whole by the structure of its kind; none for a
@@ -228,6 +244,14 @@ std::optional<QString> problemOfFolderNamed(const QString& path, const std::opti
 
 QCoro::Task<std::optional<QString>> problemOfProbedFile(QString path, QString name, std::optional<double> expected)
 {
+    if (ContainerStructure::readsKind(suffixOf(path))) {
+        // Read by its structure, off the main thread: no FFmpeg to start.
+        auto reading = runInBackground([path] { return ContainerStructure::readFile(path); });
+        const std::optional<ContainerStructure::Reading> read = co_await reading;
+        if (read)
+            co_return problemOfStructure(*read, name, expected);
+        // Another container under the extension: the probe reads it.
+    }
     auto task = std::make_unique<FFmpegTask>(MediaFileFactory::probeArguments(QUrl::fromLocalFile(path)),
                                              Spawnery::OutputSet::error);
     task->setSuppressLogging(true);
@@ -283,14 +307,18 @@ std::optional<QString> problemOfProbe(const QString& probeText, const QString& f
     if (probed.formatNames.isEmpty())
         return incomplete(fileName);
     if (probed.streams.isEmpty())
-        return Localized(QStringLiteral("“%@” is incomplete: it holds no audio or video."), {fileName},
-                         HV::Bundle::talvoKit());
-    if (expectedSeconds && probed.seconds > 0
-        && probed.seconds < *expectedSeconds - allowedShortfall(*expectedSeconds)) {
-        return Localized(QStringLiteral("“%@” is incomplete: it lasts %@ of %@."),
-                      {fileName, secondsText(probed.seconds), secondsText(*expectedSeconds)}, HV::Bundle::talvoKit());
-    }
-    return std::nullopt;
+        return holdsNoStream(fileName);
+    return problemOfLength(probed.seconds, fileName, expectedSeconds);
+}
+
+std::optional<QString> problemOfStructure(const ContainerStructure::Reading& reading, const QString& fileName,
+                                          std::optional<double> expectedSeconds)
+{
+    if (!reading.isWhole)
+        return incomplete(fileName);
+    if (reading.trackCount == 0)
+        return holdsNoStream(fileName);
+    return problemOfLength(reading.seconds.value_or(0), fileName, expectedSeconds);
 }
 
 std::optional<QString> problemOfFolder(const QString& path, const std::optional<QString>& playlist)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TalvoKit/Arguments/OutputFolder.h"
+#include "TalvoKit/Conversion/ContainerStructure.h"
 
 #include <QString>
 
@@ -10,9 +11,11 @@
 
 // Whether what a conversion wrote is whole, read back before the conversion
 // counts as finished (and before its original is removed): the output is
-// there, a regular file that is not empty, and it opens. Audio and video
-// files open through the kit's probe ("ffmpeg -i", on the probe queue) and
-// last as long as expected; pictures, PDF documents and texts are read back
+// there, a regular file that is not empty, and it opens. MP4, MOV, M4A and
+// Matroska files are read by their container's structure in the process
+// (ContainerStructure), other audio and video files open through the kit's
+// probe ("ffmpeg -i", on the probe queue), and both last as long as
+// expected; pictures, PDF documents and texts are read back
 // by their signature and their last bytes, or by the lengths and offsets of
 // their structure (PictureStructure), never decoded, so that a batch of
 // thousands costs a few reads a file (the helper writes JPEG XL in its
@@ -64,14 +67,19 @@ QCoro::Task<std::optional<QString>> problem(QString path, Expectation expectatio
 // structure (PictureStructure::isWhole). A bare JPEG XL codestream passes
 // here by its signature: only problem() decodes it.
 std::optional<QString> problemOfFile(const QString& path);
-// Whether the file is audio or video (or any other kind that the probe
-// reads back), by its extension: everything but pictures, documents and
-// texts.
+// Whether the file is audio or video (or any other kind that the probe, or
+// for MP4, MOV, M4A and Matroska their structure, reads back), by its
+// extension: everything but pictures, documents and texts.
 bool isProbed(const QString& path);
 // The problem that the probe text of a media output shows: it opened no
 // container, holds no stream, or lasts less than expected.
 std::optional<QString> problemOfProbe(const QString& probeText, const QString& fileName,
                                       std::optional<double> expectedSeconds);
+// The problem that the structure of an MP4, MOV, M4A or Matroska output
+// shows, as problemOfProbe() words the probe's: a length or offset past its
+// end, no track, or less time than expected.
+std::optional<QString> problemOfStructure(const ContainerStructure::Reading& reading, const QString& fileName,
+                                          std::optional<double> expectedSeconds);
 // The folder holds at least one file, every file in it is a regular file
 // that is not empty, and the playlist is there.
 std::optional<QString> problemOfFolder(const QString& path, const std::optional<QString>& playlist);

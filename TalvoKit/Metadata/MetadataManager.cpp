@@ -137,6 +137,11 @@ QList<qint64> MetadataManager::idleWorkerProcessIdentifiers() const
     return m_workers->idleWorkerProcessIdentifiers();
 }
 
+qsizetype MetadataManager::workerCount() const
+{
+    return m_workers->workerCount();
+}
+
 QCoro::Task<Spawnery::TaskResult> MetadataManager::runExifTool(QStringList arguments, QString filePath,
                                                                std::function<void()> beforeRetry) const
 {

@@ -108,6 +108,8 @@ public:
     // The process ids of the ExifTool workers waiting for a command: children
     // of this process that run no work.
     QList<qint64> idleWorkerProcessIdentifiers() const;
+    // The ExifTool workers that live now, idle, warming or at work.
+    qsizetype workerCount() const;
 
     const QSet<QString>& readonlyExtensions() const { return m_readonlyExtensions; }
 

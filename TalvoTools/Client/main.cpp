@@ -4,12 +4,14 @@
 // to the service whose socket TALVO_TOOLS_SERVICE names, waits for the run
 // and ends as it ended: with its exit status, or by its signal. Its process
 // group is the run's, so pausing, resuming or stopping the group reaches the
-// run. Without a service to take the request (none named, none listening, or
-// one that could not start the run) it runs the helper beside it itself,
+// run. A service that is starting (its socket not at its name yet) is waited
+// for, a short while at most. Without a service to take the request (none
+// named, none there within that while, none listening, or one that could
+// not start the run) it runs the helper beside it itself,
 // and so it does when the one listening at the socket is another user, to
 // whom it sends nothing (it says so on its standard error).
 //
-// A program on the C library alone: it starts in a fraction of the helper's
+// A C++ program without Qt, on the standard libraries alone: it starts in a fraction of the helper's
 // time, which is what the service is for.
 
 #include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
@@ -19,15 +21,19 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -58,6 +64,67 @@ void appendString(std::string& bytes, const char* text)
     ::_exit(ending.value & 0xff);
 }
 
+int connectTo(const sockaddr_un& address)
+{
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connection < 0)
+        return -1;
+    if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(connection);
+        errno = error;
+        return -1;
+    }
+    return connection;
+}
+
+std::int64_t monotonicMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// A connection to the service at the socket; -1 when none takes one. While
+// there is no socket at the name the service may be starting (it puts its
+// socket there once it listens): the socket's folder is watched for it, at
+// most ServiceProtocol::startWaitMilliseconds.
+int connectToService(const sockaddr_un& address, const char* socketPath)
+{
+    int connection = connectTo(address);
+    if (connection >= 0 || errno != ENOENT)
+        return connection;
+    std::string folder(socketPath);
+    const std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0)
+        return -1;
+    if (::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR) < 0) {
+        ::close(watch);
+        return -1;
+    }
+    const std::int64_t deadline = monotonicMilliseconds() + ServiceProtocol::startWaitMilliseconds;
+    for (;;) {
+        // Tried again once the folder is watched: a socket put there before
+        // is found now, one put there after wakes the wait.
+        connection = connectTo(address);
+        if (connection >= 0 || errno != ENOENT)
+            break;
+        const std::int64_t left = deadline - monotonicMilliseconds();
+        if (left <= 0)
+            break;
+        pollfd watched{watch, POLLIN, 0};
+        if (::poll(&watched, 1, int(left)) < 0 && errno != EINTR)
+            break;
+        char events[4096];
+        while (::read(watch, events, sizeof events) > 0) {
+        }
+    }
+    ::close(watch);
+    return connection;
+}
+
 // Hands the run to the service and ends as it ended; returns only when the
 // service did not take it.
 void callService(const char* socketPath, int argc, char** argv)
@@ -67,13 +134,9 @@ void callService(const char* socketPath, int argc, char** argv)
     if (std::strlen(socketPath) >= sizeof address.sun_path)
         return;
     std::strcpy(address.sun_path, socketPath);
-    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int connection = connectToService(address, socketPath);
     if (connection < 0)
         return;
-    if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(connection);
-        return;
-    }
     // Nothing goes to a peer of another user: whoever listens at the name
     // gets no word of the run, no descriptor and no environment.
     ucred peer{};

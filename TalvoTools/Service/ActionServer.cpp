@@ -101,13 +101,14 @@ struct SocketFolder
                && ::lstat(socketPath, &named) == 0 && sameFile(inFolder, named);
     }
 
-    // Removes an earlier service's socket at the name; anything else there
-    // stays (and the bind fails).
-    void removeSocket() const
+    // Removes an earlier service's socket at the name (or the given one);
+    // anything else there stays (and the bind fails).
+    void removeSocket() const { removeSocketNamed(name); }
+    void removeSocketNamed(const std::string& named) const
     {
         struct stat earlier {};
-        if (::fstatat(descriptor, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(earlier.st_mode))
-            ::unlinkat(descriptor, name.c_str(), 0);
+        if (::fstatat(descriptor, named.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(earlier.st_mode))
+            ::unlinkat(descriptor, named.c_str(), 0);
     }
 };
 
@@ -294,16 +295,36 @@ int ActionServer::serve(const char* socketPath, Runner runner, void (*prepare)()
         say("The helper's service cannot serve: %s", refusal);
         return 1;
     }
+    // The socket is bound under a second name beside its own and takes its
+    // own name once it listens: a client that finds no socket at the name
+    // waits for a service that is starting (TalvoTools/Client), and one
+    // that finds it is served. Where the second name does not fit in a
+    // socket's address, the socket is bound at its name.
+    const std::string startingName = folder.name + "~";
+    sockaddr_un startingAddress = address;
+    const bool renamed = std::strlen(socketPath) + 1 < sizeof startingAddress.sun_path;
+    if (renamed)
+        std::strcat(startingAddress.sun_path, "~");
     folder.removeSocket();
+    folder.removeSocketNamed(startingName);
     if (!folder.isAtItsPath()) {
         say("The helper's service cannot serve: %s", "its folder was moved.");
         return 1;
     }
     const mode_t earlierUmask = ::umask(0077);
-    const int bound = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int bound =
+        ::bind(listener, reinterpret_cast<const sockaddr*>(renamed ? &startingAddress : &address), sizeof address);
     ::umask(earlierUmask);
     if (bound != 0 || ::listen(listener, 128) != 0) {
         say("The helper's service cannot listen: %s", std::strerror(errno));
+        return 1;
+    }
+    // Nothing else there is replaced.
+    if (renamed
+        && ::renameat2(folder.descriptor, startingName.c_str(), folder.descriptor, folder.name.c_str(), RENAME_NOREPLACE)
+               != 0) {
+        say("The helper's service cannot listen: %s", std::strerror(errno));
+        folder.removeSocketNamed(startingName);
         return 1;
     }
     if (!folder.holdsSocketAt(socketPath) || !folder.isAtItsPath()) {

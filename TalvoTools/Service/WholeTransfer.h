@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading and sending on the service's socket until every byte has gone, for
-// the service and its client alike (the client is on the C library alone).
+// the service and its client alike (the client is a C++ program without Qt).
 
 #include <cerrno>
 #include <cstddef>

@@ -15,8 +15,9 @@ class Spawnery;
 // forks a worker for each run, so that a batch of thousands of pictures does
 // not pay the helper's start-up for each. A helper run made while the
 // service serves starts the small client "TalvoToolsClient" in the helper's
-// place, with the same words; the client hands them to the service, or runs
-// the helper itself when no service listens (yet, or any more). The run stays one
+// place, with the same words; the client hands them to the service (one
+// that is starting it waits for, a short while at most), or runs the
+// helper itself when no service listens (by then, or any more). The run stays one
 // process group of its own, paused, resumed and cancelled as before.
 //
 // The application turns the service on; the kit's tests and the helper's
@@ -43,8 +44,9 @@ public:
 
     // The socket of the service for a helper in the given application
     // folder; starts the service when it is on and none runs. None when it
-    // is off or cannot run. A run whose client finds no service listening
-    // there yet (it is starting) runs the helper itself.
+    // is off or cannot run. A run whose client finds no service there yet
+    // (it is starting) waits for it, and runs the helper itself when none
+    // comes within ServiceProtocol::startWaitMilliseconds.
     std::optional<QString> socketPath(const QString& applicationFolder);
 
     // Ends the service: its input is closed, so it takes no more requests

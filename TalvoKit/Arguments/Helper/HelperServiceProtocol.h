@@ -40,6 +40,12 @@ constexpr const char* socketVariable = "TALVO_TOOLS_SERVICE";
 // The client's program, in the helper's folder.
 constexpr const char* clientName = "TalvoToolsClient";
 
+// The longest a client waits for a service that is starting: one whose
+// socket is not at its name yet (the service puts it there once it
+// listens). A service starts in a fraction of it; one that has not come by
+// then, or failed, leaves the client to run the helper itself.
+constexpr int startWaitMilliseconds = 2000;
+
 // The line the service prints on its standard output once its socket takes
 // requests.
 constexpr const char* servingLine = "Serving";

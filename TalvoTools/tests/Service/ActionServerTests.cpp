@@ -21,10 +21,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <string_view>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace TalvoTestSupport;
@@ -314,6 +319,7 @@ TEST_F(ActionService, WithoutAServiceTheClientRunsTheHelper)
     const std::pair<const char*, QProcessEnvironment> cases[] = {
         {"no service named", unnamed},
         {"a socket no one listens at", serviceEnvironment(gone)},
+        // Once the client has waited for a service that might be starting.
         {"no socket", serviceEnvironment(path(QStringLiteral("none.socket")))},
         {"a path too long for a socket", serviceEnvironment(QString(200, QLatin1Char('x')))},
     };
@@ -323,6 +329,63 @@ TEST_F(ActionService, WithoutAServiceTheClientRunsTheHelper)
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.output, QByteArray("Unknown action: noSuchAction\n"));
     }
+}
+
+// Whether the process holds an inotify descriptor: it watches a folder.
+bool watchesAFolder(qint64 process)
+{
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(process);
+    for (const QString& descriptor : QDir(folder).entryList(QDir::Files | QDir::System)) {
+        char target[256];
+        const ssize_t length =
+            ::readlink(QFile::encodeName(folder + u'/' + descriptor).constData(), target, sizeof target - 1);
+        if (length > 0 && std::string_view(target, std::size_t(length)) == "anon_inode:inotify")
+            return true;
+    }
+    return false;
+}
+
+// A client that finds no socket at the name waits for a service that is
+// starting: the socket that comes there once it listens, as the service
+// puts it (bound beside the name, then moved onto it), takes the request,
+// and the client ends as that run ended. One that never comes leaves the
+// client to run the helper itself ("no socket" above).
+TEST_F(ActionService, AClientWaitsForAServiceThatIsStarting)
+{
+    const QString later = path(QStringLiteral("later.socket"));
+    QProcess client;
+    client.setProcessEnvironment(serviceEnvironment(later));
+    client.setWorkingDirectory(m_folder.path());
+    client.start(clientPath(), {QStringLiteral("noSuchAction")});
+    ASSERT_TRUE(client.waitForStarted(10000));
+    ASSERT_TRUE(eventually([&] { return watchesAFolder(client.processId()); }));
+
+    // The test stands in for the service that now listens.
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray starting = QFile::encodeName(later + u'~');
+    ASSERT_LT(std::size_t(starting.size()), sizeof address.sun_path);
+    std::strcpy(address.sun_path, starting.constData());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::rename(starting.constData(), QFile::encodeName(later).constData()), 0);
+    pollfd waiting{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, 60000), 1);
+    const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ::close(listener);
+    ASSERT_GE(connection, 0);
+    ServiceProtocol::RequestHeader header{};
+    EXPECT_EQ(::recv(connection, &header, sizeof header, MSG_WAITALL), ssize_t(sizeof header));
+    EXPECT_EQ(header.magic, ServiceProtocol::requestMagic);
+    const ServiceProtocol::Ending ending{ServiceProtocol::endingMagic, ServiceProtocol::Ending::exited, 7};
+    EXPECT_EQ(::send(connection, &ending, sizeof ending, MSG_NOSIGNAL), ssize_t(sizeof ending));
+    ASSERT_TRUE(client.waitForFinished(60000));
+    ::close(connection);
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 7);
+    EXPECT_EQ(client.readAllStandardOutput(), QByteArray());
 }
 
 // Once its input ends the service takes no request: its socket goes at

@@ -11,7 +11,7 @@
 //                            and working folder, then says how the run ended
 //                            ("exited N", "signaled N", "not run N") or
 //                            "closed" when no ending came.
-// On the C library alone.
+// Without Qt, on the standard libraries alone.
 
 #include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
 #include "TalvoTools/Service/WholeTransfer.h"

@@ -61,17 +61,24 @@ void expectTheHelpersAnswer(TalvoToolsConversion& task)
 }
 
 // Whether a socket listens at the path (the kernel's table of Unix sockets).
+// The table names a socket by the path it was bound at: the service binds
+// its socket beside its name ("~" added) and moves it onto the name once it
+// listens, so the socket must also be at the name.
 bool listensAt(const QString& socket)
 {
     QFile table(QStringLiteral("/proc/net/unix"));
     if (!table.open(QIODevice::ReadOnly))
         return false;
     const QByteArray path = QFile::encodeName(socket);
+    const QFileInfo named(socket);
+    if (!named.exists() || named.isFile() || named.isDir())
+        return false;
     for (const QByteArray& line : table.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         // Num RefCount Protocol Flags Type St Inode Path; a listener's flags
         // carry 00010000.
-        if (fields.size() >= 8 && fields.at(7) == path && (fields.at(3).toUInt(nullptr, 16) & 0x10000) != 0)
+        if (fields.size() >= 8 && (fields.at(7) == path || fields.at(7) == path + '~')
+            && (fields.at(3).toUInt(nullptr, 16) & 0x10000) != 0)
             return true;
     }
     return false;
