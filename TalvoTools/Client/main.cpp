@@ -11,8 +11,8 @@
 // and so it does when the one listening at the socket is another user, to
 // whom it sends nothing (it says so on its standard error).
 //
-// A C++ program without Qt, on the standard libraries alone: it starts in a fraction of the helper's
-// time, which is what the service is for.
+// A C++ program without Qt, on the standard libraries alone: it starts in a
+// fraction of the helper's time, which is what the service is for.
 
 #include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
 #include "TalvoTools/Service/WholeTransfer.h"
