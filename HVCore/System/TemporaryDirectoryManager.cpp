@@ -1,6 +1,7 @@
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Foundation/HeldFileName.h"
 #include "HVCore/Foundation/TreeRemoval.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/InstanceFolder.h"
@@ -68,11 +69,7 @@ using PrivateFolder = TemporaryDirectoryManager::Internals::PrivateFolder;
 // Whether the descriptor is still the entry of the name in the parent.
 bool isNamed(int parent, const char* name, int descriptor)
 {
-    struct stat held = {};
-    struct stat there = {};
-    return ::fstat(descriptor, &held) == 0 && held.st_nlink > 0
-           && ::fstatat(parent, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == there.st_dev
-           && held.st_ino == there.st_ino;
+    return HV::HeldFileName::isAt(descriptor, parent, QByteArray(name));
 }
 
 // What the process made and removes when it ends (a child forked from it
@@ -232,11 +229,10 @@ TemporaryDirectoryManager::Internals::privateFolder(const QString& runtimeDirect
 bool TemporaryDirectoryManager::Internals::isNamedPrivateFolder(int descriptor, const QString& path)
 {
     struct stat held = {};
-    struct stat named = {};
-    if (descriptor < 0 || ::fstat(descriptor, &held) != 0 || ::lstat(QFile::encodeName(path).constData(), &named) != 0)
+    if (descriptor < 0 || ::fstat(descriptor, &held) != 0)
         return false;
     return S_ISDIR(held.st_mode) && held.st_uid == ::getuid() && (held.st_mode & (S_IRWXG | S_IRWXO)) == 0
-           && held.st_nlink > 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+           && HV::HeldFileName::isAt(descriptor, AT_FDCWD, QFile::encodeName(path));
 }
 
 std::optional<TemporaryDirectoryManager::Internals::PrivateFolder>

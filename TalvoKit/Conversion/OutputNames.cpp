@@ -1,5 +1,6 @@
 #include "TalvoKit/Conversion/OutputNames.h"
 
+#include "HVCore/Foundation/HeldFileName.h"
 #include "HVCore/Foundation/UnnamedFile.h"
 #include "HVCore/Logging/HVLog.h"
 
@@ -76,10 +77,8 @@ int lockAbandonedEmptyFile(int folder, const QByteArray& name, int flags)
     if (descriptor < 0)
         return -1;
     struct stat status {};
-    struct stat there {};
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
-        || status.st_size != 0 || status.st_nlink == 0 || ::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0
-        || there.st_ino != status.st_ino || there.st_dev != status.st_dev) {
+        || status.st_size != 0 || !HV::HeldFileName::isAt(descriptor, folder, name)) {
         ::close(descriptor);
         return -1;
     }
@@ -139,8 +138,8 @@ void removeHeldFile(const QString& path, const Entry& held)
     struct stat status {};
     struct stat there {};
     if (::fstat(held.descriptor, &status) == 0 && status.st_size == 0
-        && ::fstatat(held.folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_ino == status.st_ino
-        && there.st_dev == status.st_dev && S_ISREG(there.st_mode))
+        && ::fstatat(held.folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+        && HV::HeldFileName::isSameFile(there, status) && S_ISREG(there.st_mode))
         ::unlinkat(held.folder, name.constData(), 0);
     ::close(held.descriptor);
     ::close(held.folder);

@@ -50,8 +50,8 @@ std::optional<QString> untoldFilesProblem(int folder)
         names[index] = name;
         struct stat there {};
         if (::fstat(file, &made[index]) != 0 || ::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0
-            || !sameFile(made[index], there) || sameFile(made[index], held)
-            || (index > 0 && sameFile(made[0], made[index])))
+            || !isSameFile(made[index], there) || isSameFile(made[index], held)
+            || (index > 0 && isSameFile(made[0], made[index])))
             problem = untoldFilesText();
         ::close(file);
     }
@@ -76,20 +76,6 @@ QString errorText(int error)
 QString kitText(const QString& key, const QVariantList& arguments)
 {
     return Localized(key, arguments, HV::Bundle::talvoKit());
-}
-
-bool sameFile(const struct stat& one, const struct stat& other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-// Whether the descriptor is still the folder of the name in the parent.
-bool isNamed(int parent, const QByteArray& name, int descriptor)
-{
-    struct stat held {};
-    struct stat there {};
-    return ::fstat(descriptor, &held) == 0 && held.st_nlink > 0
-           && ::fstatat(parent, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, there);
 }
 
 QString randomName()
@@ -154,7 +140,7 @@ std::optional<QString> unusableBecause(int destination, const QByteArray& name, 
             return untoldFilesText();
         return kitText(QStringLiteral("something else took the place of its work folder"), {});
     }
-    if (sameFile(status, parent))
+    if (isSameFile(status, parent))
         return untoldFilesText();
     if (status.st_uid != ::geteuid())
         return kitText(QStringLiteral("its work folder there is not the user's own"), {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HVCore/Foundation/HeldFileName.h"
 #include "HVCore/Foundation/TreeRemoval.h"
 
 #include <QByteArray>
@@ -25,9 +26,12 @@ QString kitText(const QString& key, const QVariantList& arguments);
 // are removed themselves, never followed.
 using HV::TreeRemoval::removeEntry;
 
-bool sameFile(const struct stat& one, const struct stat& other);
+using HV::HeldFileName::isSameFile;
 // Whether the descriptor is still the folder of the name in the parent.
-bool isNamed(int parent, const QByteArray& name, int descriptor);
+inline bool isNamed(int parent, const QByteArray& name, int descriptor)
+{
+    return HV::HeldFileName::isAt(descriptor, parent, name);
+}
 // A free-looking name of a work folder: the prefix and 16 random letters.
 QString randomName();
 

@@ -216,13 +216,13 @@ void OutputWorkFolder::placeSharedFile()
     struct stat made {};
     struct stat named {};
     if (::fstat(held, &made) != 0 || ::fstatat(m_folder, m_workFileName.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
-        || !sameFile(made, named))
+        || !isSameFile(made, named))
         failCreating(m_outputName, m_destinationFolderPath, replacedText());
     const QByteArray name = QFile::encodeName(m_outputName);
     if (::renameat(m_folder, m_workFileName.constData(), m_destinationFolder, name.constData()) != 0)
         failCreating(m_outputName, m_destinationFolderPath, errorText(errno));
     named = {};
-    if (::fstatat(m_destinationFolder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(made, named)) {
+    if (::fstatat(m_destinationFolder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !isSameFile(made, named)) {
         // Put in its place in the moment between: it goes again, itself.
         if (!S_ISDIR(named.st_mode))
             ::unlinkat(m_destinationFolder, name.constData(), 0);

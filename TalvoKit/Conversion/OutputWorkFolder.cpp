@@ -82,7 +82,7 @@ void removeDeadRunsClaims(int destination, int work)
         struct stat recorded {};
         struct stat there {};
         if (::fstatat(::dirfd(entries), name, &recorded, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(recorded.st_mode)
-            || ::fstatat(destination, name, &there, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(there, recorded))
+            || ::fstatat(destination, name, &there, AT_SYMLINK_NOFOLLOW) != 0 || !isSameFile(there, recorded))
             continue;
         const int claimed = ::openat(destination, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (claimed < 0)
@@ -90,9 +90,9 @@ void removeDeadRunsClaims(int destination, int work)
         // Looked at again once it is locked: it must still be the recorded
         // file at the name, and still empty.
         struct stat held {};
-        if (::flock(claimed, LOCK_EX | LOCK_NB) == 0 && ::fstat(claimed, &held) == 0 && sameFile(held, recorded)
+        if (::flock(claimed, LOCK_EX | LOCK_NB) == 0 && ::fstat(claimed, &held) == 0 && isSameFile(held, recorded)
             && S_ISREG(held.st_mode) && held.st_size == 0 && held.st_uid == ::geteuid()
-            && ::fstatat(destination, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(there, held)
+            && ::fstatat(destination, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile(there, held)
             && ::unlinkat(destination, name, 0) == 0)
             HVLog([&] { return QStringLiteral("Removed the empty file an ended run claimed: ") + QFile::decodeName(name); });
         ::close(claimed);
@@ -354,7 +354,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     QByteArray target = "/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(made->m_folder);
     struct stat seen {};
     struct stat held {};
-    if (::stat(target.constData(), &seen) != 0 || ::fstat(made->m_folder, &held) != 0 || !sameFile(seen, held))
+    if (::stat(target.constData(), &seen) != 0 || ::fstat(made->m_folder, &held) != 0 || !isSameFile(seen, held))
         target = QFile::encodeName(QDir(folderPath).filePath(made->m_folderName));
     const QByteArray link = QFile::encodeName(QFileInfo(made->m_linkPath).fileName());
     try {
@@ -493,7 +493,7 @@ void OutputWorkFolder::recordClaim(int claimedFile)
     const int error = errno;
     struct stat second {};
     if (recorded
-        && (::fstatat(records, name.constData(), &second, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(second, claimed))) {
+        && (::fstatat(records, name.constData(), &second, AT_SYMLINK_NOFOLLOW) != 0 || !isSameFile(second, claimed))) {
         ::unlinkat(records, name.constData(), 0);
         recorded = false;
     }
@@ -515,7 +515,7 @@ void OutputWorkFolder::commit(bool outputIsFolder)
     struct stat there {};
     struct stat held {};
     if (::lstat(QFile::encodeName(m_destinationFolderPath).constData(), &there) != 0
-        || ::fstat(m_destinationFolder, &held) != 0 || !sameFile(there, held))
+        || ::fstat(m_destinationFolder, &held) != 0 || !isSameFile(there, held))
         throw HVError(kitText(
             QStringLiteral("The destination folder %@ was moved or replaced during the conversion; nothing was written there."),
             {m_destinationFolderPath}));

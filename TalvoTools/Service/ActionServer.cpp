@@ -3,6 +3,8 @@
 
 #include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
 
+#include "HVCore/Foundation/HeldFileName.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -45,11 +47,6 @@ void say(const char* format, const char* detail)
     std::fflush(stderr);
 }
 
-bool sameFile(const struct stat& one, const struct stat& other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 // The socket's folder and its name in it: the folder is opened once and kept,
 // and is used only when it is a real folder of this user's own that no one
 // else may enter or write, so that no one else can put anything at the
@@ -85,10 +82,7 @@ struct SocketFolder
     // before the socket is bound by its path.
     bool isAtItsPath() const
     {
-        struct stat held {};
-        struct stat named {};
-        return ::fstat(descriptor, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0
-               && sameFile(held, named);
+        return HV::HeldFileName::isAt(descriptor, AT_FDCWD, QByteArray::fromStdString(path));
     }
 
     // The socket bound at the path is the one in the folder held: the path
@@ -98,7 +92,7 @@ struct SocketFolder
         struct stat inFolder {};
         struct stat named {};
         return ::fstatat(descriptor, name.c_str(), &inFolder, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(inFolder.st_mode)
-               && ::lstat(socketPath, &named) == 0 && sameFile(inFolder, named);
+               && ::lstat(socketPath, &named) == 0 && HV::HeldFileName::isSameFile(inFolder, named);
     }
 
     // Removes an earlier service's socket at the name (or the given one);
