@@ -74,6 +74,13 @@ QString SourcePins::readerPath(const MediaFile& file) const
     return file.url().toLocalFile();
 }
 
+QString SourcePins::inSourceTerms(QString text) const
+{
+    for (auto path = m_paths.constBegin(); path != m_paths.constEnd(); ++path)
+        text.replace(*path, path.key()->url().toLocalFile());
+    return text;
+}
+
 void SourcePins::pin()
 {
     if (m_pinned)

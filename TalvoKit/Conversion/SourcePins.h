@@ -46,6 +46,9 @@ public:
     const QHash<const MediaFile*, QString>& paths() const { return m_paths; }
     // The path to read the file through: its pin's, else its own.
     QString readerPath(const MediaFile& file) const;
+    // A program's words with each source named by its own path rather than
+    // its pin's.
+    QString inSourceTerms(QString text) const;
 
     // Opens and checks every planned source and makes its link; nothing
     // when they are held already. Throws HVError naming the file and the

@@ -278,3 +278,21 @@ TEST_F(ConversionSources, AnOutputIsNoMoreOpenThanItsSource)
         }
     }
 }
+
+// A program that names its input in its failure names the held source's
+// path; the conversion says it with the source's own.
+TEST_F(ConversionSources, AFailureNamesTheSourceByItsOwnPath)
+{
+    const QString source = path(QStringLiteral("odd.txt"));
+    write(source, "odd\n");
+    const std::shared_ptr<MediaFile> file = recognised(source);
+    ASSERT_TRUE(file);
+    const HelperStub stub(QByteArray("echo \"CE: The file “$5” could not be read.\"\nexit 1\n"));
+    TextEncodingPreset preset(QStringLiteral("com.halvard.text.encoding_test"), QStringLiteral("Re-encode"));
+    const std::shared_ptr<Conversion> conversion = started(file, preset, path(QStringLiteral("out/odd.txt")));
+    ASSERT_TRUE(conversion);
+    ASSERT_TRUE(waitUntilFinished(*conversion));
+    ASSERT_TRUE(conversion->userPresentableError());
+    EXPECT_EQ(conversion->userPresentableError()->message,
+              QStringLiteral("The file “%1” could not be read.").arg(source));
+}
