@@ -198,6 +198,12 @@ void Conversion::_claimDestination()
         } catch (const HVError& error) {
             fail(error.errorDescription());
         }
+        // Held, but with no room for their links: the task is built again
+        // with the sources' own paths.
+        if (m_sourcePins->byOwnPaths() && m_taskReadsSourceLinks) {
+            m_rebuildForSourcePaths = true;
+            throw HVError(QStringLiteral("The sources' links could not be made."));
+        }
     }
     const auto makeWorkFolder = [&](int folder) {
         // The task writes in a work folder of its own; a retry gets a new

@@ -48,6 +48,7 @@ QCoro::Task<std::shared_ptr<Conversion>> Conversion::create(std::shared_ptr<Conv
         return file && file->url() == destinationURL;
     });
     conversion->m_sourcePins = std::make_unique<SourcePins>(conversion->m_workKey, writesOverInput ? MediaFiles() : files);
+    conversion->m_taskReadsSourceLinks = !conversion->m_sourcePins->paths().isEmpty();
     auto building = buildTask(preset, files, customizations, conversion->writerURL(destinationURL), forceStart,
                               conversion->m_sourcePins->paths());
     BuiltTask built = co_await building;
@@ -60,11 +61,13 @@ QCoro::Task<std::shared_ptr<Conversion>> Conversion::create(std::shared_ptr<Conv
 QCoro::Task<> Conversion::_recreateTask(bool start)
 {
     const QPointer<Conversion> self(this);
-    auto building = buildTask(m_preset, m_files, m_customizations, writerURL(), m_forceStart,
-                              m_sourcePins ? m_sourcePins->paths() : QHash<const MediaFile*, QString>());
+    const QHash<const MediaFile*, QString> sourcePaths =
+        m_sourcePins ? m_sourcePins->paths() : QHash<const MediaFile*, QString>();
+    auto building = buildTask(m_preset, m_files, m_customizations, writerURL(), m_forceStart, sourcePaths);
     BuiltTask built = co_await building; // on failure the old task stays
     if (!self)
         co_return;
+    m_taskReadsSourceLinks = !sourcePaths.isEmpty();
     // The previous task has ended; it is replaced, not stopped.
     m_task = std::move(built.task);
     m_subtitleFileLosses = std::move(built.subtitleFileLosses);

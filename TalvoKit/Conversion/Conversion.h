@@ -303,6 +303,11 @@ private:
     // The sources, held from the first launch until the conversion has
     // finished; their paths are in every task's arguments.
     std::unique_ptr<SourcePins> m_sourcePins;
+    // The current task reads the sources through their pins' links.
+    bool m_taskReadsSourceLinks = false;
+    // The pins found no room for their links: the task runs again with the
+    // sources' own paths.
+    bool m_rebuildForSourcePaths = false;
     // Another program took the promised name before the output was made:
     // the task runs again under this one.
     std::optional<QUrl> m_renamedDestination;

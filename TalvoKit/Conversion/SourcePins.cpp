@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,11 +64,9 @@ SourcePins::SourcePins(const QString& key, const MediaFiles& files) : m_files(fi
     }
 }
 
-SourcePins::~SourcePins() = default;
-
 QString SourcePins::readerPath(const MediaFile& file) const
 {
-    if (m_pinned) {
+    if (m_pinned && !m_byOwnPaths) {
         if (const auto found = m_paths.constFind(&file); found != m_paths.constEnd())
             return *found;
     }
@@ -114,19 +113,34 @@ void SourcePins::pin()
             fail(changedText(name));
         }
         ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-        planned.link = DescriptorLink::make(descriptor, planned.fileName, planned.folderName);
-        if (!planned.link)
-            fail(kitText(QStringLiteral("“%@” cannot be read: %@; nothing was written."),
-                         {name, QStringLiteral("no name in the private temporary folder could be made for it")}));
+        // The link is made with a second descriptor of the file, so that
+        // the first stays held where no link can be made.
+        const int spare = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+        planned.link = spare >= 0 ? DescriptorLink::make(spare, planned.fileName, planned.folderName) : nullptr;
+        if (planned.link) {
+            ::close(descriptor);
+            continue;
+        }
+        HVLog([&] { return QStringLiteral("No link to the held source ") + path + QStringLiteral(" could be made; its programs get its path."); });
+        planned.descriptor = descriptor;
+        m_byOwnPaths = true;
     }
     m_pinned = true;
 }
 
 void SourcePins::release()
 {
-    for (Planned& planned : m_planned)
+    for (Planned& planned : m_planned) {
         planned.link.reset();
+        if (planned.descriptor >= 0)
+            ::close(std::exchange(planned.descriptor, -1));
+    }
     m_pinned = false;
+}
+
+SourcePins::~SourcePins()
+{
+    release();
 }
 
 mode_t SourcePins::permissions() const
@@ -138,10 +152,10 @@ mode_t SourcePins::permissions() const
             continue;
         struct stat status {};
         const auto held = std::find_if(m_planned.cbegin(), m_planned.cend(), [&](const Planned& planned) {
-            return planned.file == file && planned.link;
+            return planned.file == file && (planned.link || planned.descriptor >= 0);
         });
         const bool read = held != m_planned.cend()
-                              ? ::fstat(held->link->descriptor(), &status) == 0
+                              ? ::fstat(held->link ? held->link->descriptor() : held->descriptor, &status) == 0
                               : ::stat(QFile::encodeName(file->url().toLocalFile()).constData(), &status) == 0;
         if (!read)
             continue;

@@ -42,8 +42,13 @@ public:
     SourcePins& operator=(const SourcePins&) = delete;
 
     // The path its programs get for each pinned file (for the argument
-    // builders); a file not in it keeps its own path.
-    const QHash<const MediaFile*, QString>& paths() const { return m_paths; }
+    // builders); a file not in it keeps its own path. None once a pin found
+    // no room for its link (byOwnPaths()).
+    QHash<const MediaFile*, QString> paths() const { return m_byOwnPaths ? QHash<const MediaFile*, QString>() : m_paths; }
+    // Whether a pin could make no link (a full temporary folder): the
+    // sources are held and checked all the same, but the programs get their
+    // own paths.
+    bool byOwnPaths() const { return m_byOwnPaths; }
     // The path to read the file through: its pin's, else its own.
     QString readerPath(const MediaFile& file) const;
     // A program's words with each source named by its own path rather than
@@ -73,10 +78,13 @@ private:
         QString folderName;
         QString fileName;
         std::unique_ptr<DescriptorLink> link;
+        // The descriptor held where no link could be made.
+        int descriptor = -1;
     };
 
     MediaFiles m_files;
     std::vector<Planned> m_planned;
     QHash<const MediaFile*, QString> m_paths;
     bool m_pinned = false;
+    bool m_byOwnPaths = false;
 };
