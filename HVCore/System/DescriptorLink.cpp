@@ -10,20 +10,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
+           && name != QLatin1String("..") && !name.contains(QChar(0));
+}
+
+} // namespace
+
 std::unique_ptr<DescriptorLink> DescriptorLink::make(int descriptor, const QString& fileName)
+{
+    return make(descriptor, fileName, QStringLiteral("link-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+QString DescriptorLink::pathFor(const QString& folderName, const QString& fileName)
+{
+    return QDir(TemporaryDirectoryManager::temporaryDirectoryPath()).filePath(folderName) + QLatin1Char('/')
+           + fileName;
+}
+
+std::unique_ptr<DescriptorLink> DescriptorLink::make(int descriptor, const QString& fileName,
+                                                     const QString& folderName)
 {
     const auto closeAndFail = [descriptor]() -> std::unique_ptr<DescriptorLink> {
         if (descriptor >= 0)
             ::close(descriptor);
         return nullptr;
     };
-    if (descriptor < 0 || fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
-        fileName == QLatin1String(".") || fileName == QLatin1String("..") || fileName.contains(QChar(0)))
+    if (descriptor < 0 || !isPlainName(fileName) || !isPlainName(folderName))
         return closeAndFail();
     const int folder = TemporaryDirectoryManager::temporaryDirectoryDescriptor();
     if (folder < 0 || !TemporaryDirectoryManager::isAtItsPath())
         return closeAndFail();
-    const QString folderName = QStringLiteral("link-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (::mkdirat(folder, QFile::encodeName(folderName).constData(), 0700) != 0)
         return closeAndFail();
     const QByteArray target = "/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(descriptor);
@@ -32,9 +52,8 @@ std::unique_ptr<DescriptorLink> DescriptorLink::make(int descriptor, const QStri
         ::unlinkat(folder, QFile::encodeName(folderName).constData(), AT_REMOVEDIR);
         return closeAndFail();
     }
-    const QString path = QDir(TemporaryDirectoryManager::temporaryDirectoryPath()).filePath(folderName) +
-                         QLatin1Char('/') + fileName;
-    return std::unique_ptr<DescriptorLink>(new DescriptorLink(descriptor, folderName, fileName, path));
+    return std::unique_ptr<DescriptorLink>(
+        new DescriptorLink(descriptor, folderName, fileName, pathFor(folderName, fileName)));
 }
 
 DescriptorLink::DescriptorLink(int descriptor, QString folderName, QString fileName, QString path)

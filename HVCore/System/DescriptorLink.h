@@ -20,6 +20,11 @@ public:
     // name is a plain file name (no "/"; "." and ".." are refused). Nothing
     // when no link could be made: no private folder, no /proc, a bad name.
     static std::unique_ptr<DescriptorLink> make(int descriptor, const QString& fileName);
+    // The same in a folder of the caller's naming (a plain name, made here,
+    // not there before), so that the link's path is known before the file
+    // is opened: pathFor() gives it.
+    static std::unique_ptr<DescriptorLink> make(int descriptor, const QString& fileName, const QString& folderName);
+    static QString pathFor(const QString& folderName, const QString& fileName);
     ~DescriptorLink();
 
     DescriptorLink(const DescriptorLink&) = delete;

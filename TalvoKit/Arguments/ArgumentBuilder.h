@@ -10,6 +10,7 @@
 #include "HVCore/Logging/HVFatalError.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,20 @@ public:
     // after buildArguments(): its queue admits it only where that fits (see
     // Spawnery::setMemoryNeed). None, not counted, by default.
     virtual std::optional<qint64> memoryNeed() const { return std::nullopt; }
+
+    // The paths the programs get for the sources in place of their own (the
+    // conversion's held sources, SourcePins), set before buildArguments().
+    // Only the programs get them: what the builder reads itself it reads
+    // by the source's own path.
+    void setSourcePaths(QHash<const MediaFile*, QString> paths) { m_sourcePaths = std::move(paths); }
+    // The path a program is given for the source: its held one, else its own.
+    QString sourcePath(const MediaFile& file) const
+    {
+        return m_sourcePaths.value(&file, file.url().toLocalFile());
+    }
+
+private:
+    QHash<const MediaFile*, QString> m_sourcePaths;
 };
 
 // The root of every builder: the four inputs of a conversion, set once.

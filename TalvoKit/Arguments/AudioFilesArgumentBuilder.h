@@ -103,7 +103,7 @@ public:
     {
         QStringList paths;
         for (const auto& file : this->files())
-            paths.append(file->url().toLocalFile());
+            paths.append(this->sourcePath(*file));
         // The video builder copies the video too; an audio output of video
         // files takes only their audio.
         constexpr bool allVideo = std::is_base_of_v<VideoFile, File>;
@@ -264,7 +264,7 @@ public:
         QStringList trimmedChapters;
         if (single) {
             const auto& file = files.first();
-            arguments << QStringLiteral("-i") << file->url().toLocalFile();
+            arguments << QStringLiteral("-i") << this->sourcePath(*file);
             if (const std::optional<TimeRange>& range = file->timeRange()) {
                 // The range is an output option here: FFmpeg shifts the
                 // chapters of the input (in the source's time) by its start.
@@ -280,7 +280,7 @@ public:
                 throw AudioArguments::stitchingCopyError(this->preset().name());
             QString filter;
             for (qsizetype index = 0; index < files.size(); ++index) {
-                arguments << QStringLiteral("-i") << files[index]->url().toLocalFile();
+                arguments << QStringLiteral("-i") << this->sourcePath(*files[index]);
                 filter += QStringLiteral("[%1:a:0] ").arg(index);
             }
             arguments += chapterArgumentsForStitching(false);

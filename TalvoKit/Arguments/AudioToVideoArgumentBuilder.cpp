@@ -65,7 +65,8 @@ QStringList arguments(const Inputs& inputs, const QString& destination)
     const qint64 milliseconds = std::isfinite(audio.duration()) ? std::max<qint64>(0, std::llround(audio.duration() * 1000)) : 0;
     const qint64 frames = (milliseconds + 999) / 1000;
     arguments << QStringLiteral("-loop") << QStringLiteral("1") << QStringLiteral("-i") << inputs.picturePath
-              << QStringLiteral("-i") << audio.url().toLocalFile() << QStringLiteral("-t")
+              << QStringLiteral("-i") << (inputs.audioPath.isEmpty() ? audio.url().toLocalFile() : inputs.audioPath)
+              << QStringLiteral("-t")
               << QString::number(double(milliseconds) / 1000.0, 'f', 3) << QStringLiteral("-r")
               << (frames > 0 ? QString::number(frames * 1000) + u'/' + QString::number(milliseconds) : QStringLiteral("1/1"))
               << QStringLiteral("-map") << QStringLiteral("0:0") << QStringLiteral("-map")

@@ -23,6 +23,8 @@ struct Inputs final
     bool lowPowerMode = false;
     bool hasLibx264 = true;
     qint64 bitrate = 0;
+    // Where FFmpeg reads the audio file; its own path when empty.
+    QString audioPath;
 };
 
 // The whole command line. Throws codecUnavailable("libx264") without it.
@@ -60,7 +62,11 @@ public:
         AudioToVideoArguments::Inputs inputs;
         inputs.lowPowerMode = AudioArguments::lowPowerMode();
         inputs.picturePath = AudioToVideoArguments::picturePath(*picture);
+        // A picture FFmpeg reads itself is read through its held path.
+        if (inputs.picturePath == picture->url().toLocalFile())
+            inputs.picturePath = this->sourcePath(*picture);
         inputs.audio = audio.get();
+        inputs.audioPath = this->sourcePath(*audio);
         inputs.frame = AudioToVideoArguments::frameSize(picture->resolution());
         inputs.bitrate = this->preset().bitrate();
         auto checking = EncoderRegistry::isEncoderAvailable(QStringLiteral("libx264"));

@@ -34,9 +34,10 @@ QString writeTargetPlane(const ImageColorReplacement& replacement, const Resolut
 }
 
 QStringList arguments(const ImageColorReplacement& replacement, const QString& planePath, const VideoFile& file,
-                      const QString& destination)
+                      const QString& destination, const QString& inputPath)
 {
-    QStringList arguments{QStringLiteral("-i"), planePath, QStringLiteral("-i"), file.url().toLocalFile(),
+    QStringList arguments{QStringLiteral("-i"), planePath, QStringLiteral("-i"),
+                          inputPath.isEmpty() ? file.url().toLocalFile() : inputPath,
                           QStringLiteral("-filter_complex"), filterGraph(replacement), QStringLiteral("-c:v"),
                           QStringLiteral("prores")};
     if (replacement.targetColor.alphaF() < 1.0)

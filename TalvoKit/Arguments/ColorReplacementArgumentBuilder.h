@@ -15,9 +15,10 @@ QString filterGraph(const ImageColorReplacement& replacement);
 // without a size.
 QString writeTargetPlane(const ImageColorReplacement& replacement, const Resolution& frame);
 
-// The command line after "-y" (and the low-power option).
+// The command line after "-y" (and the low-power option); FFmpeg reads the
+// file through `inputPath` when one is given.
 QStringList arguments(const ImageColorReplacement& replacement, const QString& planePath, const VideoFile& file,
-                      const QString& destination);
+                      const QString& destination, const QString& inputPath = {});
 
 } // namespace ColorReplacementArguments
 
@@ -42,6 +43,7 @@ public:
         if (AudioArguments::lowPowerMode())
             arguments << QStringLiteral("-threads") << QStringLiteral("1");
         co_return arguments +
-            ColorReplacementArguments::arguments(replacement, plane, file, this->destinationURL().toLocalFile());
+            ColorReplacementArguments::arguments(replacement, plane, file, this->destinationURL().toLocalFile(),
+                                                 this->sourcePath(file));
     }
 };

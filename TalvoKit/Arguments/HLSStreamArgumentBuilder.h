@@ -63,7 +63,7 @@ public:
         QStringList arguments{QStringLiteral("-y")};
         if (AudioArguments::lowPowerMode())
             arguments << QStringLiteral("-threads") << QStringLiteral("1");
-        arguments << QStringLiteral("-i") << file.url().toLocalFile();
+        arguments << QStringLiteral("-i") << this->sourcePath(file);
         HLSStreamArguments::writePackage(folder, package);
         co_return arguments + package.outputArguments;
     }

@@ -34,7 +34,7 @@ QCoro::Task<VideoCommandLineInputs> VideoFilesArgumentBuilder<File, PresetType>:
     VideoCommandLineInputs inputs = presetInputs();
     for (const auto& file : files) {
         const VideoTrack& track = file->selectedVideoTrack();
-        inputs.files.append({file->url().toLocalFile(), file->url().fileName(), track.resolution(),
+        inputs.files.append({this->sourcePath(*file), file->url().fileName(), track.resolution(),
                              track.framesPerSecond(), file->crop().has_value(),
                              VideoArgumentPieces::isQuickTimeReferenceMovie(file->url().toLocalFile())});
     }

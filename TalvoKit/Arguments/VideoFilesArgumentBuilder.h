@@ -378,7 +378,7 @@ protected:
         }
         // A still WebP picture decodes with FFmpeg's own webp decoder (Debian's
         // FFmpeg has no libwebp decoder); an animated one is an image sequence.
-        arguments << QStringLiteral("-i") << file.url().toLocalFile();
+        arguments << QStringLiteral("-i") << this->sourcePath(file);
         return arguments;
     }
 
@@ -417,7 +417,7 @@ protected:
         for (const auto& file : files) {
             if (const std::optional<TimeRange>& range = file->timeRange())
                 arguments += range->formatted().arguments();
-            arguments << QStringLiteral("-i") << file->url().toLocalFile();
+            arguments << QStringLiteral("-i") << this->sourcePath(*file);
             sizes.append(file->selectedVideoTrack().resolution());
         }
         if (requiresExperimentalCompliance())

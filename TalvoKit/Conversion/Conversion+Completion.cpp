@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/CorruptedTrackWarningProcessor.h"
+#include "TalvoKit/Conversion/SourcePins.h"
 #include "TalvoKit/Media/VideoFile.h"
 
 #include "HVCore/Foundation/URLExtensions.h"
@@ -46,6 +47,10 @@ QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::op
 QCoro::Task<> Conversion::_endUnsuccessfully(Spawnery::ExecutionError error,
                                              std::optional<Spawnery::CustomError> customError)
 {
+    // A program names a source by the path it was given: the user knows it
+    // by its own.
+    if (customError && m_sourcePins)
+        customError->message = m_sourcePins->inSourceTerms(customError->message);
     setUserPresentableError(std::move(customError));
     const QString output = m_task->collectedOutput(Spawnery::OutputSet::all, Spawnery::OutputFormattingOptions::all);
     ConversionError failure(m_preset, m_files, m_task->arguments(), output, error);

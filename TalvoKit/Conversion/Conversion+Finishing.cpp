@@ -4,6 +4,7 @@
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/OutputVerification.h"
 #include "TalvoKit/Conversion/OutputWorkFolder.h"
+#include "TalvoKit/Conversion/SourcePins.h"
 #include "TalvoKit/Media/URL+Hidden.h"
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Metadata/Metadata.h"
@@ -123,7 +124,8 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
             auto writing = MetadataManager::shared().writeMetadata(*edited, {}, output);
             co_await writing;
         } else {
-            auto copying = MetadataManager::shared().copyMetadata(first, output, m_preset->metadataCopyPreset());
+            auto copying =
+                MetadataManager::shared().copyMetadata(first, output, m_preset->metadataCopyPreset(), readerURL(*first));
             co_await copying;
         }
     } catch (const std::exception& error) {
@@ -236,7 +238,7 @@ void Conversion::_prepareMetadataWorker()
     if (edited)
         preset.copyMetadata = true;
     m_metadataWorkerReservation =
-        MetadataManager::shared().prepareCopy(first->url(), writerURL(), preset, !edited);
+        MetadataManager::shared().prepareCopy(readerURL(*first), writerURL(), preset, !edited);
 }
 
 void Conversion::_finalize()
@@ -252,13 +254,17 @@ void Conversion::_finalize()
         HVLog(QStringLiteral("Preserving creation date for file at ") + m_destinationURL.toString() + QLatin1Char('.'));
         // Linux file systems keep the birth time to themselves: the write is
         // refused and logged by the URL helper.
-        HV::URL::setCreationDate(output, HV::URL::creationDate(first->url()));
+        HV::URL::setCreationDate(output, HV::URL::creationDate(readerURL(*first)));
     }
     if (settings.preservesModificationDate()) {
         HVLog(QStringLiteral("Preserving modification date for file at ") + m_destinationURL.toString()
               + QLatin1Char('.'));
-        HV::URL::setModificationDate(output, HV::URL::modificationDate(first->url()));
+        HV::URL::setModificationDate(output, HV::URL::modificationDate(readerURL(*first)));
     }
+    // No more open than its sources (as a copy would be), before anyone
+    // can reach it at its name.
+    if (m_workFolder && m_sourcePins)
+        m_workFolder->limitPermissions(m_sourcePins->permissions());
     // Only a whole output gets its name; the callback and the originals
     // come after.
     if (std::optional<QString> failure = _commitOutput()) {
@@ -293,7 +299,7 @@ void Conversion::_finalize()
 void Conversion::_copyExtendedAttributes()
 {
     HVLog(QStringLiteral("Copying extended attributes for file at ") + m_destinationURL.toString());
-    const QUrl source = m_files.constFirst()->url();
+    const QUrl source = readerURL(*m_files.constFirst());
     try {
         const QList<ExtendedAttributes::Attribute> attributes = ExtendedAttributes::userAttributes(source.toLocalFile());
         // Read the output's too, so that a missing output is reported; its

@@ -3,6 +3,7 @@
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/OutputNames.h"
 #include "TalvoKit/Conversion/OutputWorkFolder.h"
+#include "TalvoKit/Conversion/SourcePins.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
 
 #include "HVCore/Application/HVAnalytics.h"
@@ -130,8 +131,11 @@ void Conversion::cancelAtAnyStage()
         setIsCancelled(true);
     if ((updatingMetadata || m_metadataWorkerReservation) && m_stoppedMetadataFiles.isEmpty()) {
         m_stoppedMetadataFiles = {writerURL()};
-        for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files))
+        for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
             m_stoppedMetadataFiles.append(file->url());
+            if (const QUrl reader = readerURL(*file); reader != file->url())
+                m_stoppedMetadataFiles.append(reader);
+        }
         MetadataManager::shared().stopCommandsOn(m_stoppedMetadataFiles);
     }
     if (updatingMetadata)
@@ -186,6 +190,21 @@ void Conversion::_claimDestination()
     }
     if (destinationIsInput())
         return;
+    // The sources are opened before anything is made: one that is no longer
+    // the file that was read fails the conversion, and nothing is written.
+    if (m_sourcePins) {
+        try {
+            m_sourcePins->pin();
+        } catch (const HVError& error) {
+            fail(error.errorDescription());
+        }
+        // Held, but with no room for their links: the task is built again
+        // with the sources' own paths.
+        if (m_sourcePins->byOwnPaths() && m_taskReadsSourceLinks) {
+            m_rebuildForSourcePaths = true;
+            throw HVError(QStringLiteral("The sources' links could not be made."));
+        }
+    }
     const bool outputIsFolder = bool(m_preset->outputFolderEntries());
     const auto makeWorkFolder = [&](int folder) {
         // The task writes in a work folder of its own; a retry gets a new
@@ -251,6 +270,11 @@ QUrl Conversion::writerURL(const QUrl& destination) const
     if (isInput || !destination.isLocalFile())
         return destination;
     return QUrl::fromLocalFile(OutputWorkFolder::writerPath(m_workKey, destination.toLocalFile()));
+}
+
+QUrl Conversion::readerURL(const MediaFile& file) const
+{
+    return m_sourcePins ? QUrl::fromLocalFile(m_sourcePins->readerPath(file)) : file.url();
 }
 
 bool Conversion::destinationIsInput() const

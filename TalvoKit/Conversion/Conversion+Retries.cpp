@@ -55,6 +55,20 @@ QCoro::Task<bool> Conversion::_checkForKnownFailureIssuesAndRecreateTask()
     const QPointer<Conversion> self(this);
     const QString output = m_task->collectedOutput(Spawnery::OutputSet::all, Spawnery::OutputFormattingOptions::all);
 
+    // 0. The held sources found no room for their links: the task reads
+    // them by their own paths.
+    if (std::exchange(m_rebuildForSourcePaths, false)) {
+        try {
+            auto recreating = _recreateTask(true);
+            co_await recreating;
+            co_return true;
+        } catch (const HVError& error) {
+            HVLog(QStringLiteral("Failed to recreate task for the sources' own paths: ") + error.errorDescription());
+        }
+        if (!self)
+            co_return false;
+    }
+
     // 0. Another program took the output's name before it was made: the
     // conversion writes under the next free one.
     if (const std::optional<QUrl> renamed = std::exchange(m_renamedDestination, std::nullopt)) {

@@ -2,14 +2,18 @@
 
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
 #include "TalvoKit/Conversion/OutputWorkFolder.h"
+#include "TalvoKit/Conversion/SourcePins.h"
 
 #include <QPointer>
 
+#include <algorithm>
+
 QCoro::Task<Conversion::BuiltTask> Conversion::buildTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
                                                          GroupCustomizations customizations, QUrl destinationURL,
-                                                         bool forceStart)
+                                                         bool forceStart, QHash<const MediaFile*, QString> sourcePaths)
 {
     std::unique_ptr<ArgumentBuilder> builder = preset->createArgumentBuilder(files, customizations, destinationURL);
+    builder->setSourcePaths(std::move(sourcePaths));
     auto building = builder->buildArguments();
     QStringList arguments = co_await building; // the builder's error goes to the caller unchanged
     std::unique_ptr<Spawnery> task = builder->conversionType().create(std::move(arguments));
@@ -39,8 +43,15 @@ QCoro::Task<std::shared_ptr<Conversion>> Conversion::create(std::shared_ptr<Conv
                                                             bool forceStart)
 {
     std::shared_ptr<Conversion> conversion(new Conversion(preset, files, customizations, forceStart));
-    // The task writes where the work folder will be once it launches.
-    auto building = buildTask(preset, files, customizations, conversion->writerURL(destinationURL), forceStart);
+    // The task reads the sources it will hold once it launches (none where
+    // it writes over its input), and writes where the work folder will be.
+    const bool writesOverInput = std::any_of(files.cbegin(), files.cend(), [&](const std::shared_ptr<MediaFile>& file) {
+        return file && file->url() == destinationURL;
+    });
+    conversion->m_sourcePins = std::make_unique<SourcePins>(conversion->m_workKey, writesOverInput ? MediaFiles() : files);
+    conversion->m_taskReadsSourceLinks = !conversion->m_sourcePins->paths().isEmpty();
+    auto building = buildTask(preset, files, customizations, conversion->writerURL(destinationURL), forceStart,
+                              conversion->m_sourcePins->paths());
     BuiltTask built = co_await building;
     conversion->m_task = std::move(built.task);
     conversion->m_subtitleFileLosses = std::move(built.subtitleFileLosses);
@@ -51,10 +62,13 @@ QCoro::Task<std::shared_ptr<Conversion>> Conversion::create(std::shared_ptr<Conv
 QCoro::Task<> Conversion::_recreateTask(bool start)
 {
     const QPointer<Conversion> self(this);
-    auto building = buildTask(m_preset, m_files, m_customizations, writerURL(), m_forceStart);
+    const QHash<const MediaFile*, QString> sourcePaths =
+        m_sourcePins ? m_sourcePins->paths() : QHash<const MediaFile*, QString>();
+    auto building = buildTask(m_preset, m_files, m_customizations, writerURL(), m_forceStart, sourcePaths);
     BuiltTask built = co_await building; // on failure the old task stays
     if (!self)
         co_return;
+    m_taskReadsSourceLinks = !sourcePaths.isEmpty();
     // The previous task has ended; it is replaced, not stopped.
     m_task = std::move(built.task);
     m_subtitleFileLosses = std::move(built.subtitleFileLosses);

@@ -3,6 +3,7 @@
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/ConversionStateObserver.h"
 #include "TalvoKit/Conversion/OutputWorkFolder.h"
+#include "TalvoKit/Conversion/SourcePins.h"
 #include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Values/BackgroundWork.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
@@ -154,6 +155,8 @@ void Conversion::setState(State state)
     m_state = state;
     if (state == State::finished) {
         _releaseDestination();
+        if (m_sourcePins)
+            m_sourcePins->release();
         // The next conversion waiting for the slot may begin.
         if (m_task)
             m_task->releaseQueueSlot();

@@ -26,6 +26,7 @@
 #include <optional>
 
 class OutputWorkFolder;
+class SourcePins;
 class VideoFile;
 
 // One conversion job: a preset applied to one media file, or to all files of
@@ -187,8 +188,10 @@ private:
         std::unique_ptr<Spawnery> task;
         QList<SubtitleFileLoss> subtitleFileLosses;
     };
+    // The programs read the sources through `sourcePaths` (SourcePins).
     static QCoro::Task<BuiltTask> buildTask(std::shared_ptr<ConversionPreset> preset, MediaFiles files,
-                                            GroupCustomizations customizations, QUrl destinationURL, bool forceStart);
+                                            GroupCustomizations customizations, QUrl destinationURL, bool forceStart,
+                                            QHash<const MediaFile*, QString> sourcePaths = {});
 
     // Model (Conversion.cpp).
     void setState(State state);
@@ -220,6 +223,9 @@ private:
     void _releaseDestination();
     // The output is one of the inputs (a preset that writes over its input).
     bool destinationIsInput() const;
+    // Where the source is read, once the task has launched: the held file's
+    // path (SourcePins), else its own.
+    QUrl readerURL(const MediaFile& file) const;
     // Where the task writes the output of the destination: in the work
     // folder made when it launches (the destination itself for an output
     // written over its input, or a folder output).
@@ -293,6 +299,14 @@ private:
     // Where the current task writes, from its launch until the output is
     // committed or removed.
     std::unique_ptr<OutputWorkFolder> m_workFolder;
+    // The sources, held from the first launch until the conversion has
+    // finished; their paths are in every task's arguments.
+    std::unique_ptr<SourcePins> m_sourcePins;
+    // The current task reads the sources through their pins' links.
+    bool m_taskReadsSourceLinks = false;
+    // The pins found no room for their links: the task runs again with the
+    // sources' own paths.
+    bool m_rebuildForSourcePaths = false;
     // Another program took the promised name before the output was made:
     // the task runs again under this one.
     std::optional<QUrl> m_renamedDestination;

@@ -9,6 +9,8 @@
 
 class DescriptorLink;
 
+#include <sys/types.h>
+
 // The folder in which one conversion's writers make its output: a hidden
 // folder of this run's own (mode 0700) in the destination folder, so that
 // the finished output reaches its name in one rename on the same volume,
@@ -72,6 +74,14 @@ public:
     void commit(bool outputIsFolder);
     // Removes the folder with everything in it, and the link.
     void discard();
+    // Takes from the output the permission bits that `permissions` (the
+    // sources', & 0777) does not grant, through descriptors, before it goes
+    // to its name: a file keeps only those, a folder of the output (and
+    // each one in it) keeps the group's and others' bits only where the
+    // sources let them read, so that what it holds stays reachable by whom
+    // it is meant for. Links in the output are left alone. A volume that
+    // keeps no modes is said in the log.
+    void limitPermissions(mode_t permissions);
 
     // Records in the work folder the empty file claimed at the output's name
     // (open at `claimedFile`): a second name of that file in a folder of

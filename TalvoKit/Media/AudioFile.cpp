@@ -155,7 +155,9 @@ QStringList AudioFile::humanReadableDescriptionElements() const
 
 std::unique_ptr<MediaFile> AudioFile::createCopy() const
 {
-    return std::make_unique<AudioFile>(url(), m_audioTracks, m_deletedVideoTracks, m_duration, m_chapters);
+    auto copy = std::make_unique<AudioFile>(url(), m_audioTracks, m_deletedVideoTracks, m_duration, m_chapters);
+    copy->setProbedIdentity(probedIdentity());
+    return copy;
 }
 
 QImage AudioFile::placeholderImage() const

@@ -65,7 +65,9 @@ ImageSequenceVideoFile::ImageSequenceVideoFile(QUrl url, std::shared_ptr<const F
 
 std::unique_ptr<MediaFile> ImageSequenceVideoFile::createCopy() const
 {
-    return std::make_unique<ImageSequenceVideoFile>(url(), m_frameFolder, m_imageURLs, m_nameFormat, m_timingListURL);
+    auto copy = std::make_unique<ImageSequenceVideoFile>(url(), m_frameFolder, m_imageURLs, m_nameFormat, m_timingListURL);
+    copy->setProbedIdentity(probedIdentity());
+    return copy;
 }
 
 QString ImageSequenceVideoFile::ffmpegInputPath() const

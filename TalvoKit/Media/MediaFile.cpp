@@ -124,7 +124,9 @@ QStringList MediaFile::basicDescriptionElements() const
 
 std::unique_ptr<MediaFile> MediaFile::createCopy() const
 {
-    return std::make_unique<MediaFile>(m_url);
+    auto copy = std::make_unique<MediaFile>(m_url);
+    copy->setProbedIdentity(m_probedIdentity);
+    return copy;
 }
 
 QImage MediaFile::placeholderImage() const

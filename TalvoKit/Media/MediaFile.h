@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TalvoKit/Media/FileIdentity.h"
 #include "TalvoKit/Media/MediaFileGroup.h"
 
 #include "HVCore/Logging/HVError.h"
@@ -176,6 +177,11 @@ public:
     void setRemoveOriginalAfterConversion(bool remove);
     const QImage& thumbnail() const { return m_thumbnail; }
     void setThumbnail(QImage thumbnail);
+    // Which file the URL named when the file was recognised (set by the
+    // recognition, carried by createCopy()); none for a file made otherwise.
+    // Its conversion reads only this file (SourcePins). No signal.
+    const std::optional<FileIdentity>& probedIdentity() const { return m_probedIdentity; }
+    void setProbedIdentity(std::optional<FileIdentity> identity) { m_probedIdentity = identity; }
 
     // Whether the file is copy-protected: here by its extension.
     virtual bool isDRMProtected() const;
@@ -239,6 +245,7 @@ private:
     bool m_removeOriginalAfterConversion = false;
     bool m_removeOriginalChosen = false; // set before the setting's default arrived
     QImage m_thumbnail;
+    std::optional<FileIdentity> m_probedIdentity;
     const QUrl m_url;
     std::optional<qint64> m_cachedFileSize;
     // Whether the size is being measured (a row asks on every refresh).

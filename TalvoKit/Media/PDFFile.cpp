@@ -51,7 +51,9 @@ std::optional<QImage> PDFFile::thumbnailForPage(int index) const
 
 std::unique_ptr<MediaFile> PDFFile::createCopy() const
 {
-    return std::make_unique<PDFFile>(url(), m_document);
+    auto copy = std::make_unique<PDFFile>(url(), m_document);
+    copy->setProbedIdentity(probedIdentity());
+    return copy;
 }
 
 QImage PDFFile::placeholderImage() const

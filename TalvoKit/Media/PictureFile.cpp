@@ -177,6 +177,7 @@ std::unique_ptr<MediaFile> PictureFile::createCopy() const
     std::unique_ptr<PictureFile> copy(new PictureFile(url(), m_resolution, nullptr));
     copy->m_colorReplacement = m_colorReplacement;
     copy->m_crop = m_crop;
+    copy->setProbedIdentity(probedIdentity());
     return copy;
 }
 

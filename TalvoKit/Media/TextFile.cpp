@@ -11,7 +11,9 @@ TextFile::TextFile(QUrl url, QString encoding, QObject* parent)
 
 std::unique_ptr<MediaFile> TextFile::createCopy() const
 {
-    return std::make_unique<TextFile>(url(), m_encoding);
+    auto copy = std::make_unique<TextFile>(url(), m_encoding);
+    copy->setProbedIdentity(probedIdentity());
+    return copy;
 }
 
 QImage TextFile::placeholderImage() const

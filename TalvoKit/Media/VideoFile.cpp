@@ -192,8 +192,10 @@ QStringList VideoFile::humanReadableDescriptionElements() const
 
 std::unique_ptr<MediaFile> VideoFile::createCopy() const
 {
-    return std::make_unique<VideoFile>(url(), m_videoTracks, audioTracks(), m_subtitleTracks, duration(), chapters(),
-                                       m_start, m_hasQuickTimeMetadata);
+    auto copy = std::make_unique<VideoFile>(url(), m_videoTracks, audioTracks(), m_subtitleTracks, duration(), chapters(),
+                                            m_start, m_hasQuickTimeMetadata);
+    copy->setProbedIdentity(probedIdentity());
+    return copy;
 }
 
 QImage VideoFile::placeholderImage() const

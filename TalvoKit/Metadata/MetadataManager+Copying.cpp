@@ -93,10 +93,10 @@ std::shared_ptr<void> MetadataManager::prepareCopy(const QUrl& sourceURL, const 
 }
 
 QCoro::Task<> MetadataManager::copyMetadata(std::shared_ptr<MediaFile> file, QUrl outputURL,
-                                            MetadataCopyPreset preset) const
+                                            MetadataCopyPreset preset, std::optional<QUrl> readFrom) const
 {
     MetadataCopySource source;
-    source.url = file->url();
+    source.url = readFrom.value_or(file->url());
     source.description = file->description();
     source.isVideo = file->mediaFileType() == MediaFile::FileType::video;
     source.loadThumbnail = [file] { return thumbnailOf(file); };

@@ -142,8 +142,10 @@ public:
     // is never changed.
     QCoro::Task<> copyMetadata(MetadataCopySource source, QUrl outputURL, MetadataCopyPreset preset) const;
     // The same copy from the conversion's first media file: its URL,
-    // description, kind and thumbnail.
-    QCoro::Task<> copyMetadata(std::shared_ptr<MediaFile> source, QUrl outputURL, MetadataCopyPreset preset) const;
+    // description, kind and thumbnail. ExifTool reads the file through
+    // `readFrom` when given (the conversion's held source), else by its URL.
+    QCoro::Task<> copyMetadata(std::shared_ptr<MediaFile> source, QUrl outputURL, MetadataCopyPreset preset,
+                               std::optional<QUrl> readFrom = std::nullopt) const;
 
     // A full stop and 25 random letters or digits.
     static QString hiddenRandomFileName();

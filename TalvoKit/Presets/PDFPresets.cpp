@@ -67,7 +67,7 @@ public:
         }
         arguments.append(passwordArgument);
         for (const std::shared_ptr<MediaFile>& file : files())
-            arguments.append(file->url().toLocalFile());
+            arguments.append(sourcePath(*file));
         arguments.append(destinationURL().toLocalFile());
         co_return arguments;
     }

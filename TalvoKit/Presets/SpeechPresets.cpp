@@ -25,7 +25,7 @@ public:
                               preset().voice().identifier(), TextToSpeechPreset::rateArgument(preset().rate()),
                               destinationURL().toLocalFile()};
         for (const std::shared_ptr<TextFile>& file : files()) {
-            arguments.append(file->url().toLocalFile());
+            arguments.append(sourcePath(*file));
             arguments.append(TextBasePreset::encodingArgument(*file));
         }
         co_return arguments;
@@ -45,7 +45,7 @@ public:
         if (files().isEmpty())
             throw ImageProcessorArgumentBuilderBase<AudioFile, SpeechToTextPreset>::noInputError();
         co_return QStringList{TalvoToolsConversion::rawValue(TalvoToolsConversion::Action::speechToText),
-                              files().constFirst()->url().toLocalFile(), destinationURL().toLocalFile(),
+                              sourcePath(*files().constFirst()), destinationURL().toLocalFile(),
                               KitEnums::rawValue(preset().outputType()), preset().language().name()};
     }
 

@@ -31,7 +31,7 @@ public:
                               preset().overwriteInput() ? QStringLiteral("1") : QStringLiteral("0"),
                               destinationURL().toLocalFile()};
         for (const std::shared_ptr<TextFile>& file : files()) {
-            arguments.append(file->url().toLocalFile());
+            arguments.append(sourcePath(*file));
             arguments.append(TextBasePreset::encodingArgument(*file));
         }
         co_return arguments;

@@ -280,12 +280,17 @@ QCoro::Task<std::unique_ptr<MediaFile>> mediaFile(QUrl url, Options options)
     const QUrl resolved = canonical.isEmpty() ? QUrl::fromLocalFile(information.absoluteFilePath())
                                               : QUrl::fromLocalFile(canonical);
     HVLog([&] { return QStringLiteral("Will be processing file ") + fileName(resolved); });
+    // Which file is read, taken before it is read: its conversion reads
+    // this file or nothing.
+    const std::optional<FileIdentity> identity = FileIdentity::of(resolved.toLocalFile());
     try {
         auto coordinating = HV::FileCoordinator::coordinateReading(
             resolved, HV::FileCoordinator::ReadingOption::withoutChanges);
         const QUrl coordinated = co_await coordinating;
         auto recognising = recognise(coordinated, options);
         std::unique_ptr<MediaFile> file = co_await recognising;
+        if (file && file->url() == resolved)
+            file->setProbedIdentity(identity);
         co_return file;
     } catch (const ProcessingError&) {
         throw;

@@ -251,23 +251,40 @@ inline QStringList folderEntries(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-// The processes whose command line mentions the text (ffmpeg children
-// working on a test's own folder).
+// The processes whose command line mentions the text, or that hold a file
+// open whose path does (ffmpeg children working on a test's own folder: a
+// conversion hands them its sources through links of its own, so they are
+// told by what they opened); this process itself is none of them.
 inline QList<qint64> processesMentioning(const QString& text)
 {
     QList<qint64> found;
+    const QByteArray wanted = text.toUtf8();
+    const qint64 self = QCoreApplication::applicationPid();
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool isNumber = false;
         const qint64 pid = entry.toLongLong(&isNumber);
-        if (!isNumber)
+        if (!isNumber || pid == self)
             continue;
         QFile file(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         QByteArray commandLine = file.readAll();
         commandLine.replace('\0', ' ');
-        if (commandLine.contains(text.toUtf8()) && !commandLine.contains("/proc/"))
+        if (commandLine.contains("/proc/"))
+            continue;
+        bool mentions = commandLine.contains(wanted);
+        const QString descriptors = QStringLiteral("/proc/") + entry + QStringLiteral("/fd");
+        const QStringList held = mentions ? QStringList()
+                                          : QDir(descriptors).entryList(QDir::AllEntries | QDir::System
+                                                                        | QDir::NoDotAndDotDot);
+        for (const QString& descriptor : held) {
+            if (QFile::symLinkTarget(descriptors + u'/' + descriptor).toUtf8().contains(wanted)) {
+                mentions = true;
+                break;
+            }
+        }
+        if (mentions)
             found.append(pid);
     }
     return found;

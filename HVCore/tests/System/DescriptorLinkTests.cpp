@@ -65,3 +65,28 @@ TEST(DescriptorLink, RefusesANameThatIsNoPlainFileName)
         EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1) << "closed also when refused: " << name.toStdString();
     }
 }
+
+// A link in a folder of the caller's naming lies where pathFor() said before
+// the file was opened; a folder of that name that is there already is not
+// taken over.
+TEST(DescriptorLink, InAFolderOfAGivenNameLiesWherePathForSaid)
+{
+    const QString folderName = QStringLiteral("link-named-test");
+    const QString expected = DescriptorLink::pathFor(folderName, QStringLiteral("clip.mp4"));
+    const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    auto link = DescriptorLink::make(descriptor, QStringLiteral("clip.mp4"), folderName);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->path(), expected);
+    EXPECT_TRUE(QFileInfo(expected).isSymLink());
+
+    const int second = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(DescriptorLink::make(second, QStringLiteral("other.mp4"), folderName), nullptr);
+    EXPECT_EQ(::fcntl(second, F_GETFD), -1);
+    EXPECT_EQ(DescriptorLink::make(::open("/dev/null", O_RDONLY | O_CLOEXEC), QStringLiteral("a.mp4"),
+                                   QStringLiteral("../elsewhere")),
+              nullptr);
+    link.reset();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(expected).path()));
+}

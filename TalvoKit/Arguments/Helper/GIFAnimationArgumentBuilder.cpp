@@ -14,11 +14,11 @@ QStringList arguments(const GIFEncoderArguments& payload)
     return arguments;
 }
 
-QUrl inputURL(const VideoFile& file)
+QUrl inputURL(const VideoFile& file, const QString& sourcePath)
 {
     if (const auto* sequence = dynamic_cast<const ImageSequenceVideoFile*>(&file))
         return QUrl::fromLocalFile(sequence->ffmpegInputPath());
-    return file.url();
+    return QUrl::fromLocalFile(sourcePath);
 }
 
 } // namespace GIFAnimationArguments

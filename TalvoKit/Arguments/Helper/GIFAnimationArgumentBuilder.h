@@ -12,7 +12,7 @@ QStringList arguments(const GIFEncoderArguments& payload);
 
 // The input the helper reads: an image sequence's numbered pattern, else
 // the file itself.
-QUrl inputURL(const VideoFile& file);
+QUrl inputURL(const VideoFile& file, const QString& sourcePath);
 
 } // namespace GIFAnimationArguments
 
@@ -37,7 +37,7 @@ public:
         const GIFEncoderArguments payload(track.trackNumber(), size.width(), size.height(),
                                           animation ? animation->integralFramerate() : 15,
                                           animation ? animation->loopCount() : 0, track.resolution(), file.crop(),
-                                          file.timeRange(), GIFAnimationArguments::inputURL(file),
+                                          file.timeRange(), GIFAnimationArguments::inputURL(file, this->sourcePath(file)),
                                           this->destinationURL(), TemporaryDirectoryManager::temporaryDirectoryURL());
         co_return GIFAnimationArguments::arguments(payload);
     }

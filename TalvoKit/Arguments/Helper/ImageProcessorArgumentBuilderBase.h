@@ -35,7 +35,7 @@ public:
         if (files.isEmpty())
             throw noInputError();
         const QVariantMap payload = buildPayload();
-        co_return QStringList{TalvoToolsConversion::rawValue(action()), files.constFirst()->url().toLocalFile(),
+        co_return QStringList{TalvoToolsConversion::rawValue(action()), this->sourcePath(*files.constFirst()),
                               this->destinationURL().toLocalFile(), encodedPayload(payload)};
     }
     ArgumentsInitiable conversionType() const override { return ArgumentsInitiable::talvoToolsConversion(); }

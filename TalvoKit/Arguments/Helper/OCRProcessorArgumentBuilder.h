@@ -31,7 +31,7 @@ public:
         const QString languages = suggested.join(QLatin1Char(','));
         arguments.append(languages.isEmpty() ? QStringLiteral("-") : languages);
         for (const auto& file : this->files())
-            arguments.append(file->url().toLocalFile());
+            arguments.append(this->sourcePath(*file));
         arguments.append(this->destinationURL().toLocalFile());
         co_return arguments;
     }

@@ -189,7 +189,7 @@ TEST(AudioToVideoPreset, PictureAndAudioBecomeAStillVideo)
     EXPECT_EQ(AudioToVideoArguments::frameSize(Resolution(5000, 2000)), Resolution(4096, 1638));
     EXPECT_EQ(AudioToVideoArguments::frameSize(Resolution(801, 601)), Resolution(800, 600));
     EXPECT_EQ(AudioToVideoArguments::frameSize(Resolution(1, 1)), Resolution(0, 0));
-    AudioToVideoArguments::Inputs inputs{picturePath, mp3.get(), Resolution(0, 0), true, false, 128};
+    AudioToVideoArguments::Inputs inputs{picturePath, mp3.get(), Resolution(0, 0), true, false, 128, QString()};
     try {
         AudioToVideoArguments::arguments(inputs, output);
         ADD_FAILURE() << "no libx264 must fail";

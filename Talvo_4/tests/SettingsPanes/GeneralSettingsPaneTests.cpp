@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -285,12 +286,26 @@ protected:
     }
 
     // The FFmpeg children converting into the output folder now.
-    // The encoders of the source: its output is written in a work folder
-    // first, so they are told by their input.
-    static int runningEncoders(const QString& source)
+    // The encoders of the files' conversions: each output is written in a
+    // work folder first, so they are told by their input, the conversion's
+    // own path to its held source.
+    static int runningEncoders(const ConversionGroup::MediaFiles& files)
     {
-        int count = 0;
-        for (const qint64 pid : TalvoTestSupport::processesMentioning(source)) {
+        QSet<qint64> encoders;
+        for (const std::shared_ptr<MediaFile>& file : files) {
+            const std::shared_ptr<Conversion> conversion = file->conversion();
+            const QStringList arguments = conversion ? conversion->task().arguments() : QStringList();
+            const qsizetype input = arguments.indexOf(QStringLiteral("-i"));
+            if (input >= 0 && input + 1 < arguments.size())
+                encoders.unite(encodersReading(arguments.at(input + 1)));
+        }
+        return int(encoders.size());
+    }
+
+    static QSet<qint64> encodersReading(const QString& input)
+    {
+        QSet<qint64> found;
+        for (const qint64 pid : TalvoTestSupport::processesMentioning(input)) {
             QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
             if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "ffmpeg")
                 continue;
@@ -299,9 +314,9 @@ protected:
             QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
             if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().count('\0') <= 3)
                 continue;
-            ++count;
+            found.insert(pid);
         }
-        return count;
+        return found;
     }
 
     SettingsStoreRestorer m_restorer;
@@ -335,7 +350,7 @@ TEST_F(GeneralSettingsPaneConversionTest, AMaximumOfOneRunsOneConversionAtATime)
     int sawRunning = 0;
     ASSERT_TRUE(HV::Testing::waitUntil(
         [&] {
-            const int now = runningEncoders(source->url().toLocalFile());
+            const int now = runningEncoders(files);
             most = std::max(most, now);
             sawRunning += now > 0 ? 1 : 0;
             for (const std::shared_ptr<MediaFile>& file : files) {
