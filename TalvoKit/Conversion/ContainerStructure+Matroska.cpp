@@ -1,5 +1,5 @@
-#include "TalvoKit/Conversion/ContainerStructure+Internal.h"
 #include "TalvoKit/Conversion/ContainerStructure.h"
+#include "TalvoKit/Conversion/StructureBytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +10,7 @@ namespace ContainerStructure {
 
 namespace {
 
-using Internal::Bytes;
+using StructureBytes::Bytes;
 
 // The element identifiers read here (with their length marker, as written).
 enum Identifier : quint64 {

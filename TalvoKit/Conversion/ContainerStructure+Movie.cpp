@@ -1,5 +1,5 @@
-#include "TalvoKit/Conversion/ContainerStructure+Internal.h"
 #include "TalvoKit/Conversion/ContainerStructure.h"
+#include "TalvoKit/Conversion/StructureBytes.h"
 
 #include <algorithm>
 #include <map>
@@ -9,25 +9,9 @@ namespace ContainerStructure {
 
 namespace {
 
-using Internal::Bytes;
-
-constexpr quint32 fourCC(const char (&name)[5])
-{
-    return (quint32(uchar(name[0])) << 24) | (quint32(uchar(name[1])) << 16) | (quint32(uchar(name[2])) << 8)
-           | quint32(uchar(name[3]));
-}
-
-struct Box final
-{
-    quint32 type = 0;
-    qint64 offset = 0;
-    qint64 header = 0;
-    qint64 size = 0;
-
-    qint64 payload() const { return offset + header; }
-    qint64 payloadSize() const { return size - header; }
-    qint64 end() const { return offset + size; }
-};
+using StructureBytes::Box;
+using StructureBytes::Bytes;
+using StructureBytes::fourCC;
 
 // The boxes from `from` to `to`, one after another; none when one runs past
 // `to` or a header is cut there. A length of 0 reaches to `to`.

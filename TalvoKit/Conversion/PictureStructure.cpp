@@ -1,4 +1,5 @@
 #include "TalvoKit/Conversion/PictureStructure.h"
+#include "TalvoKit/Conversion/StructureBytes.h"
 
 #include <QSet>
 
@@ -12,53 +13,9 @@ namespace {
 // this is no whole file.
 constexpr int tiffDirectoryLimit = 65536;
 
-// Bounds-checked reads of the file's bytes; a read past the end gives none.
-class Bytes final
-{
-public:
-    explicit Bytes(QByteArrayView bytes, bool bigEndian = true) : m_bytes(bytes), m_bigEndian(bigEndian) {}
-
-    qint64 size() const { return m_bytes.size(); }
-    bool holds(qint64 at, qint64 length) const { return at >= 0 && length >= 0 && length <= size() && at <= size() - length; }
-    QByteArrayView at(qint64 at, qint64 length) const { return m_bytes.sliced(at, length); }
-
-    std::optional<quint64> number(qint64 at, int length) const
-    {
-        if (!holds(at, length))
-            return std::nullopt;
-        quint64 value = 0;
-        for (int index = 0; index < length; ++index) {
-            const quint64 byte = uchar(m_bytes[at + (m_bigEndian ? index : length - 1 - index)]);
-            value = (value << 8) | byte;
-        }
-        return value;
-    }
-    std::optional<quint64> u8(qint64 at) const { return number(at, 1); }
-    std::optional<quint64> u16(qint64 at) const { return number(at, 2); }
-    std::optional<quint64> u32(qint64 at) const { return number(at, 4); }
-    std::optional<quint64> u64(qint64 at) const { return number(at, 8); }
-
-private:
-    QByteArrayView m_bytes;
-    bool m_bigEndian = true;
-};
-
-constexpr quint32 fourCC(const char (&name)[5])
-{
-    return (quint32(uchar(name[0])) << 24) | (quint32(uchar(name[1])) << 16) | (quint32(uchar(name[2])) << 8)
-           | quint32(uchar(name[3]));
-}
-
-struct Box final
-{
-    quint32 type = 0;
-    qint64 offset = 0;
-    qint64 header = 0;
-    qint64 size = 0;
-
-    qint64 payload() const { return offset + header; }
-    qint64 payloadSize() const { return size - header; }
-};
+using StructureBytes::Box;
+using StructureBytes::Bytes;
+using StructureBytes::fourCC;
 
 // The top-level boxes, each within the file and the last ending at its
 // end; none when a box's length runs past it.
