@@ -71,6 +71,7 @@ def conversion_command_lines(home, clips, folder):
     its own; here each line writes its output under the same name in
     `folder`, a plain folder, instead."""
     found = {}
+    by_name = {os.path.basename(clip): clip for clip in clips}
     for log in sorted(glob.glob(os.path.join(home, "data", "**", "*.log"), recursive=True)):
         with open(log, encoding="utf-8", errors="replace") as file:
             for line in file:
@@ -80,10 +81,15 @@ def conversion_command_lines(home, clips, folder):
                 # The log writes each argument in single quotes.
                 arguments = re.findall(r"'([^']*)'", match.group(2))
                 inputs = [arguments[index + 1] for index in range(len(arguments) - 1) if arguments[index] == "-i"]
-                clip = next((input for input in inputs if input in clips), None)
+                # talvo hands ffmpeg a link of its own to the clip it holds
+                # open, named as the clip: the direct run reads the clip.
+                clip = next((by_name[os.path.basename(input)] for input in inputs
+                             if os.path.basename(input) in by_name), None)
                 output = arguments[-1] if arguments else ""
                 if clip is None or output in inputs or output.startswith("-"):
                     continue
+                arguments = [clip if argument in inputs and os.path.basename(argument) == os.path.basename(clip)
+                             else argument for argument in arguments]
                 found[clip] = [match.group(1), *arguments[:-1], os.path.join(folder, os.path.basename(output))]
     return [found[clip] for clip in clips if clip in found]
 
