@@ -25,7 +25,7 @@ QString systemWords(int error)
 
 // Whether moveToTrash takes the folder as a Trash: Qt makes it where it is
 // missing, or finds a folder there, a link to one included. Made here first,
-// with the mode the specification gives.
+// with the mode the freedesktop Trash rules give it (0700).
 bool isTaken(const QString& folder, int* madeError = nullptr)
 {
     if (::mkdir(encoded(folder).constData(), 0700) == 0)
