@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MountedVolumes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,40 +94,13 @@ public:
     }
 
 private:
-    static QString program(const QString& name)
+    static QString program(const QString& name) { return MountedVolumes::program(name); }
+    static std::optional<QString> run(const QString& path, const QStringList& arguments)
     {
-        QString found = QStandardPaths::findExecutable(name);
-        if (found.isEmpty())
-            found = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        return found;
+        return MountedVolumes::run(path, arguments);
     }
 
-    // Why the program failed (none when it succeeded).
-    static std::optional<QString> run(const QString& program, const QStringList& arguments)
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return QFileInfo(program).fileName() + QStringLiteral(" did not finish");
-        if (process.exitCode() != 0)
-            return QString::fromLocal8Bit(process.readAll()).trimmed();
-        return std::nullopt;
-    }
-
-    bool isMounted() const
-    {
-        QFile mounts(QStringLiteral("/proc/self/mounts"));
-        if (!mounts.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray point = QFile::encodeName(QFileInfo(m_mountPoint).absoluteFilePath());
-        for (const QByteArray& line : mounts.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() > 2 && fields.at(1) == point && fields.at(2).startsWith("fuse"))
-                return true;
-        }
-        return false;
-    }
+    bool isMounted() const { return MountedVolumes::isMountPoint(m_mountPoint, QByteArrayLiteral("fuse")); }
 
     QString m_mountPoint;
     QString m_unmounter;

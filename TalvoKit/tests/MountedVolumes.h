@@ -43,7 +43,9 @@ inline std::optional<QString> run(const QString& path, const QStringList& argume
     return std::nullopt;
 }
 
-inline bool isMountPoint(const QString& path)
+// Whether a volume is mounted at the path; of a type beginning with
+// `typePrefix` where one is given.
+inline bool isMountPoint(const QString& path, const QByteArray& typePrefix = {})
 {
     QFile mounts(QStringLiteral("/proc/self/mounts"));
     if (!mounts.open(QIODevice::ReadOnly))
@@ -51,7 +53,7 @@ inline bool isMountPoint(const QString& path)
     const QByteArray point = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     for (const QByteArray& line : mounts.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() > 2 && fields.at(1) == point)
+        if (fields.size() > 2 && fields.at(1) == point && fields.at(2).startsWith(typePrefix))
             return true;
     }
     return false;
