@@ -222,11 +222,22 @@ void Conversion::_claimDestination()
         makeWorkFolder(-1);
         return;
     }
-    const OutputNames::Claim claim = OutputNames::claim(m_destinationURL);
+    // The work folder records the file before the file gets its name: a run
+    // killed at any moment leaves no empty file at a name that no record
+    // names.
+    bool made = false;
+    bool recorded = false;
+    const OutputNames::Claim claim = OutputNames::claim(m_destinationURL, [&](int folder, int file) {
+        makeWorkFolder(folder);
+        made = true;
+        recorded = m_workFolder->recordClaim(file);
+    });
     switch (claim.outcome) {
     case OutputNames::Claim::Outcome::claimed:
-        makeWorkFolder(OutputNames::heldFolder(m_destinationURL));
-        m_workFolder->recordClaim(OutputNames::heldFile(m_destinationURL));
+        if (!made)
+            makeWorkFolder(OutputNames::heldFolder(m_destinationURL));
+        if (!recorded)
+            m_workFolder->recordClaim(OutputNames::heldFile(m_destinationURL));
         return;
     case OutputNames::Claim::Outcome::taken:
         if (const std::optional<QUrl> next = OutputNames::nextFreeURL(m_destinationURL)) {

@@ -98,7 +98,7 @@ struct Made
 // get the file made at the name and locked then; a lock that fails there
 // means another run took the new file over meanwhile, and the name is
 // theirs.
-Made makeLockedFile(int folder, const QByteArray& name)
+Made makeLockedFile(int folder, const QByteArray& name, const BeforeNamed& beforeNamed, bool& toldBeforeNamed)
 {
     const int unnamed = HV::UnnamedFile::openIn(folder, O_WRONLY, 0666);
     if (unnamed >= 0) {
@@ -107,11 +107,22 @@ Made makeLockedFile(int folder, const QByteArray& name)
             ::close(unnamed);
             return {-1, error};
         }
+        if (beforeNamed) {
+            try {
+                beforeNamed(folder, unnamed);
+            } catch (...) {
+                ::close(unnamed);
+                throw;
+            }
+            toldBeforeNamed = true;
+        }
         if (HV::UnnamedFile::nameIn(unnamed, folder, name))
             return {unnamed, 0};
         const int error = errno;
         ::close(unnamed);
-        // Without /proc the name is made as below.
+        // Without /proc the name is made as below, and that file is told
+        // of.
+        toldBeforeNamed = false;
         if (error != ENOENT)
             return {-1, error};
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -192,7 +203,7 @@ void madeEmptyFile(const QString& path)
     madeEmpty().insert(path);
 }
 
-Claim claim(const QUrl& url)
+Claim claim(const QUrl& url, const BeforeNamed& beforeNamed)
 {
     const QString path = url.toLocalFile();
     const auto entry = promised().find(path);
@@ -204,7 +215,14 @@ Claim claim(const QUrl& url)
     if (folder < 0)
         return {Claim::Outcome::failed, QString::fromLocal8Bit(std::strerror(errno))};
     const QByteArray name = encodedName(path);
-    const Made made = makeLockedFile(folder, name);
+    bool toldBeforeNamed = false;
+    Made made;
+    try {
+        made = makeLockedFile(folder, name, beforeNamed, toldBeforeNamed);
+    } catch (...) {
+        ::close(folder);
+        throw;
+    }
     int descriptor = made.descriptor;
     if (descriptor < 0 && made.error == EEXIST) {
         // An empty file no process holds is what a run that was killed
@@ -218,6 +236,21 @@ Claim claim(const QUrl& url)
     } else if (descriptor < 0) {
         ::close(folder);
         return {Claim::Outcome::failed, QString::fromLocal8Bit(std::strerror(made.error))};
+    }
+    // A file made at its name at once, or one taken over, is told of now.
+    if (beforeNamed && !toldBeforeNamed) {
+        try {
+            beforeNamed(folder, descriptor);
+        } catch (...) {
+            // A file made here goes again; one taken over stays as it was.
+            if (made.descriptor >= 0) {
+                removeHeldFile(path, Entry{Recipe{}, descriptor, folder});
+            } else {
+                ::close(descriptor);
+                ::close(folder);
+            }
+            throw;
+        }
     }
     static const bool releasedAtExit = [] {
         qAddPostRoutine(releaseAll);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 // The output names promised to the conversions of this process, and the
@@ -61,8 +62,14 @@ struct Claim
 // over an empty file there that no process holds) and holds it (an open
 // descriptor with the lock) until release(), so that no other run takes it
 // over while it is written. A name whose file another run locked first is
-// taken.
-Claim claim(const QUrl& url);
+// taken. `beforeNamed`, when given, is handed the folder and the locked file
+// while the file has no name yet (where the file system makes unnamed files;
+// else as soon as it is made or taken over), so that what must know of the
+// file (a record a later run finds should this run die) knows of it before
+// anyone can see it at the name. Whatever it throws ends the claim: nothing
+// is held, the file is not named, and the error goes on to the caller.
+using BeforeNamed = std::function<void(int folder, int file)>;
+Claim claim(const QUrl& url, const BeforeNamed& beforeNamed = {});
 // The next free name after one another program took: the same stem,
 // preset name and extension with the next counter, promised in its place.
 // None when the name was not promised here.

@@ -474,16 +474,16 @@ void OutputWorkFolder::leaveDestination()
     }
 }
 
-void OutputWorkFolder::recordClaim(int claimedFile)
+bool OutputWorkFolder::recordClaim(int claimedFile)
 {
     const QByteArray name = QFile::encodeName(m_outputName);
     if (claimedFile < 0 || m_folder < 0 || name == claimsFolderName)
-        return;
+        return false;
     if (::mkdirat(m_folder, claimsFolderName, 0700) != 0 && errno != EEXIST)
-        return;
+        return false;
     const int records = ::openat(m_folder, claimsFolderName, folderFlags);
     if (records < 0)
-        return;
+        return false;
     struct stat claimed {};
     bool recorded = ::fstat(claimedFile, &claimed) == 0 && HV::UnnamedFile::nameIn(claimedFile, records, name);
     // Without /proc the second name is made from the first, and kept only
@@ -503,6 +503,7 @@ void OutputWorkFolder::recordClaim(int claimedFile)
         });
     }
     ::close(records);
+    return recorded;
 }
 
 void OutputWorkFolder::commit(bool outputIsFolder)

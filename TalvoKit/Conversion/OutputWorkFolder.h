@@ -90,7 +90,8 @@ public:
     // this user's, and no process holds it; nothing else at the name is
     // ever removed. Where the volume takes no second name, nothing is
     // recorded (the empty file is taken over when its name is chosen again).
-    void recordClaim(int claimedFile);
+    // Whether the record was made.
+    bool recordClaim(int claimedFile);
 
     // From now on no output of this process reaches its name (the run ends
     // and has said which outputs it kept); the work folders that live go

@@ -124,6 +124,9 @@ TEST_F(ConversionTests, RunsThroughItsStatesAndTextsAndCountsTheConversion)
     });
     QObject::connect(job.get(), &Conversion::stateChanged, [&](Conversion::State state) { states.append(state); });
 
+    // Counts of earlier tests' conversions still waiting to be saved are
+    // saved first, so only this one can move the counter.
+    Conversion::savePerformedConversions();
     TalvoKitSettings counter(SettingsManager::shared());
     const qint64 before = counter.numberOfConversionsPerformed();
     ASSERT_TRUE(start(*job));
@@ -550,6 +553,9 @@ TEST_F(ConversionTests, AFinishedTaskIsFinishedOnceWhateverUpdatesArePending)
     auto preset = std::make_shared<TestPreset>();
     auto job = conversion(preset, {source}, QStringLiteral("once-out.mp4"));
     ASSERT_TRUE(job);
+    // Counts of earlier tests' conversions still waiting to be saved are
+    // saved first, so only this one can move the counter.
+    Conversion::savePerformedConversions();
     TalvoKitSettings counter(SettingsManager::shared());
     const qint64 before = counter.numberOfConversionsPerformed();
     LogCapture log;

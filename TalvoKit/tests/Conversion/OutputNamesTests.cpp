@@ -22,6 +22,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <stdexcept>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -94,6 +95,38 @@ TEST_F(OutputNamesTest, ANameIsPromisedWithoutAFileUntilItsConversionWrites)
     makeFile(second.toLocalFile(), "output");
     OutputNames::release(second);
     EXPECT_EQ(QFileInfo(second.toLocalFile()).size(), 6);
+}
+
+// What must know of a claimed file (the work folder's record) is told of it
+// while it is locked and before it can be seen at its name, so a run killed
+// at any moment leaves no empty file that no record names; a throw there
+// ends the claim with nothing at the name and nothing held.
+TEST_F(OutputNamesTest, AClaimedFileIsToldOfBeforeItIsSeenAtItsName)
+{
+    const QUrl told = QUrl::fromLocalFile(path(request()));
+    const QUrl thrown = QUrl::fromLocalFile(path(request()));
+    int calls = 0;
+    const auto claimed = OutputNames::claim(told, [&](int folder, int file) {
+        ++calls;
+        EXPECT_GE(folder, 0);
+        // Locked already: another open of the file cannot take the lock.
+        const int other = ::open(QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(file)).constData(), O_RDONLY);
+        ASSERT_GE(other, 0);
+        EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        ::close(other);
+        EXPECT_FALSE(QFileInfo::exists(told.toLocalFile())) << "the file was named before it was told of";
+    });
+    EXPECT_EQ(claimed.outcome, OutputNames::Claim::Outcome::claimed);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(QFileInfo(told.toLocalFile()).isFile());
+    EXPECT_TRUE(OutputNames::isHeld(told));
+
+    EXPECT_THROW(OutputNames::claim(thrown, [](int, int) { throw std::runtime_error("no record"); }), std::runtime_error);
+    EXPECT_FALSE(QFileInfo::exists(thrown.toLocalFile()));
+    EXPECT_FALSE(OutputNames::isHeld(thrown));
+    // The name can still be claimed.
+    EXPECT_EQ(OutputNames::claim(thrown).outcome, OutputNames::Claim::Outcome::claimed);
+    EXPECT_TRUE(QFileInfo(thrown.toLocalFile()).isFile());
 }
 
 // A folder the user names through a link (a Videos folder on another disk),
