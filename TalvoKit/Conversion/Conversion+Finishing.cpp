@@ -221,15 +221,12 @@ void Conversion::_prepareMetadataWorker()
 {
     if (m_metadataWorkerReservation || destinationIsInput())
         return;
-    // While conversions wait behind this one, a worker that has done an
-    // earlier copy will be free by the time this output is ready; warming
-    // one now would only take processor time from the encoders. Until there
-    // are as many workers as conversions running (the batch's first ones),
-    // none will be: the worker this one would start after its encode, in
-    // its slot, starts now.
-    if (const std::shared_ptr<Spawnery::Queue> queue = m_task->queue();
-        queue && queue->waitingTaskCount() > 0 && MetadataManager::shared().workerCount() >= queue->activeTaskCount())
-        return;
+    // The copy's read of the source is sent now, while the encoder runs, so
+    // that the copy finds it answered when the output is ready. A worker is
+    // started for it only while there are fewer workers than conversions
+    // running (the batch's first ones): later, one that has done an earlier
+    // copy takes it, and no new worker takes processor time from the
+    // encoders.
     const std::shared_ptr<MediaFile> first = m_files.constFirst();
     MetadataCopyPreset preset = m_preset->metadataCopyPreset();
     // The user's own metadata is written whatever the preset says, and
