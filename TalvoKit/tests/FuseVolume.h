@@ -32,10 +32,8 @@ public:
         const bool fat = kind == Kind::fat;
         const QString maker = program(fat ? QStringLiteral("mkfs.fat") : QStringLiteral("mkntfs"));
         const QString mounter = program(fat ? QStringLiteral("fusefat") : QStringLiteral("ntfs-3g"));
-        m_unmounter = program(QStringLiteral("fusermount3"));
-        if (m_unmounter.isEmpty())
-            m_unmounter = program(QStringLiteral("fusermount"));
-        if (!QFileInfo(QStringLiteral("/dev/fuse")).exists()) {
+        m_unmounter = MountedVolumes::fuseUnmounter();
+        if (!MountedVolumes::hasFuseDevice()) {
             m_unavailable = QStringLiteral("no /dev/fuse here");
             return;
         }

@@ -28,6 +28,19 @@ inline QString program(const QString& name)
     return found;
 }
 
+// The program that unmounts a FUSE volume (none when neither is installed).
+inline QString fuseUnmounter()
+{
+    const QString found = program(QStringLiteral("fusermount3"));
+    return found.isEmpty() ? program(QStringLiteral("fusermount")) : found;
+}
+
+// Whether FUSE volumes can be mounted here at all.
+inline bool hasFuseDevice()
+{
+    return QFileInfo(QStringLiteral("/dev/fuse")).exists();
+}
+
 // Why the program failed (none when it succeeded).
 inline std::optional<QString> run(const QString& path, const QStringList& arguments)
 {
@@ -122,10 +135,8 @@ public:
         : m_source(QDir(folder).filePath(QStringLiteral("shared"))),
           m_mountPoint(QDir(folder).filePath(QStringLiteral("volume")))
     {
-        m_unmounter = program(QStringLiteral("fusermount3"));
-        if (m_unmounter.isEmpty())
-            m_unmounter = program(QStringLiteral("fusermount"));
-        if (!QFileInfo(QStringLiteral("/dev/fuse")).exists()) {
+        m_unmounter = fuseUnmounter();
+        if (!hasFuseDevice()) {
             m_unavailable = QStringLiteral("no /dev/fuse here");
             return;
         }
