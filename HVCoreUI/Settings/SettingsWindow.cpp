@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -69,6 +71,15 @@ SettingsWindow::SettingsWindow(SettingsView::Panes panes, SettingsView::Selectio
     scrolling->setWidget(m_view);
     layout->addWidget(scrolling);
     setFixedSize(windowWidth, windowHeight);
+    // A window cut lower than its view scrolls up and down, and is as much
+    // wider as its scroll bar takes (where the screen has the room): the
+    // view keeps its width, and nothing is reached only sideways.
+    QScrollBar* bar = scrolling->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        const int extent = maximum > 0 ? bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar) : 0;
+        if (minimumWidth() != windowWidth + extent)
+            setFixedWidth(windowWidth + extent);
+    });
     auto* close = new QShortcut(QKeySequence::Close, this);
     close->setContext(Qt::WindowShortcut);
     connect(close, &QShortcut::activated, this, &QWidget::close);

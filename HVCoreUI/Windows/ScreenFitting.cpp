@@ -49,18 +49,36 @@ QMargins expectedFrameOf(const QWidget* window)
     return {};
 }
 
+// The frame's top-left corner and the content's place are reckoned from
+// the content's geometry with the frame given: before the window manager
+// has framed a window, and for a while after, QWidget's pos() and move()
+// take the frame as none, and a window placed by its content (as X places
+// a window of static gravity) would get its title bar above the place
+// asked for.
 void applyPlacement(QWidget* window, const QMargins& frame, const QRect& area)
 {
-    const WindowPlacement asked{window->pos(), window->size(), window->minimumSize()};
+    const QPoint frameOffset(std::max(0, frame.left()), std::max(0, frame.top()));
+    const QRect content = window->geometry();
+    const WindowPlacement asked{content.topLeft() - frameOffset, content.size(), window->minimumSize()};
     const WindowPlacement fitted = placementOnArea(asked, frame, area);
     if (fitted == asked)
         return;
     if (fitted.minimumSize != asked.minimumSize)
         window->setMinimumSize(fitted.minimumSize);
-    if (fitted.size != window->size())
-        window->resize(fitted.size);
-    if (fitted.position != window->pos())
-        window->move(fitted.position);
+    const QRect placed(fitted.position + frameOffset, fitted.size);
+    if (placed != window->geometry())
+        window->setGeometry(placed);
+}
+
+// A window of a fixed size (its minimum its maximum) that Qt hands the
+// window manager in size steps (at a scale other than 1) is taken by some
+// window managers as a full-screen window, without title bar or close
+// button: its maximum is kept a pixel above its size, which it keeps.
+void keepOffFullScreen(QWidget* window)
+{
+    if (window->devicePixelRatioF() == 1.0 || window->minimumSize() != window->maximumSize())
+        return;
+    window->setMaximumSize(window->maximumWidth(), window->maximumHeight() + 1);
 }
 
 // The windows that are fitted: those with a frame or a place of their own
@@ -109,7 +127,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::Hide)
+        // A window the program placed by its content is neither moved nor
+        // resized when the window manager frames it: its showing on the
+        // screen (exposed) or its activation is the first sign of the frame
+        // then. (One the window manager places is moved, and its place
+        // known only then.)
+        if (type == QEvent::Expose && !watched->isWidgetType()) {
+            if (QWidget* window = widgetOf(watched); window && window->testAttribute(Qt::WA_Moved))
+                noticeFrame(window);
+            return false;
+        }
+        if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::Hide
+             && type != QEvent::WindowActivate)
             || !watched->isWidgetType())
             return false;
         auto* window = static_cast<QWidget*>(watched);
@@ -121,23 +150,44 @@ protected:
             // the task bar) stays where it was.
             if (event->spontaneous() || (!fitsEveryWindow && !outgrowsItsScreen(window)))
                 break;
+            keepOffFullScreen(window);
             fitToScreen(window);
             window->setProperty(awaitsFrameProperty, frameOf(window).isNull());
             break;
+        case QEvent::WindowActivate:
+            if (window->testAttribute(Qt::WA_Moved))
+                noticeFrame(window);
+            break;
         case QEvent::Move:
         case QEvent::Resize:
-            // The window manager has framed the window: its title bar is
-            // known now.
-            if (window->property(awaitsFrameProperty).toBool() && !frameOf(window).isNull()) {
-                window->setProperty(awaitsFrameProperty, false);
-                fitToScreen(window);
-            }
+            noticeFrame(window);
             break;
         default:
             window->setProperty(awaitsFrameProperty, false);
             break;
         }
         return false;
+    }
+
+private:
+    // The window manager has framed the window: its title bar is known now.
+    static void noticeFrame(QWidget* window)
+    {
+        if (window->property(awaitsFrameProperty).toBool() && !frameOf(window).isNull()) {
+            window->setProperty(awaitsFrameProperty, false);
+            fitToScreen(window);
+        }
+    }
+
+    // The widget whose native window this is, among those awaiting their
+    // frame.
+    static QWidget* widgetOf(QObject* handle)
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->windowHandle() == handle)
+                return window->property(awaitsFrameProperty).toBool() ? window : nullptr;
+        }
+        return nullptr;
     }
 };
 
@@ -196,7 +246,8 @@ void fitToScreen(QWidget* window)
         || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         return;
     const QMargins frame = expectedFrameOf(window);
-    const QRect outer(window->pos(), window->size().grownBy(frame));
+    const QRect content = window->geometry();
+    const QRect outer(content.topLeft() - QPoint(frame.left(), frame.top()), content.size().grownBy(frame));
     QScreen* screen = QGuiApplication::screenAt(outer.center());
     if (!screen)
         screen = window->screen();

@@ -48,6 +48,9 @@ void keepDialogsOnScreen();
 // sheets, tool windows; not menus, tooltips or splash screens) fits its
 // screen so, as it shows and once its frame is known: the application's
 // start calls it before its first window. A window the user moves later is left where the user puts it.
+// A window of a fixed size shown at a scale other than 1 may grow by a
+// pixel in height, so that no window manager takes it for a full-screen
+// window.
 // stopKeepingWindowsOnScreen() goes back to the dialogs alone where they
 // were asked for, else to none (for tests that put back what they
 // changed). Main thread.

@@ -9,8 +9,9 @@
 #include <QTemporaryDir>
 
 // Runs the UI library's test program (program/HVCoreUITestProgram) as a
-// child, offscreen, with settings and logs in a home of its own that
-// outlives the run, so that the test can read what it left.
+// child, offscreen unless the variables given say otherwise, with settings
+// and logs in a home of its own that outlives the run, so that the test can
+// read what it left.
 struct UITestProgram
 {
     QTemporaryDir home;
@@ -19,13 +20,14 @@ struct UITestProgram
     // The signal the program died of, or 0.
     int crashSignal = 0;
 
-    void run(const QStringList& arguments)
+    void run(const QStringList& arguments, const QProcessEnvironment& variables = {})
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(variables);
         process.setProcessEnvironment(environment);
         process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/HVCoreUITestProgram"), arguments);
         process.waitForFinished(60000);

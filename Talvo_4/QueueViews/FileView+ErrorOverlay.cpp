@@ -140,9 +140,11 @@ FileViewErrorOverlay::FileViewErrorOverlay(MediaFile& file, ConversionError erro
 
     m_reportButton = new QPushButton(HV::symbolIcon(QStringLiteral("paperplane"), QColor(Qt::white)),
                                      localized(QStringLiteral("Report Issue...")), actions);
-    m_reportButton->setDefault(true);
-    m_reportButton->setAutoDefault(true);
-    SupportViewButtonStyle::apply(m_reportButton);
+    // The accent look stays whatever the focus does: outside a dialog Qt
+    // takes a button's default state away for good when the focus leaves
+    // it, so the look is the style's, not the default state's.
+    m_reportButton->setAutoDefault(false);
+    SupportViewButtonStyle::apply(m_reportButton, 8, true);
     m_retryButton = new QPushButton(HV::symbolIcon(QStringLiteral("arrow.trianglehead.counterclockwise"), QColor(Qt::white)),
                                     localized(QStringLiteral("Retry")), actions);
     row->addWidget(m_reportButton);

@@ -11,6 +11,7 @@
 #include "TalvoKit/Media/MediaFile.h"
 #include "TalvoKit/Queue/ConversionGroup.h"
 
+#include "HVCoreUI/Controls/ElidedLabel.h"
 #include "HVCoreUI/Layout/ViewModifiers.h"
 #include "HVCoreUI/Symbols/SymbolImage.h"
 
@@ -150,8 +151,7 @@ FileView::FileView(MediaFile& file, QWidget* parent) : QWidget(parent), m_file(&
 
     m_bar = new CapsuleBar(this);
     m_startButton = new StartButton(file);
-    m_statusLabel = new QLabel;
-    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_statusLabel = new ElidedLabel;
     QFont subheadline = m_statusLabel->font();
     subheadline.setPointSizeF(subheadline.pointSizeF() * 0.9);
     m_statusLabel->setFont(subheadline);
@@ -295,13 +295,8 @@ void FileView::refresh()
     m_displayState = ConversionDisplayState::of(m_conversion.data());
     const bool hasConversion = m_displayState.has_value();
     const bool showsStartFailure = !hasConversion && m_startFailure.has_value();
-    m_statusLabel->setText(showsStartFailure ? *m_startFailure : statusText(m_displayState));
-    m_statusLabel->setAccessibleName(m_statusLabel->text());
-    // A text that may not fit whole is there in full on hover.
-    const bool saysKeptOriginals = m_displayState && m_displayState->keptOriginals;
-    m_statusLabel->setToolTip(showsStartFailure ? *m_startFailure
-                              : saysKeptOriginals ? m_statusLabel->text()
-                                                  : QString());
+    // A text that does not fit ends in "…" and is there in full on hover.
+    m_statusLabel->setFullText(showsStartFailure ? *m_startFailure : statusText(m_displayState));
     m_statusLabel->setVisible(hasConversion || showsStartFailure);
     static_cast<CapsuleBar*>(m_bar)->setTint(showsStartFailure ? withOpacity(QColor(255, 59, 48), 0.3)
                                                                : tintColor(m_displayState));

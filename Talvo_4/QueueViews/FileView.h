@@ -16,6 +16,7 @@
 
 #include <optional>
 
+class ElidedLabel;
 class FileViewButtons;
 class FileViewDropDestinationOverlay;
 class QGraphicsOpacityEffect;
@@ -82,7 +83,9 @@ public:
     ThumbnailBackgroundView* thumbnailView() const { return m_thumbnail; }
     StartButton* startButton() const { return m_startButton; }
     FileCancelButton* cancelButton() const { return m_cancelButton; }
-    QLabel* statusLabel() const { return m_statusLabel; }
+    // The status, cut with "…" where the bar has no room (whole in its
+    // tooltip then).
+    ElidedLabel* statusLabel() const { return m_statusLabel; }
     ConversionProgressView* progressView() const { return m_progressView; }
     // The tool bar's place at the bar's end (empty until its tools come).
     QWidget* buttonBar() const { return m_buttonBar; }
@@ -145,7 +148,7 @@ private:
     ConversionProgressView* m_progressView = nullptr;
     QWidget* m_bar = nullptr;
     StartButton* m_startButton = nullptr;
-    QLabel* m_statusLabel = nullptr;
+    ElidedLabel* m_statusLabel = nullptr;
     QWidget* m_buttonBar = nullptr;
     FileViewButtons* m_buttons = nullptr;
     FileViewDropDestinationOverlay* m_dropOverlay = nullptr;

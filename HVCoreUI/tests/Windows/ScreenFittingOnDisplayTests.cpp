@@ -5,11 +5,14 @@
 #include "HVCoreUI/Windows/ScreenFitting.h"
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
+#include "HVCoreUI/tests/UITestProgram.h"
 #include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/tests/support/ScopedWindowManager.h"
 #include "HVCoreUI/tests/support/ScopedWorkArea.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -108,4 +111,64 @@ TEST(ScreenFittingOnDisplay, ASettingsWindowWithRoomDoesNotScroll)
     ASSERT_NE(scrolling, nullptr);
     EXPECT_FALSE(scrolling->verticalScrollBar()->isVisible());
     EXPECT_FALSE(scrolling->horizontalScrollBar()->isVisible());
+}
+
+
+// Under a window manager (each of those installed: openbox, jwm), at a
+// scale of 1.5 and of 2 (1920 × 1080 as 1280 × 720 and 960 × 540), the
+// settings, About and support windows open framed, not full screen, with
+// the whole frame, title bar and close button first, on the screen's free
+// area. (A window placed by its content keeps its place when the window
+// manager frames it; one of a fixed size, handed to the window manager in
+// size steps, can be taken for a full-screen one.)
+TEST(ScreenFittingOnDisplay, WindowsKeepTheirTitleBarsUnderAWindowManager)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    if (HV::Testing::ScopedWindowManager::displayHasOne())
+        GTEST_SKIP() << "the display has a window manager of its own";
+    int managersRun = 0;
+    for (const char* manager : {"openbox", "jwm"}) {
+        const HV::Testing::ScopedWindowManager running{QString::fromLatin1(manager)};
+        if (!running.isRunning())
+            continue;
+        ++managersRun;
+        for (const char* scale : {"1.5", "2"}) {
+            SCOPED_TRACE(std::string(manager) + " at " + scale);
+            const QString name = QStringLiteral("UnderWindowManager-%1-%2").arg(QString::fromLatin1(manager), QString::fromLatin1(scale));
+            const QString folder = QDir(HV::Testing::screenshotFolder()).filePath(name);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QProcessEnvironment variables;
+            variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            variables.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+            variables.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
+            UITestProgram program;
+            program.run({QStringLiteral("windows-on-screen"), folder}, variables);
+            ASSERT_EQ(program.exitCode, 0);
+            QStringList said;
+            for (const QString& line : std::as_const(program.lines)) {
+                const QStringList words = line.split(u' ');
+                if (words.size() != 5 || !words[1].startsWith(QStringLiteral("framed=")))
+                    continue;
+                SCOPED_TRACE(line.toStdString());
+                said.append(words[0]);
+                const auto rectangle = [](const QString& word) {
+                    const QStringList numbers = word.section(u'=', 1).split(u',');
+                    return numbers.size() == 4
+                               ? QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt())
+                               : QRect();
+                };
+                EXPECT_EQ(words[1].toStdString(), "framed=1");
+                EXPECT_EQ(words[2].toStdString(), "fullscreen=0");
+                const QRect frame = rectangle(words[3]);
+                const QRect area = rectangle(words[4]);
+                EXPECT_TRUE(area.contains(frame.topLeft()));
+                EXPECT_TRUE(area.contains(frame));
+            }
+            EXPECT_EQ(said, QStringList({QStringLiteral("Settings"), QStringLiteral("About"), QStringLiteral("Support")}))
+                << program.lines.join(u'\n').toStdString();
+        }
+    }
+    if (managersRun == 0)
+        GTEST_SKIP() << "neither openbox nor jwm is installed";
 }

@@ -1,12 +1,18 @@
 // A program the UI library's tests start as a child process, for what
 // changes the whole process: the debug log's file and the application's
-// quitting, a crash. The first argument names what it does; settings and logs go
+// quitting, a crash, the windows at a scale of the screen other than the
+// tests' own. The first argument names what it does; settings and logs go
 // where XDG_CONFIG_HOME and XDG_DATA_HOME point. While logging is on its
 // standard output goes into the log file.
 
+#include "HVCoreUI/About/AboutWindow.h"
 #include "HVCoreUI/Debugging/DebugLogMenu.h"
+#include "HVCoreUI/Settings/PrivacySettingsPane.h"
+#include "HVCoreUI/Settings/SettingsWindow.h"
 #include "HVCoreUI/Support/CrashReportWriter.h"
+#include "HVCoreUI/Support/SupportWindow.h"
 #include "HVCoreUI/System/LibraryLockManager.h"
+#include "HVCoreUI/Windows/ScreenFitting.h"
 
 #include "HVCore/Application/ApplicationState.h"
 #include "HVCore/Application/HVCore.h"
@@ -16,10 +22,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -48,6 +61,57 @@ QAction* item(QMenu* menu, const QString& text)
 {
     volatile int* volatile target = nullptr;
     *target = 1;
+}
+
+// The settings, About and support windows opened one after the other as
+// the application opens them (every window fits its screen), each kept
+// until the window manager has framed it and its frame lies on the
+// screen's free area (at most 10 seconds), then drawn from the screen into
+// the folder and said in a line: its name, whether it is framed, whether
+// full screen, and the frame's and the area's rectangles.
+void showWindows(const QString& folder)
+{
+    HV::keepWindowsOnScreen();
+    static std::optional<QString> selection;
+    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
+        {"Settings",
+         [] {
+             return new SettingsWindow({std::make_shared<PrivacySettingsPane>()},
+                                       SettingsView::Selection::variable(&selection));
+         }},
+        {"About", [] { return new AboutWindow(std::nullopt, nullptr); }},
+        {"Support", [] { return SupportWindow::make(); }},
+    };
+    const auto rectangle = [](const QRect& rect) {
+        return QStringLiteral("%1,%2,%3,%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    };
+    for (const auto& [name, make] : windows) {
+        const std::unique_ptr<QWidget> window(make());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        // The frame as the window manager has it now (Qt's own idea of it
+        // follows later).
+        const auto frame = [&] { return window->geometry().marginsAdded(window->windowHandle()->frameMargins()); };
+        const auto framed = [&] { return !window->windowHandle()->frameMargins().isNull(); };
+        const auto fullScreen = [&] { return bool(window->windowHandle()->windowStates() & Qt::WindowFullScreen); };
+        const auto settled = [&] {
+            return window->windowHandle()->isExposed() && (fullScreen() || (framed() && window->screen()->availableGeometry().contains(frame())));
+        };
+        const QDeadlineTimer deadline(10000);
+        while (!settled() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents();
+        const QRect area = window->screen()->availableGeometry();
+        const QRect shot = frame().marginsAdded(QMargins(8, 8, 8, 8)).intersected(window->screen()->geometry());
+        window->screen()->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height())
+            .save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        print(QStringLiteral("%1 framed=%2 fullscreen=%3 frame=%4 area=%5")
+                  .arg(QString::fromLatin1(name))
+                  .arg(int(framed()))
+                  .arg(int(fullScreen()))
+                  .arg(rectangle(frame()), rectangle(area)));
+        window->close();
+    }
 }
 
 } // namespace
@@ -95,6 +159,8 @@ int main(int argc, char** argv)
         CrashReportWriter::install();
         print(QStringLiteral("folder=") + CrashReportWriter::reportsFolder());
         HVFatalError(QStringLiteral("Stopped on purpose"));
+    } else if (mode == QLatin1String("windows-on-screen")) {
+        showWindows(arguments.value(2));
     } else {
         return 2;
     }

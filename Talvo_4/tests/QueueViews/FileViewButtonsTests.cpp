@@ -16,8 +16,10 @@
 #include "TalvoKit/Media/VideoFile.h"
 #include "TalvoKit/Values/RemoveAction.h"
 
+#include "HVCoreUI/Controls/ElidedLabel.h"
 #include "HVCoreUI/Controls/OpenWithMenu.h"
 #include "HVCoreUI/Environment/Environment.h"
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
 
 #include <QAction>
 #include <QLabel>
@@ -409,8 +411,25 @@ TEST_F(FileViewButtonsTest, AnOriginalThatStayedIsSaidInItsRow)
     row.settle();
     const QString said = QStringLiteral("Finished. The original “kept.mov” was kept: “kept.mov” couldn't be moved "
                                         "because the destination folder doesn't exist.");
-    EXPECT_EQ(row.view->statusLabel()->text(), said);
-    EXPECT_EQ(row.view->statusLabel()->toolTip(), said);
+    ElidedLabel* status = row.view->statusLabel();
+    EXPECT_EQ(status->fullText(), said);
+    EXPECT_EQ(status->accessibleName(), said);
     EXPECT_TRUE(QFileInfo::exists(file->url().toLocalFile()));
+    // In a row of 420 the text is cut with "…" at the bar's room, whole on
+    // hover; in a wide row it is whole.
+    EXPECT_TRUE(status->isElided());
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Finished. The original")))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width());
+    const auto* overlay = status->findChild<TooltipOverlay*>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->text(), said);
     HV::Testing::saveScreenshot(&row.host, QStringLiteral("FileViewButtons-original-kept"));
+    row.host.resize(1424, 130);
+    row.view->setGeometry(12, 12, 1400, FileView::cardHeight);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !status->isElided(); }));
+    EXPECT_EQ(status->text(), said);
+    EXPECT_TRUE(overlay->text().isEmpty());
+    HV::Testing::saveScreenshot(&row.host, QStringLiteral("FileViewButtons-original-kept-wide"));
 }

@@ -129,6 +129,40 @@ TEST_F(FileViewErrorOverlayTest, ARealFailureAndRetry)
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return view->findChild<FileViewErrorOverlay*>() == nullptr; }));
 }
 
+// The Report Issue button keeps its accent fill once the keyboard focus
+// has come onto it and gone on (and after a click that takes the focus).
+TEST_F(FileViewErrorOverlayTest, TheReportButtonKeepsItsColourAfterTheFocus)
+{
+    const std::shared_ptr<MediaFile> file = brokenClip(QStringLiteral("focused.mov"));
+    const auto made = group(QStringLiteral("focused"), {file});
+    auto* view = new FileView(*file);
+    Host host(view, QRect(12, 12, 420, FileView::cardHeight), QSize(444, 130));
+    ASSERT_TRUE(HV::Testing::showActivated(&host));
+    const std::shared_ptr<Conversion> conversion = convert(*made, file);
+    ASSERT_TRUE(conversion && conversion->error().has_value());
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return view->findChild<FileViewErrorOverlay*>() != nullptr; }));
+    auto* overlay = view->findChild<FileViewErrorOverlay*>();
+    QPushButton* report = overlay->reportButton();
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return report->isVisible() && report->width() > 0; }));
+    // The button's fill, away from its label and focus ring: blue above red.
+    const auto fill = [&](const char* name) {
+        const QImage picture = HV::Testing::saveScreenshot(&host, QString::fromLatin1(name));
+        const QRect button(report->mapTo(&host, QPoint(0, 0)), report->size());
+        const QRect band(button.left() + 4, button.top() + 3, 6, button.height() / 3);
+        return HV::Testing::meanColor(picture, band);
+    };
+    const QColor before = fill("FileViewErrorOverlay-report-before-focus");
+    EXPECT_GT(before.blue(), before.red() + 60) << before.name().toStdString();
+    report->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return report->hasFocus(); }));
+    overlay->retryButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return !report->hasFocus(); }));
+    QCoreApplication::processEvents();
+    const QColor after = fill("FileViewErrorOverlay-report-after-focus");
+    EXPECT_TRUE(HV::Testing::isNear(after, before, 12))
+        << before.name().toStdString() << " then " << after.name().toStdString();
+}
+
 // Retry All (Alt held) clears only the files that ended with an error; in a
 // stitching group Retry clears every file; a known cause is explained.
 // An encoder that says it succeeded but leaves a cut-off file: the row is

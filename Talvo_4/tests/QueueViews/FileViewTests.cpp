@@ -6,6 +6,7 @@
 #include "TalvoKit/Media/VideoFile.h"
 
 #include "HVCoreUI/Controls/CircularProgressView.h"
+#include "HVCoreUI/Controls/ElidedLabel.h"
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/tests/FakeFileManager.h"
@@ -146,7 +147,7 @@ TEST_F(FileViewTest, ARowThroughItsStates)
     ASSERT_NE(waiting, nullptr);
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.view->conversion() == waiting.get(); }));
     const QImage waitingPicture = row.picture(QStringLiteral("FileView-waiting"));
-    EXPECT_EQ(row.view->statusLabel()->text(), QStringLiteral("Waiting to start..."));
+    EXPECT_EQ(row.view->statusLabel()->fullText(), QStringLiteral("Waiting to start..."));
     EXPECT_TRUE(row.view->statusLabel()->isVisible());
     EXPECT_FALSE(row.view->progressView()->isVisible());
     const Shift untinted = meanShift(waitingPicture, baseline, tintSample);
@@ -171,7 +172,7 @@ TEST_F(FileViewTest, ARowThroughItsStates)
     const QImage running = row.picture(QStringLiteral("FileView-running"));
     ASSERT_TRUE(row.view->displayState().has_value());
     const double shownProgress = row.view->displayState()->progressValue;
-    EXPECT_EQ(row.view->statusLabel()->text(), conversion->progress().status);
+    EXPECT_EQ(row.view->statusLabel()->fullText(), conversion->progress().status);
     EXPECT_TRUE(row.view->progressView()->isVisible());
     // Along the bar's upper edge, the fill is where the accent colour came
     // in: a change in any channel, since over the thumbnail's blue the
@@ -189,7 +190,7 @@ TEST_F(FileViewTest, ARowThroughItsStates)
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.startLabel() == QStringLiteral("Resume"); }));
     EXPECT_EQ(conversion->state(), Conversion::State::paused);
     EXPECT_TRUE(HV::Testing::waitUntil([&] { return processState(*pid) == QStringLiteral("T"); }));
-    const QString pausedText = row.view->statusLabel()->text();
+    const QString pausedText = row.view->statusLabel()->fullText();
     EXPECT_TRUE(pausedText == QStringLiteral("Paused.")
                 || QRegularExpression(QStringLiteral("^Paused \\(\\d+%\\)\\.$")).match(pausedText).hasMatch())
         << pausedText.toStdString();
@@ -214,7 +215,7 @@ TEST_F(FileViewTest, ARowThroughItsStates)
     EXPECT_FALSE(conversion->error().has_value());
 
     const QImage finished = row.picture(QStringLiteral("FileView-finished"));
-    EXPECT_EQ(row.view->statusLabel()->text(), QStringLiteral("Finished."));
+    EXPECT_EQ(row.view->statusLabel()->fullText(), QStringLiteral("Finished."));
     EXPECT_EQ(row.startLabel(), QStringLiteral("Show in File Manager"));
     const Shift green = meanShift(finished, baseline, tintSample);
     EXPECT_GT(green.green, green.blue + 5);
@@ -507,8 +508,8 @@ TEST_F(FileViewTest, AStartThatFailsSaysSoOnTheRow)
             }(made);
         }
         ASSERT_TRUE(HV::Testing::waitUntil([&] { return row.view->statusLabel()->isVisible(); }, 10000));
-        EXPECT_TRUE(row.view->statusLabel()->text().contains(QStringLiteral("cannot be created")))
-            << row.view->statusLabel()->text().toStdString();
+        EXPECT_TRUE(row.view->statusLabel()->fullText().contains(QStringLiteral("cannot be created")))
+            << row.view->statusLabel()->fullText().toStdString();
         EXPECT_EQ(file->conversion(), nullptr);
         EXPECT_EQ(row.startLabel(), QStringLiteral("Start"));
         if (QWidget* alert = HV::Testing::openModalWidget()) {
@@ -524,7 +525,7 @@ TEST_F(FileViewTest, AStartThatFailsSaysSoOnTheRow)
             QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
             ASSERT_TRUE(HV::Testing::waitUntil([&] { return file->conversion() != nullptr; }, 30000));
             EXPECT_TRUE(HV::Testing::waitUntil(
-                [&] { return !row.view->statusLabel()->text().contains(QStringLiteral("cannot be created")); }));
+                [&] { return !row.view->statusLabel()->fullText().contains(QStringLiteral("cannot be created")); }));
             ASSERT_TRUE(HV::Testing::waitUntil(
                 [&] { return file->conversion()->state() == Conversion::State::finished; }, 60000));
         }

@@ -13,19 +13,25 @@
 #include "Talvo_4/tests/Shell/ContentPaints.h"
 #include "Talvo_4/tests/Shell/PresentationPagesTestSupport.h"
 
+#include "TalvoKit/Presets/PresetRegistry.h"
 #include "TalvoKit/Queue/Batch.h"
+#include "TalvoKit/Queue/DropZonesRegistry.h"
+#include "TalvoKit/Queue/Intake.h"
+#include "TalvoKit/Queue/IntakeRequest.h"
 
 #include "HVCore/tests/ScopedHook.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -629,5 +635,63 @@ TEST_F(MainWindowContentViewTest, OutsideDropsAreAnsweredWithACopy)
             QDragLeaveEvent leave;
             QApplication::sendEvent(target, &leave);
         }
+    }
+}
+
+// A drop zone's files that make a second group in the window (below a
+// first group that fits the list, and below one that scrolls it): each
+// group's header is drawn once, at its place, and the screen shows what a
+// full paint of the window shows.
+TEST_F(MainWindowContentViewTest, ADropZonesNewGroupIsDrawnOnce)
+{
+    const ScopedPresentationPages pages;
+    const ScopedDidShowIntro intro(true);
+    const bool thumbnailsWereOff = TalvoKitSettings::kit().disableThumbnails();
+    const auto restoreThumbnails = qScopeGuard([&] { TalvoKitSettings::kit().setDisableThumbnails(thumbnailsWereOff); });
+    TalvoKitSettings::kit().setDisableThumbnails(true);
+    const std::shared_ptr<MediaFile> source = clip(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(source);
+    Preset* preset = PresetRegistry::shared().presetNamed(QStringLiteral("MP4"));
+    ASSERT_NE(preset, nullptr);
+    DropZonesRegistry::DropZone zone = DropZonesRegistry::DropZone::make(QStringLiteral("Zone"));
+    zone.setPresets({preset});
+    for (const int filesBefore : {1, 12}) {
+        SCOPED_TRACE(filesBefore);
+        const std::shared_ptr<ConversionGroup> first = group(QStringLiteral("first"), copies(*source, filesBefore));
+        MainWindowContentView view;
+        view.resize(900, 600);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(waitUntilSizesAreKnown(*first));
+        ASSERT_TRUE(waitUntilQuiet(view));
+        // The zone reads its items side by side and places each as it is
+        // read, as a drop on it does.
+        IntakeRequest request;
+        for (int index = 0; index < 3; ++index) {
+            const QString copy = m_folder.filePath(QStringLiteral("dropped-%1-%2.mp4").arg(filesBefore).arg(index));
+            ASSERT_TRUE(QFile::copy(source->url().toLocalFile(), copy));
+            request.urls.append(QUrl::fromLocalFile(copy));
+        }
+        request.target = IntakeTarget::toDropZone(zone);
+        const IntakeReport report = QCoro::waitFor(Intake::take(std::move(request)));
+        EXPECT_TRUE(report.failures.isEmpty());
+        ASSERT_EQ(report.groups.size(), 1);
+        const std::shared_ptr<ConversionGroup> second = report.groups.first();
+        ASSERT_TRUE(waitUntilSizesAreKnown(*second));
+        ASSERT_TRUE(waitUntilQuiet(view));
+        QImage screen;
+        QImage fresh;
+        EXPECT_TRUE(HV::Testing::waitUntil([&] {
+            screen = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return screen == fresh;
+        }));
+        const QString name = QStringLiteral("MainWindowContentView-dropZone-%1").arg(filesBefore);
+        HV::Testing::saveScreenshot(screen, name);
+        if (screen != fresh)
+            HV::Testing::saveScreenshot(fresh, name + QStringLiteral("-painted"));
+        second->removeAllFiles();
+        first->removeAllFiles();
+        ASSERT_TRUE(HV::Testing::waitUntil([] { return ConversionQueue::shared().groups().isEmpty(); }, 10000));
     }
 }

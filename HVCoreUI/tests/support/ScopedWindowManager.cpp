@@ -1,0 +1,95 @@
+#include "HVCoreUI/tests/support/ScopedWindowManager.h"
+
+#include "HVCoreUI/tests/support/Interaction.h"
+
+#include <QGuiApplication>
+#include <QStandardPaths>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace HV::Testing {
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
+
+bool ScopedWindowManager::displayHasOne()
+{
+    xcb_connection_t* x11 = connection();
+    if (!x11)
+        return false;
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(x11, xcb_intern_atom(x11, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x11));
+    if (!atom || screens.rem == 0)
+        return false;
+    // The window the root's property names, which names itself too while
+    // its manager runs (the root's property outlives the manager).
+    const auto named = [&](xcb_window_t window) -> xcb_window_t {
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+            xcb_get_property_reply(x11, xcb_get_property(x11, 0, window, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
+            &std::free);
+        if (!property || property->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(property.get()) != 4)
+            return XCB_WINDOW_NONE;
+        return *static_cast<const xcb_window_t*>(xcb_get_property_value(property.get()));
+    };
+    const xcb_window_t check = named(screens.data->root);
+    return check != XCB_WINDOW_NONE && named(check) == check;
+}
+
+ScopedWindowManager::ScopedWindowManager(const QString& program)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (!connection() || path.isEmpty() || displayHasOne())
+        return;
+    const QByteArray file = path.toLocal8Bit();
+    const pid_t process = fork();
+    if (process == 0) {
+        const int nothing = open("/dev/null", O_WRONLY);
+        if (nothing >= 0) {
+            dup2(nothing, STDOUT_FILENO);
+            dup2(nothing, STDERR_FILENO);
+        }
+        execl(file.constData(), file.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (process < 0)
+        return;
+    m_process = process;
+    if (!waitUntil([] { return displayHasOne(); }, 10000)) {
+        kill(m_process, SIGTERM);
+        waitpid(m_process, nullptr, 0);
+        m_process = -1;
+    }
+}
+
+ScopedWindowManager::~ScopedWindowManager()
+{
+    if (m_process <= 0)
+        return;
+    kill(m_process, SIGTERM);
+    waitpid(m_process, nullptr, 0);
+    // The root window's check goes with the manager (its window is
+    // destroyed with its connection).
+    waitUntil([] { return !displayHasOne(); }, 10000);
+}
+
+} // namespace HV::Testing
