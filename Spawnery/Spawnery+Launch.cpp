@@ -5,6 +5,7 @@
 
 #include "HVCore/Concurrency/Completion.h"
 #include "HVCore/Logging/HVLog.h"
+#include "HVCore/System/OpenFileLimit.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -20,6 +21,7 @@
 #include <cstring>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -49,6 +51,20 @@ QString quotedArguments(const QStringList& arguments)
     for (const QString& argument : arguments)
         quoted.append(QLatin1Char('\'') + argument + QLatin1Char('\''));
     return quoted.join(QLatin1Char(' '));
+}
+
+// Why the program could not be started, in words, asked when the launch
+// failed. Where the process has no descriptor left for the child's pipes,
+// the launcher's own text may carry a stale cause ("No such file or
+// directory"): a pipe made here tells the true one.
+QString launchFailureCause(const QString& launcherText)
+{
+    int probe[2] = {-1, -1};
+    if (::pipe2(probe, O_CLOEXEC) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(probe[0]);
+    ::close(probe[1]);
+    return launcherText;
 }
 
 // How the child ended, or why it never started.
@@ -232,6 +248,9 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     const pid_t parent = ::getpid();
     process->setChildProcessModifier([parent] {
         ::setpgid(0, 0);
+        // The program gets the open-file limit this process was started
+        // with, not the one it raised for itself.
+        OpenFileLimit::restoreInChild();
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
@@ -274,7 +293,7 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
         if (error != QProcess::FailedToStart)
             return;
         started.complete(false);
-        ended.complete({false, false, 0, child->errorString()});
+        ended.complete({false, false, 0, launchFailureCause(child->errorString())});
     });
     connect(child, &QProcess::finished, this,
             [this, read, ended](int exitCode, QProcess::ExitStatus exitStatus) mutable {
@@ -315,7 +334,12 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
         if (!self)
             throw CancellationError();
         m_abandonRun = nullptr;
-        failRun(HVError(failure.failure), ExecutionError::failureToLaunch, suppressLogging);
+        // Said to the user as the task's error, unless the task has one.
+        const QString text = QStringLiteral("The program %1 could not be started: %2.")
+                                 .arg(QFileInfo(executablePath).fileName(), failure.failure);
+        if (!m_customError)
+            setCustomError(CustomError(text));
+        failRun(HVError(text), ExecutionError::failureToLaunch, suppressLogging);
     }
 
     if (standardInput) {

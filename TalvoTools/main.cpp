@@ -9,6 +9,7 @@
 #include "HVCore/Application/ApplicationState.h"
 #include "HVCore/Application/HVCore.h"
 #include "HVCore/Logging/HVDebugLog.h"
+#include "HVCore/System/OpenFileLimit.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -76,6 +77,8 @@ static int runHelper(int argc, char** argv)
 // each request is made in its worker.
 int main(int argc, char** argv)
 {
+    // The service's workers inherit it.
+    OpenFileLimit::raise();
     if (argc == 3 && std::strcmp(argv[1], "serve") == 0)
         return ActionServer::serve(argv[2], runHelper, prepareWorkers);
     return runHelper(argc, argv);

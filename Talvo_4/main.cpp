@@ -10,6 +10,7 @@
 #include "HVCore/Platform/TerminationSignals.h"
 #include "HVCore/Settings/PropertyList.h"
 #include "HVCore/Settings/SettingsManager.h"
+#include "HVCore/System/OpenFileLimit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +41,8 @@ QCoro::Task<> runCommand(TalvoCommandLine* commandLine, CommandLineArguments::Co
 // command is read before the rest starts, then it runs on the event loop.
 int main(int argc, char** argv)
 {
+    // Before anything is opened: a batch holds many files at once.
+    OpenFileLimit::raise();
     Console::capture();
     // A settings file that cannot be used is moved aside: the user hears of
     // it, not only the log.

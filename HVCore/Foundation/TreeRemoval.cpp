@@ -40,6 +40,10 @@ bool removeEntry(int parent, const char* name, std::stop_token stop)
         return true;
     if (errno != EISDIR && errno != EPERM)
         return errno == ENOENT;
+    // An empty folder goes at once, without a descriptor of its own: also
+    // where the process has none left.
+    if (::unlinkat(parent, name, AT_REMOVEDIR) == 0)
+        return true;
     const int folder = ::openat(parent, name, folderFlags);
     if (folder < 0)
         return false;

@@ -31,9 +31,9 @@ QString applicationIdentifier()
     return ApplicationSetup::shared().applicationIdentifier();
 }
 
-QString errorText()
+QString errorText(int error = errno)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -72,6 +72,20 @@ bool isNamed(int parent, const char* name, int descriptor)
     return HV::HeldFileName::isAt(descriptor, parent, QByteArray(name));
 }
 
+// The name of the link a run folder is tried with.
+constexpr char linkCheckName[] = ".link-check";
+
+// Removes the run folder just made at the name, while it is still the one
+// held, and lets go of it.
+void removeMadeRunFolder(int parent, const QByteArray& name, int descriptor)
+{
+    if (isNamed(parent, name.constData(), descriptor)) {
+        HV::TreeRemoval::removeContents(descriptor);
+        ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+    }
+    ::close(descriptor);
+}
+
 // What the process made and removes when it ends (a child forked from it
 // that ends leaves them): never destroyed, as the removal runs after the
 // statics that were made before it went.
@@ -105,51 +119,56 @@ void removeBesideFolderAtExit()
     ::rmdir(made->name.constData());
 }
 
-// The folder every run shares.
-const PrivateFolder& sharedFolder()
+// The folder every run shares and this run's folder in it (the shared
+// folder itself where no run folder could be made in any).
+struct Chosen final
+{
+    PrivateFolder shared;
+    PrivateFolder run;
+};
+
+const Chosen& chosen()
 {
     // Thread-safe one-time creation.
-    static const PrivateFolder* const made = [] {
+    static const Chosen* const made = [] {
         using Internals = TemporaryDirectoryManager::Internals;
         const QString runtimeDirectory = qEnvironmentVariable("XDG_RUNTIME_DIR");
         const QString identifier = applicationIdentifier();
         const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-        std::optional<PrivateFolder> folder =
-            Internals::privateFolder(runtimeDirectory, QDir::tempPath(), cache, ::getuid(), identifier);
-        if (!folder) {
+        std::optional<Internals::Folders> folders =
+            Internals::folders(runtimeDirectory, QDir::tempPath(), cache, ::getuid(), identifier);
+        if (!folders) {
             HVLog("No private temporary folder could be made.");
-            return new PrivateFolder{
+            const PrivateFolder none{
                 Internals::folderLocation(runtimeDirectory, QDir::tempPath(), ::getuid(), identifier), -1};
+            return new Chosen{none, none};
         }
-        if (folder->madeBeside) {
-            madeBeside = new Made{::getpid(), *folder, -1, QFile::encodeName(folder->path)};
+        const PrivateFolder& shared = folders->shared;
+        if (shared.madeBeside) {
+            madeBeside = new Made{::getpid(), shared, -1, QFile::encodeName(shared.path)};
             std::atexit(removeBesideFolderAtExit);
         }
-        return new PrivateFolder(*folder);
+        if (!folders->run) {
+            HVLog([&] { return QStringLiteral("No run folder could be made in ") + shared.path
+                               + QStringLiteral(": working in it directly."); });
+            return new Chosen{shared, shared};
+        }
+        const PrivateFolder& run = *folders->run;
+        madeRunFolder = new Made{::getpid(), run, shared.descriptor, QFile::encodeName(QDir(run.path).dirName())};
+        std::atexit(removeRunFolderAtExit);
+        return new Chosen{shared, run};
     }();
     return *made;
 }
 
-// This run's folder in it; the shared folder itself when none can be made
-// there.
+const PrivateFolder& sharedFolder()
+{
+    return chosen().shared;
+}
+
 const PrivateFolder& folder()
 {
-    static const PrivateFolder* const made = [] {
-        const PrivateFolder& shared = sharedFolder();
-        if (shared.descriptor < 0)
-            return new PrivateFolder(shared);
-        std::optional<PrivateFolder> run =
-            TemporaryDirectoryManager::Internals::makeRunFolder(shared.descriptor, shared.path);
-        if (!run) {
-            HVLog([&] { return QStringLiteral("No run folder could be made in ") + shared.path
-                               + QStringLiteral(": working in it directly."); });
-            return new PrivateFolder(shared);
-        }
-        madeRunFolder = new Made{::getpid(), *run, shared.descriptor, QFile::encodeName(QDir(run->path).dirName())};
-        std::atexit(removeRunFolderAtExit);
-        return new PrivateFolder(*run);
-    }();
-    return *made;
+    return chosen().run;
 }
 
 const QString& folderPath()
@@ -192,37 +211,108 @@ TemporaryDirectoryManager::Internals::preparePrivateFolder(const QString& path)
     return PrivateFolder{QFile::decodeName(pattern), descriptor, true};
 }
 
+namespace {
+
+// Where the private folder may go, in the order tried: a parent and the
+// folder in it.
+QList<QPair<QString, QString>> candidateLocations(const QString& runtimeDirectory,
+                                                  const QString& systemTemporaryDirectory,
+                                                  const QString& cacheDirectory, unsigned int userId,
+                                                  const QString& applicationIdentifier)
+{
+    using Internals = TemporaryDirectoryManager::Internals;
+    QList<QPair<QString, QString>> candidates;
+    if (QDir::isAbsolutePath(runtimeDirectory))
+        candidates.append({runtimeDirectory, Internals::folderLocation(runtimeDirectory, systemTemporaryDirectory,
+                                                                       userId, applicationIdentifier)});
+    if (QDir::isAbsolutePath(systemTemporaryDirectory))
+        candidates.append({systemTemporaryDirectory, Internals::folderLocation(QString(), systemTemporaryDirectory,
+                                                                               userId, applicationIdentifier)});
+    if (QDir::isAbsolutePath(cacheDirectory))
+        candidates.append(
+            {cacheDirectory, Internals::folderLocation(QString(), cacheDirectory, userId, applicationIdentifier)});
+    return candidates;
+}
+
+// The private folder at the candidate's location, when its parent keeps
+// what the user puts there safe (a missing cache folder is made).
+std::optional<PrivateFolder> preparedCandidate(const QString& parent, const QString& location,
+                                               const QString& cacheDirectory)
+{
+    if (parent == cacheDirectory)
+        QDir().mkpath(parent);
+    if (!InstanceFolder::Internals::keepsEntriesSafe(parent)) {
+        HVLog([&] {
+            return QStringLiteral("Not making the private temporary folder in ") + parent
+                   + QStringLiteral(": others may move what it holds, or it is missing.");
+        });
+        return std::nullopt;
+    }
+    return TemporaryDirectoryManager::Internals::preparePrivateFolder(location);
+}
+
+// Lets go of a private folder passed over: one made beside a taken name is
+// this process's alone and goes again.
+void passOver(const PrivateFolder& folder)
+{
+    if (folder.madeBeside && TemporaryDirectoryManager::Internals::isNamedPrivateFolder(folder.descriptor, folder.path)) {
+        HV::TreeRemoval::removeContents(folder.descriptor);
+        ::rmdir(QFile::encodeName(folder.path).constData());
+    }
+    ::close(folder.descriptor);
+}
+
+} // namespace
+
 std::optional<TemporaryDirectoryManager::Internals::PrivateFolder>
 TemporaryDirectoryManager::Internals::privateFolder(const QString& runtimeDirectory,
                                                     const QString& systemTemporaryDirectory,
                                                     const QString& cacheDirectory, unsigned int userId,
                                                     const QString& applicationIdentifier)
 {
-    const QString inTemporary = folderLocation(QString(), systemTemporaryDirectory, userId, applicationIdentifier);
-    QList<QPair<QString, QString>> candidates; // a parent, the folder in it
-    if (QDir::isAbsolutePath(runtimeDirectory))
-        candidates.append({runtimeDirectory, folderLocation(runtimeDirectory, systemTemporaryDirectory, userId,
-                                                            applicationIdentifier)});
-    if (QDir::isAbsolutePath(systemTemporaryDirectory))
-        candidates.append({systemTemporaryDirectory, inTemporary});
-    if (QDir::isAbsolutePath(cacheDirectory))
-        candidates.append({cacheDirectory, folderLocation(QString(), cacheDirectory, userId, applicationIdentifier)});
-    for (const auto& [parent, location] : std::as_const(candidates)) {
-        if (parent == cacheDirectory)
-            QDir().mkpath(parent);
-        if (!InstanceFolder::Internals::keepsEntriesSafe(parent)) {
-            HVLog([&] {
-                return QStringLiteral("Not making the private temporary folder in ") + parent
-                       + QStringLiteral(": others may move what it holds, or it is missing.");
-            });
-            continue;
-        }
-        if (std::optional<PrivateFolder> folder = preparePrivateFolder(location)) {
+    const QList<QPair<QString, QString>> candidates =
+        candidateLocations(runtimeDirectory, systemTemporaryDirectory, cacheDirectory, userId, applicationIdentifier);
+    for (const auto& [parent, location] : candidates) {
+        if (std::optional<PrivateFolder> folder = preparedCandidate(parent, location, cacheDirectory)) {
             if (parent != candidates.constFirst().first)
                 HVLog([&] { return QStringLiteral("Using ") + folder->path + QStringLiteral(" as the private temporary folder instead."); });
             return folder;
         }
     }
+    return std::nullopt;
+}
+
+std::optional<TemporaryDirectoryManager::Internals::Folders>
+TemporaryDirectoryManager::Internals::folders(const QString& runtimeDirectory, const QString& systemTemporaryDirectory,
+                                              const QString& cacheDirectory, unsigned int userId,
+                                              const QString& applicationIdentifier)
+{
+    const QList<QPair<QString, QString>> candidates =
+        candidateLocations(runtimeDirectory, systemTemporaryDirectory, cacheDirectory, userId, applicationIdentifier);
+    std::optional<PrivateFolder> first;
+    for (const auto& [parent, location] : candidates) {
+        std::optional<PrivateFolder> folder = preparedCandidate(parent, location, cacheDirectory);
+        if (!folder)
+            continue;
+        if (std::optional<PrivateFolder> run = makeRunFolder(folder->descriptor, folder->path)) {
+            if (parent != candidates.constFirst().first)
+                HVLog([&] { return QStringLiteral("Using ") + folder->path + QStringLiteral(" as the private temporary folder instead."); });
+            if (first)
+                passOver(*first);
+            return Folders{*folder, *run};
+        }
+        HVLog([&] {
+            return QStringLiteral("Not using ") + folder->path
+                   + QStringLiteral(" as the private temporary folder: no run folder can be made, locked and given links there.");
+        });
+        if (first)
+            passOver(*folder);
+        else
+            first = folder;
+    }
+    // None takes a run folder: the first is worked in directly.
+    if (first)
+        return Folders{*first, std::nullopt};
     return std::nullopt;
 }
 
@@ -252,17 +342,35 @@ TemporaryDirectoryManager::Internals::makeRunFolder(int parent, const QString& p
             return std::nullopt;
         }
         const int descriptor = ::openat(parent, name.constData(), folderFlags);
-        if (descriptor < 0)
+        if (descriptor < 0) {
+            // Still empty: it goes again.
+            ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
             continue;
+        }
         // A clean-up that holds the lock takes the folder; one that took it
-        // and let go removed it.
+        // and let go removed it. A volume that locks nothing, or takes no
+        // links, gets no run folder: no clean-up could tell a live run's
+        // from an ended one's, and the links of the conversions' writers
+        // and sources could not be made.
+        const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+        if (const int error = errno; !locked && error != EWOULDBLOCK) {
+            HVLog([&] { return QStringLiteral("Can't lock a run folder in ") + parentPath + QStringLiteral(" - ") + errorText(error); });
+            removeMadeRunFolder(parent, name, descriptor);
+            return std::nullopt;
+        }
         struct stat status = {};
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || !isNamed(parent, name.constData(), descriptor)
-            || ::fstat(descriptor, &status) != 0 || status.st_uid != ::getuid()
-            || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        if (!locked || !isNamed(parent, name.constData(), descriptor) || ::fstat(descriptor, &status) != 0
+            || status.st_uid != ::getuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
             ::close(descriptor);
             continue;
         }
+        if (::symlinkat(".", descriptor, linkCheckName) != 0) {
+            const int error = errno;
+            HVLog([&] { return QStringLiteral("Can't make links in a run folder in ") + parentPath + QStringLiteral(" - ") + errorText(error); });
+            removeMadeRunFolder(parent, name, descriptor);
+            return std::nullopt;
+        }
+        ::unlinkat(descriptor, linkCheckName, 0);
         return PrivateFolder{QDir(parentPath).filePath(QFile::decodeName(name)), descriptor};
     }
     return std::nullopt;

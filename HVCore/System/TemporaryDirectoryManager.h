@@ -25,7 +25,10 @@
 // own inside it ("run-" and six random letters, 0700), which it holds locked
 // (flock on its descriptor) for its whole life and removes when it ends
 // (a run that is killed leaves it to a later run's clean-up); that run
-// folder is what the members below give. A run's clean-up takes only run
+// folder is what the members below give. A place whose volume locks nothing
+// or takes no symbolic links (FAT) holds no run folder, and the next place
+// is tried, as for a parent that is not safe; only where no place takes a
+// run folder does the run work in the first shared folder itself. A run's clean-up takes only run
 // folders whose lock it can take (runs that were killed), so nothing a live
 // run made is ever removed by another. Both folders are opened once, at the
 // first use, and held: what must not go astray is made relative to the run
@@ -57,7 +60,7 @@ public:
     // deleted are skipped silently.
     static void cleanTemporaryDirectory();
     // The folder every run shares, which holds the run folders (this one's
-    // too). Its first access makes it, not the run folder.
+    // too). Its first access makes both.
     static QString privateFolderPath();
     // Its name where it belongs, also when it was made beside that name:
     // the instances name what they share after it (their lock, their
@@ -106,6 +109,20 @@ public:
                                                           const QString& systemTemporaryDirectory,
                                                           const QString& cacheDirectory, unsigned int userId,
                                                           const QString& applicationIdentifier);
+        // The shared folder and this run's folder in it, in the first place
+        // of privateFolder's order where a run folder can be made, locked
+        // and given a link (a place where it cannot is passed over, and a
+        // folder made there beside a taken name goes again); where none
+        // can, the first shared folder alone. Nothing when no private
+        // folder could be made.
+        struct Folders final
+        {
+            PrivateFolder shared;
+            std::optional<PrivateFolder> run;
+        };
+        static std::optional<Folders> folders(const QString& runtimeDirectory, const QString& systemTemporaryDirectory,
+                                              const QString& cacheDirectory, unsigned int userId,
+                                              const QString& applicationIdentifier);
         // Whether the descriptor is a folder of the user's own that others
         // can neither enter nor write, and the path names it.
         static bool isNamedPrivateFolder(int descriptor, const QString& path);
@@ -113,7 +130,9 @@ public:
         // `parentPath`): made, opened without following a link, locked, and
         // only then known to be this run's, as a clean-up that met it before
         // the lock may have taken it. Its descriptor is the caller's, and
-        // the lock goes with it. Nothing when none could be made.
+        // the lock goes with it. Nothing when none could be made; a folder
+        // that cannot be locked (the volume keeps no locks) or given a
+        // symbolic link goes again at once.
         static std::optional<PrivateFolder> makeRunFolder(int parent, const QString& parentPath);
         // Removes the entry `name` of the shared folder when it is the run
         // folder of a run that ended: a real folder of the user's own with a

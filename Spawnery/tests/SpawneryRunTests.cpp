@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "HVCore/tests/FakeLoginService.h"
+#include "HVCore/tests/ScopedDescriptorShortage.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -347,6 +348,31 @@ TEST_F(RunTests, AProgramThatCannotRunThrowsItsReasonAndFreesItsSlot)
     });
     EXPECT_TRUE(runToEnd(next).result.has_value());
     EXPECT_FALSE(wasQueued);
+}
+
+// A process with no descriptor left for the child's pipes says so, as the
+// task's error for the user too, rather than a cause of the launcher's that
+// has nothing to do with it; once descriptors are free again, tasks run.
+TEST_F(RunTests, AProcessOutOfDescriptorsSaysSoWhenAProgramCannotStart)
+{
+    {
+        const ScopedDescriptorShortage shortage(0);
+        Spawnery task(shell(), {QStringLiteral("-c"), QStringLiteral("true")}, Spawnery::OutputSet::all, std::nullopt);
+        task.setQueue(std::make_shared<Spawnery::Queue>(1));
+        const Outcome outcome = runToEnd(task);
+        const auto error = outcome.error<Spawnery::RunError>();
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->kind(), Spawnery::ExecutionError::failureToLaunch);
+        const QString said = QStringLiteral("The program sh could not be started: Too many open files.");
+        EXPECT_EQ(error->errorDescription(), said);
+        ASSERT_TRUE(task.customError().has_value());
+        EXPECT_EQ(task.customError()->message, said);
+        EXPECT_EQ(task.state(), Spawnery::State::finished);
+    }
+    Spawnery next(shell(), {QStringLiteral("-c"), QStringLiteral("echo ran")}, Spawnery::OutputSet::all, std::nullopt);
+    const Outcome outcome = runToEnd(next);
+    ASSERT_TRUE(outcome.result.has_value());
+    EXPECT_EQ(outcome.result->output.trimmed(), QStringLiteral("ran"));
 }
 
 TEST_F(RunTests, AChildEndedByASignalItWasNotSentIsACrashWithTheSignalsName)

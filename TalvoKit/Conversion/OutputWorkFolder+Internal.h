@@ -57,4 +57,18 @@ int moveFolderOntoFreeName(int from, const QByteArray& fromName, int to, const Q
 // The names in the folder of the name, sorted (none when it cannot be read).
 QList<QByteArray> entryNames(int parent, const QByteArray& name);
 
+// Holds back the few descriptors a removal of a work folder needs, as far as
+// the process still has them (OutputWorkFolder+Removal).
+void refillReserve();
+// Removes the work folder held at `folder` from the destination folder,
+// under `name` or the name it has now; where the walk fails (the process
+// may have no descriptor left for it), the reserve is let go for a second. Whether nothing
+// of it is left at any name there (errno set when something is).
+bool removeWorkFolder(int destination, int folder, QByteArray name);
+// Keeps a work folder that could not be removed (its descriptors, which it
+// takes, and its name) for removeLeftovers.
+void holdLeftover(int destination, int folder, QByteArray name);
+// Removes the work folders kept, as far as it can now.
+void removeLeftovers();
+
 } // namespace OutputWorkFolderSupport

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
 #include <QPair>
 #include <QSet>
 #include <QStandardPaths>
@@ -58,6 +59,17 @@ void discardLiveFolders()
     const QSet<OutputWorkFolder*> folders = std::exchange(liveFolders(), {});
     for (OutputWorkFolder* folder : folders)
         folder->discard();
+    removeLeftovers();
+}
+
+// Live and left-over work folders go when the application object does.
+void removeWhenTheApplicationGoes()
+{
+    static const bool registered = [] {
+        qAddPostRoutine(discardLiveFolders);
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 // Removes the empty files that the dead run of the work folder (open at
@@ -280,6 +292,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
 {
     const QFileInfo output(outputPath);
     const QString folderPath = output.absolutePath();
+    refillReserve();
     std::unique_ptr<OutputWorkFolder> made(new OutputWorkFolder);
     made->m_destinationFolderPath = folderPath;
     made->m_outputName = output.fileName();
@@ -337,19 +350,21 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     if (made->m_folder < 0)
         throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
                               {made->m_outputName, folderPath, cause}));
-    static const bool removedAtExit = [] {
-        qAddPostRoutine(discardLiveFolders);
-        return true;
-    }();
-    Q_UNUSED(removedAtExit);
+    removeWhenTheApplicationGoes();
     liveFolders().insert(made.get());
 
     // The link to the folder's descriptor, where the process's own folders
     // are; without /proc, to its path (the folder is this user's alone).
+    // Said of the folder of links where one cannot be made there: that
+    // folder, not the destination, takes no link.
     const QString links = QFileInfo(made->m_linkPath).absolutePath();
+    const auto failInLinks = [&](int error) {
+        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+                              {made->m_outputName, links, errorText(error)}));
+    };
     const int linkFolder = openLinkFolder(links);
     if (linkFolder < 0)
-        fail(errno);
+        failInLinks(errno);
     removeLinksOfEndedRuns(links);
     QByteArray target = "/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(made->m_folder);
     struct stat seen {};
@@ -377,7 +392,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     const int linkError = errno;
     ::close(linkFolder);
     if (!linked)
-        fail(linkError);
+        failInLinks(linkError);
     return made;
 }
 
@@ -423,17 +438,23 @@ void OutputWorkFolder::discard()
     removePrivateOutput();
     if (!m_linkPath.isEmpty())
         ::unlink(QFile::encodeName(std::exchange(m_linkPath, {})).constData());
-    if (m_folder >= 0) {
-        // Someone who may write in the destination folder may have renamed
-        // the folder there: it goes under the name it has now.
-        QByteArray name = QFile::encodeName(m_folderName);
-        if (!isNamed(m_destinationFolder, name, m_folder))
-            name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(m_folder))).fileName().toLocal8Bit();
-        if (!name.isEmpty() && isNamed(m_destinationFolder, name, m_folder))
-            removeEntry(m_destinationFolder, name.constData());
-        ::close(std::exchange(m_folder, -1));
-    }
+    // What an earlier removal could not take goes first: it may free what
+    // this one needs.
+    removeLeftovers();
+    const bool removed = m_folder < 0 || removeWorkFolder(m_destinationFolder, m_folder, QFile::encodeName(m_folderName));
+    const int removalError = errno;
     leaveDestination();
+    if (!removed) {
+        HVLog([&] {
+            return QStringLiteral("The work folder ") + m_folderName + QStringLiteral(" in ") + m_destinationFolderPath
+                   + QStringLiteral(" could not be removed yet: ") + errorText(removalError);
+        });
+        holdLeftover(std::exchange(m_destinationFolder, -1), std::exchange(m_folder, -1), QFile::encodeName(m_folderName));
+        removeWhenTheApplicationGoes();
+        return;
+    }
+    if (m_folder >= 0)
+        ::close(std::exchange(m_folder, -1));
     if (m_destinationFolder >= 0)
         ::close(std::exchange(m_destinationFolder, -1));
 }

@@ -72,7 +72,11 @@ public:
     // moving nothing, when the destination folder was moved or replaced
     // meanwhile, when commits are closed, or when the rename fails.
     void commit(bool outputIsFolder);
-    // Removes the folder with everything in it, and the link.
+    // Removes the folder with everything in it, and the link. Where the
+    // process has run out of descriptors, a few held back for it take the
+    // folder away; where even those are not enough, the folder is kept
+    // (held, locked) and removed at the next discard or when the
+    // application object goes.
     void discard();
     // Takes from the output the permission bits that `permissions` (the
     // sources', & 0777) does not grant, through descriptors, before it goes

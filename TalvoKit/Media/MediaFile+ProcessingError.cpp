@@ -12,6 +12,11 @@ MediaFile::ProcessingError::ProcessingError(ProcessingErrorType errorType, QUrl 
 {
 }
 
+MediaFile::ProcessingError::ProcessingError(QUrl url, QString cause)
+    : m_errorType(ProcessingErrorType::unknown), m_url(std::move(url)), m_cause(std::move(cause))
+{
+}
+
 QString MediaFile::ProcessingError::localizedDescription() const
 {
     return describe(m_url.fileName());
@@ -46,6 +51,8 @@ QString MediaFile::ProcessingError::describe(const QString& fileName) const
         return Localized(QStringLiteral("'%@' cannot be processed."), name, HVBundle::main()) + u' '
                + Localized(QStringLiteral("Unrecognized file format."), kit);
     case ProcessingErrorType::unknown:
+        if (!m_cause.isEmpty())
+            return Localized(QStringLiteral("'%@' cannot be processed."), name, HVBundle::main()) + u' ' + m_cause;
         return Localized(QStringLiteral("Unknown error occurred while processing %@."), name, kit);
     case ProcessingErrorType::fileNotFound:
         return Localized(QStringLiteral("'%@' does not exist."), name, kit);
@@ -80,7 +87,7 @@ QString MediaFile::ProcessingError::describe(const QString& fileName) const
 
 size_t qHash(const MediaFile::ProcessingError& error, size_t seed)
 {
-    return qHashMulti(seed, int(error.errorType()), error.url());
+    return qHashMulti(seed, int(error.errorType()), error.url(), error.cause());
 }
 
 MediaFile::GenericImageGenerationError::GenericImageGenerationError(QString localizedDescription, const char* file,

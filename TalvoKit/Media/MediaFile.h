@@ -95,9 +95,15 @@ public:
     {
     public:
         ProcessingError(ProcessingErrorType errorType, QUrl url);
+        // A file whose reading failed for a cause the system told in words
+        // (a program that could not be started, too many open files): said
+        // with its name rather than as an unknown error.
+        ProcessingError(QUrl url, QString cause);
 
         ProcessingErrorType errorType() const { return m_errorType; }
         const QUrl& url() const { return m_url; }
+        // The cause in words, where one was told.
+        const QString& cause() const { return m_cause; }
 
         // The sentence with the name as it stands (for the command line and
         // the log).
@@ -110,7 +116,7 @@ public:
 
         bool operator==(const ProcessingError& other) const
         {
-            return m_errorType == other.m_errorType && m_url == other.m_url;
+            return m_errorType == other.m_errorType && m_url == other.m_url && m_cause == other.m_cause;
         }
 
     private:
@@ -118,6 +124,7 @@ public:
 
         ProcessingErrorType m_errorType;
         QUrl m_url;
+        QString m_cause;
     };
 
     // Thrown where no image could be made for a thumbnail.

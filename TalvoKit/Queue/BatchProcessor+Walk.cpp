@@ -265,6 +265,12 @@ void BatchProcessor::recordFailure(const QUrl& url, std::exception_ptr error, st
         std::rethrow_exception(error);
     } catch (const MediaFile::ProcessingError& processingError) {
         appendError(processingError);
+    } catch (const HVError& otherError) {
+        // A cause told in words (a program that could not be started) is
+        // said with the file's name; only a failure without one is unknown.
+        const QString cause = otherError.errorDescription();
+        appendError(cause.isEmpty() ? MediaFile::ProcessingError(MediaFile::ProcessingErrorType::unknown, url)
+                                    : MediaFile::ProcessingError(url, cause));
     } catch (...) {
         appendError(MediaFile::ProcessingError(MediaFile::ProcessingErrorType::unknown, url));
     }

@@ -294,6 +294,13 @@ QCoro::Task<std::unique_ptr<MediaFile>> mediaFile(QUrl url, Options options)
         co_return file;
     } catch (const ProcessingError&) {
         throw;
+    } catch (const HVError& error) {
+        // A cause in words (the prober could not be started: too many open
+        // files) is said with the file's name.
+        const QString cause = error.errorDescription();
+        HVLog([&] { return QStringLiteral("Failed to process ") + resolved.toString() + QStringLiteral(": ") + cause; });
+        if (!cause.isEmpty())
+            throw ProcessingError(resolved, cause);
     } catch (const std::exception& error) {
         HVLog([&] {
             return QStringLiteral("Unknown error while processing ") + resolved.toString() + QStringLiteral(": ")

@@ -72,6 +72,9 @@ public:
     std::optional<int> failingFromBuild;
     std::optional<VideoSetup> setup;
     QList<GroupCustomizations> builtWith;
+    // Written before the destination (a filter FFmpeg has not, to make the
+    // task fail).
+    QStringList extraOutputArguments;
 
     QString name() const override { return QStringLiteral("Test MP4"); }
     QString presetTypeIdentifier() const override { return QStringLiteral("com.halvard.preset.test"); }
@@ -118,7 +121,7 @@ public:
             arguments << QStringLiteral("-threads") << QStringLiteral("1");
         arguments << QStringLiteral("-max_muxing_queue_size")
                   << QString::number(customizations.maximumMuxingQueueSize.value_or(40000));
-        arguments << destination.toLocalFile();
+        arguments << extraOutputArguments << destination.toLocalFile();
         return std::make_unique<TestArgumentBuilder>(arguments, error);
     }
 };

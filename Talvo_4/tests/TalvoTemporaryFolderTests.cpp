@@ -2,13 +2,15 @@
 // run works in a folder of its own that the start-up clean-up of any run,
 // its own too, never takes while it lives, whatever the folder held and
 // however long the clean-up takes; the folder of a run that was killed goes
-// at a later start, and a run's own goes when it ends.
+// at a later start, and a run's own goes when it ends. A runtime folder on a
+// volume that takes no links is passed over.
 
 #include "TalvoTestSupport.h"
 
 #include "HVCoreUI/tests/support/Interaction.h"
 
 #include "HVCore/tests/SignalProcess.h"
+#include "TalvoKit/tests/FuseVolume.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,4 +189,52 @@ TEST_F(TalvoTemporaryFolder, AKilledRunsFolderGoesAtTheNextStart)
     expectAllConverted(*next, inputs, destination);
     EXPECT_FALSE(QFileInfo::exists(leftFolder));
     EXPECT_EQ(runFolders(), QStringList());
+}
+
+// A runtime folder on FAT (through FUSE: no links, no modes to change) holds
+// no run folder: the runs work in the system temporary folder instead,
+// convert every picture and leave nothing on the volume. Where every place
+// is on such a volume, a run works in the first shared folder itself, and a
+// conversion that cannot make its writers' link there says so of that
+// folder, not of the destination.
+TEST_F(TalvoTemporaryFolder, ARuntimeFolderOnAVolumeWithoutLinksIsPassedOver)
+{
+    ASSERT_TRUE(at().mkdir(QStringLiteral("fat")) && at().mkdir(QStringLiteral("tmp")));
+    ::chmod(QFile::encodeName(at().filePath(QStringLiteral("tmp"))).constData(), 0700);
+    const FuseVolume volume(FuseVolume::Kind::fat, at().filePath(QStringLiteral("fat")));
+    if (volume.unavailable())
+        GTEST_SKIP() << volume.unavailable()->toStdString();
+    const QStringList inputs = pictures(3);
+    ASSERT_EQ(inputs.size(), 3);
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), volume.path());
+    m_environment.insert(QStringLiteral("TMPDIR"), at().filePath(QStringLiteral("tmp")));
+    const QString onVolume = QDir(volume.path()).filePath(QStringLiteral("com.halvard.Talvo"));
+    const QString inTemporary =
+        at().filePath(QStringLiteral("tmp/com.halvard.Talvo-") + QString::number(::getuid()));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const QString destination = at().filePath(QStringLiteral("out-%1").arg(run));
+        const std::unique_ptr<QProcess> process = startConvert(inputs, destination);
+        expectAllConverted(*process, inputs, destination);
+        EXPECT_EQ(QDir(onVolume).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_TRUE(QFileInfo(inTemporary).isDir());
+        EXPECT_EQ(QDir(inTemporary).entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::Hidden), QStringList());
+    }
+
+    // Every place on the volume.
+    const QString volumeTemporary = QDir(volume.path()).filePath(QStringLiteral("tmp"));
+    const QString volumeCache = QDir(volume.path()).filePath(QStringLiteral("cache"));
+    ASSERT_TRUE(QDir().mkdir(volumeTemporary) && QDir().mkdir(volumeCache));
+    m_environment.insert(QStringLiteral("TMPDIR"), volumeTemporary);
+    m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), volumeCache);
+    const QString destination = at().filePath(QStringLiteral("out-nowhere"));
+    const std::unique_ptr<QProcess> process = startConvert(inputs.mid(0, 1), destination);
+    ASSERT_TRUE(process->waitForFinished(300000));
+    const QString errors = QString::fromUtf8(process->readAllStandardError());
+    EXPECT_NE(process->exitCode(), 0);
+    EXPECT_TRUE(errors.contains(QStringLiteral("cannot be created in ") + onVolume)) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("cannot be created in ") + destination)) << errors.toStdString();
+    EXPECT_EQ(QDir(destination).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    for (const QString& place : {onVolume, volumeTemporary, volumeCache})
+        EXPECT_EQ(QDir(place).entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::Hidden), QStringList()) << place.toStdString();
 }

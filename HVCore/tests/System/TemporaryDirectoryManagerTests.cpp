@@ -3,6 +3,7 @@
 #include "HVCore/tests/ChildProgram.h"
 #include "HVCore/tests/ScopedEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -174,6 +175,70 @@ TEST(TemporaryDirectoryManager, ARunRemovesItsFoldersWhenItEnds)
             EXPECT_EQ(printed.at(1), runtime.filePath(name));
             EXPECT_EQ(entriesOf(runtime.filePath(name)), QStringList());
         }
+    }
+}
+
+// A place whose volume locks nothing (flock fails with ENOLCK) or takes no
+// links (FAT answers ENOSYS) holds no run folder: the run goes on to the
+// next place and works in a locked folder of its own there, and no run
+// leaves a folder behind in either place. Where no place takes one, the
+// run works in the first shared folder itself, still leaving nothing.
+TEST(TemporaryDirectoryManager, APlaceWithoutLocksOrLinksIsPassedOver)
+{
+    const QString stub = QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libHVCoreFailingCalls.so");
+    ASSERT_TRUE(QFileInfo::exists(stub)) << stub.toStdString();
+    const QString name = QStringLiteral("com.halvard.Talvo");
+    struct Case
+    {
+        const char* what;
+        const char* call;
+        bool everywhere;
+    };
+    for (const Case c : {Case{"no locks in the runtime folder", "flock", false},
+                         Case{"no links in the runtime folder", "symlinkat", false},
+                         Case{"no locks anywhere", "flock", true}, Case{"no links anywhere", "symlinkat", true}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        const QString runtime = base.filePath(QStringLiteral("run"));
+        const QString temporary = base.filePath(QStringLiteral("tmp"));
+        const QString cache = base.filePath(QStringLiteral("cache"));
+        for (const QString& folder : {runtime, temporary, cache}) {
+            ASSERT_TRUE(QDir().mkdir(folder));
+            setMode(folder, 0700);
+        }
+        const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime);
+        const ScopedEnvironment temporaryFolder("TMPDIR", temporary);
+        const ScopedEnvironment cacheFolder("XDG_CACHE_HOME", cache);
+        const ScopedEnvironment preloaded("LD_PRELOAD", stub);
+        const ScopedEnvironment failing("HVCORE_TEST_FAILING_CALL", QString::fromLatin1(c.call));
+        const ScopedEnvironment under("HVCORE_TEST_FAILING_UNDER", c.everywhere ? base.path() : runtime);
+        const QString usedShared =
+            c.everywhere ? QDir(runtime).filePath(name)
+                         : QDir(temporary).filePath(name + QLatin1Char('-') + QString::number(::getuid()));
+        const ChildProgram program;
+        for (int run = 0; run < 3; ++run) {
+            const ChildProgram::Result result = program.run({QStringLiteral("temporary-folder"), QStringLiteral("exit")});
+            ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+            const QStringList printed = result.standardOutput.split(u'\n', Qt::SkipEmptyParts);
+            ASSERT_EQ(printed.size(), 3) << result.standardOutput.toStdString();
+            EXPECT_EQ(printed.at(1).toStdString(), usedShared.toStdString());
+            if (c.everywhere) {
+                EXPECT_EQ(printed.at(0).toStdString(), usedShared.toStdString());
+            } else {
+                EXPECT_EQ(QFileInfo(printed.at(0)).path().toStdString(), usedShared.toStdString());
+                EXPECT_TRUE(QFileInfo(printed.at(0)).fileName().startsWith(QStringLiteral("run-")))
+                    << printed.at(0).toStdString();
+                EXPECT_FALSE(QFileInfo::exists(printed.at(0)));
+            }
+        }
+        // No run folder stays anywhere: in the place passed over the runs
+        // made none that lasted, in the one used each removed its own.
+        for (const QString& shared : {QDir(runtime).filePath(name), usedShared}) {
+            const QStringList left = entriesOf(shared).filter(QRegularExpression(QStringLiteral("^run-")));
+            EXPECT_TRUE(left.isEmpty()) << shared.toStdString() << ": " << left.join(u' ').toStdString();
+        }
+        EXPECT_EQ(entriesOf(runtime), QStringList{name}) << entriesOf(runtime).join(u' ').toStdString();
     }
 }
 

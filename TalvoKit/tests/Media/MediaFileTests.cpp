@@ -99,6 +99,18 @@ TEST(MediaFileTests, recognitionErrorTexts)
     EXPECT_EQ(qHash(first), qHash(MediaFile::ProcessingError(Type::unreadable, url)));
     EXPECT_FALSE(first == MediaFile::ProcessingError(Type::unreadable, fileURL(QStringLiteral("/other.mkv"))));
     EXPECT_FALSE(first == MediaFile::ProcessingError(Type::unknown, url));
+
+    // A failure whose cause was told in words says it, not that it is
+    // unknown; two causes are two errors.
+    const QString cause = QStringLiteral("The program ffmpeg could not be started: Too many open files.");
+    const MediaFile::ProcessingError told(url, cause);
+    EXPECT_EQ(told.localizedDescription(),
+              QStringLiteral("'My Clip.mkv' cannot be processed. The program ffmpeg could not be started: Too many open "
+                             "files."));
+    EXPECT_EQ(told.cause(), cause);
+    EXPECT_FALSE(told == MediaFile::ProcessingError(Type::unknown, url));
+    EXPECT_FALSE(told == MediaFile::ProcessingError(url, QStringLiteral("Another cause.")));
+    EXPECT_EQ(qHash(told), qHash(MediaFile::ProcessingError(url, cause)));
 }
 
 TEST(MediaFileTests, kindsAndExtensionFilters)

@@ -265,13 +265,17 @@ TEST_F(MediaFileFactoryTest, ErrorsNameTheFile)
         EXPECT_EQ(error->url(), url(QStringLiteral("junk.mp4")));
     }
 
-    // No FFmpeg that can run: the catch-all error for the file.
+    // No FFmpeg that can run: the file's error says why, not that it is
+    // unknown.
     ASSERT_TRUE(writeFile(path(QStringLiteral("not-a-program")), "plain text"));
     FFmpegTask::setCachedCustomFFmpegPath(path(QStringLiteral("not-a-program")));
     error = failure(url(QStringLiteral("junk.mp4")));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->errorType(), ErrorType::unknown);
-    EXPECT_EQ(error->localizedDescription(), QStringLiteral("Unknown error occurred while processing junk.mp4."));
+    EXPECT_EQ(error->localizedDescription().toStdString(),
+              (QStringLiteral("'junk.mp4' cannot be processed. The program ") + path(QStringLiteral("not-a-program"))
+               + QStringLiteral(" is not executable."))
+                  .toStdString());
 }
 
 // Paths that can never be recognised are refused before anything runs, each
