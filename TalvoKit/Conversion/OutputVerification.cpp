@@ -314,10 +314,18 @@ std::optional<QString> problemOfProbe(const QString& probeText, const QString& f
 std::optional<QString> problemOfStructure(const ContainerStructure::Reading& reading, const QString& fileName,
                                           std::optional<double> expectedSeconds)
 {
+    if (reading.unreadable)
+        return Localized(QStringLiteral("“%@” cannot be read back: %@."), {fileName, *reading.unreadable},
+                         HV::Bundle::talvoKit());
     if (!reading.isWhole)
         return incomplete(fileName);
-    if (reading.trackCount == 0)
+    if (reading.trackCount == 0 || !reading.holdsFrames)
         return holdsNoStream(fileName);
+    // Its frames end well before the time it says it lasts: the rest was
+    // never written.
+    if (reading.seconds && reading.reachedSeconds
+        && *reading.reachedSeconds < *reading.seconds - allowedShortfall(*reading.seconds))
+        return problemOfLength(*reading.reachedSeconds, fileName, reading.seconds);
     return problemOfLength(reading.seconds.value_or(0), fileName, expectedSeconds);
 }
 
