@@ -1,13 +1,8 @@
 #include "TalvoKit/Conversion/ContainerStructure.h"
 
-#include <QFile>
 #include <QSet>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ContainerStructure {
 
@@ -25,39 +20,6 @@ const QSet<QString>& matroskaExtensions()
     static const QSet<QString> extensions{QStringLiteral("mkv"), QStringLiteral("mka"), QStringLiteral("webm")};
     return extensions;
 }
-
-// The file, read by offset.
-class FileSource final : public StructureBytes::Source
-{
-public:
-    explicit FileSource(const QString& path) : m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
-    ~FileSource() override
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
-
-    bool isOpen() const { return m_descriptor >= 0; }
-    // The file's size now; -1 when it cannot be told.
-    qint64 size() const
-    {
-        struct stat status {};
-        return ::fstat(m_descriptor, &status) == 0 ? qint64(status.st_size) : -1;
-    }
-    qint64 readAt(qint64 at, char* into, qint64 length) override
-    {
-        for (;;) {
-            const ssize_t read = ::pread(m_descriptor, into, size_t(length), off_t(at));
-            if (read >= 0 || errno != EINTR)
-                return qint64(read);
-        }
-    }
-
-private:
-    int m_descriptor = -1;
-};
 
 } // namespace
 
@@ -89,7 +51,7 @@ std::optional<Reading> readFile(const QString& path, qint64* bytesRead)
     const QString extension = path.section(u'.', -1).toLower();
     if (!readsKind(extension))
         return std::nullopt;
-    FileSource file(path);
+    StructureBytes::FileSource file(path);
     if (!file.isOpen())
         return std::nullopt;
     const qint64 size = file.size();

@@ -1,7 +1,12 @@
 #include "TalvoKit/Conversion/StructureBytes.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace StructureBytes {
 
@@ -11,6 +16,32 @@ namespace {
 constexpr qint64 pageLength = 4096;
 
 } // namespace
+
+FileSource::FileSource(const QString& path)
+    : m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+{
+}
+
+FileSource::~FileSource()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+qint64 FileSource::size() const
+{
+    struct stat status {};
+    return ::fstat(m_descriptor, &status) == 0 ? qint64(status.st_size) : -1;
+}
+
+qint64 FileSource::readAt(qint64 at, char* into, qint64 length)
+{
+    for (;;) {
+        const ssize_t read = ::pread(m_descriptor, into, size_t(length), off_t(at));
+        if (read >= 0 || errno != EINTR)
+            return qint64(read);
+    }
+}
 
 Bytes::Bytes(Source& source, qint64 size, bool bigEndian)
     : m_bigEndian(bigEndian), m_source(&source), m_size(std::max<qint64>(0, size))

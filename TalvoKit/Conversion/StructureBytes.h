@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
@@ -25,6 +26,24 @@ public:
     virtual qint64 readAt(qint64 at, char* into, qint64 length) = 0;
 };
 
+// A file opened for reading by offset; closed with this.
+class FileSource final : public Source
+{
+public:
+    explicit FileSource(const QString& path);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    bool isOpen() const { return m_descriptor >= 0; }
+    // The file's size now; -1 when it cannot be told.
+    qint64 size() const;
+    qint64 readAt(qint64 at, char* into, qint64 length) override;
+
+private:
+    int m_descriptor = -1;
+};
+
 class Bytes final
 {
 public:
@@ -40,6 +59,9 @@ public:
 
     // The largest span of bytes read at once.
     static constexpr qint64 windowLength = 32 * 1024;
+
+    // Numbers are read in this order from now on.
+    void setBigEndian(bool bigEndian) { m_bigEndian = bigEndian; }
 
     qint64 size() const { return m_source ? m_size : m_bytes.size(); }
     bool holds(qint64 at, qint64 length) const

@@ -1,5 +1,6 @@
 #include "TalvoKit/Conversion/ContainerStructure.h"
 #include "TalvoKit/Conversion/OutputVerification.h"
+#include "TalvoKit/Conversion/PictureStructure.h"
 #include "TalvoKit/Recognition/ProbeOutputParser.h"
 #include "TalvoKit/tests/MediaFixtures.h"
 
@@ -492,8 +493,9 @@ TEST_F(ContainerStructureTests, LargeOutputsAreReadByTheirEndsAlone)
     EXPECT_LT(movieRead, QFileInfo(movie).size() / 100) << movieRead;
 }
 
-// A file cut while it is read back, after it was opened, is told cut: the
-// reads that reach past its new end give nothing, and no signal comes.
+// A movie, Matroska or picture file cut while it is read back, after it was
+// opened, is told cut: the reads that reach past its new end give nothing,
+// and no signal comes.
 TEST_F(ContainerStructureTests, AFileCutWhileItIsReadIsToldCut)
 {
     const QStringList larger{"-f", "lavfi", "-i", "testsrc=size=640x480:rate=25:duration=2", "-c:v", "mjpeg"};
@@ -512,4 +514,15 @@ TEST_F(ContainerStructureTests, AFileCutWhileItIsReadIsToldCut)
         ASSERT_TRUE(reading.has_value());
         EXPECT_FALSE(reading->isWhole);
     }
+
+    // A picture read by its structure alike.
+    const QString picture = made(QStringLiteral("picture.tif"), {"-frames:v", "1"},
+                                 {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=1:duration=1"});
+    const qint64 size = QFileInfo(picture).size();
+    ASSERT_GT(size, 2 * StructureBytes::Bytes::windowLength);
+    ASSERT_EQ(PictureStructure::isWhole(QStringLiteral("tif"), contents(picture)), true);
+    CuttingSource source(picture, 1000);
+    StructureBytes::Bytes bytes(source, size);
+    EXPECT_EQ(PictureStructure::isWhole(QStringLiteral("tif"), bytes), false);
+    EXPECT_TRUE(bytes.wasCut());
 }
