@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -488,14 +489,14 @@ TEST_F(ContainerStructureTests, LargeOutputsAreReadByTheirEndsAlone)
     EXPECT_NEAR(longerReading->seconds.value_or(0), 40, 0.1);
     EXPECT_NEAR(longerReading->reachedSeconds.value_or(0), 40, 0.1);
     // Its two ends and what lies near them, whatever lies between.
-    EXPECT_LT(longerRead, 16 * 1024 * 1024) << longerRead;
+    EXPECT_LT(longerRead, 2 * 1024 * 1024) << longerRead;
     EXPECT_LT(longerRead, shorterRead + 4 * StructureBytes::Bytes::windowLength) << longerRead << " " << shorterRead;
     EXPECT_LT(movieRead, QFileInfo(movie).size() / 100) << movieRead;
 }
 
 // A movie, Matroska or picture file cut while it is read back, after it was
 // opened, is told cut: the reads that reach past its new end give nothing,
-// and no signal comes.
+// and no signal comes; one whose reads fail is said unreadable.
 TEST_F(ContainerStructureTests, AFileCutWhileItIsReadIsToldCut)
 {
     const QStringList larger{"-f", "lavfi", "-i", "testsrc=size=640x480:rate=25:duration=2", "-c:v", "mjpeg"};
@@ -514,6 +515,25 @@ TEST_F(ContainerStructureTests, AFileCutWhileItIsReadIsToldCut)
         ASSERT_TRUE(reading.has_value());
         EXPECT_FALSE(reading->isWhole);
     }
+
+    // A volume that went away fails its reads: said in the system's words.
+    class FailingSource final : public StructureBytes::Source
+    {
+    public:
+        qint64 readAt(qint64, char*, qint64) override
+        {
+            errno = EIO;
+            return -1;
+        }
+    } failing;
+    const StructureBytes::Bytes gone(failing, 100000);
+    EXPECT_EQ(ContainerStructure::readMatroska(gone), std::nullopt);
+    EXPECT_TRUE(gone.wasCut());
+    EXPECT_EQ(gone.readError(), EIO);
+    ContainerStructure::Reading unreadable;
+    unreadable.unreadable = QStringLiteral("Input/output error");
+    EXPECT_EQ(OutputVerification::problemOfStructure(unreadable, QStringLiteral("clip.mkv"), 2),
+              QStringLiteral("“clip.mkv” cannot be read back: Input/output error."));
 
     // A picture read by its structure alike.
     const QString picture = made(QStringLiteral("picture.tif"), {"-frames:v", "1"},
