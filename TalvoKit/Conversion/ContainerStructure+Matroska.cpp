@@ -361,8 +361,10 @@ bool isClusterStart(const Bytes& bytes, qint64 at)
     if (!element || element->identifier != cluster)
         return false;
     std::optional<Element> first = elementAt(bytes, element->data);
-    for (int skipped = 0; first && first->size && (first->identifier == 0xBF || first->identifier == 0xEC) && skipped < 2;
-         ++skipped)
+    const auto isSkipped = [](const Element& element) {
+        return element.size && (element.identifier == 0xBF || element.identifier == 0xEC);
+    };
+    for (int skipped = 0; first && isSkipped(*first) && skipped < 2; ++skipped)
         first = elementAt(bytes, first->end());
     return first && first->identifier == clusterTimestamp;
 }
@@ -452,7 +454,8 @@ bool readFromLastCluster(const Bytes& bytes, const Span& segment, qint64 firstCl
     // and the Clusters from there by their sizes.
     qint64 from = firstCluster;
     if (!walk.cuedClusters.empty()) {
-        const qint64 cued = segment.start + qint64(*std::max_element(walk.cuedClusters.begin(), walk.cuedClusters.end()));
+        const quint64 last = *std::max_element(walk.cuedClusters.begin(), walk.cuedClusters.end());
+        const qint64 cued = last < quint64(segment.end - segment.start) ? segment.start + qint64(last) : -1;
         if (cued > firstCluster && isClusterStart(bytes, cued))
             from = cued;
     }

@@ -117,7 +117,8 @@ TEST_F(TalvoReadBack, AMatroskaOutputWithoutAFrameFails)
     EXPECT_TRUE(result.standardOutput.isEmpty()) << result.standardOutput.toStdString();
     EXPECT_TRUE(result.standardError.contains(QStringLiteral("talvo: past-its-end.mp4: ")))
         << result.standardError.toStdString();
-    EXPECT_TRUE(result.standardError.contains(QStringLiteral("“past-its-end.mkv” is incomplete: it holds no audio or video.")))
+    EXPECT_TRUE(result.standardError.contains(
+        QStringLiteral("“past-its-end.mkv” is incomplete: it holds no audio or video.")))
         << result.standardError.toStdString();
     EXPECT_EQ(folderEntries(destination), QStringList());
 }

@@ -420,7 +420,8 @@ TEST_F(ContainerStructureTests, MatroskaOutputsAreToldBrokenCutFramelessOrWhole)
     const QString claimsMore = written(QStringLiteral("claims-more.mkv"), withDuration(bytes, 600000));
     const QString nothingAfterTheHead =
         written(QStringLiteral("no-cluster.mkv"),
-                withoutSeekHead(contents(unsized(cut(three, bytes.indexOf(clusterIdentifier), QStringLiteral("h.mkv"))))));
+                withoutSeekHead(
+                    contents(unsized(cut(three, bytes.indexOf(clusterIdentifier), QStringLiteral("h.mkv"))))));
     const Case cases[] = {
         {three, 3, std::nullopt},
         {made(QStringLiteral("clip.webm"), {"-shortest", "-deadline", "realtime", "-cpu-used", "8"}), 2, std::nullopt},
@@ -481,7 +482,8 @@ TEST_F(ContainerStructureTests, LargeOutputsAreReadByTheirEndsAlone)
     qint64 shorterRead = 0;
     qint64 longerRead = 0;
     qint64 movieRead = 0;
-    const std::optional<ContainerStructure::Reading> shorterReading = ContainerStructure::readFile(shorter, &shorterRead);
+    const std::optional<ContainerStructure::Reading> shorterReading =
+        ContainerStructure::readFile(shorter, &shorterRead);
     const std::optional<ContainerStructure::Reading> longerReading = ContainerStructure::readFile(longer, &longerRead);
     const std::optional<ContainerStructure::Reading> movieReading = ContainerStructure::readFile(movie, &movieRead);
     ASSERT_TRUE(shorterReading && longerReading && movieReading);
