@@ -356,6 +356,11 @@ bool fragmentLiesWithin(const Bytes& bytes, const Box& fragment, const std::map<
 std::optional<Reading> readMovie(QByteArrayView view)
 {
     const Bytes bytes(view);
+    return readMovie(bytes);
+}
+
+std::optional<Reading> readMovie(const Bytes& bytes)
+{
     const std::optional<quint64> firstType = bytes.u32(4);
     if (!firstType || !isMovieStart(quint32(*firstType)))
         return std::nullopt;

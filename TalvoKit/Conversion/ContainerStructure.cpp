@@ -1,7 +1,8 @@
 #include "TalvoKit/Conversion/ContainerStructure.h"
 
-#include <QFile>
 #include <QSet>
+
+#include <cstring>
 
 namespace ContainerStructure {
 
@@ -36,26 +37,43 @@ std::optional<Reading> read(const QString& extension, QByteArrayView bytes)
     return std::nullopt;
 }
 
-std::optional<Reading> readFile(const QString& path)
+std::optional<Reading> read(const QString& extension, const StructureBytes::Bytes& bytes)
+{
+    if (movieExtensions().contains(extension))
+        return readMovie(bytes);
+    if (matroskaExtensions().contains(extension))
+        return readMatroska(bytes);
+    return std::nullopt;
+}
+
+std::optional<Reading> readFile(const QString& path, qint64* bytesRead)
 {
     const QString extension = path.section(u'.', -1).toLower();
     if (!readsKind(extension))
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    StructureBytes::FileSource file(path);
+    if (!file.isOpen())
         return std::nullopt;
     const qint64 size = file.size();
     if (size <= 0)
         return std::nullopt;
-    // Mapped: only the parts the lengths point at are touched, the samples
-    // themselves never.
-    // A file that cannot be mapped is not read into memory whole either: it
-    // may be larger than that.
-    uchar* mapped = file.map(0, size);
-    if (!mapped)
-        return std::nullopt;
-    const std::optional<Reading> reading = read(extension, QByteArrayView(reinterpret_cast<const char*>(mapped), size));
-    file.unmap(mapped);
+    // Read by offset, a window at a time: only the parts the lengths point
+    // at are read, the samples themselves never, and a file that gets
+    // shorter on the way (a volume that goes away, another user cutting it)
+    // fails a read rather than signalling the process as a mapping would.
+    const StructureBytes::Bytes bytes(file, size);
+    std::optional<Reading> reading = read(extension, bytes);
+    if (bytesRead)
+        *bytesRead = bytes.bytesRead();
+    if (!bytes.wasCut() && file.size() != size)
+        bytes.setCut();
+    if (bytes.wasCut()) {
+        // Not what it was when it was opened, whatever the parts read said.
+        Reading cut;
+        if (bytes.readError() != 0)
+            cut.unreadable = QString::fromLocal8Bit(std::strerror(bytes.readError()));
+        return cut;
+    }
     return reading;
 }
 

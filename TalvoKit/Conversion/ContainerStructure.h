@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TalvoKit/Conversion/StructureBytes.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -22,10 +24,17 @@
 // samples last.
 //
 // Matroska and WebM are EBML elements: the header and the Segment lie within
-// the file, every element of the Segment and of each Cluster (its
-// SimpleBlocks and BlockGroups) lies within its parent, and the SeekHead's
-// and the Cues' positions point inside the Segment, the Cues' at a Cluster.
-// It lasts as its Info's Duration says, or as far as its last block reaches.
+// the file, the Segment's elements up to its first Cluster and from its last
+// Cluster to its end lie within it, the first and the last Cluster's
+// elements (their SimpleBlocks and BlockGroups) within them, and the
+// SeekHead's and the Cues' positions point inside the Segment, the Cues' at
+// a Cluster. Only these are read, whatever the file's size: the last Cluster
+// is found from where the Cues point, or by looking back from the end. It
+// lasts as its Info's Duration says, or as far as its last block reaches;
+// one whose blocks reach less far than its Duration says was cut.
+//
+// A file is read by offset into a few buffers, never mapped: one that gets
+// shorter while it is read is cut, not a signal to the process.
 namespace ContainerStructure {
 
 // What the structure of a whole file tells.
@@ -36,6 +45,15 @@ struct Reading final
     int trackCount = 0;
     // How long it lasts, in seconds; none when it does not say.
     std::optional<double> seconds;
+    // How far its frames reach, in seconds, where its container tells it
+    // apart from how long it says it lasts (Matroska); none when not known.
+    std::optional<double> reachedSeconds;
+    // Whether it holds a frame of the tracks it promises (false: it has
+    // tracks, but not one block).
+    bool holdsFrames = true;
+    // Why the file could not be read (the system's words), when a read
+    // failed; the reading is not whole then.
+    std::optional<QString> unreadable;
 };
 
 // Whether files of the extension (lower case) are read here.
@@ -45,12 +63,16 @@ bool readsKind(const QString& extension);
 // the bytes do not begin as such a container does at all (another container
 // under the extension), so that the caller may read them another way.
 std::optional<Reading> read(const QString& extension, QByteArrayView bytes);
-// The same of the file at the path, mapped rather than read; none also when
-// it cannot be opened or mapped.
-std::optional<Reading> readFile(const QString& path);
+std::optional<Reading> read(const QString& extension, const StructureBytes::Bytes& bytes);
+// The same of the file at the path, read by offset (a file cut while it is
+// read reads as not whole); none also when it cannot be opened. The number
+// of bytes read goes to `bytesRead` when given.
+std::optional<Reading> readFile(const QString& path, qint64* bytesRead = nullptr);
 
 // Each container on its own.
 std::optional<Reading> readMovie(QByteArrayView bytes);
+std::optional<Reading> readMovie(const StructureBytes::Bytes& bytes);
 std::optional<Reading> readMatroska(QByteArrayView bytes);
+std::optional<Reading> readMatroska(const StructureBytes::Bytes& bytes);
 
 } // namespace ContainerStructure

@@ -129,23 +129,23 @@ std::optional<QString> problemOfLength(double seconds, const QString& fileName, 
     return std::nullopt;
 }
 
-// Whether the open file is whole by the structure of its kind; none for a
-// kind of no structure read here. The file is mapped, not read: only the
-// parts its lengths point at are touched.
-std::optional<bool> wholeByStructure(QFile& file, const QString& extension)
+// Whether the file is whole by the structure of its kind; none for a kind
+// of no structure read here. It is read by offset, a window at a time: only
+// the parts its lengths point at, and a file that gets shorter on the way
+// is not whole, never a signal to the process as a mapping's would be.
+std::optional<bool> wholeByStructure(const QString& path, const QString& extension)
 {
     if (!PictureStructure::readsKind(extension))
         return std::nullopt;
-    const qint64 size = file.size();
-    if (uchar* mapped = file.map(0, size)) {
-        const std::optional<bool> whole =
-            PictureStructure::isWhole(extension, QByteArrayView(reinterpret_cast<const char*>(mapped), size));
-        file.unmap(mapped);
-        return whole;
-    }
-    if (!file.seek(0))
+    StructureBytes::FileSource file(path);
+    const qint64 size = file.isOpen() ? file.size() : -1;
+    if (size <= 0)
         return false;
-    return PictureStructure::isWhole(extension, file.readAll());
+    StructureBytes::Bytes bytes(file, size);
+    const std::optional<bool> whole = PictureStructure::isWhole(extension, bytes);
+    if (bytes.wasCut() || file.size() != size)
+        return false;
+    return whole;
 }
 
 // Whether the file is a JPEG XL picture as a bare codestream, which only
@@ -158,7 +158,7 @@ bool isBareJPEGXLCodestream(const QString& path)
     return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArrayView("\xFF\x0A", 2);
 }
 
-// The problem of a bare JPEG XL codestream, decoded from its mapped file;
+// The problem of a bare JPEG XL codestream, decoded from its file;
 // none when libjxl cannot be loaded (its failure is logged).
 std::optional<QString> problemOfDecodedCodestream(const QString& path, const QString& name)
 {
@@ -166,14 +166,9 @@ std::optional<QString> problemOfDecodedCodestream(const QString& path, const QSt
     if (!file.open(QIODevice::ReadOnly))
         return Localized(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()},
                          HV::Bundle::talvoKit());
-    const qint64 size = file.size();
-    std::optional<bool> whole;
-    if (uchar* mapped = file.map(0, size)) {
-        whole = JPEGXLCodestream::isWhole(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
-        file.unmap(mapped);
-    } else {
-        whole = JPEGXLCodestream::isWhole(file.readAll());
-    }
+    // Read, not mapped: a file cut on the way reads short, where a mapping
+    // would signal the process.
+    const std::optional<bool> whole = JPEGXLCodestream::isWhole(file.readAll());
     if (whole == false)
         return incomplete(name);
     if (!whole)
@@ -203,7 +198,7 @@ std::optional<QString> problemOfFileNamed(const QString& path, const QString& na
         return Localized(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()},
                          HV::Bundle::talvoKit());
     if (!shape) {
-        if (wholeByStructure(file, extension) == false)
+        if (wholeByStructure(path, extension) == false)
             return incomplete(name);
         return std::nullopt;
     }
@@ -314,10 +309,18 @@ std::optional<QString> problemOfProbe(const QString& probeText, const QString& f
 std::optional<QString> problemOfStructure(const ContainerStructure::Reading& reading, const QString& fileName,
                                           std::optional<double> expectedSeconds)
 {
+    if (reading.unreadable)
+        return Localized(QStringLiteral("“%@” cannot be read back: %@."), {fileName, *reading.unreadable},
+                         HV::Bundle::talvoKit());
     if (!reading.isWhole)
         return incomplete(fileName);
-    if (reading.trackCount == 0)
+    if (reading.trackCount == 0 || !reading.holdsFrames)
         return holdsNoStream(fileName);
+    // Its frames end well before the time it says it lasts: the rest was
+    // never written.
+    if (reading.seconds && reading.reachedSeconds
+        && *reading.reachedSeconds < *reading.seconds - allowedShortfall(*reading.seconds))
+        return problemOfLength(*reading.reachedSeconds, fileName, reading.seconds);
     return problemOfLength(reading.seconds.value_or(0), fileName, expectedSeconds);
 }
 

@@ -77,7 +77,9 @@ std::optional<QString> problemOfProbe(const QString& probeText, const QString& f
                                       std::optional<double> expectedSeconds);
 // The problem that the structure of an MP4, MOV, M4A or Matroska output
 // shows, as problemOfProbe() words the probe's: a length or offset past its
-// end, no track, or less time than expected.
+// end, no track or no frame of its tracks, frames that end well before the
+// time it says it lasts, or less time than expected; a read that failed in
+// the system's words.
 std::optional<QString> problemOfStructure(const ContainerStructure::Reading& reading, const QString& fileName,
                                           std::optional<double> expectedSeconds);
 // The folder holds at least one file, every file in it is a regular file

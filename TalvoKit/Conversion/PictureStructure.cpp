@@ -120,9 +120,9 @@ std::optional<quint64> wholeTIFFDirectory(const Bytes& bytes, quint64 offset, bo
     std::optional<TIFFValues> offsets;
     std::optional<TIFFValues> byteCounts;
     for (qint64 entry = first; entry < next; entry += entryLength) {
-        const quint64 tag = *bytes.u16(entry);
-        const quint64 type = *bytes.u16(entry + 2);
-        const quint64 count = *bytes.number(entry + 4, big ? 8 : 4);
+        const quint64 tag = bytes.u16(entry).value_or(0);
+        const quint64 type = bytes.u16(entry + 2).value_or(0);
+        const quint64 count = bytes.number(entry + 4, big ? 8 : 4).value_or(0);
         const qint64 field = entry + (big ? 12 : 8);
         const int typeSize = tiffTypeSize(type);
         if (typeSize == 0)
@@ -174,20 +174,24 @@ qint64 colourTableLength(quint64 flags)
     return (flags & 0x80) ? 3 * (qint64(1) << ((flags & 7) + 1)) : 0;
 }
 
-} // namespace
 
-bool isWholeBoxes(QByteArrayView view)
+// Whether the file's first bytes are the signature.
+bool startsWith(const Bytes& bytes, QByteArrayView signature)
+{
+    const char* head = bytes.span(0, signature.size());
+    return head && QByteArrayView(head, signature.size()) == signature;
+}
+
+bool isWholeBoxes(const Bytes& bytes)
 {
     // An ISO base media picture: its file type first, its item boxes (meta)
     // and the lengths of all to the end.
-    const Bytes bytes(view);
     const std::optional<std::vector<Box>> boxes = topLevelBoxes(bytes);
     return boxes && boxes->front().type == fourCC("ftyp") && firstBox(*boxes, fourCC("meta"));
 }
 
-bool isWholeJPEG2000(QByteArrayView view)
+bool isWholeJPEG2000(const Bytes& bytes)
 {
-    const Bytes bytes(view);
     // A bare codestream (.j2k).
     if (bytes.u32(0) == 0xFF4FFF51u)
         return isWholeCodestream(bytes, 0, bytes.size());
@@ -198,9 +202,8 @@ bool isWholeJPEG2000(QByteArrayView view)
     return codestream && isWholeCodestream(bytes, codestream->payload(), codestream->payloadSize());
 }
 
-bool isWholeJPEGXLContainer(QByteArrayView view)
+bool isWholeJPEGXLContainer(const Bytes& bytes)
 {
-    const Bytes bytes(view);
     const std::optional<std::vector<Box>> boxes = topLevelBoxes(bytes);
     if (!boxes || boxes->front().type != fourCC("JXL ") || boxes->front().size != 12)
         return false;
@@ -216,14 +219,12 @@ bool isWholeJPEGXLContainer(QByteArrayView view)
     return false;
 }
 
-bool isWholeTIFF(QByteArrayView view)
+bool isWholeTIFF(Bytes& bytes)
 {
-    if (view.size() < 8)
+    const bool bigEndian = startsWith(bytes, "MM");
+    if (bytes.size() < 8 || (!bigEndian && !startsWith(bytes, "II")))
         return false;
-    const QByteArrayView order = view.first(2);
-    if (order != "II" && order != "MM")
-        return false;
-    const Bytes bytes(view, order == "MM");
+    bytes.setBigEndian(bigEndian);
     const std::optional<quint64> magic = bytes.u16(2);
     const bool big = magic == 43u;
     if (!big && magic != 42u)
@@ -245,14 +246,14 @@ bool isWholeTIFF(QByteArrayView view)
     return true;
 }
 
-bool isWholeBMP(QByteArrayView view)
+bool isWholeBMP(Bytes& bytes)
 {
-    const Bytes bytes(view, false);
-    if (!view.startsWith("BM") || !bytes.holds(0, 26))
+    bytes.setBigEndian(false);
+    if (!startsWith(bytes, "BM") || !bytes.holds(0, 26))
         return false;
-    const quint64 fileSize = *bytes.u32(2);
-    const qint64 pixels = qint64(*bytes.u32(10));
-    const quint64 header = *bytes.u32(14);
+    const quint64 fileSize = bytes.u32(2).value_or(0);
+    const qint64 pixels = qint64(bytes.u32(10).value_or(0));
+    const quint64 header = bytes.u32(14).value_or(0);
     // The file size field, where the writer gave one.
     if (fileSize != 0 && fileSize > quint64(bytes.size()))
         return false;
@@ -262,15 +263,15 @@ bool isWholeBMP(QByteArrayView view)
     quint64 compression = 0;
     qint64 imageSize = 0;
     if (header == 12) {
-        width = qint64(*bytes.u16(18));
-        height = qint64(*bytes.u16(20));
-        bits = *bytes.u16(24);
+        width = qint64(bytes.u16(18).value_or(0));
+        height = qint64(bytes.u16(20).value_or(0));
+        bits = bytes.u16(24).value_or(0);
     } else if (header >= 40 && bytes.holds(0, 38)) {
-        width = qint32(quint32(*bytes.u32(18)));
-        height = qint32(quint32(*bytes.u32(22)));
-        bits = *bytes.u16(28);
-        compression = *bytes.u32(30);
-        imageSize = qint64(*bytes.u32(34));
+        width = qint32(quint32(bytes.u32(18).value_or(0)));
+        height = qint32(quint32(bytes.u32(22).value_or(0)));
+        bits = bytes.u16(28).value_or(0);
+        compression = bytes.u32(30).value_or(0);
+        imageSize = qint64(bytes.u32(34).value_or(0));
     } else {
         return false;
     }
@@ -290,12 +291,12 @@ bool isWholeBMP(QByteArrayView view)
     return bytes.holds(pixels, rowLength * rows);
 }
 
-bool isWholeGIF(QByteArrayView view)
+bool isWholeGIF(Bytes& bytes)
 {
-    const Bytes bytes(view);
-    if (!(view.startsWith("GIF87a") || view.startsWith("GIF89a")) || !bytes.holds(0, 13))
+    bytes.setBigEndian(false);
+    if (!(startsWith(bytes, "GIF87a") || startsWith(bytes, "GIF89a")) || !bytes.holds(0, 13))
         return false;
-    qint64 at = 13 + colourTableLength(*bytes.u8(10));
+    qint64 at = 13 + colourTableLength(bytes.u8(10).value_or(0));
     int images = 0;
     for (;;) {
         const std::optional<quint64> introducer = bytes.u8(at);
@@ -322,6 +323,44 @@ bool isWholeGIF(QByteArrayView view)
     }
 }
 
+} // namespace
+
+bool isWholeBoxes(QByteArrayView view)
+{
+    const Bytes bytes(view);
+    return isWholeBoxes(bytes);
+}
+
+bool isWholeJPEG2000(QByteArrayView view)
+{
+    const Bytes bytes(view);
+    return isWholeJPEG2000(bytes);
+}
+
+bool isWholeJPEGXLContainer(QByteArrayView view)
+{
+    const Bytes bytes(view);
+    return isWholeJPEGXLContainer(bytes);
+}
+
+bool isWholeTIFF(QByteArrayView view)
+{
+    Bytes bytes(view);
+    return isWholeTIFF(bytes);
+}
+
+bool isWholeBMP(QByteArrayView view)
+{
+    Bytes bytes(view);
+    return isWholeBMP(bytes);
+}
+
+bool isWholeGIF(QByteArrayView view)
+{
+    Bytes bytes(view);
+    return isWholeGIF(bytes);
+}
+
 bool readsKind(const QString& extension)
 {
     static const QSet<QString> kinds{QStringLiteral("avif"), QStringLiteral("heic"), QStringLiteral("heif"),
@@ -331,7 +370,13 @@ bool readsKind(const QString& extension)
     return kinds.contains(extension);
 }
 
-std::optional<bool> isWhole(const QString& extension, QByteArrayView bytes)
+std::optional<bool> isWhole(const QString& extension, QByteArrayView view)
+{
+    Bytes bytes(view);
+    return isWhole(extension, bytes);
+}
+
+std::optional<bool> isWhole(const QString& extension, Bytes& bytes)
 {
     if (extension == u"avif" || extension == u"heic" || extension == u"heif")
         return isWholeBoxes(bytes);
@@ -339,7 +384,7 @@ std::optional<bool> isWhole(const QString& extension, QByteArrayView bytes)
         return isWholeJPEG2000(bytes);
     if (extension == u"jxl") {
         // A bare codestream gives no lengths of its own.
-        if (bytes.startsWith("\xFF\x0A"))
+        if (startsWith(bytes, QByteArrayView("\xFF\x0A", 2)))
             return std::nullopt;
         return isWholeJPEGXLContainer(bytes);
     }

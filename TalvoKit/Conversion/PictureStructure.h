@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TalvoKit/Conversion/StructureBytes.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -19,6 +21,8 @@ namespace PictureStructure {
 // its header gives; GIF's blocks lead to its trailer. None for the kinds
 // read here by no structure (a bare JPEG XL codestream gives no lengths).
 std::optional<bool> isWhole(const QString& extension, QByteArrayView bytes);
+// The same of bytes read by offset from a file (their order is set here).
+std::optional<bool> isWhole(const QString& extension, StructureBytes::Bytes& bytes);
 // Whether isWhole() reads files of the extension (it may still find a JPEG
 // XL file a bare codestream).
 bool readsKind(const QString& extension);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 
+#include <array>
+#include <memory>
 #include <optional>
 
 // What the readers of a file's structure (pictures, movie and Matroska
@@ -10,27 +13,84 @@
 // giving none, and the boxes of the ISO base media formats.
 namespace StructureBytes {
 
+// Where the bytes of a file come from when they are not in memory: reads by
+// offset, never a mapping, so that a file that gets shorter while it is read
+// (a volume that goes away, another user cutting it) makes a read fail
+// rather than the process.
+class Source
+{
+public:
+    virtual ~Source() = default;
+    // Up to `length` bytes from `at` into `into`: how many it read (fewer at
+    // the file's end), or -1 when the read failed, with errno telling why.
+    virtual qint64 readAt(qint64 at, char* into, qint64 length) = 0;
+};
+
+// A file opened for reading by offset; closed with this.
+class FileSource final : public Source
+{
+public:
+    explicit FileSource(const QString& path);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    bool isOpen() const { return m_descriptor >= 0; }
+    // The file's size now; -1 when it cannot be told.
+    qint64 size() const;
+    qint64 readAt(qint64 at, char* into, qint64 length) override;
+
+private:
+    int m_descriptor = -1;
+};
+
 class Bytes final
 {
 public:
+    // The bytes in memory.
     explicit Bytes(QByteArrayView bytes, bool bigEndian = true) : m_bytes(bytes), m_bigEndian(bigEndian) {}
+    // The file's bytes, of the size it had when it was opened, read from the
+    // source in a few windows of their own, reused: only the parts a reader
+    // asks for are read.
+    Bytes(Source& source, qint64 size, bool bigEndian = true);
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+    ~Bytes();
 
-    qint64 size() const { return m_bytes.size(); }
+    // The largest span of bytes read at once.
+    static constexpr qint64 windowLength = 32 * 1024;
+
+    // Numbers are read in this order from now on.
+    void setBigEndian(bool bigEndian) { m_bigEndian = bigEndian; }
+
+    qint64 size() const { return m_source ? m_size : m_bytes.size(); }
     bool holds(qint64 at, qint64 length) const
     {
         return at >= 0 && length >= 0 && length <= size() && at <= size() - length;
     }
-    // The bytes at the place, which holds() must allow.
-    QByteArrayView at(qint64 at, qint64 length) const { return m_bytes.sliced(at, length); }
+    // The `length` bytes at the place (at most windowLength of them), valid
+    // until the next read; none when holds() does not allow them or they
+    // could not be read.
+    const char* span(qint64 at, qint64 length) const
+    {
+        if (!holds(at, length))
+            return nullptr;
+        if (!m_source)
+            return m_bytes.data() + at;
+        return fromWindow(at, length);
+    }
 
     // A number of 1 to 8 bytes, in the order the reader was made with.
     std::optional<quint64> number(qint64 at, int length) const
     {
-        if (length < 1 || length > 8 || !holds(at, length))
+        if (length < 1 || length > 8)
+            return std::nullopt;
+        const char* bytes = span(at, length);
+        if (!bytes)
             return std::nullopt;
         quint64 value = 0;
         for (int index = 0; index < length; ++index) {
-            const quint64 byte = uchar(m_bytes[at + (m_bigEndian ? index : length - 1 - index)]);
+            const quint64 byte = uchar(bytes[m_bigEndian ? index : length - 1 - index]);
             value = (value << 8) | byte;
         }
         return value;
@@ -40,9 +100,38 @@ public:
     std::optional<quint64> u32(qint64 at) const { return number(at, 4); }
     std::optional<quint64> u64(qint64 at) const { return number(at, 8); }
 
+    // Whether a read of the source came short of the size the file had, or
+    // failed: the file is no longer what it was when it was opened.
+    bool wasCut() const { return m_cut; }
+    // The error of the read that failed (an errno value), 0 for none.
+    int readError() const { return m_readError; }
+    // How many bytes were read from the source in all.
+    qint64 bytesRead() const { return m_bytesRead; }
+    // Marks the file as cut, or as unreadable with the error.
+    void setCut(int error = 0) const;
+
 private:
+    struct Window final
+    {
+        qint64 start = -1;
+        qint64 length = 0;
+        quint64 used = 0;
+        std::unique_ptr<char[]> bytes;
+    };
+    static constexpr int windowCount = 8;
+
+    const char* fromWindow(qint64 at, qint64 length) const;
+
     QByteArrayView m_bytes;
     bool m_bigEndian = true;
+    Source* m_source = nullptr;
+    qint64 m_size = 0;
+    mutable std::array<Window, windowCount> m_windows;
+    mutable int m_lastWindow = 0;
+    mutable quint64 m_uses = 0;
+    mutable bool m_cut = false;
+    mutable int m_readError = 0;
+    mutable qint64 m_bytesRead = 0;
 };
 
 constexpr quint32 fourCC(const char (&name)[5])
