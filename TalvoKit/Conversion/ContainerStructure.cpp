@@ -72,6 +72,8 @@ std::optional<Reading> readFile(const QString& path, qint64* bytesRead)
         Reading cut;
         if (bytes.readError() != 0)
             cut.unreadable = QString::fromLocal8Bit(std::strerror(bytes.readError()));
+        else
+            cut.wasCutWhileRead = true;
         return cut;
     }
     return reading;

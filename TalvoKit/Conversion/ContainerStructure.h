@@ -54,6 +54,9 @@ struct Reading final
     // Why the file could not be read (the system's words), when a read
     // failed; the reading is not whole then.
     std::optional<QString> unreadable;
+    // Whether the file got shorter while it was read (a volume that went
+    // away, another user cutting it); the reading is not whole then.
+    bool wasCutWhileRead = false;
 };
 
 // Whether files of the extension (lower case) are read here.

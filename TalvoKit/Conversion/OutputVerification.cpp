@@ -312,6 +312,9 @@ std::optional<QString> problemOfStructure(const ContainerStructure::Reading& rea
     if (reading.unreadable)
         return Localized(QStringLiteral("“%@” cannot be read back: %@."), {fileName, *reading.unreadable},
                          HV::Bundle::talvoKit());
+    if (reading.wasCutWhileRead)
+        return Localized(QStringLiteral("“%@” cannot be read back: it got shorter while it was read."), {fileName},
+                         HV::Bundle::talvoKit());
     if (!reading.isWhole)
         return incomplete(fileName);
     if (reading.trackCount == 0 || !reading.holdsFrames)

@@ -66,7 +66,7 @@ TEST_F(TalvoReadBack, AnOutputCutWhileItIsReadBackFailsInWords)
                                         {}, cutting(destination, QStringLiteral("clip.mp4"), 1000));
     EXPECT_FALSE(result.crashed) << result.standardError.toStdString();
     EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
-    EXPECT_TRUE(result.standardError.contains(QStringLiteral("talvo: clip.mp4: “clip.mp4” is incomplete")))
+    EXPECT_TRUE(result.standardError.contains(QStringLiteral("talvo: clip.mp4: “clip.mp4” cannot be read back: it got shorter while it was read.")))
         << result.standardError.toStdString();
     EXPECT_EQ(folderEntries(destination), QStringList{QStringLiteral("other.mp4")});
     EXPECT_EQ(result.outputLines(), QStringList{QDir(destination).filePath(QStringLiteral("other.mp4"))});
