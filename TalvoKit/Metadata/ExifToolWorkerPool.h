@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -172,6 +173,11 @@ private:
     // The commands waiting for a warm-up to end, first come first served:
     // each end of a warm-up wakes one (false: the pool is gone).
     std::deque<HV::Completion<bool>> m_warmedWaiters;
+    // The warm-ups whose worker did not answer in time, counted, and the
+    // error of the last: a command that waited for a warm-up that ended so
+    // fails with it rather than wait as long again on a worker of its own.
+    quint64 m_unansweredWarmUps = 0;
+    std::exception_ptr m_lastUnansweredWarmUp;
     // The children that run a command now, by the file it concerns.
     QMultiHash<QString, QPointer<Spawnery>> m_commandsBySubject;
     // The files whose commands were stopped, each with its count of stops.

@@ -91,7 +91,7 @@ qint64 queueLimit()
 
 std::chrono::milliseconds& baseCommandTimeout()
 {
-    static std::chrono::milliseconds timeout(60000);
+    static std::chrono::milliseconds timeout(120000);
     return timeout;
 }
 
