@@ -119,6 +119,12 @@ public:
     QList<qint64> idleWorkerProcessIdentifiers() const;
     // The workers whose child may still run.
     qsizetype workerCount() const { return qsizetype(m_workers.size()); }
+    // How many warm-ups (with their commands ahead) ran out of time before
+    // their worker answered, and the error of the last: a caller that waited
+    // for a command ahead that went so fails with it rather than give the
+    // program as long again.
+    quint64 unansweredWarmUps() const { return m_unansweredWarmUps; }
+    std::exception_ptr lastUnansweredWarmUp() const { return m_lastUnansweredWarmUp; }
 
 Q_SIGNALS:
     // A warm-up ended, its worker given back or gone.

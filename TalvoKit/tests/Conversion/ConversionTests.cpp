@@ -330,9 +330,9 @@ TEST_F(ConversionTests, AStopDuringASlowMetadataStepStopsItsExifTool)
 }
 
 // An ExifTool that never answers costs the output nothing: once its time
-// has run out the conversion finishes with its output, and says that the
-// metadata was not copied and why, naming the source; a conversion whose
-// metadata was copied says nothing of it.
+// has run out (once, not again for the copy) the conversion finishes with
+// its output, and says that the metadata was not copied and why, naming the
+// source; a conversion whose metadata was copied says nothing of it.
 TEST_F(ConversionTests, MetadataThatCouldNotBeCopiedIsSaidAndTheOutputStays)
 {
     const ScopedHook<std::chrono::milliseconds> timeout(&MetadataManager::setBaseCommandTimeout,
@@ -341,7 +341,7 @@ TEST_F(ConversionTests, MetadataThatCouldNotBeCopiedIsSaidAndTheOutputStays)
     {
         QFile script(program);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nexec sleep 617\n");
+        script.write("#!/bin/sh\necho started >> \"$0.starts\"\nexec sleep 617\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -368,6 +368,13 @@ TEST_F(ConversionTests, MetadataThatCouldNotBeCopiedIsSaidAndTheOutputStays)
         ASSERT_TRUE(waitUntilFinished(*job, 60000));
         EXPECT_FALSE(job->error()) << job->error()->summary().toStdString();
         EXPECT_EQ(job->metadataNotCopied(), testCase.said);
+        // The worker readied while the encoder ran was given its time; the
+        // copy that waited for it started no second one to wait as long.
+        if (testCase.exifTool) {
+            QFile starts(program + QStringLiteral(".starts"));
+            ASSERT_TRUE(starts.open(QIODevice::ReadOnly));
+            EXPECT_EQ(starts.readAll(), "started\n");
+        }
         EXPECT_GT(QFileInfo(path("silent-out.mp4")).size(), 0);
         EXPECT_TRUE(QFile::exists(path("silent.mp4")));
         QCoro::waitFor(MetadataManager::shared().shutDown());
