@@ -119,10 +119,16 @@ QString FileView::statusText(const std::optional<ConversionDisplayState>& state)
         return text(QStringLiteral("Cancelled."));
     if (state->hasError && state->userPresentableError)
         return *state->userPresentableError;
-    // An original the user wanted gone that stayed is said with its cause.
-    if (!state->hasError && state->keptOriginals)
-        return text(QStringLiteral("Finished.")) + u' ' + *state->keptOriginals;
-    return text(QStringLiteral("Finished."));
+    // Metadata that is not in the output, and an original the user wanted
+    // gone that stayed, are said with their causes.
+    QString finished = text(QStringLiteral("Finished."));
+    if (!state->hasError) {
+        for (const std::optional<QString>& note : {state->metadataNotCopied, state->keptOriginals}) {
+            if (note)
+                finished += u' ' + *note;
+        }
+    }
+    return finished;
 }
 
 std::optional<QColor> FileView::tintColor(const std::optional<ConversionDisplayState>& state)
@@ -298,10 +304,10 @@ void FileView::refresh()
     m_statusLabel->setText(showsStartFailure ? *m_startFailure : statusText(m_displayState));
     m_statusLabel->setAccessibleName(m_statusLabel->text());
     // A text that may not fit whole is there in full on hover.
-    const bool saysKeptOriginals = m_displayState && m_displayState->keptOriginals;
+    const bool saysNotes = m_displayState && (m_displayState->keptOriginals || m_displayState->metadataNotCopied);
     m_statusLabel->setToolTip(showsStartFailure ? *m_startFailure
-                              : saysKeptOriginals ? m_statusLabel->text()
-                                                  : QString());
+                              : saysNotes       ? m_statusLabel->text()
+                                                : QString());
     m_statusLabel->setVisible(hasConversion || showsStartFailure);
     static_cast<CapsuleBar*>(m_bar)->setTint(showsStartFailure ? withOpacity(QColor(255, 59, 48), 0.3)
                                                                : tintColor(m_displayState));

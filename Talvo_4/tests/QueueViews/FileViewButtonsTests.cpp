@@ -14,12 +14,17 @@
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Values/RemoveAction.h"
 
 #include "HVCoreUI/Controls/OpenWithMenu.h"
 #include "HVCoreUI/Environment/Environment.h"
 
+#include "HVCore/tests/ScopedHook.h"
+
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
@@ -413,4 +418,40 @@ TEST_F(FileViewButtonsTest, AnOriginalThatStayedIsSaidInItsRow)
     EXPECT_EQ(row.view->statusLabel()->toolTip(), said);
     EXPECT_TRUE(QFileInfo::exists(file->url().toLocalFile()));
     HV::Testing::saveScreenshot(&row.host, QStringLiteral("FileViewButtons-original-kept"));
+}
+
+// Metadata that could not be copied (an ExifTool that never answers) is
+// said in the row after "Finished.", whole on hover; the output stays.
+TEST_F(FileViewButtonsTest, MetadataThatWasNotCopiedIsSaidInItsRow)
+{
+    const ScopedHook<std::chrono::milliseconds> timeout(&MetadataManager::setBaseCommandTimeout,
+                                                        std::chrono::milliseconds(1500));
+    const QString program = m_folder.filePath(QStringLiteral("silent-exiftool"));
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 619\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const std::optional<QString> chosen = MetadataManager::customExifToolPath();
+    const auto restored = qScopeGuard([chosen] {
+        MetadataManager::setCustomExifToolPath(chosen);
+        QCoro::waitFor(MetadataManager::shared().shutDown());
+    });
+    MetadataManager::setCustomExifToolPath(program);
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("untagged.mov"), 1);
+    ASSERT_TRUE(file);
+    const auto made = group(QStringLiteral("untagged"), {file});
+    ShownRow row(*file);
+    const std::shared_ptr<Conversion> conversion = convert(*made, file);
+    ASSERT_TRUE(conversion);
+    ASSERT_FALSE(conversion->error().has_value());
+    row.settle();
+    const QString said =
+        QStringLiteral("Finished. The metadata of “untagged.mov” was not copied: ExifTool did not answer within 2 s.");
+    EXPECT_EQ(row.view->statusLabel()->text(), said);
+    EXPECT_EQ(row.view->statusLabel()->toolTip(), said);
+    EXPECT_GT(QFileInfo(conversion->destinationURL().toLocalFile()).size(), 0);
+    HV::Testing::saveScreenshot(&row.host, QStringLiteral("FileViewButtons-metadata-not-copied"));
 }
