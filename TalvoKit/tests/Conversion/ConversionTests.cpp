@@ -354,7 +354,8 @@ TEST_F(ConversionTests, MetadataThatCouldNotBeCopiedIsSaidAndTheOutputStays)
          QStringLiteral("The metadata of “silent.mp4” was not copied: ExifTool did not answer within 2 s.")},
         {"ExifTool answers", std::nullopt, std::nullopt},
     };
-    const auto restored = qScopeGuard([] { MetadataManager::setCustomExifToolPath(std::nullopt); });
+    const auto restored = qScopeGuard(
+        [chosen = MetadataManager::customExifToolPath()] { MetadataManager::setCustomExifToolPath(chosen); });
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.what);
         MetadataManager::setCustomExifToolPath(testCase.exifTool);
