@@ -22,6 +22,28 @@ QString identityKeyModifier(const QString& key)
     return key;
 }
 
+// Moves the file aside under a name of its own beside it, "<name>.unreadable"
+// or, when that is taken (an earlier start kept one), "<name>.unreadable-2",
+// "-3" and on: no kept file is ever replaced. The name it was kept as, or
+// none when it could not be moved.
+std::optional<QString> keepAside(const QString& filePath)
+{
+    const QString base = filePath + QStringLiteral(".unreadable");
+    for (int number = 1; number < 10000; ++number) {
+        const QString keptPath = number == 1 ? base : base + QLatin1Char('-') + QString::number(number);
+        // A dangling link is a name taken too.
+        if (QFileInfo::exists(keptPath) || QFileInfo(keptPath).isSymLink())
+            continue;
+        // The rename refuses a name that was taken meanwhile: the next one
+        // is tried.
+        if (QFile::rename(filePath, keptPath))
+            return keptPath;
+        if (!QFileInfo::exists(keptPath) && !QFileInfo(keptPath).isSymLink())
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // Opens the suite file; a file that is not a property list is kept aside
 // under another name, so that the first write does not overwrite it, and the
 // store starts empty.
@@ -30,12 +52,10 @@ std::unique_ptr<QSettings> openSuite(const QString& filePath, QString& problem)
     // What is no regular file, or too large for a store, is never read:
     // it is kept aside the same way.
     if (const std::optional<QString> refusal = HV::PropertyList::settingsFileRefusal(filePath)) {
-        const QString keptPath = filePath + QStringLiteral(".unreadable");
-        QFile::remove(keptPath);
-        const bool kept = QFile::rename(filePath, keptPath);
+        const std::optional<QString> keptPath = keepAside(filePath);
         problem = *refusal + QStringLiteral(" The settings store starts empty%1.")
-                                 .arg(kept ? QStringLiteral(" and the file was kept as ") + keptPath : QString());
-        if (!kept)
+                                 .arg(keptPath ? QStringLiteral(" and the file was kept as ") + *keptPath : QString());
+        if (!keptPath)
             return std::make_unique<QSettings>(QString(), HV::PropertyList::settingsFormat());
         return std::make_unique<QSettings>(filePath, HV::PropertyList::settingsFormat());
     }
@@ -43,11 +63,9 @@ std::unique_ptr<QSettings> openSuite(const QString& filePath, QString& problem)
     if (settings->status() != QSettings::FormatError)
         return settings;
     settings.reset();
-    const QString keptPath = filePath + QStringLiteral(".unreadable");
-    QFile::remove(keptPath);
-    const bool kept = QFile::rename(filePath, keptPath);
+    const std::optional<QString> keptPath = keepAside(filePath);
     problem = QStringLiteral("The settings file %1 is not a property list; the store starts empty%2.")
-                  .arg(filePath, kept ? QStringLiteral(" and the file was kept as ") + keptPath : QString());
+                  .arg(filePath, keptPath ? QStringLiteral(" and the file was kept as ") + *keptPath : QString());
     settings = std::make_unique<QSettings>(filePath, HV::PropertyList::settingsFormat());
     return settings;
 }
@@ -60,6 +78,13 @@ SettingsManager::LoadProblemReporter& loadProblemReporterSlot()
 {
     static SettingsManager::LoadProblemReporter reporter;
     return reporter;
+}
+
+// Every problem reported this run, in order.
+QStringList& reportedLoadProblemsList()
+{
+    static QStringList problems;
+    return problems;
 }
 
 SettingsManager* s_shared = nullptr;
@@ -132,12 +157,18 @@ const SettingsManager::LoadProblemReporter& SettingsManager::loadProblemReporter
     return loadProblemReporterSlot();
 }
 
+const QStringList& SettingsManager::reportedLoadProblems()
+{
+    return reportedLoadProblemsList();
+}
+
 void SettingsManager::reportLoadProblem()
 {
     if (m_loadProblem.isEmpty())
         return;
     const QString problem = std::exchange(m_loadProblem, QString());
     HVLog(problem);
+    reportedLoadProblemsList().append(problem);
     if (const LoadProblemReporter& reporter = loadProblemReporterSlot())
         reporter(problem);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QVariant>
 #include <QVariantMap>
@@ -82,6 +83,10 @@ public:
     using LoadProblemReporter = std::function<void(const QString& line)>;
     static void setLoadProblemReporter(LoadProblemReporter reporter);
     static const LoadProblemReporter& loadProblemReporter();
+    // Every such line of this run's stores, in the order they were told
+    // (also those told before a reporter was set), for a window that comes
+    // later to show. Main thread.
+    static const QStringList& reportedLoadProblems();
 
     // The user's switch for usage events, "YRAnalyticsEnabled": on by
     // default, off by default in store builds. The key is made on first use

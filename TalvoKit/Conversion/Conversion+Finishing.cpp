@@ -130,6 +130,11 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
         }
     } catch (const std::exception& error) {
         HVLog(QStringLiteral("Failed to copy metadata: ") + errorText(error) + QLatin1Char('.'));
+        // The output stands without it, and the user hears why; a copy
+        // stopped with its conversion is said as a cancellation below.
+        if (self && !dynamic_cast<const Spawnery::CancellationError*>(&error))
+            m_metadataNotCopied = Localized(QStringLiteral("The metadata of “%@” was not copied: %@"),
+                                            {first->url().fileName(), errorText(error)}, HV::Bundle::talvoKit());
     }
     if (!self)
         co_return;

@@ -137,6 +137,11 @@ public:
     // file system refused); none when none stayed. Set before the
     // conversion is finished.
     const std::optional<QString>& keptOriginals() const { return m_keptOriginals; }
+    // Why the source's metadata (or the user's edited metadata) is not in
+    // the output, in words that name the source; none when it was written
+    // or there was none to write. The output stands without it. Set before
+    // the conversion is finished.
+    const std::optional<QString>& metadataNotCopied() const { return m_metadataNotCopied; }
     // The task that runs the job now (replaced by a retry); for the
     // interface's details and tests, never to be started or stopped directly.
     const Spawnery& task() const { return *m_task; }
@@ -324,6 +329,7 @@ private:
     State m_state = State::waitingToStart;
     std::optional<Spawnery::CustomError> m_userPresentableError;
     std::optional<QString> m_keptOriginals;
+    std::optional<QString> m_metadataNotCopied;
 };
 
 QString caseName(Conversion::State state);

@@ -85,7 +85,8 @@ ExifToolWorker::ExifToolWorker(ExifToolProgram program, const QString& workingFo
     setCurrentWorkingDirectoryURL(QUrl::fromLocalFile(workingFolder));
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] {
-        failAndStop(std::make_exception_ptr(workerError("ExifTool did not answer within %d seconds.",
+        m_didNotAnswer = true;
+        failAndStop(std::make_exception_ptr(workerError("ExifTool did not answer within %d s.",
                                                         {qint64((m_timeout.interval() + 999) / 1000)})));
     });
     connect(this, &Spawnery::stateChanged, this, [this](State state) {

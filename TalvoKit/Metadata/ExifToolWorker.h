@@ -71,6 +71,8 @@ public:
     // has ended or is gone.
     bool ready() const;
     bool hasEnded() const { return m_hasEnded; }
+    // Whether a command's time ran out before the child answered it.
+    bool didNotAnswer() const { return m_didNotAnswer; }
 
     // Asks the child to end after the command it runs ("-stay_open False").
     void finish();
@@ -133,5 +135,6 @@ private:
     std::optional<Outcome> m_end; // how the child's run ended
     bool m_hasEnded = false;
     bool m_stopping = false;
+    bool m_didNotAnswer = false;
     std::optional<QCoro::Task<>> m_watch;
 };

@@ -311,6 +311,10 @@ QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList argu
     } catch (const std::exception& error) {
         // A worker that failed has ended; the next command starts a new one.
         HVLog(QStringLiteral("Warming up an ExifTool worker failed: ") + QString::fromUtf8(error.what()));
+        if (self && worker->didNotAnswer()) {
+            ++m_unansweredWarmUps;
+            m_lastUnansweredWarmUp = std::current_exception();
+        }
         co_return;
     }
     if (self)
@@ -424,7 +428,12 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
     ExifToolWorker* worker = takeIdleWorker(program);
     // A worker in its warm-up has ExifTool loaded, or nearly: waiting for it
     // beats starting one cold (half a second and more for a first write).
+    // A warm-up that ran out of time ends the wait with its error: the
+    // program is given its time once, not once more for a cold worker.
+    const quint64 unansweredBefore = m_unansweredWarmUps;
+    bool waited = false;
     while (!worker && m_warming > m_awaitingWarmed) {
+        waited = true;
         ++m_awaitingWarmed;
         HV::Completion<bool> warmed;
         m_warmedWaiters.push_back(warmed);
@@ -434,6 +443,8 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
         --m_awaitingWarmed;
         worker = takeIdleWorker(program);
     }
+    if (!worker && waited && m_unansweredWarmUps != unansweredBefore && m_lastUnansweredWarmUp)
+        std::rethrow_exception(m_lastUnansweredWarmUp);
     const bool fresh = !worker;
     if (fresh) {
         auto makingRoom = makeRoomForWorker();

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -118,6 +119,12 @@ public:
     QList<qint64> idleWorkerProcessIdentifiers() const;
     // The workers whose child may still run.
     qsizetype workerCount() const { return qsizetype(m_workers.size()); }
+    // How many warm-ups (with their commands ahead) ran out of time before
+    // their worker answered, and the error of the last: a caller that waited
+    // for a command ahead that went so fails with it rather than give the
+    // program as long again.
+    quint64 unansweredWarmUps() const { return m_unansweredWarmUps; }
+    std::exception_ptr lastUnansweredWarmUp() const { return m_lastUnansweredWarmUp; }
 
 Q_SIGNALS:
     // A warm-up ended, its worker given back or gone.
@@ -172,6 +179,11 @@ private:
     // The commands waiting for a warm-up to end, first come first served:
     // each end of a warm-up wakes one (false: the pool is gone).
     std::deque<HV::Completion<bool>> m_warmedWaiters;
+    // The warm-ups whose worker did not answer in time, counted, and the
+    // error of the last: a command that waited for a warm-up that ended so
+    // fails with it rather than wait as long again on a worker of its own.
+    quint64 m_unansweredWarmUps = 0;
+    std::exception_ptr m_lastUnansweredWarmUp;
     // The children that run a command now, by the file it concerns.
     QMultiHash<QString, QPointer<Spawnery>> m_commandsBySubject;
     // The files whose commands were stopped, each with its count of stops.

@@ -91,7 +91,7 @@ qint64 queueLimit()
 
 std::chrono::milliseconds& baseCommandTimeout()
 {
-    static std::chrono::milliseconds timeout(60000);
+    static std::chrono::milliseconds timeout(120000);
     return timeout;
 }
 
@@ -336,6 +336,8 @@ Metadata parsedRead(const QUrl& url, const Spawnery::TaskResult& result, const Q
 struct MetadataManager::ReadAhead
 {
     FileStamp stamp;
+    // The pool's count of warm-ups that got no answer, as the read was asked.
+    quint64 unansweredWarmUps = 0;
     HV::Completion<bool> answered;
     std::optional<Metadata> metadata;
 };
@@ -347,6 +349,7 @@ MetadataManager::ReadAheadRequest MetadataManager::requestReadAhead(const QStrin
         return {};
     auto entry = std::make_shared<ReadAhead>();
     entry->stamp = *stamp;
+    entry->unansweredWarmUps = m_workers->unansweredWarmUps();
     for (auto held = m_readsAhead.begin(); held != m_readsAhead.end();)
         held = held->expired() ? m_readsAhead.erase(held) : std::next(held);
     m_readsAhead.insert(filePath, entry);
@@ -385,6 +388,11 @@ QCoro::Task<Metadata> MetadataManager::readMetadata(QUrl url) const
         // co_return of a held value would move it away.)
         if (ahead->metadata && stampOf(filePath) == ahead->stamp)
             co_return Metadata(*ahead->metadata);
+        // ExifTool had its time on the read and did not answer: a read of
+        // its own would wait as long again.
+        if (!ahead->metadata && m_workers->unansweredWarmUps() != ahead->unansweredWarmUps
+            && m_workers->lastUnansweredWarmUp())
+            std::rethrow_exception(m_workers->lastUnansweredWarmUp());
     }
 
     const QString jsonPath = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("json")).toLocalFile();

@@ -76,7 +76,7 @@ public:
     // limit.
     static QueueLimitChooser setQueueLimitChooser(QueueLimitChooser chooser);
     // Replaces the time an ExifTool worker is given for a command on a small
-    // file (60 seconds; each 10 MB of the file adds a second) and gives back
+    // file (120 seconds; each 10 MB of the file adds a second) and gives back
     // the one it replaced.
     static std::chrono::milliseconds setBaseCommandTimeout(std::chrono::milliseconds timeout);
 

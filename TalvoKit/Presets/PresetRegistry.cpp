@@ -244,8 +244,10 @@ void PresetRegistry::save()
             identifiers.append(problem.identifier);
     }
     m_store.setValue(identifiersKey(), identifiers);
-    for (Preset* preset : std::as_const(m_availablePresets))
-        writeDictionary(*preset);
+    for (Preset* preset : std::as_const(m_availablePresets)) {
+        if (!keepsStoredDictionary(*preset))
+            writeDictionary(*preset);
+    }
 }
 
 void PresetRegistry::savePreset(Preset& preset)
@@ -255,7 +257,15 @@ void PresetRegistry::savePreset(Preset& preset)
 
 void PresetRegistry::writeDictionary(Preset& preset)
 {
+    // Once written, the stored dictionary is the preset's own.
+    m_keptStoredDictionaries.remove(preset.id());
     m_store.setValue(dictionaryKey(preset.id()), std::optional<QVariantMap>(preset.dictionaryRepresentation()));
+}
+
+bool PresetRegistry::keepsStoredDictionary(Preset& preset) const
+{
+    const auto kept = m_keptStoredDictionaries.constFind(preset.id());
+    return kept != m_keptStoredDictionaries.constEnd() && kept.value() == preset.dictionaryRepresentation();
 }
 
 std::optional<QString> PresetRegistry::presetIdentifier(MediaFile::FileType type) const
@@ -291,6 +301,8 @@ QList<Preset*> PresetRegistry::createAvailablePresets()
             continue;
         if (preset->id() != identifier)
             m_rewrittenIdentifiers.append({identifier, preset->id()});
+        else if (!unreadable.entries().isEmpty())
+            m_keptStoredDictionaries.insert(identifier, preset->dictionaryRepresentation());
         presets.append(preset);
     }
     if (!m_configuration.isReadOnly)

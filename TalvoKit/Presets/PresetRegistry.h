@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Presets/Preset.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -106,8 +107,11 @@ public:
     // The same rule over names that a caller counts as taken.
     static QString freeName(const QString& base, const std::function<bool(const QString&)>& isTaken);
 
-    // Writes the id list, then every preset's dictionary.
+    // Writes the id list, then every preset's dictionary. A preset made
+    // with defaults for stored entries that could not be read keeps its
+    // stored dictionary, as it was, until the preset changes.
     void save();
+    // Writes the preset's dictionary: the user changed it (or reset it).
     void savePreset(Preset& preset);
 
     // The stored default-preset identifier of a media kind; writing none
@@ -175,6 +179,9 @@ private:
     void copyPrefixedEntries(const QVariantMap& entries);
     Preset* adopt(std::unique_ptr<Preset> preset);
     void writeDictionary(Preset& preset);
+    // Whether the preset is one whose stored dictionary is kept (see save())
+    // and has not changed since it was made.
+    bool keepsStoredDictionary(Preset& preset) const;
     // Notes and logs the problem of the stored dictionary, when the entries
     // name any.
     void noteReadingProblem(const QString& identifier, const QVariantMap& dictionary,
@@ -185,4 +192,7 @@ private:
     QList<Preset*> m_availablePresets;
     QList<std::pair<QString, QString>> m_rewrittenIdentifiers;
     QList<ReadingProblem> m_readingProblems;
+    // By identifier: what a preset made with defaults for unreadable stored
+    // entries gave as its dictionary when it was made.
+    QHash<QString, PersistedDictionary> m_keptStoredDictionaries;
 };

@@ -326,13 +326,17 @@ int TalvoCommandLine::reportOutcome(const std::optional<QString>& failure,
             if (!conversion->error() && !QFileInfo::exists(output)) {
                 reason = Localized(QStringLiteral("%@ is no longer there."), {output}, HVBundle::main());
             } else if (!conversion->error()) {
-                // The output stands; an original that was to go and stayed
-                // is said, without failing the run.
+                // The output stands; metadata that is not in it (the line
+                // names the source) and an original that was to go and
+                // stayed are said, without failing the run.
                 const std::optional<QString>& kept = conversion->keptOriginals();
-                if (kept && !saidKept.contains(conversion.get())) {
+                if (!saidKept.contains(conversion.get())) {
                     saidKept.insert(conversion.get());
-                    printError(Localized(QStringLiteral("%@: %@"), {QFileInfo(file->url().toLocalFile()).fileName(), *kept},
-                                         HVBundle::main()));
+                    if (const std::optional<QString>& metadata = conversion->metadataNotCopied())
+                        printError(*metadata);
+                    if (kept)
+                        printError(Localized(QStringLiteral("%@: %@"),
+                                             {QFileInfo(file->url().toLocalFile()).fileName(), *kept}, HVBundle::main()));
                 }
                 continue;
             } else {

@@ -120,10 +120,16 @@ QString FileView::statusText(const std::optional<ConversionDisplayState>& state)
         return text(QStringLiteral("Cancelled."));
     if (state->hasError && state->userPresentableError)
         return *state->userPresentableError;
-    // An original the user wanted gone that stayed is said with its cause.
-    if (!state->hasError && state->keptOriginals)
-        return text(QStringLiteral("Finished.")) + u' ' + *state->keptOriginals;
-    return text(QStringLiteral("Finished."));
+    // Metadata that is not in the output, and an original the user wanted
+    // gone that stayed, are said with their causes.
+    QString finished = text(QStringLiteral("Finished."));
+    if (!state->hasError) {
+        for (const std::optional<QString>& note : {state->metadataNotCopied, state->keptOriginals}) {
+            if (note)
+                finished += u' ' + *note;
+        }
+    }
+    return finished;
 }
 
 std::optional<QColor> FileView::tintColor(const std::optional<ConversionDisplayState>& state)

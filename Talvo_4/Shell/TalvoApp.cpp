@@ -8,6 +8,7 @@
 #include "Talvo_4/Shared/SettingsManager+Diagnostics.h"
 #include "Talvo_4/Shell/DestinationPresenters.h"
 #include "Talvo_4/Shell/Scenes.h"
+#include "Talvo_4/Shell/StoredSettingsNotice.h"
 #include "Talvo_4/Shell/TalvoApplicationStateProvider.h"
 #include "Talvo_4/Shell/UpdateManager.h"
 
@@ -120,6 +121,10 @@ void TalvoApp::startWindow()
     HVLog("Start-up: the support configuration is filled.");
     UpdateManager::initializeUpdates();
     HVLog("Start-up: the update manager has started.");
+    // A settings file kept aside and stored presets that could not be read
+    // are said once, in the window's alert, as the command line says them
+    // on standard error.
+    StoredSettingsNotice::present();
 }
 
 void TalvoApp::finish()

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUuid>
@@ -472,6 +473,65 @@ TEST_F(SettingsManagerTest, AFileMovedAsideIsToldToTheReporter)
         QFile::remove(path);
         QFile::remove(path + QStringLiteral(".unreadable"));
     }
+}
+
+// A file that cannot be read at each of several starts is kept each time
+// under a name of its own: no earlier copy is replaced, and each start names
+// the copy it made.
+TEST_F(SettingsManagerTest, EachUnreadableFileIsKeptUnderANameOfItsOwn)
+{
+    struct Reporting
+    {
+        SettingsManager::LoadProblemReporter previous = SettingsManager::loadProblemReporter();
+        ~Reporting() { SettingsManager::setLoadProblemReporter(previous); }
+    } reporting;
+    QStringList lines;
+    SettingsManager::setLoadProblemReporter([&](const QString& line) { lines.append(line); });
+    const QString suite = m_suite + QStringLiteral(".kept-apart");
+    const QString path = SettingsManager::suiteFilePath(suite);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QStringList keptPaths{path + QStringLiteral(".unreadable"), path + QStringLiteral(".unreadable-2"),
+                                path + QStringLiteral(".unreadable-3")};
+    const auto removeAll = [&] {
+        QFile::remove(path);
+        for (const QString& kept : keptPaths)
+            QFile::remove(kept);
+    };
+    removeAll();
+    const auto cleanUp = qScopeGuard(removeAll);
+    const qsizetype reportedBefore = SettingsManager::reportedLoadProblems().size();
+    for (qsizetype start = 0; start < keptPaths.size(); ++start) {
+        lines.clear();
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("not a property list, start " + QByteArray::number(start));
+        }
+        { SettingsManager store(suite); }
+        ASSERT_EQ(lines.size(), 1) << start;
+        EXPECT_TRUE(lines.constFirst().endsWith(QStringLiteral("kept as ") + keptPaths[start] + u'.'))
+            << lines.constFirst().toStdString();
+        for (qsizetype earlier = 0; earlier <= start; ++earlier) {
+            QFile kept(keptPaths[earlier]);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << keptPaths[earlier].toStdString();
+            EXPECT_EQ(kept.readAll(), "not a property list, start " + QByteArray::number(earlier));
+        }
+    }
+    // The window, made later, finds every line.
+    const QStringList reported = SettingsManager::reportedLoadProblems().mid(reportedBefore);
+    ASSERT_EQ(reported.size(), keptPaths.size());
+    EXPECT_TRUE(reported.constLast().contains(keptPaths.constLast()));
+    // A dangling link at the first name is a name taken too.
+    removeAll();
+    ASSERT_TRUE(QFile::link(path + QStringLiteral(".gone"), keptPaths[0]));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("still not a property list");
+    }
+    { SettingsManager store(suite); }
+    EXPECT_TRUE(QFileInfo(keptPaths[0]).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(keptPaths[1]));
 }
 
 class FileBackedStoreTest : public ::testing::Test

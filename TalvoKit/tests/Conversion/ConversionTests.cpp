@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -325,6 +327,61 @@ TEST_F(ConversionTests, AStopDuringASlowMetadataStepStopsItsExifTool)
     EXPECT_FALSE(QFile::exists(path("slow-out.mp4_exiftool_tmp")));
     EXPECT_TRUE(QFile::exists(path("slow.mp4")));
     QCoro::waitFor(MetadataManager::shared().shutDown());
+}
+
+// An ExifTool that never answers costs the output nothing: once its time
+// has run out (once, not again for the copy) the conversion finishes with
+// its output, and says that the metadata was not copied and why, naming the
+// source; a conversion whose metadata was copied says nothing of it.
+TEST_F(ConversionTests, MetadataThatCouldNotBeCopiedIsSaidAndTheOutputStays)
+{
+    const ScopedHook<std::chrono::milliseconds> timeout(&MetadataManager::setBaseCommandTimeout,
+                                                        std::chrono::milliseconds(1500));
+    const QString program = path(QStringLiteral("silent-exiftool"));
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho started >> \"$0.starts\"\nexec sleep 617\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const struct {
+        const char* what;
+        std::optional<QString> exifTool;
+        std::optional<QString> said;
+    } cases[] = {
+        {"ExifTool never answers", program,
+         QStringLiteral("The metadata of “silent.mp4” was not copied: ExifTool did not answer within 2 s.")},
+        {"ExifTool answers", std::nullopt, std::nullopt},
+    };
+    const auto restored = qScopeGuard(
+        [chosen = MetadataManager::customExifToolPath()] { MetadataManager::setCustomExifToolPath(chosen); });
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        MetadataManager::setCustomExifToolPath(testCase.exifTool);
+        auto source = clip(QStringLiteral("silent.mp4"));
+        ASSERT_TRUE(source);
+        auto preset = std::make_shared<TestPreset>();
+        preset->copiesMetadata = true;
+        auto job = conversion(preset, {source}, QStringLiteral("silent-out.mp4"));
+        ASSERT_TRUE(job);
+        ASSERT_TRUE(start(*job));
+        ASSERT_TRUE(waitUntilFinished(*job, 60000));
+        EXPECT_FALSE(job->error()) << job->error()->summary().toStdString();
+        EXPECT_EQ(job->metadataNotCopied(), testCase.said);
+        // The worker readied while the encoder ran was given its time; the
+        // copy that waited for it started no second one to wait as long.
+        if (testCase.exifTool) {
+            QFile starts(program + QStringLiteral(".starts"));
+            ASSERT_TRUE(starts.open(QIODevice::ReadOnly));
+            EXPECT_EQ(starts.readAll(), "started\n");
+        }
+        EXPECT_GT(QFileInfo(path("silent-out.mp4")).size(), 0);
+        EXPECT_TRUE(QFile::exists(path("silent.mp4")));
+        QCoro::waitFor(MetadataManager::shared().shutDown());
+        QFile::remove(path("silent-out.mp4"));
+        source->setConversion(nullptr);
+    }
 }
 
 // A source deleted after it was queued: nothing is written, and the

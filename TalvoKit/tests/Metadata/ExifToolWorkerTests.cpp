@@ -339,7 +339,7 @@ TEST_F(ExifToolWorkerTests, AHungWorkerFailsItsCopyWithinTheTimeout)
         const auto error = failureAs<Spawnery::RunError>(outcome);
         ASSERT_TRUE(error) << hang.toStdString();
         EXPECT_EQ(error->kind(), Spawnery::ExecutionError::generic);
-        EXPECT_EQ(error->errorDescription().toStdString(), "ExifTool did not answer within 2 seconds.");
+        EXPECT_EQ(error->errorDescription().toStdString(), "ExifTool did not answer within 2 s.");
         EXPECT_EQ(fileBytes(output), outputBytes);
         EXPECT_EQ(fileBytes(source), sourceBytes);
         EXPECT_TRUE(QTest::qWaitFor([&] { return childrenMentioning(program.toUtf8()).isEmpty(); }, 10000));

@@ -223,6 +223,63 @@ TEST_F(PresetRegistryTest, AStoredPresetThatCannotBeReadIsNamedAndKept)
     EXPECT_EQ(stored(PresetRegistry::persistenceKey(QStringLiteral("com.halvard.mp3_BAD"))).toMap(), listName);
 }
 
+// A preset made with the default of a stored entry that could not be read
+// keeps its stored dictionary, entry and all, through every save that finds
+// the preset as it was made; once the preset changes (or the user resets it)
+// its own dictionary replaces the stored one.
+TEST_F(PresetRegistryTest, AStoredEntryThatCannotBeReadStaysUntilThePresetChanges)
+{
+    const auto withTextCompression = [](const QString& identifier, const QString& name) {
+        PersistedDictionary dictionary = presetDictionary(PresetClass::of<JPEGPreset>(), identifier, name);
+        QVariantMap format = dictionary.value(QStringLiteral("ZQImageFormat")).toMap();
+        EXPECT_TRUE(format.contains(QStringLiteral("ZQJPEGCompression")));
+        format.insert(QStringLiteral("ZQJPEGCompression"), QStringLiteral("very high"));
+        dictionary.insert(QStringLiteral("ZQImageFormat"), format);
+        return dictionary;
+    };
+    const auto jpegFormat = [](Preset& preset) -> JPEGFormat& {
+        return static_cast<JPEGFormat&>(dynamic_cast<JPEGPreset&>(preset).imageFormat());
+    };
+    const PersistedDictionary changed = withTextCompression(QStringLiteral("com.halvard.jpeg_1"), QStringLiteral("One"));
+    const PersistedDictionary reset = withTextCompression(QStringLiteral("com.halvard.jpeg_2"), QStringLiteral("Two"));
+    const PersistedDictionary untouched =
+        withTextCompression(QStringLiteral("com.halvard.jpeg_3"), QStringLiteral("Three"));
+    storePresets(*m_store, {changed, reset, untouched});
+    m_store->storeObject(qint64(16), QStringLiteral("ZQRegistryVersion"));
+    const auto storedOf = [&](const PersistedDictionary& dictionary) {
+        return stored(PresetRegistry::persistenceKey(dictionary.value(QStringLiteral("ZQIdentifier")).toString())).toMap();
+    };
+    {
+        auto registry = makeRegistry();
+        const QList<Preset*> presets = registry->availablePresets();
+        ASSERT_EQ(presets.size(), 3);
+        ASSERT_EQ(registry->readingProblems().size(), 3);
+        for (Preset* preset : presets)
+            EXPECT_EQ(jpegFormat(*preset).compression(), 95);
+        registry->save();
+        registry->save();
+        for (const PersistedDictionary& dictionary : {changed, reset, untouched})
+            EXPECT_EQ(storedOf(dictionary), dictionary);
+
+        jpegFormat(*presets[0]).setCompression(70);
+        registry->save();
+        presets[1]->reset();
+        registry->savePreset(*presets[1]);
+        EXPECT_EQ(storedOf(changed), presets[0]->dictionaryRepresentation());
+        EXPECT_EQ(storedOf(reset), presets[1]->dictionaryRepresentation());
+        EXPECT_EQ(storedOf(untouched), untouched);
+        // A change back to what was made is still the preset's own now.
+        jpegFormat(*presets[0]).setCompression(95);
+        registry->save();
+        EXPECT_EQ(storedOf(changed), presets[0]->dictionaryRepresentation());
+    }
+    reopenStore();
+    auto restarted = makeRegistry();
+    EXPECT_EQ(storedOf(untouched), untouched);
+    ASSERT_EQ(restarted->readingProblems().size(), 1);
+    EXPECT_EQ(restarted->readingProblems().constFirst().identifier, QStringLiteral("com.halvard.jpeg_3"));
+}
+
 TEST_F(PresetRegistryTest, AnIdentifierRewrittenOnLoadIsSavedAtOnceAndDefaultKeysFollowIt)
 {
     storePresets(*m_store, {presetDictionary(PresetClass::of<MP3Preset>(), QStringLiteral("com.halvard.mp3"),

@@ -258,6 +258,31 @@ TEST_F(PresetsSettingsPaneTest, LeavingThePaneSavesTheRegistry)
     EXPECT_EQ(store.storedObject(identifiers).toStringList().size(), registry().availablePresets().size());
 }
 
+// Showing a preset's editor and leaving the pane, with no edit of the
+// user's, changes no preset: what is stored of it stays as it was (the
+// registry keeps a stored entry that could not be read until its preset
+// changes, which this would defeat).
+TEST_F(PresetsSettingsPaneTest, ShowingAPresetAndLeavingChangesNoPreset)
+{
+    SettingsManager& store = registry().store();
+    for (const QString& name : {QStringLiteral("JPEG"), QStringLiteral("PNG"), QStringLiteral("HEIC"),
+                                QStringLiteral("MP3"), QStringLiteral("MP4")}) {
+        SCOPED_TRACE(name.toStdString());
+        Preset* preset = named(name);
+        ASSERT_TRUE(preset);
+        registry().savePreset(*preset);
+        const PersistedDictionary before = preset->dictionaryRepresentation();
+        const QVariant storedBefore = store.storedObject(PresetRegistry::persistenceKey(preset->id()));
+        PresetsSettingsView* view = showPane();
+        view->setSelectedPreset(preset);
+        QCoreApplication::processEvents();
+        view->hide();
+        m_host.reset();
+        EXPECT_EQ(preset->dictionaryRepresentation(), before);
+        EXPECT_EQ(store.storedObject(PresetRegistry::persistenceKey(preset->id())), storedBefore);
+    }
+}
+
 // The add sheet proposes a free name, checks it within the kind, adds the
 // preset, makes it the pane's selection and reports its creation.
 TEST_F(PresetsSettingsPaneTest, AddingAPresetProposesAFreeNameAndReportsIt)

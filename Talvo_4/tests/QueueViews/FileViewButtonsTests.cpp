@@ -14,6 +14,7 @@
 #include "TalvoKit/Media/AudioFile.h"
 #include "TalvoKit/Media/PictureFile.h"
 #include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Values/RemoveAction.h"
 
 #include "HVCoreUI/Controls/ElidedLabel.h"
@@ -21,7 +22,11 @@
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Tooltips/View+Tooltips.h"
 
+#include "HVCore/tests/ScopedHook.h"
+
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
@@ -432,4 +437,47 @@ TEST_F(FileViewButtonsTest, AnOriginalThatStayedIsSaidInItsRow)
     EXPECT_EQ(status->text(), said);
     EXPECT_TRUE(overlay->text().isEmpty());
     HV::Testing::saveScreenshot(&row.host, QStringLiteral("FileViewButtons-original-kept-wide"));
+}
+
+// Metadata that could not be copied (an ExifTool that never answers) is
+// said in the row after "Finished.", whole on hover; the output stays.
+TEST_F(FileViewButtonsTest, MetadataThatWasNotCopiedIsSaidInItsRow)
+{
+    const ScopedHook<std::chrono::milliseconds> timeout(&MetadataManager::setBaseCommandTimeout,
+                                                        std::chrono::milliseconds(1500));
+    const QString program = m_folder.filePath(QStringLiteral("silent-exiftool"));
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 619\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const std::optional<QString> chosen = MetadataManager::customExifToolPath();
+    const auto restored = qScopeGuard([chosen] {
+        MetadataManager::setCustomExifToolPath(chosen);
+        QCoro::waitFor(MetadataManager::shared().shutDown());
+    });
+    MetadataManager::setCustomExifToolPath(program);
+    const std::shared_ptr<MediaFile> file = clip(QStringLiteral("untagged.mov"), 1);
+    ASSERT_TRUE(file);
+    const auto made = group(QStringLiteral("untagged"), {file});
+    ShownRow row(*file);
+    const std::shared_ptr<Conversion> conversion = convert(*made, file);
+    ASSERT_TRUE(conversion);
+    ASSERT_FALSE(conversion->error().has_value());
+    row.settle();
+    const QString said =
+        QStringLiteral("Finished. The metadata of “untagged.mov” was not copied: ExifTool did not answer within 2 s.");
+    ElidedLabel* status = row.view->statusLabel();
+    EXPECT_EQ(status->fullText(), said);
+    EXPECT_EQ(status->accessibleName(), said);
+    // Cut with "…" in a narrow row, and whole on hover.
+    if (status->isElided()) {
+        const auto* overlay = status->findChild<TooltipOverlay*>();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->text(), said);
+    }
+    EXPECT_GT(QFileInfo(conversion->destinationURL().toLocalFile()).size(), 0);
+    HV::Testing::saveScreenshot(&row.host, QStringLiteral("FileViewButtons-metadata-not-copied"));
 }

@@ -31,6 +31,16 @@ ConversionDisplayState keptOriginal(QString why)
     return display;
 }
 
+// Finished well without the source's metadata, and perhaps with an
+// original kept.
+ConversionDisplayState withoutMetadata(QString why, std::optional<QString> kept = std::nullopt)
+{
+    ConversionDisplayState display = shown(State::finished, "Completed.", 1);
+    display.metadataNotCopied = std::move(why);
+    display.keptOriginals = std::move(kept);
+    return display;
+}
+
 QColor at30(int red, int green, int blue)
 {
     QColor color(red, green, blue);
@@ -61,6 +71,12 @@ TEST(FileViewRules, StatusTextAndTintByState)
         {"finished", shown(State::finished, "Converting 100%", 1), "Finished.", at30(52, 199, 89)},
         {"finished, an original kept", keptOriginal("The original “a.mov” was kept: “a.mov” couldn't be removed."),
          "Finished. The original “a.mov” was kept: “a.mov” couldn't be removed.", at30(52, 199, 89)},
+        {"finished without the metadata",
+         withoutMetadata("The metadata of “a.png” was not copied: ExifTool did not answer within 120 s."),
+         "Finished. The metadata of “a.png” was not copied: ExifTool did not answer within 120 s.", at30(52, 199, 89)},
+        {"finished without the metadata, an original kept",
+         withoutMetadata("The metadata of “a.png” was not copied: x.", "The original “a.png” was kept: y."),
+         "Finished. The metadata of “a.png” was not copied: x. The original “a.png” was kept: y.", at30(52, 199, 89)},
         {"failed with a message", shown(State::finished, "Failed.", 1, true, "The disk is full."), "The disk is full.",
          at30(255, 59, 48)},
         {"failed without one", shown(State::finished, "Failed.", 1, true), "Finished.", at30(255, 59, 48)},
