@@ -106,8 +106,10 @@ TEST(WindowsOnSmallScreenOnDisplay, NoSettingsPaneScrollsSideways)
                     EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
                         << area->metaObject()->className() << " " << area->objectName().toStdString() << " "
                         << area->width() << " wide";
-                    if (const auto* scroll = qobject_cast<const QScrollArea*>(area); scroll && scroll->widget())
-                        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width()) << scroll->widget()->metaObject()->className();
+                    if (const auto* scroll = qobject_cast<const QScrollArea*>(area); scroll && scroll->widget()) {
+                        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width())
+                            << scroll->widget()->metaObject()->className();
+                    }
                 }
                 const QRect shown(presets->mapTo(window, QPoint(0, 0)), presets->size());
                 EXPECT_LE(shown.right(), window->width()) << "pane " << shown.width() << " wide";
