@@ -57,4 +57,9 @@ int moveFolderOntoFreeName(int from, const QByteArray& fromName, int to, const Q
 // The names in the folder of the name, sorted (none when it cannot be read).
 QList<QByteArray> entryNames(int parent, const QByteArray& name);
 
+// The folder of the writers' links of a conversion's key (in the private
+// temporary folder, or the user's cache folder when that is full), chosen
+// once for the key.
+QString linkFolderPath(const QString& key);
+
 } // namespace OutputWorkFolderSupport
