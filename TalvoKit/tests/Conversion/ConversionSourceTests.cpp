@@ -15,6 +15,7 @@
 #include "TalvoKit/tests/ConversionTestSupport.h"
 #include "TalvoKit/tests/HelperStubSupport.h"
 #include "TalvoKit/tests/MetadataTestSupport.h"
+#include "TalvoKit/tests/MountedVolumes.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/tests/ScopedHook.h"
@@ -28,6 +29,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <sys/stat.h>
 
@@ -167,8 +170,9 @@ bool pidNamespacesRun()
 // The user's FFmpeg runs the real one in a PID namespace of its own, as
 // sandboxed builds do, where this process and its /proc/<pid>/fd cannot be
 // seen: it reads the held source and writes the output all the same, a
-// file and a folder of frames, through what it was handed (its own
-// /dev/fd), and so does the read back of the output.
+// file and a folder of frames, also onto a volume open to all, through
+// what it was handed (its own /dev/fd), and so does the read back of the
+// output.
 TEST_F(ConversionSources, AnFFmpegInAPIDNamespaceOfItsOwnReadsAndWritesWhatItIsHanded)
 {
     if (!pidNamespacesRun())
@@ -198,6 +202,22 @@ TEST_F(ConversionSources, AnFFmpegInAPIDNamespaceOfItsOwnReadsAndWritesWhatItIsH
         else
             EXPECT_NEAR(durationOf(output), 2, 0.5);
     }
+
+    // Onto a volume open to all, where the kit makes the output file and
+    // its writers reach it by its descriptor.
+    const MountedVolumes::OpenToAllVolume volume(m_folder.path());
+    if (volume.unavailable()) {
+        std::cout << "No volume open to all: " << volume.unavailable()->toStdString() << '\n';
+        return;
+    }
+    SCOPED_TRACE("MP4 onto a volume open to all");
+    const QString output = QDir(volume.path()).filePath(QStringLiteral("small.mp4"));
+    const std::shared_ptr<Conversion> conversion = started(file, *mp4, output);
+    ASSERT_TRUE(conversion);
+    ASSERT_TRUE(waitUntilFinished(*conversion, 120000));
+    ASSERT_FALSE(conversion->error()) << conversion->error()->description().toStdString();
+    file->setConversion(nullptr);
+    EXPECT_NEAR(durationOf(output), 2, 0.5);
 }
 
 // An FFmpeg that closes what it was handed before it runs cannot open the
