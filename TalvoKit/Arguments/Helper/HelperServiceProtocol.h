@@ -35,9 +35,10 @@ constexpr std::uint32_t endingMagic = 0x54544531;  // "TTE1"
 
 // The descriptors that travel with a request, before the handed ones.
 constexpr int descriptorCount = 4;
-// The most handed descriptors a request carries; a client handed more runs
-// the helper itself.
-constexpr int largestHandedCount = 64;
+// The most handed descriptors a request carries (one message carries at
+// most 253 descriptors, the four first); a client handed more runs the
+// helper itself.
+constexpr int largestHandedCount = 249;
 
 // The bounds of a request: more than a command line may hold is refused.
 constexpr std::uint32_t largestArgumentBytes = 8u << 20;
