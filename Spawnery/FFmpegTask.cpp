@@ -93,7 +93,7 @@ QCoro::Task<> FFmpegTask::processLine(QString line, Output)
 {
     if (TaskOutput::reportsFailedWrite(line))
         noteFailureInOutput();
-    if (const auto message = TaskOutput::customErrorMessage(line, arguments())) {
+    if (const auto message = TaskOutput::customErrorMessage(line, arguments(), handedPaths())) {
         setCustomError(CustomError(*message));
         co_return;
     }

@@ -245,8 +245,9 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     // when this process is killed and can stop nothing itself: the kernel
     // sends it SIGKILL then. A parent that ended before the request was made
     // is no longer its parent, and the child ends at once.
+    // The handed descriptors stay open across the exec, at their numbers.
     const pid_t parent = ::getpid();
-    process->setChildProcessModifier([parent] {
+    process->setChildProcessModifier([parent, handed = m_handedDescriptors] {
         ::setpgid(0, 0);
         // The program gets the open-file limit this process was started
         // with, not the one it raised for itself.
@@ -254,6 +255,10 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
+        for (const int descriptor : handed) {
+            if (descriptor > 2 && ::fcntl(descriptor, F_SETFD, 0) != 0)
+                ::_exit(127);
+        }
     });
 
     auto channels = std::make_shared<RunChannels>();

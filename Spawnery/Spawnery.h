@@ -237,6 +237,20 @@ public:
     bool keepsStandardInputOpen() const { return m_keepsStandardInputOpen; }
     void setKeepsStandardInputOpen(bool keepsOpen);
 
+    // Descriptors of this process the child gets at the same numbers (open
+    // across its exec, unlike every other descriptor of this process): a
+    // file held here reaches the child as its own /dev/fd/N, which it opens
+    // in its own process, also where it cannot see this one (a PID
+    // namespace of its own). Set before the launch (a launch preparation
+    // may set them); they must stay open until the child has started.
+    QList<int> handedDescriptors() const { return m_handedDescriptors; }
+    void setHandedDescriptors(QList<int> descriptors) { m_handedDescriptors = std::move(descriptors); }
+    // The paths in the arguments that lead to handed descriptors: a
+    // program that says it cannot open one could not reach what it was
+    // handed, which says nothing of the file itself.
+    QStringList handedPaths() const { return m_handedPaths; }
+    void setHandedPaths(QStringList paths) { m_handedPaths = std::move(paths); }
+
     // Runs once the task's turn has come, right before its child is
     // launched (after its queue gave it a slot, never for a cancelled task).
     // An HVError it throws ends the run as a failure to launch with that
@@ -367,6 +381,8 @@ private:
     // when the task is destroyed first.
     std::function<void()> m_abandonRun;
     std::function<void()> m_launchPreparation;
+    QList<int> m_handedDescriptors;
+    QStringList m_handedPaths;
     bool m_standardInputClosed = false;
 
     const QStringList m_arguments;

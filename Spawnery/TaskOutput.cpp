@@ -67,7 +67,8 @@ std::optional<QString> TaskOutput::customErrorMessage(const QString& line)
     return std::nullopt;
 }
 
-std::optional<QString> TaskOutput::customErrorMessage(const QString& line, const QStringList& arguments)
+std::optional<QString> TaskOutput::customErrorMessage(const QString& line, const QStringList& arguments,
+                                                      const QStringList& handedPaths)
 {
     struct Reason
     {
@@ -88,9 +89,22 @@ std::optional<QString> TaskOutput::customErrorMessage(const QString& line, const
         const QString tail = QStringLiteral(": ") + QLatin1String(reason.text);
         if (!line.endsWith(tail))
             continue;
-        const qsizetype index = arguments.lastIndexOf(line.left(line.size() - tail.size()));
+        const QString named = line.left(line.size() - tail.size());
+        const qsizetype index = arguments.lastIndexOf(named);
         if (index < 0)
             break;
+        // A path that leads to what the run was handed is held by this
+        // process: the program could not reach it, the file did not go.
+        const auto handed = std::find_if(handedPaths.cbegin(), handedPaths.cend(), [&](const QString& path) {
+            return named == path || named.startsWith(path + QLatin1Char('/'));
+        });
+        if (handed != handedPaths.cend()) {
+            return Localized(QStringLiteral("The program cannot open what it was handed for “%@” (%@): the file is "
+                                            "still there, but the program runs where it cannot reach what this "
+                                            "process holds open."),
+                             QVariantList{handed->section(QLatin1Char('/'), -1),
+                                          QLatin1String(reason.text)});
+        }
         const bool input = index > 0 && arguments.at(index - 1) == QLatin1String("-i");
         const QString name = arguments.at(index).section(QLatin1Char('/'), -1);
         const QString cause = Localized(QString::fromUtf8(input ? reason.input : reason.output), QVariantList{name});

@@ -53,7 +53,11 @@ public:
     // folder is gone, a file the run may not read or write), the sentence
     // says that cause in words after a colon ("File moved or denied access:
     // the destination folder no longer exists.").
-    static std::optional<QString> customErrorMessage(const QString& line, const QStringList& arguments);
+    // A line that names a path of `handedPaths` (or one in it), which lead
+    // to descriptors the run was handed, says that the program could not
+    // reach what it was handed, not that the file is gone.
+    static std::optional<QString> customErrorMessage(const QString& line, const QStringList& arguments,
+                                                     const QStringList& handedPaths = {});
 
 private:
     InputFileInformation computeFileInformation() const;

@@ -18,6 +18,12 @@ bool isPlainName(const QString& name)
            && name != QLatin1String("..") && !name.contains(QChar(0));
 }
 
+// The folder of the link for holders of the descriptor, beside the other.
+QString handedFolderName(const QString& folderName)
+{
+    return folderName + QStringLiteral("-handed");
+}
+
 } // namespace
 
 std::unique_ptr<DescriptorLink> DescriptorLink::make(int descriptor, const QString& fileName)
@@ -29,6 +35,11 @@ QString DescriptorLink::pathFor(const QString& folderName, const QString& fileNa
 {
     return QDir(TemporaryDirectoryManager::temporaryDirectoryPath()).filePath(folderName) + QLatin1Char('/')
            + fileName;
+}
+
+QString DescriptorLink::handedPathFor(const QString& folderName, const QString& fileName)
+{
+    return pathFor(handedFolderName(folderName), fileName);
 }
 
 std::unique_ptr<DescriptorLink> DescriptorLink::make(int descriptor, const QString& fileName,
@@ -52,6 +63,16 @@ std::unique_ptr<DescriptorLink> DescriptorLink::make(int descriptor, const QStri
         ::unlinkat(folder, QFile::encodeName(folderName).constData(), AT_REMOVEDIR);
         return closeAndFail();
     }
+    const QByteArray handedFolder = QFile::encodeName(handedFolderName(folderName));
+    const QByteArray handedTarget = "/dev/fd/" + QByteArray::number(descriptor);
+    const QByteArray handedRelative = handedFolder + '/' + QFile::encodeName(fileName);
+    if (::mkdirat(folder, handedFolder.constData(), 0700) != 0
+        || ::symlinkat(handedTarget.constData(), folder, handedRelative.constData()) != 0) {
+        ::unlinkat(folder, handedFolder.constData(), AT_REMOVEDIR);
+        ::unlinkat(folder, relative.constData(), 0);
+        ::unlinkat(folder, QFile::encodeName(folderName).constData(), AT_REMOVEDIR);
+        return closeAndFail();
+    }
     return std::unique_ptr<DescriptorLink>(
         new DescriptorLink(descriptor, folderName, fileName, pathFor(folderName, fileName)));
 }
@@ -68,6 +89,9 @@ DescriptorLink::~DescriptorLink()
     if (folder >= 0) {
         ::unlinkat(folder, QFile::encodeName(m_folderName + QLatin1Char('/') + m_fileName).constData(), 0);
         ::unlinkat(folder, QFile::encodeName(m_folderName).constData(), AT_REMOVEDIR);
+        const QString handed = handedFolderName(m_folderName);
+        ::unlinkat(folder, QFile::encodeName(handed + QLatin1Char('/') + m_fileName).constData(), 0);
+        ::unlinkat(folder, QFile::encodeName(handed).constData(), AT_REMOVEDIR);
     }
     ::close(m_descriptor);
 }

@@ -11,8 +11,16 @@
 // that opens the link reaches the very file the descriptor holds, whatever
 // the file's own path names by then, and cannot be led elsewhere: nobody
 // else can enter the private folder. The link and its folder go with the
-// object; the descriptor is the object's and is closed with it. Main thread
-// or any one thread at a time.
+// object; the descriptor is the object's and is closed with it.
+//
+// A program that cannot see this process (in a PID namespace of its own)
+// cannot open that link. A child handed the descriptor at its number
+// (Spawnery::setHandedDescriptors) opens the second link, handedPath(),
+// which leads to /dev/fd/N: resolved in the opening process, it reaches the
+// very file there too. That link must go only to processes that hold the
+// descriptor at that number (this one, and the children it was handed to):
+// anyone else would open a file of its own. Main thread or any one thread
+// at a time.
 class DescriptorLink final
 {
 public:
@@ -25,6 +33,7 @@ public:
     // is opened: pathFor() gives it.
     static std::unique_ptr<DescriptorLink> make(int descriptor, const QString& fileName, const QString& folderName);
     static QString pathFor(const QString& folderName, const QString& fileName);
+    static QString handedPathFor(const QString& folderName, const QString& fileName);
     ~DescriptorLink();
 
     DescriptorLink(const DescriptorLink&) = delete;
@@ -32,6 +41,8 @@ public:
 
     // The link's absolute path, to hand to another program.
     QString path() const { return m_path; }
+    // The link's path for a process that holds descriptor() at its number.
+    QString handedPath() const { return handedPathFor(m_folderName, m_fileName); }
     // The file's descriptor, open as it was given.
     int descriptor() const { return m_descriptor; }
 

@@ -2,10 +2,15 @@
 
 #include <limits>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "HVCore/tests/FakeLoginService.h"
 #include "HVCore/tests/ScopedDescriptorShortage.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -209,6 +214,39 @@ TEST_F(RunTests, EnvironmentAndWorkingDirectoryAreGivenExactly)
     const Outcome outcome = runToEnd(*task);
     ASSERT_TRUE(outcome.result.has_value());
     EXPECT_EQ(outcome.result->output, QStringLiteral("hello||") + QDir(folder.path()).canonicalPath());
+}
+
+// A held file handed to the child reaches it at its number, as its own
+// /dev/fd/N; a descriptor of this process that was not handed stays out of
+// the child, as every one does by default.
+TEST_F(RunTests, HandedDescriptorsReachTheChildAtTheirNumbersAndNoOthers)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto held = [&](const char* name, const QByteArray& contents) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());
+        file.close();
+        return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    };
+    const int handed = held("handed.txt", "handed contents");
+    const int kept = held("kept.txt", "kept contents");
+    ASSERT_GE(handed, 0);
+    ASSERT_GE(kept, 0);
+    const auto closeBoth = qScopeGuard([&] {
+        ::close(handed);
+        ::close(kept);
+    });
+    auto task = shellTask(QStringLiteral("cat /dev/fd/%1; echo; cat /dev/fd/%2 2>/dev/null || echo 'not open'")
+                              .arg(handed)
+                              .arg(kept));
+    task->setHandedDescriptors({handed});
+    const Outcome outcome = runToEnd(*task);
+    ASSERT_TRUE(outcome.result.has_value());
+    EXPECT_EQ(outcome.result->output, QStringLiteral("handed contents\nnot open"));
+    // Still held here, and still closed across other execs.
+    EXPECT_EQ(::fcntl(handed, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
 }
 
 // A long-lived child reads what the task writes while it runs: each line is

@@ -180,6 +180,41 @@ TEST(TaskOutput, AFileOfTheRunWithAKnownReasonIsSaidInWords)
         EXPECT_EQ(TaskOutput::customErrorMessage(entry.line, arguments), entry.message) << entry.line.toStdString();
 }
 
+// A program that cannot open a path the run reaches through what it was
+// handed (a link to its own /dev/fd) says so, not that the file went: the
+// file is held by this process. Other files of the run keep their words.
+TEST(TaskOutput, AHandedPathThatCannotBeOpenedIsSaidAsSuch)
+{
+    const QStringList arguments{QStringLiteral("-i"), QStringLiteral("/tmp/private/link-1-handed/small.mov"),
+                                QStringLiteral("-i"), QStringLiteral("/in/subtitles.srt"),
+                                QStringLiteral("/tmp/private/Outputs/key-handed/small.mp4")};
+    const QStringList handed{QStringLiteral("/tmp/private/link-1-handed/small.mov"),
+                             QStringLiteral("/tmp/private/Outputs/key-handed/small.mp4")};
+    const auto handedText = [](const char* name, const char* reason) {
+        return QStringLiteral("The program cannot open what it was handed for “%1” (%2): the file is still there, but "
+                              "the program runs where it cannot reach what this process holds open.")
+            .arg(QString::fromUtf8(name), QString::fromUtf8(reason));
+    };
+    struct Case
+    {
+        QString line;
+        std::optional<QString> message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/tmp/private/link-1-handed/small.mov: No such file or directory"),
+         handedText("small.mov", "No such file or directory")},
+        {QStringLiteral("/tmp/private/link-1-handed/small.mov: Permission denied"),
+         handedText("small.mov", "Permission denied")},
+        {QStringLiteral("/tmp/private/Outputs/key-handed/small.mp4: No such file or directory"),
+         handedText("small.mp4", "No such file or directory")},
+        {QStringLiteral("/in/subtitles.srt: No such file or directory"),
+         QStringLiteral("File moved or denied access: the file “subtitles.srt” no longer exists.")},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(TaskOutput::customErrorMessage(entry.line, arguments, handed), entry.message)
+            << entry.line.toStdString();
+}
+
 TEST(TaskOutput, TimeTextsHaveThreeParts)
 {
     EXPECT_EQ(TaskOutput::duration(QStringLiteral("01:02:03.50")), 3723.5);

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QPointer>
 
 #include <algorithm>
@@ -205,6 +206,15 @@ void Conversion::_claimDestination()
             throw HVError(QStringLiteral("The sources' links could not be made."));
         }
     }
+    // Whatever returns from here on, the task's programs get what they
+    // reach their files by (the work folder's once it is made).
+    const auto handOver = qScopeGuard([this] {
+        m_task->setHandedDescriptors(handedDescriptors());
+        QStringList paths = m_sourcePins ? m_sourcePins->paths().values() : QStringList();
+        if (m_workFolder)
+            paths.append(handedWriterURL(m_destinationURL).toLocalFile());
+        m_task->setHandedPaths(paths);
+    });
     const bool outputIsFolder = bool(m_preset->outputFolderEntries());
     const auto makeWorkFolder = [&](int folder) {
         // The task writes in a work folder of its own; a retry gets a new
@@ -281,6 +291,22 @@ QUrl Conversion::writerURL(const QUrl& destination) const
     if (isInput || !destination.isLocalFile())
         return destination;
     return QUrl::fromLocalFile(OutputWorkFolder::writerPath(m_workKey, destination.toLocalFile()));
+}
+
+QUrl Conversion::handedWriterURL(const QUrl& destination) const
+{
+    const QUrl writer = writerURL(destination);
+    if (writer == destination)
+        return writer;
+    return QUrl::fromLocalFile(OutputWorkFolder::handedWriterPath(m_workKey, destination.toLocalFile()));
+}
+
+QList<int> Conversion::handedDescriptors() const
+{
+    QList<int> handed = m_sourcePins ? m_sourcePins->descriptors() : QList<int>();
+    if (m_workFolder)
+        handed += m_workFolder->descriptors();
+    return handed;
 }
 
 QUrl Conversion::readerURL(const MediaFile& file) const

@@ -50,7 +50,7 @@ QCoro::Task<std::shared_ptr<Conversion>> Conversion::create(std::shared_ptr<Conv
     });
     conversion->m_sourcePins = std::make_unique<SourcePins>(conversion->m_workKey, writesOverInput ? MediaFiles() : files);
     conversion->m_taskReadsSourceLinks = !conversion->m_sourcePins->paths().isEmpty();
-    auto building = buildTask(preset, files, customizations, conversion->writerURL(destinationURL), forceStart,
+    auto building = buildTask(preset, files, customizations, conversion->handedWriterURL(destinationURL), forceStart,
                               conversion->m_sourcePins->paths());
     BuiltTask built = co_await building;
     conversion->m_task = std::move(built.task);
@@ -64,7 +64,8 @@ QCoro::Task<> Conversion::_recreateTask(bool start)
     const QPointer<Conversion> self(this);
     const QHash<const MediaFile*, QString> sourcePaths =
         m_sourcePins ? m_sourcePins->paths() : QHash<const MediaFile*, QString>();
-    auto building = buildTask(m_preset, m_files, m_customizations, writerURL(), m_forceStart, sourcePaths);
+    auto building = buildTask(m_preset, m_files, m_customizations, handedWriterURL(m_destinationURL), m_forceStart,
+                              sourcePaths);
     BuiltTask built = co_await building; // on failure the old task stays
     if (!self)
         co_return;

@@ -7,9 +7,12 @@
 
 #include "HVCore/Logging/HVLog.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 std::optional<double> Conversion::expectedOutputSeconds() const
 {
@@ -44,9 +47,22 @@ OutputVerification::Expectation Conversion::outputExpectation() const
 
 QCoro::Task<std::optional<QString>> Conversion::_verifyOutput()
 {
-    // The work file is read, under the name the user will know it by.
-    const QString path = writerURL().toLocalFile();
+    // The work file is read, under the name the user will know it by: by
+    // the path its writers were handed where that still leads to it (a
+    // program that reads it back may run where it cannot see this process),
+    // else by the others' (a writer of the metadata made it anew there).
+    QString path = writerURL().toLocalFile();
+    OutputVerification::Expectation expectation = outputExpectation();
+    const QString handed = handedWriterURL(m_destinationURL).toLocalFile();
+    struct stat written {};
+    struct stat reached {};
+    if (handed != path && ::stat(QFile::encodeName(path).constData(), &written) == 0
+        && ::stat(QFile::encodeName(handed).constData(), &reached) == 0 && written.st_dev == reached.st_dev
+        && written.st_ino == reached.st_ino) {
+        path = handed;
+        expectation.handedDescriptors = handedDescriptors();
+    }
     HVLog([&] { return QStringLiteral("Verifying the output ") + path; });
-    auto verifying = OutputVerification::problem(path, outputExpectation());
+    auto verifying = OutputVerification::problem(path, std::move(expectation));
     co_return co_await verifying;
 }

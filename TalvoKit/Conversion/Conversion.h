@@ -236,6 +236,13 @@ private:
     // written over its input, or a folder output).
     QUrl writerURL(const QUrl& destination) const;
     QUrl writerURL() const { return writerURL(m_destinationURL); }
+    // The same as the task's programs get it: a path that leads to the
+    // descriptors they are handed (handedDescriptors()), which they reach
+    // also where they cannot see this process.
+    QUrl handedWriterURL(const QUrl& destination) const;
+    // What the task's programs are handed once it launches: the held
+    // sources and the work folder's descriptors.
+    QList<int> handedDescriptors() const;
 
     // Pre-flight check (Conversion+SetupCheck.cpp).
     QCoro::Task<bool> _checkForIncompatibleSetup();

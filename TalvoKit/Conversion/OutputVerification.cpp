@@ -237,7 +237,8 @@ std::optional<QString> problemOfFolderNamed(const QString& path, const std::opti
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> problemOfProbedFile(QString path, QString name, std::optional<double> expected)
+QCoro::Task<std::optional<QString>> problemOfProbedFile(QString path, QString name, std::optional<double> expected,
+                                                        QList<int> handed)
 {
     if (ContainerStructure::readsKind(suffixOf(path))) {
         // Read by its structure, off the main thread: no FFmpeg to start.
@@ -250,6 +251,7 @@ QCoro::Task<std::optional<QString>> problemOfProbedFile(QString path, QString na
     auto task = std::make_unique<FFmpegTask>(MediaFileFactory::probeArguments(QUrl::fromLocalFile(path)),
                                              Spawnery::OutputSet::error);
     task->setSuppressLogging(true);
+    task->setHandedDescriptors(std::move(handed));
     task->setQueue(MediaFileFactory::probeQueue());
     QString text;
     try {
@@ -373,7 +375,7 @@ QCoro::Task<std::optional<QString>> problem(QString path, Expectation expectatio
         found = co_await walking;
         if (!found && expectation.playlist) {
             auto probing = problemOfProbedFile(path + u'/' + *expectation.playlist, *expectation.playlist,
-                                               expectation.seconds);
+                                               expectation.seconds, expectation.handedDescriptors);
             found = co_await probing;
         }
     } else {
@@ -384,7 +386,7 @@ QCoro::Task<std::optional<QString>> problem(QString path, Expectation expectatio
             found = co_await decoding;
         }
         if (!found && isProbed(path)) {
-            auto probing = problemOfProbedFile(path, name, expectation.seconds);
+            auto probing = problemOfProbedFile(path, name, expectation.seconds, expectation.handedDescriptors);
             found = co_await probing;
         }
     }

@@ -3,6 +3,7 @@
 #include "TalvoKit/Arguments/OutputFolder.h"
 #include "TalvoKit/Conversion/ContainerStructure.h"
 
+#include <QList>
 #include <QString>
 
 #include <QCoroTask>
@@ -43,6 +44,9 @@ struct Expectation final
     // The name the problem says: the one the user will know the output by
     // (it may be written under another first); the path's by default.
     std::optional<QString> name;
+    // The descriptors a program that reads the path is handed (the path
+    // leads to them, OutputWorkFolder::handedWriterPath()).
+    QList<int> handedDescriptors;
 
     // A folder of the preset's own entries: an HLS package has its master
     // playlist, frames have none.

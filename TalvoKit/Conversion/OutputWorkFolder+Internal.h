@@ -70,5 +70,9 @@ bool removeWorkFolder(int destination, int folder, QByteArray name);
 void holdLeftover(int destination, int folder, QByteArray name);
 // Removes the work folders kept, as far as it can now.
 void removeLeftovers();
+// The folder of the writers' links of a conversion's key (in the private
+// temporary folder, or the user's cache folder when that is full), chosen
+// once for the key.
+QString linkFolderPath(const QString& key);
 
 } // namespace OutputWorkFolderSupport

@@ -146,20 +146,25 @@ bool copyFileOnto(int from, int to)
 
 } // namespace OutputWorkFolderSupport
 
-void OutputWorkFolder::prepareSharedOutput(bool outputIsFolder, int linkFolder, const QByteArray& link)
+void OutputWorkFolder::prepareSharedOutput(bool outputIsFolder, int linkFolder, const QByteArray& link,
+                                           const QByteArray& handedLink)
 {
     m_shared = true;
     if (outputIsFolder) {
-        // Written in the private folder at the writers' path (where its
-        // builder may have made it already), copied in once finished.
-        ::unlinkat(linkFolder, link.constData(), 0);
-        if (::mkdirat(linkFolder, link.constData(), 0700) != 0 && errno != EEXIST)
+        // Written in the private folder at the handed writers' path (where
+        // its builder may have made it already), which the other writers'
+        // path leads to, copied in once finished.
+        ::unlinkat(linkFolder, handedLink.constData(), 0);
+        if (::mkdirat(linkFolder, handedLink.constData(), 0700) != 0 && errno != EEXIST)
             failCreating(m_outputName, m_destinationFolderPath, errorText(errno));
         struct stat status {};
-        if (::fstatat(linkFolder, link.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode)
+        if (::fstatat(linkFolder, handedLink.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode)
             || status.st_uid != ::geteuid())
             failCreating(m_outputName, m_destinationFolderPath, errorText(ENOTDIR));
-        m_privateOutputFolder = m_linkPath;
+        removeEntry(linkFolder, link.constData());
+        if (::symlinkat(handedLink.constData(), linkFolder, link.constData()) != 0)
+            failCreating(m_outputName, m_destinationFolderPath, errorText(errno));
+        m_privateOutputFolder = m_handedLinkPath;
         return;
     }
     removeStaged(QFileInfo(m_linkPath).fileName());
@@ -185,9 +190,22 @@ void OutputWorkFolder::prepareSharedOutput(bool outputIsFolder, int linkFolder, 
                              {}));
     }
     const QByteArray target = QFile::encodeName(QFileInfo(m_workFile->path()).absolutePath());
+    const QByteArray handedTarget = QFile::encodeName(QFileInfo(m_workFile->handedPath()).absolutePath());
     ::unlinkat(linkFolder, link.constData(), 0);
-    if (::symlinkat(target.constData(), linkFolder, link.constData()) != 0)
+    ::unlinkat(linkFolder, handedLink.constData(), 0);
+    if (::symlinkat(target.constData(), linkFolder, link.constData()) != 0
+        || ::symlinkat(handedTarget.constData(), linkFolder, handedLink.constData()) != 0)
         failCreating(m_outputName, m_destinationFolderPath, errorText(errno));
+}
+
+QList<int> OutputWorkFolder::descriptors() const
+{
+    QList<int> held;
+    if (m_folder >= 0)
+        held.append(m_folder);
+    if (m_workFile)
+        held.append(m_workFile->descriptor());
+    return held;
 }
 
 void OutputWorkFolder::placeSharedFile()

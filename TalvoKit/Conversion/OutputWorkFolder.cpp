@@ -187,6 +187,10 @@ bool hasRoomForAnEntry(const QString& folder)
     return volume.f_bavail > 0 && (volume.f_files == 0 || volume.f_favail > 0);
 }
 
+} // namespace
+
+namespace OutputWorkFolderSupport {
+
 // The folder of links of a conversion's key, chosen when its writers' path
 // is first made and kept for the key: the private temporary folder's, or,
 // when that volume has no room left, one in the user's own cache folder.
@@ -207,6 +211,10 @@ QString linkFolderPath(const QString& key)
     chosen.insert(key, folder);
     return folder;
 }
+
+} // namespace OutputWorkFolderSupport
+
+namespace {
 
 // The folder of links, made when missing and opened without following a
 // link: in the private temporary folder relative to the descriptor it is
@@ -254,23 +262,16 @@ void removeLinksOfEndedRuns(const QString& links)
         if (isNumber && owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH)
             QFile::remove(entry.filePath());
     }
-}
-
-// Copies a folder of the process's own, with what it holds.
-bool copyTree(const QString& from, const QString& to)
-{
-    if (!QDir().mkdir(to))
-        return false;
-    const QDir source(from);
-    for (const QFileInfo& entry :
-         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(entry.fileName());
-        if (entry.isSymLink())
+    // A handed writers' link (to a /dev/fd of its own) goes with its
+    // partner.
+    const QString handedSuffix = QStringLiteral("-handed");
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!entry.isSymLink() || !entry.fileName().endsWith(handedSuffix))
             continue;
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
+        const QFileInfo partner(entry.filePath().chopped(handedSuffix.size()));
+        if (!partner.isSymLink() && !partner.exists())
+            QFile::remove(entry.filePath());
     }
-    return true;
 }
 
 } // namespace
@@ -283,6 +284,11 @@ QString OutputWorkFolder::namePrefix()
 QString OutputWorkFolder::writerPath(const QString& key, const QString& outputPath)
 {
     return QDir(linkFolderPath(key)).filePath(key + u'/' + QFileInfo(outputPath).fileName());
+}
+
+QString OutputWorkFolder::handedWriterPath(const QString& key, const QString& outputPath)
+{
+    return QDir(linkFolderPath(key)).filePath(key + QStringLiteral("-handed/") + QFileInfo(outputPath).fileName());
 }
 
 OutputWorkFolder::OutputWorkFolder() = default;
@@ -298,6 +304,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     made->m_outputName = output.fileName();
     made->m_writerPath = writerPath(key, outputPath);
     made->m_linkPath = QFileInfo(made->m_writerPath).absolutePath();
+    made->m_handedLinkPath = QFileInfo(handedWriterPath(key, outputPath)).absolutePath();
     const auto fail = [&](int error) {
         throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
                               {made->m_outputName, folderPath, errorText(error)}));
@@ -366,19 +373,26 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     if (linkFolder < 0)
         failInLinks(errno);
     removeLinksOfEndedRuns(links);
+    // The writers the folder's descriptor is handed to get a link to their
+    // own /dev/fd, which they reach wherever they run.
     QByteArray target = "/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(made->m_folder);
+    QByteArray handedTarget = "/dev/fd/" + QByteArray::number(made->m_folder);
     struct stat seen {};
     struct stat held {};
-    if (::stat(target.constData(), &seen) != 0 || ::fstat(made->m_folder, &held) != 0 || !isSameFile(seen, held))
+    if (::stat(target.constData(), &seen) != 0 || ::fstat(made->m_folder, &held) != 0 || !isSameFile(seen, held)
+        || ::stat(handedTarget.constData(), &seen) != 0 || !isSameFile(seen, held)) {
         target = QFile::encodeName(QDir(folderPath).filePath(made->m_folderName));
+        handedTarget = target;
+    }
     const QByteArray link = QFile::encodeName(QFileInfo(made->m_linkPath).fileName());
+    const QByteArray handedLink = QFile::encodeName(QFileInfo(made->m_handedLinkPath).fileName());
     try {
         if (reach == Reach::others) {
             HVLog([&] {
                 return QStringLiteral("Other users may write into the work folder in ") + folderPath
                        + QStringLiteral(": the output is made there by the kit and written through a private name.");
             });
-            made->prepareSharedOutput(outputIsFolder, linkFolder, link);
+            made->prepareSharedOutput(outputIsFolder, linkFolder, link, handedLink);
             ::close(linkFolder);
             return made;
         }
@@ -388,43 +402,14 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
         throw;
     }
     ::unlinkat(linkFolder, link.constData(), 0);
-    const bool linked = ::symlinkat(target.constData(), linkFolder, link.constData()) == 0;
+    ::unlinkat(linkFolder, handedLink.constData(), 0);
+    const bool linked = ::symlinkat(target.constData(), linkFolder, link.constData()) == 0
+                        && ::symlinkat(handedTarget.constData(), linkFolder, handedLink.constData()) == 0;
     const int linkError = errno;
     ::close(linkFolder);
     if (!linked)
         failInLinks(linkError);
     return made;
-}
-
-void OutputWorkFolder::takeStagedEntries(const QByteArray& folderPath)
-{
-    // What was made at the writers' path before the folder was (a folder
-    // output's builder makes its folder): moved into the folder, or copied
-    // where it lies on another volume.
-    const QByteArray staged = QFile::encodeName(m_linkPath);
-    struct stat status {};
-    if (::lstat(staged.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return;
-    const QDir folder(m_linkPath);
-    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QByteArray encoded = QFile::encodeName(name);
-        if (::renameat(AT_FDCWD, QFile::encodeName(folder.filePath(name)).constData(), m_folder, encoded.constData()) == 0)
-            continue;
-        const int error = errno;
-        if (error != EXDEV || !copyTree(folder.filePath(name), QFile::decodeName(folderPath + '/' + encoded))) {
-            removeStaged(QFileInfo(m_linkPath).fileName());
-            throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
-                                  {m_outputName, m_destinationFolderPath, errorText(error)}));
-        }
-    }
-    removeStaged(QFileInfo(m_linkPath).fileName());
-}
-
-void OutputWorkFolder::removeStaged(const QString& key)
-{
-    const QString path = QDir(linkFolderPath(key)).filePath(key);
-    if (const QFileInfo staged(path); staged.isDir() && !staged.isSymLink())
-        QDir(path).removeRecursively();
 }
 
 OutputWorkFolder::~OutputWorkFolder()
@@ -436,8 +421,10 @@ void OutputWorkFolder::discard()
 {
     liveFolders().remove(this);
     removePrivateOutput();
-    if (!m_linkPath.isEmpty())
-        ::unlink(QFile::encodeName(std::exchange(m_linkPath, {})).constData());
+    for (QString* link : {&m_linkPath, &m_handedLinkPath}) {
+        if (!link->isEmpty())
+            ::unlink(QFile::encodeName(std::exchange(*link, {})).constData());
+    }
     // What an earlier removal could not take goes first: it may free what
     // this one needs.
     removeLeftovers();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -42,6 +43,11 @@ public:
     // the output's file name in a link of the private folder named by `key`
     // (one per conversion).
     static QString writerPath(const QString& key, const QString& outputPath);
+    // The same for the writers the output's descriptors are handed to
+    // (descriptors()): a link that leads to their own /dev/fd, which they
+    // reach also where they cannot see this process. A builder given it
+    // may make a folder output's folder there before the folder exists.
+    static QString handedWriterPath(const QString& key, const QString& outputPath);
 
     // Makes the work folder for the output path in the output's folder
     // (removing first what dead runs left there, unless this process swept
@@ -63,6 +69,10 @@ public:
 
     // The output as its writers see it.
     const QString& writerPath() const { return m_writerPath; }
+    // The descriptors a writer given handedWriterPath() is handed: the
+    // work folder's, and where other users may write into it the output
+    // file's.
+    QList<int> descriptors() const;
 
     // Moves the finished output onto its name in the destination folder in
     // one rename, which replaces what stands there (the claimed empty file,
@@ -111,10 +121,11 @@ public:
 private:
     OutputWorkFolder();
     void takeStagedEntries(const QByteArray& folderPath);
+    void takeStagedEntries(const QByteArray& folderPath, const QString& stagedPath);
     // Where other users may write into the work folder: the output file the
     // kit makes there and the private name its writers reach it by, or for
     // a folder output the private folder it is written in; throws HVError.
-    void prepareSharedOutput(bool outputIsFolder, int linkFolder, const QByteArray& link);
+    void prepareSharedOutput(bool outputIsFolder, int linkFolder, const QByteArray& link, const QByteArray& handedLink);
     // Moves the finished file of a shared work folder onto its name, or
     // copies a finished folder into the work folder under a fresh name of
     // its own (handed back); throws HVError, moving nothing.
@@ -132,6 +143,7 @@ private:
     QString m_outputName;
     QString m_folderName;
     QString m_linkPath;
+    QString m_handedLinkPath;
     QString m_writerPath;
     // The destination folder's number, while this object counts among the
     // conversions into it.

@@ -60,6 +60,7 @@ SourcePins::SourcePins(const QString& key, const MediaFiles& files) : m_files(fi
         planned.folderName = QStringLiteral("link-%1-%2").arg(key).arg(index);
         planned.fileName = file->url().fileName();
         m_paths.insert(file.get(), DescriptorLink::pathFor(planned.folderName, planned.fileName));
+        m_handedPaths.insert(file.get(), DescriptorLink::handedPathFor(planned.folderName, planned.fileName));
         m_planned.push_back(std::move(planned));
     }
 }
@@ -75,9 +76,23 @@ QString SourcePins::readerPath(const MediaFile& file) const
 
 QString SourcePins::inSourceTerms(QString text) const
 {
-    for (auto path = m_paths.constBegin(); path != m_paths.constEnd(); ++path)
-        text.replace(*path, path.key()->url().toLocalFile());
+    for (const QHash<const MediaFile*, QString>* paths : {&m_handedPaths, &m_paths}) {
+        for (auto path = paths->constBegin(); path != paths->constEnd(); ++path)
+            text.replace(*path, path.key()->url().toLocalFile());
+    }
     return text;
+}
+
+QList<int> SourcePins::descriptors() const
+{
+    QList<int> held;
+    if (!m_pinned || m_byOwnPaths)
+        return held;
+    for (const Planned& planned : m_planned) {
+        if (planned.link)
+            held.append(planned.link->descriptor());
+    }
+    return held;
 }
 
 void SourcePins::pin()

@@ -25,6 +25,11 @@ class MediaFile;
 // there when it was recognised, and only the file recognised then (the same
 // device, inode and kind, MediaFile::probedIdentity()) is taken.
 //
+// The task's programs are handed the held descriptors (descriptors()) and
+// get the links that lead to them there (DescriptorLink::handedPath()), so
+// that a program that cannot see this process reads them too; any other
+// reader gets readerPath().
+//
 // Pinned are the sources that are one regular file; a folder source (a DVD
 // folder, an image sequence) and the side files keep their own paths.
 //
@@ -41,15 +46,23 @@ public:
     SourcePins(const SourcePins&) = delete;
     SourcePins& operator=(const SourcePins&) = delete;
 
-    // The path its programs get for each pinned file (for the argument
-    // builders); a file not in it keeps its own path. None once a pin found
-    // no room for its link (byOwnPaths()).
-    QHash<const MediaFile*, QString> paths() const { return m_byOwnPaths ? QHash<const MediaFile*, QString>() : m_paths; }
+    // The path the task's programs get for each pinned file (for the
+    // argument builders), valid for a program handed descriptors(); a file
+    // not in it keeps its own path. None once a pin found no room for its
+    // link (byOwnPaths()).
+    QHash<const MediaFile*, QString> paths() const
+    {
+        return m_byOwnPaths ? QHash<const MediaFile*, QString>() : m_handedPaths;
+    }
+    // The held descriptors the task's programs are handed, once pinned
+    // (none when they get the sources' own paths).
+    QList<int> descriptors() const;
     // Whether a pin could make no link (a full temporary folder): the
     // sources are held and checked all the same, but the programs get their
     // own paths.
     bool byOwnPaths() const { return m_byOwnPaths; }
-    // The path to read the file through: its pin's, else its own.
+    // The path to read the file through for any program of the user's
+    // (ExifTool's workers, this process): its pin's, else its own.
     QString readerPath(const MediaFile& file) const;
     // A program's words with each source named by its own path rather than
     // its pin's.
@@ -85,6 +98,7 @@ private:
     MediaFiles m_files;
     std::vector<Planned> m_planned;
     QHash<const MediaFile*, QString> m_paths;
+    QHash<const MediaFile*, QString> m_handedPaths;
     bool m_pinned = false;
     bool m_byOwnPaths = false;
 };

@@ -9,7 +9,10 @@
 // named, none there within that while, none listening, or one that could
 // not start the run) it runs the helper beside it itself,
 // and so it does when the one listening at the socket is another user, to
-// whom it sends nothing (it says so on its standard error).
+// whom it sends nothing (it says so on its standard error). The descriptors
+// it was handed (open across its exec) go with the run, at their numbers.
+// The socket is reached through its folder's descriptor, so that the
+// length of the folder's path does not matter.
 //
 // A C++ program without Qt, on the standard libraries alone: it starts in a
 // fraction of the helper's time, which is what the service is for.
@@ -25,7 +28,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -64,6 +69,61 @@ void appendString(std::string& bytes, const char* text)
     ::_exit(ending.value & 0xff);
 }
 
+// The descriptors this program inherited open across its exec beyond the
+// standard three: those handed to it for the helper (none of its own is).
+// False when they are more than a request carries.
+bool findHandedDescriptors(std::vector<int>& found)
+{
+    DIR* const listing = ::opendir("/proc/self/fd");
+    if (!listing)
+        return true;
+    const int own = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        char* end = nullptr;
+        const long number = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || number <= STDERR_FILENO || number == own || number > INT_MAX)
+            continue;
+        const int flags = ::fcntl(int(number), F_GETFD);
+        if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
+            found.push_back(int(number));
+    }
+    ::closedir(listing);
+    return found.size() <= std::size_t(ServiceProtocol::largestHandedCount);
+}
+
+// The socket's address: its name in its folder, held open at `folder`,
+// through this process's /proc/self/fd, which is short whatever the
+// folder's path; the whole path where that cannot be used and the path
+// fits. False when neither can.
+bool addressOf(const char* socketPath, int folder, sockaddr_un& address)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    const char* const slash = std::strrchr(socketPath, '/');
+    const std::string name = slash ? slash + 1 : socketPath;
+    const std::string throughFolder = "/proc/self/fd/" + std::to_string(folder);
+    struct stat seen {};
+    struct stat held {};
+    if (folder >= 0 && !name.empty() && ::stat(throughFolder.c_str(), &seen) == 0 && ::fstat(folder, &held) == 0
+        && seen.st_dev == held.st_dev && seen.st_ino == held.st_ino
+        && throughFolder.size() + 1 + name.size() < sizeof address.sun_path) {
+        std::strcpy(address.sun_path, (throughFolder + '/' + name).c_str());
+        return true;
+    }
+    if (std::strlen(socketPath) >= sizeof address.sun_path)
+        return false;
+    std::strcpy(address.sun_path, socketPath);
+    return true;
+}
+
+// The folder of the socket's path.
+std::string folderOf(const char* socketPath)
+{
+    std::string folder(socketPath);
+    const std::size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+}
+
 int connectTo(const sockaddr_un& address)
 {
     const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -94,9 +154,7 @@ int connectToService(const sockaddr_un& address, const char* socketPath)
     int connection = connectTo(address);
     if (connection >= 0 || errno != ENOENT)
         return connection;
-    std::string folder(socketPath);
-    const std::size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    const std::string folder = folderOf(socketPath);
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch < 0)
         return -1;
@@ -129,12 +187,15 @@ int connectToService(const sockaddr_un& address, const char* socketPath)
 // service did not take it.
 void callService(const char* socketPath, int argc, char** argv)
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (std::strlen(socketPath) >= sizeof address.sun_path)
+    std::vector<int> handed;
+    if (!findHandedDescriptors(handed))
         return;
-    std::strcpy(address.sun_path, socketPath);
-    const int connection = connectToService(address, socketPath);
+    const int socketFolder = ::open(folderOf(socketPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    sockaddr_un address{};
+    const bool addressed = addressOf(socketPath, socketFolder, address);
+    const int connection = addressed ? connectToService(address, socketPath) : -1;
+    if (socketFolder >= 0)
+        ::close(socketFolder);
     if (connection < 0)
         return;
     // Nothing goes to a peer of another user: whoever listens at the name
@@ -172,7 +233,8 @@ void callService(const char* socketPath, int argc, char** argv)
     const mode_t mask = ::umask(0);
     ::umask(mask);
     const ServiceProtocol::RequestHeader header{ServiceProtocol::requestMagic, std::uint32_t(mask),
-                                                std::uint32_t(arguments.size()), std::uint32_t(environment.size())};
+                                                std::uint32_t(arguments.size()), std::uint32_t(environment.size()),
+                                                std::uint32_t(handed.size())};
     if (arguments.size() > ServiceProtocol::largestArgumentBytes
         || environment.size() > ServiceProtocol::largestEnvironmentBytes) {
         ::close(folder);
@@ -180,13 +242,18 @@ void callService(const char* socketPath, int argc, char** argv)
         return;
     }
 
-    // The header carries the descriptors; the strings follow.
-    const int descriptors[ServiceProtocol::descriptorCount] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, folder};
-    const bool headerSent = WholeTransfer::sendWithDescriptors(connection, &header, sizeof header, descriptors);
+    // The header carries the descriptors; the handed ones' numbers and the
+    // strings follow.
+    std::vector<int> descriptors{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, folder};
+    descriptors.insert(descriptors.end(), handed.begin(), handed.end());
+    std::vector<std::int32_t> numbers(handed.begin(), handed.end());
+    const bool headerSent =
+        WholeTransfer::sendWithDescriptors(connection, &header, sizeof header, descriptors.data(), descriptors.size());
     ::close(folder);
     // A request that did not arrive whole is never run: the helper runs it
     // here instead.
-    if (!headerSent || !WholeTransfer::send(connection, arguments.data(), arguments.size())
+    if (!headerSent || !WholeTransfer::send(connection, numbers.data(), numbers.size() * sizeof(std::int32_t))
+        || !WholeTransfer::send(connection, arguments.data(), arguments.size())
         || !WholeTransfer::send(connection, environment.data(), environment.size())) {
         ::close(connection);
         return;

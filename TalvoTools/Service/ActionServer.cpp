@@ -5,14 +5,17 @@
 
 #include "HVCore/Foundation/HeldFileName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -95,6 +98,28 @@ struct SocketFolder
                && ::lstat(socketPath, &named) == 0 && HV::HeldFileName::isSameFile(inFolder, named);
     }
 
+    // The socket's address: its name in the folder held, through
+    // /proc/self/fd; its path where that cannot be used and the path fits.
+    // False when neither can.
+    bool addressOf(sockaddr_un& address, const char* socketPath) const
+    {
+        address = {};
+        address.sun_family = AF_UNIX;
+        const std::string throughFolder = "/proc/self/fd/" + std::to_string(descriptor);
+        struct stat seen {};
+        struct stat held {};
+        if (::stat(throughFolder.c_str(), &seen) == 0 && ::fstat(descriptor, &held) == 0
+            && HV::HeldFileName::isSameFile(seen, held)
+            && throughFolder.size() + 2 + name.size() < sizeof address.sun_path) {
+            std::strcpy(address.sun_path, (throughFolder + '/' + name).c_str());
+            return true;
+        }
+        if (std::strlen(socketPath) >= sizeof address.sun_path)
+            return false;
+        std::strcpy(address.sun_path, socketPath);
+        return true;
+    }
+
     // Removes an earlier service's socket at the name (or the given one);
     // anything else there stays (and the bind fails).
     void removeSocket() const { removeSocketNamed(name); }
@@ -113,12 +138,14 @@ void sendEnding(int connection, ServiceProtocol::Ending::Kind kind, int value)
     WholeTransfer::send(connection, &ending, sizeof ending);
 }
 
-// The request's header and its four descriptors, which arrive with its
-// first bytes. False, with every descriptor that arrived closed, when the
-// request is cut short or carries other descriptors.
-bool receiveHeader(int connection, ServiceProtocol::RequestHeader& header, int (&descriptors)[ServiceProtocol::descriptorCount])
+// The request's header and its descriptors (the four, then the handed
+// ones), which arrive with its first bytes. False, with every descriptor
+// that arrived closed, when the request is cut short or carries other
+// descriptors than it says.
+bool receiveHeader(int connection, ServiceProtocol::RequestHeader& header, std::vector<int>& descriptors)
 {
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * ServiceProtocol::descriptorCount)];
+    constexpr std::size_t most = ServiceProtocol::descriptorCount + ServiceProtocol::largestHandedCount;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * most)];
     iovec part{&header, sizeof header};
     msghdr message{};
     message.msg_iov = &part;
@@ -129,7 +156,6 @@ bool receiveHeader(int connection, ServiceProtocol::RequestHeader& header, int (
     do {
         received = ::recvmsg(connection, &message, MSG_CMSG_CLOEXEC);
     } while (received < 0 && errno == EINTR);
-    int count = 0;
     for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry; entry = CMSG_NXTHDR(&message, entry)) {
         if (entry->cmsg_level != SOL_SOCKET || entry->cmsg_type != SCM_RIGHTS)
             continue;
@@ -137,27 +163,76 @@ bool receiveHeader(int connection, ServiceProtocol::RequestHeader& header, int (
         for (std::size_t index = 0; index < arrived; ++index) {
             int descriptor;
             std::memcpy(&descriptor, CMSG_DATA(entry) + index * sizeof(int), sizeof descriptor);
-            if (count < ServiceProtocol::descriptorCount)
-                descriptors[count] = descriptor;
-            else
-                ::close(descriptor);
-            ++count;
+            descriptors.push_back(descriptor);
         }
     }
     const auto closeArrived = [&] {
-        for (int index = 0; index < count && index < ServiceProtocol::descriptorCount; ++index)
-            ::close(descriptors[index]);
+        for (const int descriptor : descriptors)
+            ::close(descriptor);
+        descriptors.clear();
         return false;
     };
-    if (count != ServiceProtocol::descriptorCount || (message.msg_flags & MSG_CTRUNC) || received <= 0)
+    if ((message.msg_flags & MSG_CTRUNC) || received <= 0)
         return closeArrived();
     if (std::size_t(received) < sizeof header
         && !WholeTransfer::read(connection, reinterpret_cast<char*>(&header) + received,
                                 sizeof header - std::size_t(received)))
         return closeArrived();
     if (header.magic != ServiceProtocol::requestMagic || header.argumentBytes > ServiceProtocol::largestArgumentBytes
-        || header.environmentBytes > ServiceProtocol::largestEnvironmentBytes)
+        || header.environmentBytes > ServiceProtocol::largestEnvironmentBytes
+        || header.handedCount > std::uint32_t(ServiceProtocol::largestHandedCount)
+        || descriptors.size() != ServiceProtocol::descriptorCount + header.handedCount)
         return closeArrived();
+    return true;
+}
+
+// Puts each handed descriptor at the number the client had it at, as a
+// helper started in the client's place would have it, open across an exec
+// (the run's own programs reach it as their /dev/fd/N). The connection and
+// the arrived descriptors are moved above those numbers first. A
+// descriptor of this worker's own may stand at a number only where it is
+// the same file (one that the service and the client inherited alike, at
+// the same number); false where another stands there (nothing of the
+// worker's is put aside for a handed file).
+bool placeHanded(int& connection, std::vector<int>& arrived, const std::vector<std::int32_t>& numbers)
+{
+    int above = STDERR_FILENO + 1;
+    for (const std::int32_t number : numbers) {
+        if (number <= STDERR_FILENO)
+            return false;
+        above = std::max(above, int(number) + 1);
+    }
+    if (numbers.empty())
+        return true;
+    const auto moveAbove = [above](int& descriptor) {
+        const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, above);
+        if (moved < 0)
+            return false;
+        ::close(std::exchange(descriptor, moved));
+        return true;
+    };
+    if (!moveAbove(connection))
+        return false;
+    for (int& descriptor : arrived) {
+        if (!moveAbove(descriptor))
+            return false;
+    }
+    for (std::size_t index = 0; index < numbers.size(); ++index) {
+        struct stat own {};
+        struct stat handed {};
+        if (::fcntl(numbers[index], F_GETFD) >= 0
+            && (::fstat(numbers[index], &own) != 0
+                || ::fstat(arrived[ServiceProtocol::descriptorCount + index], &handed) != 0
+                || !HV::HeldFileName::isSameFile(own, handed)))
+            return false;
+    }
+    for (std::size_t index = 0; index < numbers.size(); ++index) {
+        const int handed = arrived[ServiceProtocol::descriptorCount + index];
+        if (::dup2(handed, numbers[index]) < 0)
+            return false;
+        ::close(handed);
+        arrived[ServiceProtocol::descriptorCount + index] = numbers[index];
+    }
     return true;
 }
 
@@ -180,14 +255,22 @@ bool receiveHeader(int connection, ServiceProtocol::RequestHeader& header, int (
         ::_exit(126);
     }
     ServiceProtocol::RequestHeader header{};
-    int descriptors[ServiceProtocol::descriptorCount];
+    std::vector<int> descriptors;
     if (!receiveHeader(connection, header, descriptors)) {
         say("The helper's service refused a request: %s", "it is cut short or malformed.");
         ::_exit(126);
     }
+    std::vector<std::int32_t> numbers(header.handedCount);
     std::string bytes(std::size_t(header.argumentBytes) + header.environmentBytes, '\0');
-    if (!WholeTransfer::read(connection, bytes.data(), bytes.size())) {
+    if (!WholeTransfer::read(connection, numbers.data(), numbers.size() * sizeof(std::int32_t))
+        || !WholeTransfer::read(connection, bytes.data(), bytes.size())) {
         say("The helper's service refused a request: %s", "it is cut short.");
+        ::_exit(126);
+    }
+    // The client runs the helper itself where the handed files cannot be
+    // put at their numbers here.
+    if (!placeHanded(connection, descriptors, numbers)) {
+        sendEnding(connection, ServiceProtocol::Ending::notRun, 0);
         ::_exit(126);
     }
     const auto words = ActionServer::strings(bytes.data(), header.argumentBytes);
@@ -211,9 +294,9 @@ bool receiveHeader(int connection, ServiceProtocol::RequestHeader& header, int (
         say("The helper's service cannot enter its client's working folder: %s", std::strerror(errno));
         ::_exit(126);
     }
-    for (const int descriptor : descriptors) {
-        if (descriptor > 2)
-            ::close(descriptor);
+    for (int index = 0; index < ServiceProtocol::descriptorCount; ++index) {
+        if (descriptors[std::size_t(index)] > 2)
+            ::close(descriptors[std::size_t(index)]);
     }
     ::close(connection);
     ::umask(mode_t(header.umask & 0777));
@@ -252,13 +335,6 @@ std::optional<std::vector<std::string>> ActionServer::strings(const char* bytes,
 
 int ActionServer::serve(const char* socketPath, Runner runner, void (*prepare)())
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (std::strlen(socketPath) >= sizeof address.sun_path) {
-        say("The helper's service cannot serve at %s: the path is too long.", socketPath);
-        return 1;
-    }
-    std::strcpy(address.sun_path, socketPath);
     if (prepare)
         prepare();
     if (threadCount() != 1) {
@@ -289,6 +365,14 @@ int ActionServer::serve(const char* socketPath, Runner runner, void (*prepare)()
         say("The helper's service cannot serve: %s", refusal);
         return 1;
     }
+    // The socket is bound in the folder held, through this process's
+    // /proc/self/fd, whatever the length of the folder's path (by its path
+    // where that cannot be used and the path fits).
+    sockaddr_un address{};
+    if (!folder.addressOf(address, socketPath)) {
+        say("The helper's service cannot serve at %s: the path is too long.", socketPath);
+        return 1;
+    }
     // The socket is bound under a second name beside its own and takes its
     // own name once it listens: a client that finds no socket at the name
     // waits for a service that is starting (TalvoTools/Client), and one
@@ -296,7 +380,7 @@ int ActionServer::serve(const char* socketPath, Runner runner, void (*prepare)()
     // socket's address, the socket is bound at its name.
     const std::string startingName = folder.name + "~";
     sockaddr_un startingAddress = address;
-    const bool renamed = std::strlen(socketPath) + 1 < sizeof startingAddress.sun_path;
+    const bool renamed = std::strlen(address.sun_path) + 1 < sizeof startingAddress.sun_path;
     if (renamed)
         std::strcat(startingAddress.sun_path, "~");
     folder.removeSocket();

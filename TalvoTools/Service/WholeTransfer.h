@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -47,26 +48,32 @@ inline bool send(int connection, const void* bytes, std::size_t size)
 
 // Sends the bytes whole with the descriptors riding on their first part:
 // false when the peer went away first; never SIGPIPE.
-template<std::size_t count>
-bool sendWithDescriptors(int connection, const void* bytes, std::size_t size, const int (&descriptors)[count])
+inline bool sendWithDescriptors(int connection, const void* bytes, std::size_t size, const int* descriptors,
+                                std::size_t count)
 {
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof descriptors)] = {};
+    std::vector<cmsghdr> control((CMSG_SPACE(sizeof(int) * count) + sizeof(cmsghdr) - 1) / sizeof(cmsghdr));
     iovec part{const_cast<void*>(bytes), size};
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    message.msg_control = control.data();
+    message.msg_controllen = CMSG_SPACE(sizeof(int) * count);
     cmsghdr* entry = CMSG_FIRSTHDR(&message);
     entry->cmsg_level = SOL_SOCKET;
     entry->cmsg_type = SCM_RIGHTS;
-    entry->cmsg_len = CMSG_LEN(sizeof descriptors);
-    std::memcpy(CMSG_DATA(entry), descriptors, sizeof descriptors);
+    entry->cmsg_len = CMSG_LEN(sizeof(int) * count);
+    std::memcpy(CMSG_DATA(entry), descriptors, sizeof(int) * count);
     ssize_t sent;
     do {
         sent = ::sendmsg(connection, &message, MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
     return sent > 0 && send(connection, static_cast<const char*>(bytes) + sent, size - std::size_t(sent));
+}
+
+template<std::size_t count>
+bool sendWithDescriptors(int connection, const void* bytes, std::size_t size, const int (&descriptors)[count])
+{
+    return sendWithDescriptors(connection, bytes, size, descriptors, count);
 }
 
 } // namespace WholeTransfer

@@ -1,8 +1,8 @@
 // `talvo convert` of a batch of pictures: the helper's runs go through one
 // helper service, the metadata workers are started once and kept while the
 // batch runs, and nothing of either outlives the run; the service's socket
-// lies where no one else can reach it, and a service killed mid-batch is
-// started again.
+// lies where no one else can reach it, also where its folder's path is
+// long, and a service killed mid-batch is started again.
 
 #include "TalvoTestSupport.h"
 
@@ -28,6 +28,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace TalvoTestSupport;
@@ -275,4 +276,48 @@ TEST(TalvoPictureBatch, PassesByAnOpenTemporaryFolderAndStartsAKilledServiceAgai
     if (otherUser) {
         EXPECT_EQ(folderEntries(planted), QStringList());
     }
+}
+
+// A runtime folder whose path leaves no room for a socket's address (the
+// private folder's path and the socket's name are longer than it holds):
+// the helper's service serves all the same, through its folder's
+// descriptor, and its workers run the batch's pictures.
+TEST(TalvoPictureBatch, GoesThroughTheHelperServiceWhateverTheRuntimeFolderIsCalled)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir at(folder.path());
+    for (const char* name : {"home", "in", "out"})
+        ASSERT_TRUE(at.mkdir(QString::fromLatin1(name)));
+    const QString runtime = at.filePath(QString(50, u'r') + u'/' + QString(50, u's'));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    constexpr int count = 40;
+    ASSERT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc=size=64x48:rate=25"), QStringLiteral("-frames:v"),
+                           QString::number(count), at.filePath(QStringLiteral("in/p%02d.png"))}));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), at.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(talvoPath(), {QStringLiteral("convert"), QStringLiteral("--preset"), QStringLiteral("JPEG"),
+                            QStringLiteral("--destination"), at.filePath(QStringLiteral("out")),
+                            at.filePath(QStringLiteral("in"))});
+    ASSERT_TRUE(run.waitForStarted(10000));
+
+    const std::optional<Service> service = servingService(pid_t(run.processId()));
+    ASSERT_TRUE(service) << "no service ran a picture";
+    EXPECT_TRUE(service->socket.startsWith(runtime + u'/')) << service->socket.toStdString();
+    EXPECT_GT(QFile::encodeName(service->socket).size(), qsizetype(sizeof(sockaddr_un::sun_path)));
+
+    ASSERT_TRUE(run.waitForFinished(300000));
+    const QString errors = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), 0) << errors.toStdString();
+    const QStringList printed = QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(printed.size(), count) << errors.toStdString();
 }

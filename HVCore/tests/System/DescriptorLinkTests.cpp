@@ -20,7 +20,8 @@ QByteArray contents(const QString& path)
 } // namespace
 
 // The link reaches the file that was open, not what its path names later,
-// and keeps the name's extension; it and its folder go with the object.
+// and keeps the name's extension, as does its link for the descriptor's
+// holders; they and their folders go with the object.
 TEST(DescriptorLink, LeadsToTheFileHeldWhateverItsPathNamesLater)
 {
     QTemporaryDir folder;
@@ -47,11 +48,21 @@ TEST(DescriptorLink, LeadsToTheFileHeldWhateverItsPathNamesLater)
     }
     ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(source).constData()), 0);
     EXPECT_EQ(contents(link->path()), QByteArray("the probed text"));
+    // The link for holders of the descriptor, through their own /dev/fd,
+    // under the same name: this process holds it.
+    EXPECT_NE(link->handedPath(), link->path());
+    EXPECT_EQ(QFileInfo(link->handedPath()).fileName(), QStringLiteral("notes.txt"));
+    EXPECT_EQ(QFile::symLinkTarget(link->handedPath()), QStringLiteral("/dev/fd/%1").arg(descriptor));
+    EXPECT_EQ(contents(link->handedPath()), QByteArray("the probed text"));
 
     const QString path = link->path();
+    const QString handedPath = link->handedPath();
     const QString linkFolder = QFileInfo(path).path();
     link.reset();
-    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    for (const QString& gone : {path, handedPath}) {
+        EXPECT_FALSE(QFileInfo(gone).isSymLink()) << gone.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(gone).path())) << gone.toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(linkFolder));
     EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1) << "the descriptor is closed with the link";
 }

@@ -16,20 +16,32 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <utility>
 
-#include <sys/un.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+std::optional<QString>& programOverride()
+{
+    static std::optional<QString> program;
+    return program;
+}
 
 // The service's process: says when it serves.
 class ServiceProcess final : public Spawnery
 {
 public:
-    ServiceProcess(const QString& applicationFolder, const QString& socketPath)
-        : Spawnery(TalvoToolsConversion::executableName(), BinaryLocation::libexecFolder, applicationFolder,
+    ServiceProcess(const QString& applicationFolder, const QString& socketPath, std::function<void()> serving)
+        : Spawnery(programOverride() ? QUrl::fromLocalFile(*programOverride())
+                                     : QUrl::fromLocalFile(Spawnery::toolPath(TalvoToolsConversion::executableName(),
+                                                                              BinaryLocation::libexecFolder,
+                                                                              applicationFolder)),
                    {QStringLiteral("serve"), socketPath}, OutputSet::all, std::nullopt),
-          m_socketPath(socketPath)
+          m_socketPath(socketPath), m_serving(std::move(serving))
     {
         // It holds no slot of a queue: each of its runs is a conversion's.
         setQueue(nullptr);
@@ -41,14 +53,27 @@ public:
 protected:
     QCoro::Task<> processLine(QString line, Output output) override
     {
-        if (output == Output::standard && line == QLatin1String(ServiceProtocol::servingLine))
+        if (output == Output::standard && line == QLatin1String(ServiceProtocol::servingLine)) {
             HVLog([&] { return QStringLiteral("The helper's service serves at ") + m_socketPath; });
+            if (m_serving)
+                m_serving();
+        }
         co_return;
     }
 
 private:
     const QString m_socketPath;
+    const std::function<void()> m_serving;
 };
+
+// Whether what stands at the path is the kit's word that no service comes:
+// an empty regular file of this user's, which takes no connection.
+bool isNoServiceMark(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
+           && status.st_size == 0 && status.st_uid == ::geteuid();
+}
 
 // How long the shut-down waits for the service to end on its own.
 constexpr std::chrono::milliseconds shutDownGrace(1000);
@@ -75,8 +100,10 @@ HelperService& HelperService::shared()
 void HelperService::setEnabled(bool value)
 {
     // Turned on again after a shut-down (a test), it starts anew.
-    if (value && !std::exchange(enabled(), value) && !shared().m_service)
+    if (value && !std::exchange(enabled(), value) && !shared().m_service) {
         shared().m_starts = 0;
+        shared().m_stopping = false;
+    }
     enabled() = value;
 }
 
@@ -118,13 +145,14 @@ void HelperService::start(const QString& applicationFolder)
                            .filePath(QStringLiteral("helper-%1.socket")
                                          .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')));
     }
-    if (QFile::encodeName(m_socketPath).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
-        HVLog([&] { return QStringLiteral("No helper service: the socket's path is too long: ") + m_socketPath; });
-        noMoreStarts();
-        return;
-    }
+    // The socket is bound and reached through its folder's descriptor: the
+    // length of the folder's path does not matter. The word left by a
+    // service that never came goes before a new one starts.
+    if (isNoServiceMark(m_socketPath))
+        QFile::remove(m_socketPath);
     m_applicationFolder = applicationFolder;
-    auto* const process = new ServiceProcess(applicationFolder, m_socketPath);
+    m_serving = false;
+    auto* const process = new ServiceProcess(applicationFolder, m_socketPath, [this] { m_serving = true; });
     m_service.reset(process);
     QObject::connect(process, &Spawnery::stateChanged, process, [this, process](Spawnery::State state) {
         if (state != Spawnery::State::finished && state != Spawnery::State::cancelled)
@@ -133,14 +161,54 @@ void HelperService::start(const QString& applicationFolder)
         if (m_service.get() != process)
             return;
         m_service.release()->deleteLater();
+        // Ended by the shut-down: nothing to learn.
+        if (m_stopping)
+            return;
+        // One that never listened would not listen again.
+        if (!m_serving) {
+            giveUp(QStringLiteral("it ended before it listened"));
+            return;
+        }
         // The runs made already carry its socket: the next service takes
         // them there, without waiting for a run made later to start it.
         if (mayStart()) {
             HVLog([&] { return QStringLiteral("Starting the helper's service again (restart %1).").arg(m_starts); });
             start(m_applicationFolder);
+        } else {
+            giveUp(QStringLiteral("it ended too often"));
         }
     });
+    // A service that has not listened by the time a client stops waiting
+    // for it is not coming.
+    QTimer::singleShot(std::chrono::milliseconds(ServiceProtocol::startWaitMilliseconds), process, [this, process] {
+        if (m_service.get() == process && !m_serving)
+            giveUp(QStringLiteral("it has not listened within %1 ms").arg(ServiceProtocol::startWaitMilliseconds));
+    });
     process->start();
+}
+
+void HelperService::giveUp(const QString& cause)
+{
+    HVLog([&] { return QStringLiteral("No helper service from now on: ") + cause + u'.'; });
+    noMoreStarts();
+    if (std::unique_ptr<Spawnery> process = std::move(m_service)) {
+        process->cancel();
+        process.release()->deleteLater();
+    }
+    // The runs made already, which carry the socket, find at its name a
+    // file that takes no connection: their clients run the helper at once
+    // rather than wait for a service that is starting.
+    if (!m_socketPath.isEmpty()) {
+        const int made = ::open(QFile::encodeName(m_socketPath).constData(),
+                                O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (made >= 0)
+            ::close(made);
+    }
+}
+
+std::optional<QString> HelperService::setProgramOverride(std::optional<QString> program)
+{
+    return std::exchange(programOverride(), std::move(program));
 }
 
 QCoro::Task<> HelperService::shutDown()
@@ -150,6 +218,7 @@ QCoro::Task<> HelperService::shutDown()
     // Runs made from now on start the helper themselves, and the service
     // is not started again.
     noMoreStarts();
+    m_stopping = true;
     QPointer<Spawnery> process = m_service.get();
     // Woken by its end, or once the grace is over: the application is ending,
     // so not for long.

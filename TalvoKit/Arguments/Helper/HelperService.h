@@ -28,7 +28,15 @@ class Spawnery;
 // times: the runs of a batch are made before they start, and those made
 // for the service that ended find the next one there. Its socket lies in
 // the private temporary folder, which must still be at its path when the
-// service starts.
+// service starts; it is bound and reached through the folder's descriptor,
+// so the folder's path may be of any length.
+//
+// A service that ends before it listened, has not listened by the time a
+// client stops waiting for it (ServiceProtocol::startWaitMilliseconds), or
+// ended once too often is not coming: the kit learns it once, stops it,
+// hands later runs no socket, and leaves at the socket's name a file that
+// takes no connection, so that the clients of runs made before run the
+// helper at once rather than wait each.
 // Everything here is used on the main thread.
 class HelperService final
 {
@@ -56,7 +64,16 @@ public:
     // From now on a service that ends is not started again: the application
     // is ending (a termination signal, the quit), and what still runs, the
     // service too, is being stopped.
-    void stopRestarts() { noMoreStarts(); }
+    void stopRestarts()
+    {
+        noMoreStarts();
+        m_stopping = true;
+    }
+
+    // The program started as the service ("PROGRAM serve SOCKET") in place
+    // of the helper, for tests; none: the helper. Hands back the one it
+    // replaces.
+    static std::optional<QString> setProgramOverride(std::optional<QString> program);
 
     // The name of the client program, in the helper's folder.
     static QString clientName() { return QString::fromLatin1(ServiceProtocol::clientName); }
@@ -71,9 +88,15 @@ private:
     bool mayStart() const { return m_starts <= largestRestartCount; }
     void start(const QString& applicationFolder);
     void noMoreStarts() { m_starts = largestRestartCount + 1; }
+    // No service is coming: see above.
+    void giveUp(const QString& cause);
 
     std::unique_ptr<Spawnery> m_service;
     QString m_socketPath;
     QString m_applicationFolder;
     int m_starts = 0;
+    // The running service has said that it listens.
+    bool m_serving = false;
+    // The application ends the service (shutDown(), stopRestarts()).
+    bool m_stopping = false;
 };

@@ -10,7 +10,14 @@
 // of NUL-terminated strings (the arguments are the helper's words after its
 // program name; the environment entries are "NAME=value"). The first send
 // carries the client's standard input, output and error and its working
-// folder as descriptors (SCM_RIGHTS), in that order. The service answers,
+// folder as descriptors (SCM_RIGHTS), in that order, then the descriptors
+// the client was handed (every one it inherited open across its exec
+// beyond the standard three: a held file the kit hands a helper at its
+// number, reached there as /dev/fd/N); their numbers follow the header,
+// handedCount 32-bit integers before the arguments, and the worker places
+// each at its number, as the helper started in the client's place would
+// have it, or runs nothing (notRun) where its own descriptor stands there.
+// The service answers,
 // once the run ended, with one Ending; a connection closed without one means
 // the service went away.
 //
@@ -23,11 +30,15 @@
 
 namespace ServiceProtocol {
 
-constexpr std::uint32_t requestMagic = 0x54545331; // "TTS1"
+constexpr std::uint32_t requestMagic = 0x54545332; // "TTS2"
 constexpr std::uint32_t endingMagic = 0x54544531;  // "TTE1"
 
-// The descriptors that travel with a request.
+// The descriptors that travel with a request, before the handed ones.
 constexpr int descriptorCount = 4;
+// The most handed descriptors a request carries (one message carries at
+// most 253 descriptors, the four first); a client handed more runs the
+// helper itself.
+constexpr int largestHandedCount = 249;
 
 // The bounds of a request: more than a command line may hold is refused.
 constexpr std::uint32_t largestArgumentBytes = 8u << 20;
@@ -56,6 +67,7 @@ struct RequestHeader
     std::uint32_t umask;
     std::uint32_t argumentBytes;
     std::uint32_t environmentBytes;
+    std::uint32_t handedCount;
 };
 
 struct Ending

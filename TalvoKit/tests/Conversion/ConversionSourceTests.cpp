@@ -1,6 +1,7 @@
 // A conversion's programs read the file that was recognised, through the
-// conversion's held source, whatever its name names by the time they run; a
-// source that changed before the start fails in words and nothing is
+// conversion's held source, whatever its name names by the time they run,
+// also where they cannot see this process (they are handed the held files);
+// a source that changed before the start fails in words and nothing is
 // written; an output is no more open than its source.
 
 #include "TalvoKit/Conversion/Conversion.h"
@@ -14,6 +15,7 @@
 #include "TalvoKit/tests/ConversionTestSupport.h"
 #include "TalvoKit/tests/HelperStubSupport.h"
 #include "TalvoKit/tests/MetadataTestSupport.h"
+#include "TalvoKit/tests/MountedVolumes.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/tests/ScopedHook.h"
@@ -21,11 +23,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <sys/stat.h>
 
@@ -107,7 +112,141 @@ double durationOf(const QString& path)
     return output.trimmed().toDouble();
 }
 
+// An FFmpeg of the test's, chosen as the user's FFmpeg, that runs the real
+// one with the script's lines before; it notes each command line in the
+// log beside it. Restores the chosen FFmpeg when it goes.
+class WrappedFFmpeg final
+{
+public:
+    WrappedFFmpeg(const QString& path, const QString& shell, const QString& before, const QString& runner)
+        : m_log(path + QStringLiteral(".log")), m_earlier(FFmpegTask::cachedCustomFFmpegPath())
+    {
+        const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+        EXPECT_FALSE(ffmpeg.isEmpty());
+        QFile script(path);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!%1\necho \"$*\" >> '%2'\n%3\nexec %4 '%5' \"$@\"\n")
+                         .arg(shell, m_log, before, runner, ffmpeg)
+                         .toUtf8());
+        script.close();
+        EXPECT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        FFmpegTask::setCachedCustomFFmpegPath(path);
+    }
+    ~WrappedFFmpeg() { FFmpegTask::setCachedCustomFFmpegPath(m_earlier); }
+    WrappedFFmpeg(const WrappedFFmpeg&) = delete;
+    WrappedFFmpeg& operator=(const WrappedFFmpeg&) = delete;
+
+    // The command lines it ran that read an input.
+    QStringList runsWithInputs() const
+    {
+        QFile log(m_log);
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        QStringList runs;
+        for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n')) {
+            if (line.contains(QStringLiteral("-i ")))
+                runs.append(line);
+        }
+        return runs;
+    }
+
+private:
+    const QString m_log;
+    const std::optional<QString> m_earlier;
+};
+
+// Whether this machine lets a program run in a PID namespace of its own.
+bool pidNamespacesRun()
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    return !unshare.isEmpty()
+           && QProcess::execute(unshare, {QStringLiteral("--pid"), QStringLiteral("--fork"),
+                                          QStringLiteral("--mount-proc"), QStringLiteral("/bin/true")})
+                  == 0;
+}
+
 } // namespace
+
+// The user's FFmpeg runs the real one in a PID namespace of its own, as
+// sandboxed builds do, where this process and its /proc/<pid>/fd cannot be
+// seen: it reads the held source and writes the output all the same, a
+// file and a folder of frames, also onto a volume open to all, through
+// what it was handed (its own /dev/fd), and so does the read back of the
+// output.
+TEST_F(ConversionSources, AnFFmpegInAPIDNamespaceOfItsOwnReadsAndWritesWhatItIsHanded)
+{
+    if (!pidNamespacesRun())
+        GTEST_SKIP() << "unshare cannot make a PID namespace here (it needs root or user namespaces)";
+    const WrappedFFmpeg ffmpeg(path(QStringLiteral("sandboxed-ffmpeg")), QStringLiteral("/bin/sh"), QString(),
+                               QStringLiteral("unshare --pid --fork --mount-proc"));
+    const QString source = path(QStringLiteral("small.mov"));
+    makeClip(source, 2);
+    const std::shared_ptr<MediaFile> file = recognised(source);
+    ASSERT_TRUE(file);
+    const std::unique_ptr<Preset> mp4 = PresetClass::of<MP4MPEG4BasedPreset>().make();
+    const std::unique_ptr<Preset> frames = PresetClass::of<VideoToImagesPreset>().make();
+    dynamic_cast<VideoToImagesPreset&>(*frames).setFramerate(1);
+    for (Preset* preset : {mp4.get(), frames.get()}) {
+        const bool folder = preset == frames.get();
+        SCOPED_TRACE(folder ? "Video to Images" : "MP4");
+        const QString output = path(folder ? QStringLiteral("out/small") : QStringLiteral("out/small.mp4"));
+        const qsizetype runsBefore = ffmpeg.runsWithInputs().size();
+        const std::shared_ptr<Conversion> conversion = started(file, *preset, output);
+        ASSERT_TRUE(conversion);
+        ASSERT_TRUE(waitUntilFinished(*conversion, 120000));
+        ASSERT_FALSE(conversion->error()) << conversion->error()->description().toStdString();
+        file->setConversion(nullptr);
+        EXPECT_GT(ffmpeg.runsWithInputs().size(), runsBefore) << "the wrapped FFmpeg did not run";
+        if (folder)
+            EXPECT_FALSE(QDir(output).entryList(QDir::Files).isEmpty());
+        else
+            EXPECT_NEAR(durationOf(output), 2, 0.5);
+    }
+
+    // Onto a volume open to all, where the kit makes the output file and
+    // its writers reach it by its descriptor.
+    const MountedVolumes::OpenToAllVolume volume(m_folder.path());
+    if (volume.unavailable()) {
+        std::cout << "No volume open to all: " << volume.unavailable()->toStdString() << '\n';
+        return;
+    }
+    SCOPED_TRACE("MP4 onto a volume open to all");
+    const QString output = QDir(volume.path()).filePath(QStringLiteral("small.mp4"));
+    const std::shared_ptr<Conversion> conversion = started(file, *mp4, output);
+    ASSERT_TRUE(conversion);
+    ASSERT_TRUE(waitUntilFinished(*conversion, 120000));
+    ASSERT_FALSE(conversion->error()) << conversion->error()->description().toStdString();
+    file->setConversion(nullptr);
+    EXPECT_NEAR(durationOf(output), 2, 0.5);
+}
+
+// An FFmpeg that closes what it was handed before it runs cannot open the
+// held source: the conversion says that it could not reach what it was
+// handed, not that the file is gone, and the source is still there.
+TEST_F(ConversionSources, AProgramThatCannotReachWhatItIsHandedSaysSo)
+{
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (bash.isEmpty())
+        GTEST_SKIP() << "no bash to close the handed descriptors with";
+    const WrappedFFmpeg ffmpeg(
+        path(QStringLiteral("closing-ffmpeg")), bash,
+        QStringLiteral("for fd in /proc/$$/fd/*; do n=${fd##*/}; [ \"$n\" -gt 2 ] && [ \"$n\" -ne 255 ] && eval \"exec $n<&-\"; done"),
+        QString());
+    const QString source = path(QStringLiteral("small.mov"));
+    makeClip(source, 1);
+    const std::shared_ptr<MediaFile> file = recognised(source);
+    ASSERT_TRUE(file);
+    const std::unique_ptr<Preset> mp4 = PresetClass::of<MP4MPEG4BasedPreset>().make();
+    const std::shared_ptr<Conversion> conversion = started(file, *mp4, path(QStringLiteral("out/small.mp4")));
+    ASSERT_TRUE(conversion);
+    ASSERT_TRUE(waitUntilFinished(*conversion, 120000));
+    ASSERT_TRUE(conversion->userPresentableError());
+    const QString message = conversion->userPresentableError()->message;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The program cannot open what it was handed for “small.mov”")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("no longer exists"))) << message.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(source));
+}
 
 // FFmpeg starts when another file has just been renamed over the source's
 // name (an FFmpeg of the test's does it, then runs the real one): the output

@@ -87,6 +87,47 @@ TEST(OutputWorkFolderTests, TheOutputReplacesWhatStandsAtItsNameWithoutFollowing
     }
 }
 
+// The writers handed the work folder's descriptor get a path through their
+// own /dev/fd to it, which reaches the same output as the others' path: a
+// file written by either is the other's, and a folder output's builder
+// that made its folder there before the work folder existed finds it in
+// the output.
+TEST(OutputWorkFolderTests, TheHandedWritersPathLeadsToTheSameOutput)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString destination = folder.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    for (const bool outputIsFolder : {false, true}) {
+        SCOPED_TRACE(outputIsFolder ? "a folder output" : "a file output");
+        const QString output = QDir(destination).filePath(outputIsFolder ? QStringLiteral("frames") : QStringLiteral("clip.mp4"));
+        const QString key = newKey();
+        const QString handed = OutputWorkFolder::handedWriterPath(key, output);
+        EXPECT_NE(handed, OutputWorkFolder::writerPath(key, output));
+        EXPECT_EQ(QFileInfo(handed).fileName(), QFileInfo(output).fileName());
+        if (outputIsFolder) {
+            ASSERT_TRUE(QDir().mkpath(handed));
+            write(QDir(handed).filePath(QStringLiteral("00001.jpeg")), "frame");
+        }
+        std::unique_ptr<OutputWorkFolder> work = OutputWorkFolder::make(key, output, -1, outputIsFolder);
+        const QList<int> descriptors = work->descriptors();
+        ASSERT_EQ(descriptors.size(), 1);
+        EXPECT_EQ(QFile::symLinkTarget(QFileInfo(handed).absolutePath()),
+                  QStringLiteral("/dev/fd/%1").arg(descriptors.first()));
+        if (outputIsFolder) {
+            EXPECT_EQ(contents(QDir(work->writerPath()).filePath(QStringLiteral("00001.jpeg"))), QByteArray("frame"));
+        } else {
+            write(handed, "whole");
+            EXPECT_EQ(contents(work->writerPath()), QByteArray("whole"));
+        }
+        work->commit(outputIsFolder);
+        EXPECT_EQ(contents(outputIsFolder ? QDir(output).filePath(QStringLiteral("00001.jpeg")) : output),
+                  outputIsFolder ? QByteArray("frame") : QByteArray("whole"));
+        work.reset();
+        EXPECT_FALSE(QFileInfo(QFileInfo(handed).absolutePath()).isSymLink()) << "the handed link stayed";
+    }
+}
+
 // A folder output reaches only a free name; a destination folder moved away
 // and replaced by a link refuses the output. Either way nothing is moved, and
 // the discard leaves nothing in the folder the output was made in.

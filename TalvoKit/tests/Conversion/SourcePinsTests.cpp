@@ -47,9 +47,10 @@ protected:
 } // namespace
 
 // The recognition records which file it read; the pin holds that file, and
-// its programs' path reads it after another file took its name. The
-// sources' permission bits are those of the held file; the link and its
-// folder go with the release.
+// its programs' path (through the descriptor they are handed) and the
+// others' read it after another file took its name. The sources'
+// permission bits are those of the held file; the links and their folders
+// go with the release.
 TEST_F(SourcePinsTest, TheRecognisedFileIsHeldWhateverItsNameNamesLater)
 {
     const QString source = path(QStringLiteral("notes.txt"));
@@ -66,19 +67,31 @@ TEST_F(SourcePinsTest, TheRecognisedFileIsHeldWhateverItsNameNamesLater)
     const QString pinned = pins.paths().value(file.get());
     EXPECT_EQ(QFileInfo(pinned).fileName(), QStringLiteral("notes.txt")) << "the name and extension are the source's";
     EXPECT_EQ(pins.readerPath(*file), source) << "nothing is held before the pin";
+    EXPECT_TRUE(pins.descriptors().isEmpty());
     pins.pin();
     ASSERT_TRUE(pins.isPinned());
-    EXPECT_EQ(pins.readerPath(*file), pinned);
+    // The programs' path leads to the descriptor they are handed; any other
+    // reader gets one that leads to this process's.
+    ASSERT_EQ(pins.descriptors().size(), 1);
+    const QString reader = pins.readerPath(*file);
+    EXPECT_NE(reader, pinned);
+    EXPECT_NE(reader, source);
+    EXPECT_EQ(QFileInfo(reader).fileName(), QStringLiteral("notes.txt"));
+    EXPECT_EQ(QFile::symLinkTarget(pinned), QStringLiteral("/dev/fd/%1").arg(pins.descriptors().first()));
 
     write(path(QStringLiteral("other.txt")), "someone else's text\n");
     ASSERT_EQ(::rename(QFile::encodeName(path(QStringLiteral("other.txt"))).constData(), QFile::encodeName(source).constData()), 0);
     EXPECT_EQ(read(pinned), QByteArray("the text that was read\n"));
+    EXPECT_EQ(read(reader), QByteArray("the text that was read\n"));
     ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0600), 0);
     EXPECT_EQ(pins.permissions(), mode_t(0644 & ~::umask(::umask(0)))) << "the held file's, not the name's";
 
     pins.release();
-    EXPECT_FALSE(QFileInfo(pinned).isSymLink());
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(pinned).path()));
+    for (const QString& gone : {pinned, reader}) {
+        EXPECT_FALSE(QFileInfo(gone).isSymLink()) << gone.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(gone).path())) << gone.toStdString();
+    }
+    EXPECT_TRUE(pins.descriptors().isEmpty());
 }
 
 // A source that is another file by the time its conversion starts is

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,7 @@
 #include <optional>
 #include <string_view>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -91,7 +93,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        m_socket = m_folder.filePath(QStringLiteral("service.socket"));
+        startService(m_folder.path());
+    }
+
+    // Starts the service with its socket in the folder (a private one).
+    void startService(const QString& socketFolder)
+    {
+        m_socket = QDir(socketFolder).filePath(QStringLiteral("service.socket"));
         m_service.start(helperPath(), {QStringLiteral("serve"), m_socket});
         ASSERT_TRUE(m_service.waitForStarted(10000));
         QByteArray said;
@@ -146,12 +154,18 @@ protected:
     // Starts a client whose run waits for the end of its standard input (a
     // PDF merge whose password follows there), and gives the run's worker:
     // the process of the client's group that is not the client.
-    std::optional<pid_t> startWaitingRun(QProcess& client)
+    // `handed`: a descriptor of the test's the client inherits at its
+    // number, as the process runner hands a held file.
+    std::optional<pid_t> startWaitingRun(QProcess& client, int handed = -1)
     {
         client.setProcessEnvironment(serviceEnvironment(m_socket));
         client.setWorkingDirectory(m_folder.path());
         // Its own group, as the process runner gives each run.
-        client.setChildProcessModifier([] { ::setpgid(0, 0); });
+        client.setChildProcessModifier([handed] {
+            ::setpgid(0, 0);
+            if (handed >= 0)
+                ::fcntl(handed, F_SETFD, 0);
+        });
         client.start(clientPath(), {QStringLiteral("mergePDF"), QStringLiteral("-"), QStringLiteral("none.pdf"),
                                     QStringLiteral("merged.pdf")});
         if (!client.waitForStarted(10000))
@@ -174,7 +188,67 @@ protected:
     QProcess m_service;
 };
 
+// The service with its socket in a private folder whose path is longer than
+// a socket's address holds.
+class LongPathActionService : public ActionService
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        const QString folder = m_folder.filePath(QString(60, u'f') + u'/' + QString(60, u'g'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        startService(folder);
+    }
+};
+
+// The parent of a process, from /proc.
+pid_t parentOf(pid_t process)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("PPid:"))
+            return pid_t(line.mid(5).trimmed().toInt());
+    }
+    return 0;
+}
+
 } // namespace
+
+// Whatever the length of its folder's path, the service binds its socket
+// and its clients reach it (both through the folder's descriptor): the
+// run is the service's worker's, and a file the client was handed is the
+// worker's at the same number, where the run's programs open it as their
+// /dev/fd/N.
+TEST_F(LongPathActionService, TakesRequestsAndPlacesHandedFilesAtTheirNumbers)
+{
+    ASSERT_GT(QFile::encodeName(m_socket).size(), qsizetype(sizeof(sockaddr_un::sun_path)));
+    EXPECT_TRUE(QFileInfo(m_socket).exists());
+    const QString heldPath = path(QStringLiteral("held.txt"));
+    {
+        QFile held(heldPath);
+        ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+        held.write("held");
+    }
+    const int opened = ::open(QFile::encodeName(heldPath).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    // Far above the descriptors a worker has of its own.
+    const int handed = ::fcntl(opened, F_DUPFD_CLOEXEC, 200);
+    ::close(opened);
+    ASSERT_GE(handed, 200);
+    const auto closeHanded = qScopeGuard([&] { ::close(handed); });
+
+    QProcess client;
+    const std::optional<pid_t> worker = startWaitingRun(client, handed);
+    ASSERT_TRUE(worker);
+    EXPECT_EQ(parentOf(*worker), pid_t(m_service.processId())) << "the client ran the helper itself";
+    EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(*worker).arg(handed)), heldPath);
+    client.closeWriteChannel();
+    ASSERT_TRUE(client.waitForFinished(60000));
+}
 
 TEST(ActionServerStrings, AreReadUpToEachNUL)
 {

@@ -117,7 +117,7 @@ int request(const char* path)
     const std::string words("noSuchAction", sizeof "noSuchAction");
     const std::string environment("PATH=/usr/bin:/bin", sizeof "PATH=/usr/bin:/bin");
     const ServiceProtocol::RequestHeader header{ServiceProtocol::requestMagic, 022, std::uint32_t(words.size()),
-                                                std::uint32_t(environment.size())};
+                                                std::uint32_t(environment.size()), 0};
     const int folder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     const int descriptors[ServiceProtocol::descriptorCount] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, folder};
     const bool headerSent = WholeTransfer::sendWithDescriptors(connection, &header, sizeof header, descriptors);

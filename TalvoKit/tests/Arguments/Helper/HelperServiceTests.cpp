@@ -1,7 +1,8 @@
 // The helper's service as the kit uses it, with the built helper and client:
 // off until it is turned on, then every helper run starts the client, which
 // hands the run to the service or, without one, runs the helper itself; a
-// service that ends is started again, and the shut-down ends it.
+// service that ends is started again, one that never listens is given up
+// once, and the shut-down ends it.
 
 #include "TalvoKit/Arguments/Helper/HelperService.h"
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
@@ -12,17 +13,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 #include <optional>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -62,14 +68,15 @@ void expectTheHelpersAnswer(TalvoToolsConversion& task)
 
 // Whether a socket listens at the path (the kernel's table of Unix sockets).
 // The table names a socket by the path it was bound at: the service binds
-// its socket beside its name ("~" added) and moves it onto the name once it
-// listens, so the socket must also be at the name.
+// its socket beside its name ("~" added), through its folder's descriptor
+// (so the table's path ends with its name), and moves it onto the name once
+// it listens, so the socket must also be at the name.
 bool listensAt(const QString& socket)
 {
     QFile table(QStringLiteral("/proc/net/unix"));
     if (!table.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray path = QFile::encodeName(socket);
+    const QByteArray name = '/' + QFile::encodeName(QFileInfo(socket).fileName());
     const QFileInfo named(socket);
     if (!named.exists() || named.isFile() || named.isDir())
         return false;
@@ -77,7 +84,7 @@ bool listensAt(const QString& socket)
         const QList<QByteArray> fields = line.simplified().split(' ');
         // Num RefCount Protocol Flags Type St Inode Path; a listener's flags
         // carry 00010000.
-        if (fields.size() >= 8 && (fields.at(7) == path || fields.at(7) == path + '~')
+        if (fields.size() >= 8 && (fields.at(7).endsWith(name) || fields.at(7).endsWith(name + '~'))
             && (fields.at(3).toUInt(nullptr, 16) & 0x10000) != 0)
             return true;
     }
@@ -262,4 +269,78 @@ TEST_F(HelperServiceTest, AServiceThatEndsIsStartedAgainForTheRunsMadeBefore)
     }));
     EXPECT_TRUE(servicesAt(socket).isEmpty());
     EXPECT_EQ(takerOf(*batch.back()), pid_t(0));
+}
+
+// A service that never listens, or ends before it listens, is not coming:
+// the kit learns it once, by the time a client stops waiting for it, and
+// from then on hands runs no socket; a run made before finds at the
+// socket's name a file that takes no connection (refused at once, not
+// missing), so its client runs the helper without waiting.
+TEST_F(HelperServiceTest, AServiceThatNeverListensIsLearnedOnce)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray script;
+    };
+    const Case cases[] = {
+        {"a service that never listens", "#!/bin/sh\nexec cat > /dev/null\n"},
+        {"a service that ends before it listens", "#!/bin/sh\nexit 1\n"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString program = folder.filePath(QStringLiteral("silent-service"));
+        {
+            QFile script(program);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(testCase.script);
+        }
+        ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const std::optional<QString> earlier = HelperService::setProgramOverride(program);
+        const auto restore = qScopeGuard([&] {
+            QCoro::waitFor(HelperService::shared().shutDown());
+            HelperService::setEnabled(false);
+            HelperService::setProgramOverride(earlier);
+        });
+        HelperService::setEnabled(true);
+
+        TalvoToolsConversion first({QStringLiteral("noSuchAction")});
+        TalvoToolsConversion madeBefore({QStringLiteral("noSuchAction")});
+        const QString socket = first.environment()->value(HelperService::socketVariable());
+        ASSERT_FALSE(socket.isEmpty());
+        EXPECT_EQ(madeBefore.environment()->value(HelperService::socketVariable()), socket);
+        // What an earlier test's killed service left there goes: the
+        // service of this one has not started yet.
+        QFile::remove(socket);
+        expectTheHelpersAnswer(first);
+
+        ASSERT_TRUE(eventually([&] {
+            const TalvoToolsConversion later({QStringLiteral("noSuchAction")});
+            return later.executableURL().fileName() == TalvoToolsConversion::executableName()
+                   && !later.environment()->contains(HelperService::socketVariable());
+        }));
+        EXPECT_TRUE(eventually([&] { return servicesAt(socket).isEmpty(); })) << "the service was not stopped";
+        EXPECT_TRUE(QFileInfo(socket).isFile()) << "no file at the socket's name";
+        const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(connection, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(std::size_t(QFile::encodeName(socket).size()), sizeof address.sun_path);
+        std::strcpy(address.sun_path, QFile::encodeName(socket).constData());
+        EXPECT_NE(::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(errno, ECONNREFUSED);
+        ::close(connection);
+        expectTheHelpersAnswer(madeBefore);
+
+        // Turned on again, it may start anew: the file goes first.
+        QCoro::waitFor(HelperService::shared().shutDown());
+        HelperService::setEnabled(false);
+        HelperService::setProgramOverride(earlier);
+        HelperService::setEnabled(true);
+        const TalvoToolsConversion anew({QStringLiteral("noSuchAction")});
+        EXPECT_EQ(anew.environment()->value(HelperService::socketVariable()), socket);
+        EXPECT_FALSE(QFileInfo(socket).isFile());
+    }
 }
