@@ -244,21 +244,27 @@ void removeLinksOfEndedRuns(const QString& links)
     }
 }
 
-// Copies a folder of the process's own, with what it holds.
+// Copies an entry of the process's own (a folder with what it holds) to a
+// free path, keeping its modes, as copyEntry() does; the folders above
+// either path are the process's own and may be reached through a link (the
+// work folder's through /proc).
 bool copyTree(const QString& from, const QString& to)
 {
-    if (!QDir().mkdir(to))
-        return false;
-    const QDir source(from);
-    for (const QFileInfo& entry :
-         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(entry.fileName());
-        if (entry.isSymLink())
-            continue;
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
+    constexpr int parentFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    const QFileInfo source(from);
+    const QFileInfo target(to);
+    const int fromParent = ::open(QFile::encodeName(source.absolutePath()).constData(), parentFlags);
+    const int toParent = ::open(QFile::encodeName(target.absolutePath()).constData(), parentFlags);
+    const bool copied = fromParent >= 0 && toParent >= 0
+                        && copyEntry(fromParent, QFile::encodeName(source.fileName()).constData(), toParent,
+                                     QFile::encodeName(target.fileName()).constData(), CopiedModes::sources);
+    const int error = errno;
+    for (const int descriptor : {fromParent, toParent}) {
+        if (descriptor >= 0)
+            ::close(descriptor);
     }
-    return true;
+    errno = error;
+    return copied;
 }
 
 } // namespace
@@ -409,7 +415,7 @@ void OutputWorkFolder::removeStaged(const QString& key)
 {
     const QString path = QDir(linkFolderPath(key)).filePath(key);
     if (const QFileInfo staged(path); staged.isDir() && !staged.isSymLink())
-        QDir(path).removeRecursively();
+        HV::TreeRemoval::removeTree(path);
 }
 
 OutputWorkFolder::~OutputWorkFolder()
