@@ -7,7 +7,7 @@
 // The helper's standard output, the one channel the application reads: each
 // line is written whole and flushed at once, so that progress reaches the
 // application while the action runs. Each call gives exactly one line
-// (TalvoToolsConversion::asOneLine).
+// (TalvoToolsConversion::asOneLine: a line break in the text as "\n").
 namespace HelperOutput {
 
 void writeLine(const QString& line);

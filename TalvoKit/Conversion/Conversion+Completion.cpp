@@ -2,6 +2,7 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/CorruptedTrackWarningProcessor.h"
+#include "TalvoKit/Conversion/OutputVerification.h"
 #include "TalvoKit/Conversion/SourcePins.h"
 #include "TalvoKit/Media/VideoFile.h"
 
@@ -9,7 +10,11 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/AvailableMemory.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
 
+#include "Spawnery/TaskOutput.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -40,6 +45,23 @@ QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::op
             customError = Spawnery::CustomError(
                 Localized(QStringLiteral("The destination folder %@ no longer exists."), {folder}, HV::Bundle::talvoKit()));
     }
+    // A source its programs could not read because its link was removed
+    // (with the private folder, or alone) is still there: the folder is
+    // named, not the source blamed.
+    if (error != Spawnery::ExecutionError::userCancelled && m_sourcePins) {
+        for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
+            const QString link = file ? m_sourcePins->readerPath(*file) : QString();
+            if (link.isEmpty() || link == file->url().toLocalFile() || QFileInfo(link).isSymLink()
+                || !QFileInfo::exists(file->url().toLocalFile()))
+                continue;
+            const QString folder = QDir::cleanPath(TemporaryDirectoryManager::temporaryDirectoryPath());
+            customError = Spawnery::CustomError(Localized(
+                QStringLiteral("“%@” could not be read: its link in the private temporary folder %@ was removed "
+                               "during the conversion; the file itself is still there."),
+                {file->url().fileName(), folder}, HV::Bundle::talvoKit()));
+            break;
+        }
+    }
     auto ending = _endUnsuccessfully(error, std::move(customError));
     co_await ending;
 }
@@ -51,6 +73,11 @@ QCoro::Task<> Conversion::_endUnsuccessfully(Spawnery::ExecutionError error,
     // by its own.
     if (customError && m_sourcePins)
         customError->message = m_sourcePins->inSourceTerms(customError->message);
+    // A full volume (the run's or the read-back's words) names the folder
+    // the output was to go in.
+    if (customError && m_destinationURL.isLocalFile()
+        && customError->message == TaskOutput::customErrorMessage(QStringLiteral("No space left on device")))
+        customError->message = OutputVerification::fullVolumeText(QFileInfo(m_destinationURL.toLocalFile()).absolutePath());
     setUserPresentableError(std::move(customError));
     const QString output = m_task->collectedOutput(Spawnery::OutputSet::all, Spawnery::OutputFormattingOptions::all);
     ConversionError failure(m_preset, m_files, m_task->arguments(), output, error);

@@ -8,9 +8,12 @@
 #include <QString>
 #include <QVariantList>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <initializer_list>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // What the work folder's own source files share and do not export: the
 // names of its errors, the identity of files, and the checks of a folder
@@ -47,6 +50,16 @@ enum class Reach { userAlone, othersWithoutLinks, others };
 // (none when it can): the first check it fails, in words. `reach` is set to
 // who else may change what it holds.
 std::optional<QString> unusableBecause(int destination, const QByteArray& name, int folder, Reach& reach);
+// Closes the descriptors that are open (>= 0), errno kept as it was.
+inline void closeKeepingError(std::initializer_list<int> descriptors)
+{
+    const int error = errno;
+    for (const int descriptor : descriptors) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    errno = error;
+}
 // The modes of what a copy makes: its user's alone (0700 a folder, 0600 a
 // file), or its source's permission bits as the umask lets them.
 enum class CopiedModes { own, sources };

@@ -29,7 +29,7 @@ constexpr int newFileFlags = O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXE
 
 [[noreturn]] void failCreating(const QString& output, const QString& folder, const QString& cause)
 {
-    throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."), {output, folder, cause}));
+    throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."), {output, folder, cause}));
 }
 
 QString replacedText()
@@ -57,12 +57,7 @@ bool copyEntry(int fromParent, const char* fromName, int toParent, const char* t
     else if (source >= 0)
         target = ::openat(toParent, toName, newFileFlags, mode);
     const bool copied = target >= 0 && (folder ? copyEntries(source, target, modes) : copyFileOnto(source, target));
-    const int error = errno;
-    for (const int descriptor : {source, target}) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    }
-    errno = error;
+    closeKeepingError({source, target});
     return copied;
 }
 

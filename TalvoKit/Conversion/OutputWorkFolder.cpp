@@ -258,12 +258,7 @@ bool copyTree(const QString& from, const QString& to)
     const bool copied = fromParent >= 0 && toParent >= 0
                         && copyEntry(fromParent, QFile::encodeName(source.fileName()).constData(), toParent,
                                      QFile::encodeName(target.fileName()).constData(), CopiedModes::sources);
-    const int error = errno;
-    for (const int descriptor : {fromParent, toParent}) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    }
-    errno = error;
+    closeKeepingError({fromParent, toParent});
     return copied;
 }
 
@@ -292,7 +287,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     made->m_writerPath = writerPath(key, outputPath);
     made->m_linkPath = QFileInfo(made->m_writerPath).absolutePath();
     const auto fail = [&](int error) {
-        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+        throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                               {made->m_outputName, folderPath, errorText(error)}));
     };
     // A folder replaced by a link is not followed.
@@ -341,7 +336,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
         made->m_folderName = name;
     }
     if (made->m_folder < 0)
-        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+        throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                               {made->m_outputName, folderPath, cause}));
     static const bool removedAtExit = [] {
         qAddPostRoutine(discardLiveFolders);
@@ -404,7 +399,7 @@ void OutputWorkFolder::takeStagedEntries(const QByteArray& folderPath)
         const int error = errno;
         if (error != EXDEV || !copyTree(folder.filePath(name), QFile::decodeName(folderPath + '/' + encoded))) {
             removeStaged(QFileInfo(m_linkPath).fileName());
-            throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+            throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                                   {m_outputName, m_destinationFolderPath, errorText(error)}));
         }
     }
@@ -535,7 +530,7 @@ void OutputWorkFolder::commit(bool outputIsFolder)
     if (!outputIsFolder) {
         if (::renameat(m_folder, name.constData(), m_destinationFolder, name.constData()) != 0) {
             const int error = errno;
-            throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+            throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                                   {m_outputName, m_destinationFolderPath, errorText(error)}));
         }
         discard();
@@ -553,7 +548,7 @@ void OutputWorkFolder::commit(bool outputIsFolder)
         const int error = errno;
         if (output >= 0)
             ::close(output);
-        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+        throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                               {m_outputName, m_destinationFolderPath, errorText(error)}));
     }
     const QList<QByteArray> arrived = entryNames(m_destinationFolder, name);
@@ -561,7 +556,7 @@ void OutputWorkFolder::commit(bool outputIsFolder)
         if (isNamed(m_destinationFolder, name, output))
             removeEntry(m_destinationFolder, name.constData());
         ::close(output);
-        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+        throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                               {m_outputName, m_destinationFolderPath,
                                kitText(QStringLiteral("the volume does not move a folder with what it holds"), {})}));
     }
