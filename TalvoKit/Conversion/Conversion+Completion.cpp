@@ -3,6 +3,7 @@
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/CorruptedTrackWarningProcessor.h"
 #include "TalvoKit/Conversion/OutputVerification.h"
+#include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/Conversion/SourcePins.h"
 #include "TalvoKit/Media/VideoFile.h"
 
@@ -21,6 +22,9 @@
 QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError)
 {
     const QPointer<Conversion> self(this);
+    // Whether the writers' link to the work folder went during the run (with
+    // the private folder), looked at before the work folder goes.
+    const std::optional<QString> lostLink = m_workFolder ? m_workFolder->lostLinkText() : std::nullopt;
     _removeDestination();
     // Once the application is ending a failed task is not run again.
     if (error != Spawnery::ExecutionError::userCancelled && startsAllowed()) {
@@ -46,19 +50,23 @@ QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::op
                 Localized(QStringLiteral("The destination folder %@ no longer exists."), {folder}, HV::Bundle::talvoKit()));
     }
     // A source its programs could not read because its link was removed
-    // (with the private folder, or alone) is still there: the folder is
-    // named, not the source blamed.
+    // (with the private folder, or alone) is still there, and an output
+    // whose writers' link went the same way had a destination that is still
+    // there: the folder is named, not the source or the destination blamed.
+    const QString privateFolder = QDir::cleanPath(TemporaryDirectoryManager::temporaryDirectoryPath());
+    if (error != Spawnery::ExecutionError::userCancelled && lostLink && m_destinationURL.isLocalFile()
+        && QFileInfo(QFileInfo(m_destinationURL.toLocalFile()).absolutePath()).isDir())
+        customError = Spawnery::CustomError(*lostLink);
     if (error != Spawnery::ExecutionError::userCancelled && m_sourcePins) {
         for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
             const QString link = file ? m_sourcePins->readerPath(*file) : QString();
             if (link.isEmpty() || link == file->url().toLocalFile() || QFileInfo(link).isSymLink()
                 || !QFileInfo::exists(file->url().toLocalFile()))
                 continue;
-            const QString folder = QDir::cleanPath(TemporaryDirectoryManager::temporaryDirectoryPath());
             customError = Spawnery::CustomError(Localized(
                 QStringLiteral("“%@” could not be read: its link in the private temporary folder %@ was removed "
                                "during the conversion; the file itself is still there."),
-                {file->url().fileName(), folder}, HV::Bundle::talvoKit()));
+                {file->url().fileName(), privateFolder}, HV::Bundle::talvoKit()));
             break;
         }
     }

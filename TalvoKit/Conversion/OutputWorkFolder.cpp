@@ -349,6 +349,12 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     // are; without /proc, to its path (the folder is this user's alone).
     const QString links = QFileInfo(made->m_linkPath).absolutePath();
     const int linkFolder = openLinkFolder(links);
+    if (linkFolder < 0 && errno == ENOTDIR)
+        throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
+                              {made->m_outputName, folderPath,
+                               kitText(QStringLiteral("the private temporary folder %@ was removed or is not this "
+                                                      "user's"),
+                                       {QFileInfo(links).absolutePath()})}));
     if (linkFolder < 0)
         fail(errno);
     removeLinksOfEndedRuns(links);
@@ -411,6 +417,17 @@ void OutputWorkFolder::removeStaged(const QString& key)
     const QString path = QDir(linkFolderPath(key)).filePath(key);
     if (const QFileInfo staged(path); staged.isDir() && !staged.isSymLink())
         HV::TreeRemoval::removeTree(path);
+}
+
+std::optional<QString> OutputWorkFolder::lostLinkText() const
+{
+    struct stat status {};
+    if (m_linkPath.isEmpty() || ::lstat(QFile::encodeName(m_linkPath).constData(), &status) == 0 || errno != ENOENT)
+        return std::nullopt;
+    return kitText(QStringLiteral("“%@” could not be written: its writers' link in the private temporary folder %@ was "
+                                  "removed during the conversion; nothing was written to %@."),
+                   {m_outputName, QDir::cleanPath(TemporaryDirectoryManager::temporaryDirectoryPath()),
+                    m_destinationFolderPath});
 }
 
 OutputWorkFolder::~OutputWorkFolder()

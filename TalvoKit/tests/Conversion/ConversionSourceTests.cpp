@@ -300,8 +300,8 @@ TEST_F(ConversionSources, AFailureNamesTheSourceByItsOwnPath)
 
 // A failure is said with its true cause, whatever the program's words: a
 // source whose link was removed from the private temporary folder is not
-// said to be missing, and a full volume names the folder the output was to
-// go in.
+// said to be missing, nor the destination when the writers' link went; a
+// full volume names the folder the output was to go in.
 TEST_F(ConversionSources, AFailureSaysItsTrueCause)
 {
     const QString source = path(QStringLiteral("notes.txt"));
@@ -317,6 +317,11 @@ TEST_F(ConversionSources, AFailureSaysItsTrueCause)
          QStringLiteral("“notes.txt” could not be read: its link in the private temporary folder %1 was removed during "
                         "the conversion; the file itself is still there.")
              .arg(privateFolder)},
+        {"the writers' link removed",
+         "rm \"${4%/*}\"\necho \"CE: The file “$4” couldn’t be saved: the destination folder no longer exists.\"\nexit 1\n",
+         QStringLiteral("“notes.txt” could not be written: its writers' link in the private temporary folder %1 was "
+                        "removed during the conversion; nothing was written to %2.")
+             .arg(privateFolder, path(QStringLiteral("out")))},
         {"a full volume", "echo 'CE: No free disk space.'\nexit 1\n",
          QStringLiteral("No free disk space in %1.").arg(path(QStringLiteral("out")))},
         {"another cause", "echo 'CE: The file “notes.txt” does not exist.'\nexit 1\n",
