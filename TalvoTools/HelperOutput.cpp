@@ -2,8 +2,6 @@
 
 #include "TalvoTools/FailureCause.h"
 
-#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
-
 #include <cstdio>
 #include <utility>
 
@@ -19,7 +17,11 @@ HelperOutput::LineWriter& lineWriter()
 
 void HelperOutput::writeLine(const QString& text)
 {
-    const QString line = TalvoToolsConversion::asOneLine(text);
+    // A line for the log, read by people alone: a line break in it (of a
+    // file's name) is a mark, so that it stays one line.
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QChar(u'\u23CE'));
+    line.replace(QLatin1Char('\r'), QChar(u'\u23CE'));
     FailureCause::noteLine(line);
     if (lineWriter()) {
         lineWriter()(line);

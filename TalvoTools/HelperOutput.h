@@ -7,7 +7,8 @@
 // The helper's standard output, the one channel the application reads: each
 // line is written whole and flushed at once, so that progress reaches the
 // application while the action runs. Each call gives exactly one line
-// (TalvoToolsConversion::asOneLine).
+// (a line break in the text as "⏎"; a message for the user, the "CE: "
+// line, goes through TalvoToolsConversion::printCustomError instead).
 namespace HelperOutput {
 
 void writeLine(const QString& line);

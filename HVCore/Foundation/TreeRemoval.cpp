@@ -1,5 +1,10 @@
 #include "HVCore/Foundation/TreeRemoval.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -14,10 +19,10 @@ constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 namespace HV::TreeRemoval {
 
-QList<QByteArray> entryNames(int folder)
+QList<QByteArray> entryNames(int parent, const QByteArray& name)
 {
     QList<QByteArray> names;
-    const int listing = ::openat(folder, ".", folderFlags);
+    const int listing = ::openat(parent, name.constData(), folderFlags);
     if (listing < 0)
         return names;
     DIR* const entries = ::fdopendir(listing);
@@ -30,6 +35,7 @@ QList<QByteArray> entryNames(int folder)
             names.append(QByteArray(entry->d_name));
     }
     ::closedir(entries);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -63,6 +69,20 @@ bool removeContents(int folder, std::stop_token stop)
         emptied = removeEntry(folder, name.constData(), stop) && emptied;
     }
     return emptied;
+}
+
+bool removeTree(const QString& path, std::stop_token stop)
+{
+    const QFileInfo entry(QDir::cleanPath(QDir(path).absolutePath()));
+    const QByteArray name = QFile::encodeName(entry.fileName());
+    if (name.isEmpty())
+        return false;
+    const int parent = ::open(QFile::encodeName(entry.absolutePath()).constData(), folderFlags & ~O_NOFOLLOW);
+    if (parent < 0)
+        return errno == ENOENT;
+    const bool removed = removeEntry(parent, name.constData(), stop);
+    ::close(parent);
+    return removed;
 }
 
 } // namespace HV::TreeRemoval

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <stop_token>
 
@@ -12,10 +13,11 @@
 // Any thread.
 namespace HV::TreeRemoval {
 
-// The names of the entries of the folder open at `folder`, hidden ones too,
+// The names of the entries of the folder `name` in the folder open at
+// `parent` ("." for that folder itself), hidden ones too, in byte order,
 // read through a descriptor of their own (the one given keeps its place);
-// none when it cannot be read.
-QList<QByteArray> entryNames(int folder);
+// none when it cannot be read or `name` is a link.
+QList<QByteArray> entryNames(int parent, const QByteArray& name = QByteArrayLiteral("."));
 
 // Removes the entry `name` of the folder open at `parent` and, for a
 // folder, what it holds. Stops between two entries once `stop` is asked to,
@@ -25,5 +27,11 @@ bool removeEntry(int parent, const char* name, std::stop_token stop = {});
 // Removes what the folder open at `folder` holds, the folder itself staying,
 // as above. Whether it is empty now.
 bool removeContents(int folder, std::stop_token stop = {});
+
+// Removes what stands at the path as removeEntry() does: a folder with what
+// it holds, a link itself (never what it leads to). The folders above it
+// are looked up once. Whether nothing stands there any more (true when
+// nothing stood there).
+bool removeTree(const QString& path, std::stop_token stop = {});
 
 } // namespace HV::TreeRemoval

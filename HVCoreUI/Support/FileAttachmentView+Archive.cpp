@@ -4,6 +4,7 @@
 #include "HVCoreUI/Platform/ScreenCapture.h"
 
 #include "HVCore/Foundation/FileManagerAdditions.h"
+#include "HVCore/Foundation/TreeRemoval.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
@@ -91,7 +92,7 @@ QCoro::Task<SupportReport::Attachment> FileAttachmentView::zipAttachment(Support
         failure = std::current_exception();
     }
     // The copies go in every case; the archive stays as the attachment.
-    QDir(staging).removeRecursively();
+    HV::TreeRemoval::removeTree(staging);
     if (failure)
         std::rethrow_exception(failure);
     co_return *result;

@@ -3,6 +3,7 @@
 #include "TalvoKit/Arguments/ArgumentBuilder.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 
+#include "HVCore/Foundation/TreeRemoval.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 
@@ -71,7 +72,7 @@ void clear(const QString& path, const OwnEntry& ownEntry)
                 throw occupiedError(path);
         } else if (holdsOnlyOwnOutput(path, ownEntry)) {
             HVLog(QStringLiteral("Removing the earlier output at ") + path);
-            if (!QDir(path).removeRecursively())
+            if (!HV::TreeRemoval::removeTree(path))
                 throw occupiedError(path);
         } else {
             HVLog(QStringLiteral("Keeping what stands at ") + path + QStringLiteral(": not this preset's output."));
@@ -86,7 +87,7 @@ bool removeOwnOutput(const QString& path, const OwnEntry& ownEntry)
         HVLog(QStringLiteral("Keeping the folder at ") + path + QStringLiteral(": it holds more than this output."));
         return false;
     }
-    return QDir(path).removeRecursively();
+    return HV::TreeRemoval::removeTree(path);
 }
 
 bool isFrameImage(const QString& relativePath, bool isFolder)

@@ -2,6 +2,8 @@
 
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/CorruptedTrackWarningProcessor.h"
+#include "TalvoKit/Conversion/OutputVerification.h"
+#include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/Conversion/SourcePins.h"
 #include "TalvoKit/Media/VideoFile.h"
 
@@ -9,13 +11,20 @@
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/AvailableMemory.h"
+#include "HVCore/System/TemporaryDirectoryManager.h"
 
+#include "Spawnery/TaskOutput.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
 QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError)
 {
     const QPointer<Conversion> self(this);
+    // Whether the writers' link to the work folder went during the run (with
+    // the private folder), looked at before the work folder goes.
+    const std::optional<QString> lostLink = m_workFolder ? m_workFolder->lostLinkText() : std::nullopt;
     _removeDestination();
     // Once the application is ending a failed task is not run again.
     if (error != Spawnery::ExecutionError::userCancelled && startsAllowed()) {
@@ -40,6 +49,27 @@ QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::op
             customError = Spawnery::CustomError(
                 Localized(QStringLiteral("The destination folder %@ no longer exists."), {folder}, HV::Bundle::talvoKit()));
     }
+    // A source its programs could not read because its link was removed
+    // (with the private folder, or alone) is still there, and an output
+    // whose writers' link went the same way had a destination that is still
+    // there: the folder is named, not the source or the destination blamed.
+    const QString privateFolder = QDir::cleanPath(TemporaryDirectoryManager::temporaryDirectoryPath());
+    if (error != Spawnery::ExecutionError::userCancelled && lostLink && m_destinationURL.isLocalFile()
+        && QFileInfo(QFileInfo(m_destinationURL.toLocalFile()).absolutePath()).isDir())
+        customError = Spawnery::CustomError(*lostLink);
+    if (error != Spawnery::ExecutionError::userCancelled && m_sourcePins) {
+        for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
+            const QString link = file ? m_sourcePins->readerPath(*file) : QString();
+            if (link.isEmpty() || link == file->url().toLocalFile() || QFileInfo(link).isSymLink()
+                || !QFileInfo::exists(file->url().toLocalFile()))
+                continue;
+            customError = Spawnery::CustomError(Localized(
+                QStringLiteral("“%@” could not be read: its link in the private temporary folder %@ was removed "
+                               "during the conversion; the file itself is still there."),
+                {file->url().fileName(), privateFolder}, HV::Bundle::talvoKit()));
+            break;
+        }
+    }
     auto ending = _endUnsuccessfully(error, std::move(customError));
     co_await ending;
 }
@@ -51,6 +81,11 @@ QCoro::Task<> Conversion::_endUnsuccessfully(Spawnery::ExecutionError error,
     // by its own.
     if (customError && m_sourcePins)
         customError->message = m_sourcePins->inSourceTerms(customError->message);
+    // A full volume (the run's or the read-back's words) names the folder
+    // the output was to go in.
+    if (customError && m_destinationURL.isLocalFile()
+        && customError->message == TaskOutput::customErrorMessage(QStringLiteral("No space left on device")))
+        customError->message = OutputVerification::fullVolumeText(QFileInfo(m_destinationURL.toLocalFile()).absolutePath());
     setUserPresentableError(std::move(customError));
     const QString output = m_task->collectedOutput(Spawnery::OutputSet::all, Spawnery::OutputFormattingOptions::all);
     ConversionError failure(m_preset, m_files, m_task->arguments(), output, error);

@@ -217,6 +217,11 @@ std::optional<QString> Conversion::_commitOutput()
 QCoro::Task<> Conversion::_failFinishing(QString cause)
 {
     HVLog(QStringLiteral("The output of ") + description() + QStringLiteral(" is not kept: ") + cause);
+    // An output its writers could not reach is said so, not as missing.
+    if (m_workFolder) {
+        if (std::optional<QString> lost = m_workFolder->lostLinkText())
+            cause = std::move(*lost);
+    }
     _removeDestination();
     auto ending = _endUnsuccessfully(Spawnery::ExecutionError::generic, Spawnery::CustomError(std::move(cause)));
     co_await ending;

@@ -266,8 +266,8 @@ void Conversion::_claimDestination()
             fail(Localized(QStringLiteral("The destination folder %@ is no longer a folder; nothing was written there."),
                            {folder}, bundle));
         // Said as when the name is chosen in a folder that takes no file.
-        fail(Localized(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
-                       QVariantList{m_files.constFirst()->url().fileName(),
+        fail(Localized(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
+                       QVariantList{m_destinationURL.fileName(),
                                     QFileInfo(m_destinationURL.toLocalFile()).absolutePath(), claim.failure},
                        bundle));
         return;

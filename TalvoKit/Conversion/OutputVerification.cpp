@@ -363,6 +363,11 @@ QString inWordsOfTheVolume(const QString& problem, const QString& path)
     return problem;
 }
 
+QString fullVolumeText(const QString& folder)
+{
+    return Localized(QStringLiteral("No free disk space in %@."), {folder}, HV::Bundle::talvoKit());
+}
+
 QCoro::Task<std::optional<QString>> problem(QString path, Expectation expectation)
 {
     const QString name = expectation.name.value_or(QFileInfo(path).fileName());

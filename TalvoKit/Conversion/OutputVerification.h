@@ -96,7 +96,12 @@ std::optional<QString> problemOfFolder(const QString& path, const std::optional<
 std::optional<QString> problemAtName(const QString& path, const Expectation& expectation);
 
 // The problem said as a full volume when the volume that holds the path
-// has (next to) no free space left: "No free disk space.".
+// has (next to) no free space left: "No free disk space.", as the writers
+// say it (the conversion names the folder, fullVolumeText()).
 QString inWordsOfTheVolume(const QString& problem, const QString& path);
+
+// A full volume in words, naming the folder the output was to go in: "No
+// free disk space in /media/card/clips.".
+QString fullVolumeText(const QString& folder);
 
 } // namespace OutputVerification

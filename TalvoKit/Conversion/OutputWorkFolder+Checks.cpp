@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -176,27 +175,6 @@ int moveFolderOntoFreeName(int from, const QByteArray& fromName, int to, const Q
     if (errno != ENOENT)
         return -1;
     return ::renameat(from, fromName.constData(), to, name.constData());
-}
-
-// The names in the folder of the name, sorted (none when it cannot be read).
-QList<QByteArray> entryNames(int parent, const QByteArray& name)
-{
-    QList<QByteArray> names;
-    const int folder = ::openat(parent, name.constData(), folderFlags);
-    if (folder < 0)
-        return names;
-    DIR* const entries = ::fdopendir(folder);
-    if (!entries) {
-        ::close(folder);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.append(QByteArray(entry->d_name));
-    }
-    ::closedir(entries);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 } // namespace OutputWorkFolderSupport

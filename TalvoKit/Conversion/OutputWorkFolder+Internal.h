@@ -8,9 +8,12 @@
 #include <QString>
 #include <QVariantList>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <initializer_list>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // What the work folder's own source files share and do not export: the
 // names of its errors, the identity of files, and the checks of a folder
@@ -47,6 +50,29 @@ enum class Reach { userAlone, othersWithoutLinks, others };
 // (none when it can): the first check it fails, in words. `reach` is set to
 // who else may change what it holds.
 std::optional<QString> unusableBecause(int destination, const QByteArray& name, int folder, Reach& reach);
+// Closes the descriptors that are open (>= 0), errno kept as it was.
+inline void closeKeepingError(std::initializer_list<int> descriptors)
+{
+    const int error = errno;
+    for (const int descriptor : descriptors) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    errno = error;
+}
+// The modes of what a copy makes: its user's alone (0700 a folder, 0600 a
+// file), or its source's permission bits as the umask lets them.
+enum class CopiedModes { own, sources };
+// Copies the entry `fromName` of the folder open at `fromParent` to the
+// name `toName` in the folder open at `toParent`: a folder with what it
+// holds, a regular file with its bytes, times and user's attributes (as
+// copyFileOnto()), each made anew and never over what stands at its name,
+// and no link followed; links and other entries are left out. False with
+// errno set when a step fails.
+bool copyEntry(int fromParent, const char* fromName, int toParent, const char* toName, CopiedModes modes);
+// Copies what the folder open at `from` holds into the folder open at `to`,
+// entry by entry as copyEntry().
+bool copyEntries(int from, int to, CopiedModes modes);
 // Copies the regular file's bytes, its times and its user's extended
 // attributes onto the file open at `to` (written from its start and cut to
 // the length); false with errno set when a step fails.
@@ -55,7 +81,7 @@ bool copyFileOnto(int from, int to);
 // what stands there.
 int moveFolderOntoFreeName(int from, const QByteArray& fromName, int to, const QByteArray& name);
 // The names in the folder of the name, sorted (none when it cannot be read).
-QList<QByteArray> entryNames(int parent, const QByteArray& name);
+using HV::TreeRemoval::entryNames;
 
 // Holds back the few descriptors a removal of a work folder needs, as far as
 // the process still has them (OutputWorkFolder+Removal).

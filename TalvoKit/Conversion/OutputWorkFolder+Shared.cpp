@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -30,7 +29,7 @@ constexpr int newFileFlags = O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXE
 
 [[noreturn]] void failCreating(const QString& output, const QString& folder, const QString& cause)
 {
-    throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."), {output, folder, cause}));
+    throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."), {output, folder, cause}));
 }
 
 QString replacedText()
@@ -38,60 +37,46 @@ QString replacedText()
     return kitText(QStringLiteral("something else took the place of the output in its work folder"), {});
 }
 
-// Copies what the folder open at `from` holds into the folder open at `to`:
-// folders and regular files, each made anew there and never over what
-// stands at its name; links and other entries are left out. False with
-// errno set when a step fails.
-bool copyEntries(int from, int to)
-{
-    const int listing = ::fcntl(from, F_DUPFD_CLOEXEC, 0);
-    DIR* const entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (!entries) {
-        if (listing >= 0)
-            ::close(listing);
-        return false;
-    }
-    bool copied = true;
-    while (const dirent* entry = copied ? ::readdir(entries) : nullptr) {
-        const char* const name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        struct stat status {};
-        if (::fstatat(from, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            copied = false;
-            break;
-        }
-        if (S_ISDIR(status.st_mode)) {
-            const int source = ::openat(from, name, folderFlags);
-            const int target = source >= 0 && ::mkdirat(to, name, 0700) == 0 ? ::openat(to, name, folderFlags) : -1;
-            copied = target >= 0 && copyEntries(source, target);
-            const int error = errno;
-            for (const int descriptor : {source, target}) {
-                if (descriptor >= 0)
-                    ::close(descriptor);
-            }
-            errno = error;
-        } else if (S_ISREG(status.st_mode)) {
-            const int source = ::openat(from, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            const int target = source >= 0 ? ::openat(to, name, newFileFlags, 0600) : -1;
-            copied = target >= 0 && copyFileOnto(source, target);
-            const int error = errno;
-            for (const int descriptor : {source, target}) {
-                if (descriptor >= 0)
-                    ::close(descriptor);
-            }
-            errno = error;
-        }
-    }
-    const int error = errno;
-    ::closedir(entries);
-    errno = error;
-    return copied;
-}
-
 } // namespace
 
 namespace OutputWorkFolderSupport {
+
+bool copyEntry(int fromParent, const char* fromName, int toParent, const char* toName, CopiedModes modes)
+{
+    struct stat status {};
+    if (::fstatat(fromParent, fromName, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const bool folder = S_ISDIR(status.st_mode);
+    if (!folder && !S_ISREG(status.st_mode))
+        return true;
+    const mode_t mode = modes == CopiedModes::sources ? mode_t(status.st_mode & 0777) : mode_t(folder ? 0700 : 0600);
+    const int source = ::openat(fromParent, fromName, folder ? folderFlags : O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int target = -1;
+    if (source >= 0 && folder)
+        target = ::mkdirat(toParent, toName, mode | S_IRWXU) == 0 ? ::openat(toParent, toName, folderFlags) : -1;
+    else if (source >= 0)
+        target = ::openat(toParent, toName, newFileFlags, mode);
+    const bool copied = target >= 0 && (folder ? copyEntries(source, target, modes) : copyFileOnto(source, target));
+    closeKeepingError({source, target});
+    return copied;
+}
+
+bool copyEntries(int from, int to, CopiedModes modes)
+{
+    // The names are taken whole first: what is made in a folder copied into
+    // itself is not read again.
+    const QList<QByteArray> names = entryNames(from);
+    if (names.isEmpty()) {
+        struct stat status {};
+        if (::fstat(from, &status) != 0 || !S_ISDIR(status.st_mode))
+            return false;
+    }
+    for (const QByteArray& name : names) {
+        if (!copyEntry(from, name.constData(), to, name.constData(), modes))
+            return false;
+    }
+    return true;
+}
 
 bool copyFileOnto(int from, int to)
 {
@@ -265,7 +250,7 @@ QByteArray OutputWorkFolder::copyInSharedFolder()
     const int to = name.isEmpty() ? -1 : ::openat(m_folder, name.constData(), folderFlags);
     struct stat status {};
     const bool own = to >= 0 && ::fstat(to, &status) == 0 && status.st_uid == ::geteuid();
-    const bool copied = own && copyEntries(from, to);
+    const bool copied = own && copyEntries(from, to, CopiedModes::own);
     error = errno;
     ::close(from);
     if (to >= 0)
@@ -284,7 +269,7 @@ void OutputWorkFolder::removePrivateOutput()
     if (!m_privateOutputFolder.isEmpty()) {
         const QString folder = std::exchange(m_privateOutputFolder, {});
         if (const QFileInfo made(folder); made.isDir() && !made.isSymLink())
-            QDir(folder).removeRecursively();
+            HV::TreeRemoval::removeTree(folder);
     }
     if (m_workFile) {
         // What writers left beside the private name goes with it.

@@ -1,6 +1,7 @@
 #include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/Conversion/OutputWorkFolder+Internal.h"
 
+#include "HVCore/Foundation/TreeRemoval.h"
 #include "HVCore/Logging/HVError.h"
 
 #include <QDir>
@@ -20,21 +21,22 @@ namespace {
 
 using namespace OutputWorkFolderSupport;
 
-// Copies a folder of the process's own, with what it holds.
+// Copies an entry of the process's own (a folder with what it holds) to a
+// free path, keeping its modes, as copyEntry() does; the folders above
+// either path are the process's own and may be reached through a link (the
+// work folder's through /proc).
 bool copyTree(const QString& from, const QString& to)
 {
-    if (!QDir().mkdir(to))
-        return false;
-    const QDir source(from);
-    for (const QFileInfo& entry :
-         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(entry.fileName());
-        if (entry.isSymLink())
-            continue;
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
+    constexpr int parentFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    const QFileInfo source(from);
+    const QFileInfo target(to);
+    const int fromParent = ::open(QFile::encodeName(source.absolutePath()).constData(), parentFlags);
+    const int toParent = ::open(QFile::encodeName(target.absolutePath()).constData(), parentFlags);
+    const bool copied = fromParent >= 0 && toParent >= 0
+                        && copyEntry(fromParent, QFile::encodeName(source.fileName()).constData(), toParent,
+                                     QFile::encodeName(target.fileName()).constData(), CopiedModes::sources);
+    closeKeepingError({fromParent, toParent});
+    return copied;
 }
 
 } // namespace
@@ -63,7 +65,7 @@ void OutputWorkFolder::takeStagedEntries(const QByteArray& folderPath, const QSt
         const int error = errno;
         if (error != EXDEV || !copyTree(folder.filePath(name), QFile::decodeName(folderPath + '/' + encoded))) {
             removeStaged(QFileInfo(m_linkPath).fileName());
-            throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+            throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                                   {m_outputName, m_destinationFolderPath, errorText(error)}));
         }
     }
@@ -74,7 +76,7 @@ void OutputWorkFolder::removeStaged(const QString& key)
     for (const QString& name : {key, key + QStringLiteral("-handed")}) {
         const QString path = QDir(linkFolderPath(key)).filePath(name);
         if (const QFileInfo staged(path); staged.isDir() && !staged.isSymLink())
-            QDir(path).removeRecursively();
+            HV::TreeRemoval::removeTree(path);
     }
 }
 

@@ -306,7 +306,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     made->m_linkPath = QFileInfo(made->m_writerPath).absolutePath();
     made->m_handedLinkPath = QFileInfo(handedWriterPath(key, outputPath)).absolutePath();
     const auto fail = [&](int error) {
-        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+        throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                               {made->m_outputName, folderPath, errorText(error)}));
     };
     // A folder replaced by a link is not followed.
@@ -355,7 +355,7 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
         made->m_folderName = name;
     }
     if (made->m_folder < 0)
-        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+        throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                               {made->m_outputName, folderPath, cause}));
     removeWhenTheApplicationGoes();
     liveFolders().insert(made.get());
@@ -366,10 +366,16 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     // folder, not the destination, takes no link.
     const QString links = QFileInfo(made->m_linkPath).absolutePath();
     const auto failInLinks = [&](int error) {
-        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+        throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                               {made->m_outputName, links, errorText(error)}));
     };
     const int linkFolder = openLinkFolder(links);
+    if (linkFolder < 0 && errno == ENOTDIR)
+        throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
+                              {made->m_outputName, folderPath,
+                               kitText(QStringLiteral("the private temporary folder %@ was removed or is not this "
+                                                      "user's"),
+                                       {QFileInfo(links).absolutePath()})}));
     if (linkFolder < 0)
         failInLinks(errno);
     removeLinksOfEndedRuns(links);
@@ -410,6 +416,17 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     if (!linked)
         failInLinks(linkError);
     return made;
+}
+
+std::optional<QString> OutputWorkFolder::lostLinkText() const
+{
+    struct stat status {};
+    if (m_linkPath.isEmpty() || ::lstat(QFile::encodeName(m_linkPath).constData(), &status) == 0 || errno != ENOENT)
+        return std::nullopt;
+    return kitText(QStringLiteral("“%@” could not be written: its writers' link in the private temporary folder %@ was "
+                                  "removed during the conversion; nothing was written to %@."),
+                   {m_outputName, QDir::cleanPath(TemporaryDirectoryManager::temporaryDirectoryPath()),
+                    m_destinationFolderPath});
 }
 
 OutputWorkFolder::~OutputWorkFolder()
@@ -537,7 +554,7 @@ void OutputWorkFolder::commit(bool outputIsFolder)
     if (!outputIsFolder) {
         if (::renameat(m_folder, name.constData(), m_destinationFolder, name.constData()) != 0) {
             const int error = errno;
-            throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+            throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                                   {m_outputName, m_destinationFolderPath, errorText(error)}));
         }
         discard();
@@ -555,7 +572,7 @@ void OutputWorkFolder::commit(bool outputIsFolder)
         const int error = errno;
         if (output >= 0)
             ::close(output);
-        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+        throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                               {m_outputName, m_destinationFolderPath, errorText(error)}));
     }
     const QList<QByteArray> arrived = entryNames(m_destinationFolder, name);
@@ -563,7 +580,7 @@ void OutputWorkFolder::commit(bool outputIsFolder)
         if (isNamed(m_destinationFolder, name, output))
             removeEntry(m_destinationFolder, name.constData());
         ::close(output);
-        throw HVError(kitText(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+        throw HVError(kitText(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                               {m_outputName, m_destinationFolderPath,
                                kitText(QStringLiteral("the volume does not move a folder with what it holds"), {})}));
     }

@@ -88,6 +88,11 @@ public:
     // (held, locked) and removed at the next discard or when the
     // application object goes.
     void discard();
+    // Why the writers could not reach the work folder, when its link went
+    // (with the private temporary folder, or alone) before discard(): a
+    // sentence that names the output, the private folder and the
+    // destination; none while the link is there.
+    std::optional<QString> lostLinkText() const;
     // Takes from the output the permission bits that `permissions` (the
     // sources', & 0777) does not grant, through descriptors, before it goes
     // to its name: a file keeps only those, a folder of the output (and

@@ -1,6 +1,7 @@
 #include "TalvoKit/Media/FrameFolder.h"
 
-#include <QDir>
+#include "HVCore/Foundation/TreeRemoval.h"
+
 #include <QMutex>
 #include <QSet>
 
@@ -42,7 +43,7 @@ void FrameFolder::remove() const
 {
     // A folder that is already gone, or cannot be removed, is left as it is.
     if (!m_removed.exchange(true) && !m_path.isEmpty())
-        QDir(m_path).removeRecursively();
+        HV::TreeRemoval::removeTree(m_path);
 }
 
 void FrameFolder::removeAll()

@@ -61,6 +61,11 @@ QString MediaFile::ProcessingError::describe(const QString& fileName) const
     case ProcessingErrorType::linkLoop:
         return Localized(QStringLiteral("'%@' is a link that never reaches a file: its links lead round in a circle."),
                          name, kit);
+    case ProcessingErrorType::linkRefused:
+        return Localized(QStringLiteral("'%@' is a link that this user may not follow (permission denied): the system "
+                                        "refuses another user's link in a folder that every user may write into, and a "
+                                        "folder on its way may be closed. Open the file it leads to itself."),
+                         name, kit);
     case ProcessingErrorType::invalidFileName:
         return Localized(QStringLiteral("The name of '%@' is not valid UTF-8, so the file cannot be opened. Rename "
                                         "it and try again."),

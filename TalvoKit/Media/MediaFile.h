@@ -73,6 +73,10 @@ public:
         danglingLink,
         // A link whose links lead round in a circle and never reach a file.
         linkLoop,
+        // A link this user may not follow: another user's in a folder that
+        // every user may write into (fs.protected_symlinks), or one whose way
+        // leads through a folder closed to the user.
+        linkRefused,
         // The name's bytes are not UTF-8: the path that reached the kit
         // names a file that does not exist.
         invalidFileName,

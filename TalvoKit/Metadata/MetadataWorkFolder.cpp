@@ -2,6 +2,8 @@
 
 #include "TalvoKit/Metadata/MetadataManager.h"
 
+#include "HVCore/Foundation/TreeRemoval.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,7 +39,7 @@ QSet<QString>& liveFolders()
 void removeLiveFolders()
 {
     for (const QString& path : std::as_const(liveFolders()))
-        QDir(path).removeRecursively();
+        HV::TreeRemoval::removeTree(path);
     liveFolders().clear();
 }
 

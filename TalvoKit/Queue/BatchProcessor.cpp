@@ -207,7 +207,8 @@ QList<MediaFile::ProcessingError> BatchProcessor::errorsToShow(const QList<Media
         // A link that never reaches a file is no stray: whatever its name,
         // what the user meant to drop is not there.
         if (error.errorType() == MediaFile::ProcessingErrorType::danglingLink
-            || error.errorType() == MediaFile::ProcessingErrorType::linkLoop) {
+            || error.errorType() == MediaFile::ProcessingErrorType::linkLoop
+            || error.errorType() == MediaFile::ProcessingErrorType::linkRefused) {
             broken.append(error);
             continue;
         }

@@ -95,7 +95,7 @@ bool isFolderFailure(int error)
 } // namespace
 
 DestinationManager::DestinationError::DestinationError(QString fileName, QString folder, QString reason)
-    : HVError(Localized(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
+    : HVError(Localized(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
                         QVariantList{fileName, folder, reason}, HV::Bundle::talvoKit()))
 {
 }
@@ -279,7 +279,7 @@ QUrl DestinationManager::_destinationURL(const MediaFiles& files, const QUrl& ba
         const QString failure = QString::fromLocal8Bit(std::strerror(error));
         HVLog([&] { return QStringLiteral("Failed to check reachability for %1: %2").arg(path, failure); });
         if (isFolderFailure(error))
-            throw DestinationError(first.url().fileName(), folder, failure);
+            throw DestinationError(QFileInfo(path).fileName(), folder, failure);
     }
     for (;;) {
         int error = 0;
@@ -290,7 +290,7 @@ QUrl DestinationManager::_destinationURL(const MediaFiles& files, const QUrl& ba
             const QString failure = QString::fromLocal8Bit(std::strerror(error));
             HVLog([&] { return QStringLiteral("Failed to check reachability for %1: %2").arg(path, failure); });
             if (isFolderFailure(error))
-                throw DestinationError(first.url().fileName(), folder, failure);
+                throw DestinationError(QFileInfo(path).fileName(), folder, failure);
             break;
         }
         // The preset's name is read again for each candidate.
@@ -313,7 +313,7 @@ QUrl DestinationManager::_destinationURL(const MediaFiles& files, const QUrl& ba
         const QString failure = QString::fromLocal8Bit(std::strerror(error));
         HVLog([&] { return QStringLiteral("Failed to check reachability for %1: %2").arg(path, failure); });
         if (isFolderFailure(error))
-            throw DestinationError(first.url().fileName(), folder, failure);
+            throw DestinationError(QFileInfo(path).fileName(), folder, failure);
     }
     return QUrl::fromLocalFile(path);
 }

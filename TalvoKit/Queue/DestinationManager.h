@@ -44,6 +44,7 @@ public:
     class DestinationError final : public HVError
     {
     public:
+        // The output's own file name, its folder and the cause.
         DestinationError(QString fileName, QString folder, QString reason);
     };
 

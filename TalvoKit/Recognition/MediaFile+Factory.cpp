@@ -184,8 +184,10 @@ std::optional<ErrorType> refusalOfPath(const QString& path)
     if (!information.exists()) {
         if (information.isSymLink()) {
             struct stat target {};
-            const bool loops = ::stat(QFile::encodeName(path).constData(), &target) != 0 && errno == ELOOP;
-            return loops ? ErrorType::linkLoop : ErrorType::danglingLink;
+            const int error = ::stat(QFile::encodeName(path).constData(), &target) != 0 ? errno : 0;
+            if (error == EACCES)
+                return ErrorType::linkRefused;
+            return error == ELOOP ? ErrorType::linkLoop : ErrorType::danglingLink;
         }
         // Bytes that are not UTF-8 reach the kit as replacement characters,
         // and the path then names nothing.

@@ -1,5 +1,6 @@
 #include "TalvoKit/Values/RemoveAction.h"
 
+#include "HVCore/Foundation/TreeRemoval.h"
 #include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/Platform/TrashLocation.h"
@@ -72,7 +73,7 @@ void removeItem(const QString& path)
     if (!info.exists() && !info.isSymLink())
         fail(QStringLiteral("“%@” couldn't be removed because it doesn't exist."), path, {});
     if (info.isDir() && !info.isSymLink()) {
-        if (!QDir(path).removeRecursively())
+        if (!HV::TreeRemoval::removeTree(path))
             fail(QStringLiteral("“%@” couldn't be removed."), path, {});
         return;
     }

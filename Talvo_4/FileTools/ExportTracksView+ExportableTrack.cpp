@@ -321,7 +321,6 @@ QCoro::Task<bool> ExportableTrack::startExport()
     // The track may have gone while the folder question was open.
     if (!self)
         co_return false;
-    const QString sourceName = m_file ? m_file->url().fileName() : QString();
     std::optional<Reservation> reservation;
     setExporting(true);
     FFmpegTask task(arguments(*output), Spawnery::OutputSet::error);
@@ -338,8 +337,8 @@ QCoro::Task<bool> ExportableTrack::startExport()
             throw HVError(Localized(QStringLiteral("“%@” was made by another program meanwhile; nothing was written."),
                                     QVariantList{output->fileName()}, HVBundle::main()));
         case OutputNames::Claim::Outcome::failed:
-            throw HVError(Localized(QStringLiteral("The output file of '%@' cannot be created in %@: %@."),
-                                    QVariantList{sourceName, QFileInfo(path).absolutePath(), claim.failure},
+            throw HVError(Localized(QStringLiteral("The output file “%@” cannot be created in %@: %@."),
+                                    QVariantList{output->fileName(), QFileInfo(path).absolutePath(), claim.failure},
                                     HVBundle::main()));
         }
     });

@@ -97,7 +97,7 @@ TEST(TalvoDestinationFolder, VolumesOfOtherSystemsConvertOrSayWhyNotAndKeepNothi
          nullptr},
         {"a video onto FAT that numbers files by their first cluster", FuseVolume::Kind::fat,
          {QStringLiteral("use_ino")}, QStringLiteral("MP4"), clip, {},
-         "The output file of 'clip.mp4' cannot be created in %1: the volume does not tell its files apart"},
+         "The output file “clip.mp4” cannot be created in %1: the volume does not tell its files apart"},
         {"a video onto NTFS", FuseVolume::Kind::ntfs, {}, QStringLiteral("MP4"), clip, QStringLiteral("clip.mp4"),
          nullptr},
     };

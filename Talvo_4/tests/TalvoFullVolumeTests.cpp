@@ -94,7 +94,7 @@ TEST(TalvoFullVolume, EveryPresetFailsInWordsAndKeepsTheOriginal)
         if (result.exitCode == 77)
             GTEST_SKIP() << "no tmpfs can be mounted here";
         EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
-        EXPECT_TRUE(result.standardError.contains(QStringLiteral("talvo: clip.mp4: No free disk space.\n")))
+        EXPECT_TRUE(result.standardError.contains(QStringLiteral("talvo: clip.mp4: No free disk space in %1.\n").arg(volume)))
             << result.standardError.toStdString();
         EXPECT_TRUE(result.standardOutput.isEmpty()) << result.standardOutput.toStdString();
         // Nothing but the original stays on the volume, and it is whole.

@@ -249,7 +249,7 @@ TEST_F(TalvoHostileInput, EachFailureNamesItsFileAndItsCause)
     };
     const Case cases[] = {
         {{QStringLiteral("--destination"), QStringLiteral("/proc"), clip},
-         QStringLiteral("talvo: clip.mov: The output file of 'clip.mov' cannot be created in /proc:")},
+         QStringLiteral("talvo: clip.mov: The output file “clip.mp4” cannot be created in /proc:")},
         {{QStringLiteral("--destination"), path(QStringLiteral("nowhere")), clip},
          QStringLiteral("talvo: The destination folder does not exist: ") + path(QStringLiteral("nowhere"))},
         {{QStringLiteral("--crop"), QStringLiteral("0,0,1000,1000"), clip},

@@ -96,6 +96,10 @@ TEST(TalvoPrintedNames, EveryOutputIsOneLineAndNoNameDrivesTheTerminal)
     const QString unreadableName = QStringLiteral("broken\x1b[31m\nFAKE.bmp");
     writeFile(inputs + QLatin1Char('/') + unreadableName, "no picture at all");
     arguments.append(inputs + QLatin1Char('/') + unreadableName);
+    // One that holds the mark itself stays told apart from it.
+    const QString markedName = QStringLiteral("marked⏎FAKE.bmp");
+    writeFile(inputs + QLatin1Char('/') + markedName, "no picture either");
+    arguments.append(inputs + QLatin1Char('/') + markedName);
 
     const RunResult result = runTalvo(arguments);
     EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
@@ -123,7 +127,10 @@ TEST(TalvoPrintedNames, EveryOutputIsOneLineAndNoNameDrivesTheTerminal)
     EXPECT_EQ(firstActingCharacter(result.standardError, true), std::nullopt) << result.standardError.toStdString();
     EXPECT_TRUE(result.standardError.contains(QStringLiteral("broken\\x1b[31m\\nFAKE.bmp: ")))
         << result.standardError.toStdString();
-    // The helper's reason is whole, its line break in the name a mark.
-    EXPECT_TRUE(result.standardError.contains(QStringLiteral("“broken\\x1b[31m⏎FAKE.bmp”")))
+    // The helper's reason is whole, its line break in the name escaped as
+    // the path's is.
+    EXPECT_TRUE(result.standardError.contains(QStringLiteral("“broken\\x1b[31m\\nFAKE.bmp”")))
+        << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.contains(QStringLiteral("“marked⏎FAKE.bmp”")))
         << result.standardError.toStdString();
 }

@@ -98,3 +98,41 @@ TEST(TreeRemoval, StopsBetweenEntries)
     EXPECT_FALSE(HV::TreeRemoval::removeContents(folder.descriptor(), stop.get_token()));
     EXPECT_EQ(entriesOf(base.path()).size(), 3);
 }
+
+// By path: what stands at the path goes as removeEntry() removes it, a link
+// itself; nothing there counts as removed. The names of a named folder
+// come in byte order, none for a link to a folder.
+TEST(TreeRemoval, RemovesByPathAndListsANamedFolder)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QDir at(base.path());
+    ASSERT_TRUE(at.mkpath(QStringLiteral("kept/inner")) && at.mkpath(QStringLiteral("tree/deep/er")));
+    for (const char* name : {"kept/b", "kept/a", "kept/.c", "tree/deep/er/file", "file"})
+        writeFile(at.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(QFile::link(at.filePath(QStringLiteral("kept")), at.filePath(QStringLiteral("link-to-kept"))));
+    ASSERT_TRUE(QFile::link(at.filePath(QStringLiteral("kept")), at.filePath(QStringLiteral("tree/link-to-kept"))));
+
+    const OpenFolder folder(base.path());
+    EXPECT_EQ(HV::TreeRemoval::entryNames(folder.descriptor(), "kept"), (QList<QByteArray>{".c", "a", "b", "inner"}));
+    EXPECT_TRUE(HV::TreeRemoval::entryNames(folder.descriptor(), "link-to-kept").isEmpty());
+
+    const struct
+    {
+        const char* what;
+        QString path;
+    } cases[] = {
+        {"a folder with a link inside", at.filePath(QStringLiteral("tree"))},
+        {"a link to a folder", at.filePath(QStringLiteral("link-to-kept"))},
+        {"a file, named with a trailing slash", at.filePath(QStringLiteral("file/"))},
+        {"nothing", at.filePath(QStringLiteral("never-there"))},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        EXPECT_TRUE(HV::TreeRemoval::removeTree(entry.path));
+        EXPECT_FALSE(QFileInfo(entry.path).exists() || QFileInfo(entry.path).isSymLink());
+    }
+    EXPECT_EQ(entriesOf(base.path()), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(entriesOf(at.filePath(QStringLiteral("kept"))),
+              (QStringList{QStringLiteral(".c"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("inner")}));
+}

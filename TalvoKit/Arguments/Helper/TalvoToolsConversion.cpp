@@ -133,7 +133,7 @@ QString TalvoToolsConversion::unexplainedFailureMessage()
 TalvoToolsConversion::OutputLine TalvoToolsConversion::parseLine(const QString& line)
 {
     if (line.startsWith(customErrorPrefix()))
-        return {line.mid(customErrorPrefix().size()), std::nullopt};
+        return {fromOneLine(line.mid(customErrorPrefix().size())), std::nullopt};
     static const QRegularExpression progressPattern(QStringLiteral("Progress: (?<percentage>\\d+)%"));
     const QRegularExpressionMatch match = progressPattern.match(line);
     if (!match.hasMatch())
@@ -147,10 +147,35 @@ TalvoToolsConversion::OutputLine TalvoToolsConversion::parseLine(const QString& 
 
 QString TalvoToolsConversion::asOneLine(const QString& text)
 {
-    QString line = text;
-    line.replace(QLatin1Char('\n'), QChar(u'\u23CE'));
-    line.replace(QLatin1Char('\r'), QChar(u'\u23CE'));
+    QString line;
+    line.reserve(text.size());
+    for (const QChar character : text) {
+        if (character == u'\\')
+            line += QStringLiteral("\\\\");
+        else if (character == u'\n')
+            line += QStringLiteral("\\n");
+        else if (character == u'\r')
+            line += QStringLiteral("\\r");
+        else
+            line += character;
+    }
     return line;
+}
+
+QString TalvoToolsConversion::fromOneLine(const QString& line)
+{
+    QString text;
+    text.reserve(line.size());
+    for (qsizetype index = 0; index < line.size(); ++index) {
+        const QChar next = index + 1 < line.size() ? line.at(index + 1) : QChar();
+        if (line.at(index) != u'\\' || (next != u'\\' && next != u'n' && next != u'r')) {
+            text += line.at(index);
+            continue;
+        }
+        text += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : QChar(u'\\');
+        ++index;
+    }
+    return text;
 }
 
 void TalvoToolsConversion::printCustomError(const QString& message)

@@ -78,17 +78,20 @@ public:
     static std::optional<QString> setApplicationFolderOverride(std::optional<QString> folder);
 
     // Reads one line: an error line when it begins "CE: " (the rest is the
-    // key, nothing else is looked at); otherwise the first "Progress: N%"
-    // anywhere in it; else nothing.
+    // key, read back from asOneLine's form; nothing else is looked at);
+    // otherwise the first "Progress: N%" anywhere in it; else nothing.
     static OutputLine parseLine(const QString& line);
     // The helper's side: writes "CE: " + message as one line on standard
     // output (see asOneLine).
     static void printCustomError(const QString& message);
-    // The helper's side: the text as one protocol line, each line break in
-    // it (of a file's name in a message) as "⏎" (U+23CE), the mark the
-    // window shows a line break of a name by; it would otherwise end the
-    // line early and leave the rest as a line of its own.
+    // The helper's side: the text as one protocol line, a line feed in it
+    // (of a file's name in a message) as "\n", a carriage return as "\r"
+    // and a backslash as "\\", so that no break ends the line early and
+    // fromOneLine() gives back the very text, a name holding "⏎" told apart
+    // from one holding a line break.
     static QString asOneLine(const QString& text);
+    // The text of asOneLine's line; any other backslash stays as it is.
+    static QString fromOneLine(const QString& line);
     // The message of a helper ended by a signal that the task did not send:
     // "The conversion helper ended by signal 9 (SIGKILL)."
     static QString endedBySignalMessage(int signalNumber);

@@ -18,6 +18,7 @@
 #include "TalvoKit/tests/MountedVolumes.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
+#include "HVCore/System/TemporaryDirectoryManager.h"
 #include "HVCore/tests/ScopedHook.h"
 
 #include <QDir>
@@ -434,4 +435,49 @@ TEST_F(ConversionSources, AFailureNamesTheSourceByItsOwnPath)
     ASSERT_TRUE(conversion->userPresentableError());
     EXPECT_EQ(conversion->userPresentableError()->message,
               QStringLiteral("The file “%1” could not be read.").arg(source));
+}
+
+// A failure is said with its true cause, whatever the program's words: a
+// source whose link was removed from the private temporary folder is not
+// said to be missing, nor the destination when the writers' link went; a
+// full volume names the folder the output was to go in.
+TEST_F(ConversionSources, AFailureSaysItsTrueCause)
+{
+    const QString source = path(QStringLiteral("notes.txt"));
+    write(source, "the notes\n");
+    const QString privateFolder = QDir::cleanPath(TemporaryDirectoryManager::temporaryDirectoryPath());
+    const struct
+    {
+        const char* what;
+        QByteArray stub;
+        QString message;
+    } cases[] = {
+        {"the source's link removed", "rm -r \"${5%/*}\"\necho 'CE: The file “notes.txt” does not exist.'\nexit 1\n",
+         QStringLiteral("“notes.txt” could not be read: its link in the private temporary folder %1 was removed during "
+                        "the conversion; the file itself is still there.")
+             .arg(privateFolder)},
+        {"the writers' link removed",
+         "rm \"${4%/*}\"\necho \"CE: The file “$4” couldn’t be saved: the destination folder no longer exists.\"\nexit 1\n",
+         QStringLiteral("“notes.txt” could not be written: its writers' link in the private temporary folder %1 was "
+                        "removed during the conversion; nothing was written to %2.")
+             .arg(privateFolder, path(QStringLiteral("out")))},
+        {"a full volume", "echo 'CE: No free disk space.'\nexit 1\n",
+         QStringLiteral("No free disk space in %1.").arg(path(QStringLiteral("out")))},
+        {"another cause", "echo 'CE: The file “notes.txt” does not exist.'\nexit 1\n",
+         QStringLiteral("The file “notes.txt” does not exist.")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const std::shared_ptr<MediaFile> file = recognised(source);
+        ASSERT_TRUE(file);
+        const HelperStub stub(testCase.stub);
+        TextEncodingPreset preset(QStringLiteral("com.halvard.text.encoding_test"), QStringLiteral("Re-encode"));
+        const std::shared_ptr<Conversion> conversion = started(file, preset, path(QStringLiteral("out/notes.txt")));
+        ASSERT_TRUE(conversion);
+        ASSERT_TRUE(waitUntilFinished(*conversion));
+        ASSERT_TRUE(conversion->userPresentableError());
+        EXPECT_EQ(conversion->userPresentableError()->message, testCase.message);
+        EXPECT_TRUE(QFileInfo::exists(source));
+        EXPECT_TRUE(QDir(path(QStringLiteral("out"))).isEmpty());
+    }
 }

@@ -12,6 +12,7 @@
 
 #include "RecognitionTestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace RecognitionTesting;
 
@@ -311,6 +313,29 @@ TEST_F(MediaFileFactoryTest, PathsThatCannotBeReadAreRefusedWithTheirCause)
         EXPECT_EQ(error->errorType(), testCase.type) << testCase.name.toStdString();
         EXPECT_EQ(error->localizedDescription(), testCase.text);
     }
+}
+
+// A link the system refuses to follow (another user's, in a folder open to
+// every user, where fs.protected_symlinks is on) is said to be refused, not
+// to lead nowhere; it takes root to make a link of another user's.
+TEST_F(MediaFileFactoryTest, ARefusedLinkIsSaidAsRefused)
+{
+    QFile setting(QStringLiteral("/proc/sys/fs/protected_symlinks"));
+    if (::geteuid() != 0 || !setting.open(QIODevice::ReadOnly) || setting.readAll().trimmed() != "1")
+        GTEST_SKIP() << "needs root and fs.protected_symlinks=1";
+    ASSERT_TRUE(writeFile(path(QStringLiteral("real.mov")), "not read"));
+    const QString open = path(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 01777), 0);
+    const QByteArray link = QFile::encodeName(open + QStringLiteral("/theirs.mov"));
+    ASSERT_EQ(::symlink(QFile::encodeName(path(QStringLiteral("real.mov"))).constData(), link.constData()), 0);
+    ASSERT_EQ(::lchown(link.constData(), 65534, 65534), 0);
+    const auto error = failure(QUrl::fromLocalFile(QFile::decodeName(link)));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->errorType(), ErrorType::linkRefused);
+    EXPECT_TRUE(error->localizedDescription().startsWith(
+        QStringLiteral("'theirs.mov' is a link that this user may not follow (permission denied)")))
+        << error->localizedDescription().toStdString();
 }
 
 // Files whose content is not what they claim, or that open only with a

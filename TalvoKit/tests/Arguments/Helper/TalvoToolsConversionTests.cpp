@@ -81,6 +81,9 @@ TEST(TalvoToolsConversion, OutputLines)
         {QStringLiteral("CE: Could not read the picture."), {QStringLiteral("Could not read the picture."), std::nullopt}},
         {QStringLiteral("CE: Progress: 5%"), {QStringLiteral("Progress: 5%"), std::nullopt}},
         {QStringLiteral("CE: "), {QString(), std::nullopt}},
+        // A name's line breaks and backslashes come back as they were; a
+        // backslash before anything else stays.
+        {QStringLiteral("CE: “a\\nb\\r.png” ⏎ \\\\n \\x \\"), {QStringLiteral("“a\nb\r.png” ⏎ \\n \\x \\"), std::nullopt}},
         {QStringLiteral("CE:x"), {}},
         {QStringLiteral("x CE: y"), {}},
         {QStringLiteral("x CE: Progress: 5%"), {std::nullopt, 0.05}},
@@ -92,6 +95,13 @@ TEST(TalvoToolsConversion, OutputLines)
         TalvoToolsConversion::printCustomError(QStringLiteral("The picture is damaged."));
         EXPECT_TRUE(output.text().endsWith(QStringLiteral("\nCE: The picture is damaged.\n"))
                     || output.text() == QStringLiteral("CE: The picture is damaged.\n"));
+    }
+    // Any text goes as one line and is read back whole.
+    for (const QString& text : {QStringLiteral("line one\nline two\r\n⏎.png"), QStringLiteral("C:\\n\\\\"),
+                                QStringLiteral("plain")}) {
+        const QString line = TalvoToolsConversion::asOneLine(text);
+        EXPECT_FALSE(line.contains(u'\n') || line.contains(u'\r')) << line.toStdString();
+        EXPECT_EQ(TalvoToolsConversion::parseLine(TalvoToolsConversion::customErrorPrefix() + line).customErrorKey, text);
     }
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.line.toStdString());
