@@ -15,5 +15,6 @@ std::optional<ConversionDisplayState> ConversionDisplayState::of(const Conversio
     state.isCancelled = conversion->isCancelled()
                         || (error && error->error() == Spawnery::ExecutionError::userCancelled);
     state.keptOriginals = conversion->keptOriginals();
+    state.madeSmaller = conversion->madeSmaller();
     return state;
 }

@@ -22,6 +22,8 @@ struct ConversionDisplayState final
     bool isCancelled = false;
     // Why originals that were to go stayed, in words.
     std::optional<QString> keptOriginals;
+    // Why the output is smaller than its source, in words.
+    std::optional<QString> madeSmaller;
 
     // None without a conversion.
     static std::optional<ConversionDisplayState> of(const Conversion* conversion);

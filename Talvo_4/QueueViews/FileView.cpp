@@ -119,10 +119,16 @@ QString FileView::statusText(const std::optional<ConversionDisplayState>& state)
         return text(QStringLiteral("Cancelled."));
     if (state->hasError && state->userPresentableError)
         return *state->userPresentableError;
-    // An original the user wanted gone that stayed is said with its cause.
-    if (!state->hasError && state->keptOriginals)
-        return text(QStringLiteral("Finished.")) + u' ' + *state->keptOriginals;
-    return text(QStringLiteral("Finished."));
+    // A picture made smaller than its source, and an original the user
+    // wanted gone that stayed, are said with their causes.
+    QString status = text(QStringLiteral("Finished."));
+    if (!state->hasError) {
+        for (const std::optional<QString>& note : {state->madeSmaller, state->keptOriginals}) {
+            if (note)
+                status += u' ' + *note;
+        }
+    }
+    return status;
 }
 
 std::optional<QColor> FileView::tintColor(const std::optional<ConversionDisplayState>& state)
@@ -135,6 +141,9 @@ std::optional<QColor> FileView::tintColor(const std::optional<ConversionDisplayS
         return std::nullopt;
     if (state->hasError)
         return withOpacity(QColor(255, 59, 48), 0.3);
+    // Converted, but not as asked.
+    if (state->madeSmaller)
+        return withOpacity(QColor(255, 149, 0), 0.3);
     return withOpacity(QColor(52, 199, 89), 0.3);
 }
 
@@ -298,9 +307,10 @@ void FileView::refresh()
     m_statusLabel->setText(showsStartFailure ? *m_startFailure : statusText(m_displayState));
     m_statusLabel->setAccessibleName(m_statusLabel->text());
     // A text that may not fit whole is there in full on hover.
-    const bool saysKeptOriginals = m_displayState && m_displayState->keptOriginals;
+    const bool saysNotes =
+        m_displayState && (m_displayState->keptOriginals || m_displayState->madeSmaller);
     m_statusLabel->setToolTip(showsStartFailure ? *m_startFailure
-                              : saysKeptOriginals ? m_statusLabel->text()
+                              : saysNotes ? m_statusLabel->text()
                                                   : QString());
     m_statusLabel->setVisible(hasConversion || showsStartFailure);
     static_cast<CapsuleBar*>(m_bar)->setTint(showsStartFailure ? withOpacity(QColor(255, 59, 48), 0.3)

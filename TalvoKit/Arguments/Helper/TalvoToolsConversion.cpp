@@ -133,7 +133,13 @@ QString TalvoToolsConversion::unexplainedFailureMessage()
 TalvoToolsConversion::OutputLine TalvoToolsConversion::parseLine(const QString& line)
 {
     if (line.startsWith(customErrorPrefix()))
-        return {line.mid(customErrorPrefix().size()), std::nullopt};
+        return {line.mid(customErrorPrefix().size()), std::nullopt, std::nullopt};
+    static const QRegularExpression madeSmallerPattern(QStringLiteral("^Warning: (?<sentence>.*is made \\d+ × \\d+ pixels\\.)$"));
+    if (const QRegularExpressionMatch match = madeSmallerPattern.match(line); match.hasMatch()) {
+        QString sentence = match.captured(QStringLiteral("sentence"));
+        sentence[0] = sentence[0].toUpper();
+        return {std::nullopt, std::nullopt, sentence};
+    }
     static const QRegularExpression progressPattern(QStringLiteral("Progress: (?<percentage>\\d+)%"));
     const QRegularExpressionMatch match = progressPattern.match(line);
     if (!match.hasMatch())
@@ -142,7 +148,7 @@ TalvoToolsConversion::OutputLine TalvoToolsConversion::parseLine(const QString& 
     const double percentage = match.captured(QStringLiteral("percentage")).toDouble(&valid);
     if (!valid)
         return {};
-    return {std::nullopt, percentage / 100.0};
+    return {std::nullopt, percentage / 100.0, std::nullopt};
 }
 
 QString TalvoToolsConversion::asOneLine(const QString& text)
@@ -151,6 +157,11 @@ QString TalvoToolsConversion::asOneLine(const QString& text)
     line.replace(QLatin1Char('\n'), QChar(u'\u23CE'));
     line.replace(QLatin1Char('\r'), QChar(u'\u23CE'));
     return line;
+}
+
+QString TalvoToolsConversion::madeSmallerLine(const QString& sentence)
+{
+    return QStringLiteral("Warning: ") + asOneLine(sentence);
 }
 
 void TalvoToolsConversion::printCustomError(const QString& message)
@@ -173,6 +184,8 @@ QCoro::Task<> TalvoToolsConversion::processLine(QString line, Output)
     }
     else if (parsed.progress)
         setProgress(*parsed.progress);
+    else if (parsed.madeSmaller)
+        m_madeSmaller = parsed.madeSmaller;
     // A helper that sent no message of its own may still name a known cause
     // in its failure line; else the line names the failure by the helper's
     // identifiers, which stay in the output for the log.
