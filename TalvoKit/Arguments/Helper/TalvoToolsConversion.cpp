@@ -184,8 +184,10 @@ QCoro::Task<> TalvoToolsConversion::processLine(QString line, Output)
     }
     else if (parsed.progress)
         setProgress(*parsed.progress);
-    else if (parsed.madeSmaller)
-        m_madeSmaller = parsed.madeSmaller;
+    // A picture made smaller twice (within the budget, then to its
+    // format's limits) says both, each once.
+    else if (parsed.madeSmaller && !(m_madeSmaller && m_madeSmaller->contains(*parsed.madeSmaller)))
+        m_madeSmaller = m_madeSmaller ? *m_madeSmaller + u' ' + *parsed.madeSmaller : *parsed.madeSmaller;
     // A helper that sent no message of its own may still name a known cause
     // in its failure line; else the line names the failure by the helper's
     // identifiers, which stay in the output for the log.

@@ -110,8 +110,9 @@ public:
     // the helper's identifier, which is no word for the user).
     static QString unexplainedFailureMessage();
 
-    // The last picture made smaller that the run's lines said, in the
-    // helper's words; none when none was.
+    // How the run's lines said the picture was made smaller, in the
+    // helper's words, each sentence once in their order; none when it was
+    // not.
     const std::optional<QString>& madeSmaller() const { return m_madeSmaller; }
 
 private:

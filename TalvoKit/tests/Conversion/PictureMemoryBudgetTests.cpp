@@ -136,21 +136,30 @@ TEST_F(PictureMemoryBudgetTest, APictureMadeSmallerSaysSoAndKeepsItsOriginal)
     const auto restore = qScopeGuard([&] { TalvoKitSettings::kit().setRemoveOriginalFilesAction(previousAction); });
     const QString sentence = QStringLiteral(
         "the picture of 20000 × 20000 pixels passes what one conversion holds in memory; it is made 10565 × 10565 pixels.");
+    const QString heif = QStringLiteral("HEIC and AVIF are read up to 16384 pixels a side and made up to 25 megapixels; "
+                                        "the picture of 10565 × 10565 pixels is made 5016 × 5016 pixels.");
     struct Case
     {
         const char* name;
-        QByteArray line;
+        QList<QByteArray> lines;
         std::optional<QString> madeSmaller;
     };
     const QList<Case> cases{
-        {"smaller", TalvoToolsConversion::madeSmallerLine(sentence).toUtf8(),
-         QStringLiteral("The") + sentence.mid(3)},
-        {"whole", QByteArray("Warning: unknown marker 225."), std::nullopt},
+        {"smaller", {TalvoToolsConversion::madeSmallerLine(sentence).toUtf8()}, QStringLiteral("The") + sentence.mid(3)},
+        // Each sentence once, in the order said.
+        {"twice",
+         {TalvoToolsConversion::madeSmallerLine(sentence).toUtf8(), TalvoToolsConversion::madeSmallerLine(heif).toUtf8(),
+          TalvoToolsConversion::madeSmallerLine(sentence).toUtf8()},
+         QStringLiteral("The") + sentence.mid(3) + u' ' + heif},
+        {"whole", {QByteArray("Warning: unknown marker 225.")}, std::nullopt},
     };
     const std::unique_ptr<Preset> preset = PresetClass::of<PNGPreset>().make();
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        const HelperStub helper("cp \"$2\" \"$3\"\necho '" + testCase.line + "'\necho 'Progress: 100%'\n");
+        QByteArray script = "cp \"$2\" \"$3\"\n";
+        for (const QByteArray& line : testCase.lines)
+            script += "echo '" + line + "'\n";
+        const HelperStub helper(script + "echo 'Progress: 100%'\n");
         const QString source = path(QString::fromLatin1(testCase.name) + QStringLiteral(".png"));
         ASSERT_TRUE(writeOneColourPNG(source, 300, 200, 10, 20, 30));
         const std::shared_ptr<Conversion> converting =
@@ -165,8 +174,8 @@ TEST_F(PictureMemoryBudgetTest, APictureMadeSmallerSaysSoAndKeepsItsOriginal)
             EXPECT_EQ(converting->progress().status, QStringLiteral("Completed. ") + *testCase.madeSmaller);
             EXPECT_TRUE(QFile::exists(source));
             EXPECT_NE(converting->destinationURL().toLocalFile(), source);
-            EXPECT_EQ(converting->keptOriginals(),
-                      QStringLiteral("The original “smaller.png” was kept: its output was made smaller."));
+            EXPECT_EQ(converting->keptOriginals(), QStringLiteral("The original “") + QString::fromLatin1(testCase.name)
+                                                       + QStringLiteral(".png” was kept: its output was made smaller."));
         } else {
             EXPECT_EQ(converting->progress().status, QStringLiteral("Completed."));
             // The original went, and the output took its freed name.
