@@ -5,13 +5,15 @@
 #
 #     bench/images/memory-table.sh [--build BUILD] [--sizes 12,24,45,111]
 #                                  [--outputs jxl,avif,heic,jpeg]
-#                                  [--kinds flat,noise,photo]
+#                                  [--kinds flat,noise,photo] [--estimates]
+#
+# With --estimates it converts nothing and prints the estimates alone.
 #
 # The kinds: one colour (PNG), noise in each band (PNG), and photo-like (a
 # smooth gradient over the top half, a textured, grainy ground below, JPEG
-# at quality 92). The sizes are megapixels of 4:3 pictures; 111 stands for
-# the largest picture the helper lets through (20000 x 20000 made
-# 10565 x 10565 while it is read).
+# at FFmpeg's quality 2). The sizes are megapixels of 4:3 pictures, but
+# 111: about the largest picture the helper holds, 10560 x 10560 (a larger
+# one, 20000 x 20000, is made 10565 x 10565 while it is read).
 #
 # The peak of one run is the most the helper and its encoder hold at once,
 # counted from above: the helper's largest resident size (GNU time) where
@@ -19,8 +21,8 @@
 # encoder's largest resident size plus the helper's largest one until the
 # encoder ended (its VmHWM read then); the larger of the two counts.
 #
-# The estimate comes from the kit's table through the helper's
-# bench program PictureMemoryNeedProbe (the code the queue asks).
+# The estimate comes from the kit's table through the bench program
+# PictureMemoryNeedProbe (the code whose need the queue is told).
 #
 # MEMORY: a run of 111 megapixels to JPEG XL takes over 20 GB. Run the
 # largest sizes on an idle machine only; the script skips a run whose
@@ -32,12 +34,14 @@ build=build
 sizes=12,24,45
 outputs=jxl,avif,heic,jpeg
 kinds=flat,noise,photo
+estimates_only=
 while [ $# -gt 0 ]; do
     case "$1" in
     --build) build=$2; shift 2 ;;
     --sizes) sizes=$2; shift 2 ;;
     --outputs) outputs=$2; shift 2 ;;
     --kinds) kinds=$2; shift 2 ;;
+    --estimates) estimates_only=1; shift ;;
     *) echo "unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -65,7 +69,7 @@ done
 
 dimensions() { # megapixels -> "W H"
     case "$1" in
-    111) echo "20000 20000" ;;
+    111) echo "10560 10560" ;;
     *) python3 -c "import math; p=$1*1e6; w=int(math.sqrt(p*4/3))//8*8; print(w, int(p/w)//8*8)" ;;
     esac
 }
@@ -85,9 +89,15 @@ make_picture() { # kind W H -> path
         rm -f "$work"/n?.v "$work"/c?.v
         echo "$work/noise.png" ;;
     photo)
-        ffmpeg -nostdin -v error -y -f lavfi -i "gradients=s=${w}x${half}:c0=0x87b5e8:c1=0xdce9f5:x0=0:y0=0:x1=0:y1=${half}:speed=0.00001" \
-            -f lavfi -i "mandelbrot=s=${w}x$((h - half)):start_scale=0.6" \
-            -filter_complex "[1]noise=alls=30:allf=t,hue=s=0.4[g];[0][g]vstack" -frames:v 1 -q:v 2 "$work/photo.jpg"
+        local sky="gradients=s=${w}x${half}:c0=0x87b5e8:c1=0xdce9f5:x0=0:y0=0:x1=0:y1=${half}:speed=0.00001"
+        # The ground: a fractal with grain; past the fractal's largest, a
+        # blurred grain over earth colour.
+        ffmpeg -nostdin -v error -y -f lavfi -i "$sky" -f lavfi -i "mandelbrot=s=${w}x$((h - half)):start_scale=0.6" \
+            -filter_complex "[1]noise=alls=30:allf=t,hue=s=0.4[g];[0][g]vstack" -frames:v 1 -q:v 2 "$work/photo.jpg" \
+            2>/dev/null \
+            || ffmpeg -nostdin -v error -y -f lavfi -i "$sky" -f lavfi -i "color=c=0x6b5b3e:s=${w}x$((h - half))" \
+                -filter_complex "[1]noise=alls=40:allf=t+u,boxblur=2:1,noise=alls=20:allf=t[g];[0][g]vstack" \
+                -frames:v 1 -q:v 2 "$work/photo.jpg"
         echo "$work/photo.jpg" ;;
     esac
 }
@@ -108,6 +118,10 @@ for size in "${size_list[@]}"; do
             format=$(format_of "$output")
             payload=$(printf '{"Format":%s}' "$format" | base64 -w0)
             estimate=$("$probe" "$picture" "$format")
+            if [ -n "$estimates_only" ]; then
+                printf '%-6s %5s %-5s %12s %12d %9s\n' "$kind" "$size" "$output" - $((estimate / 1000000)) -
+                continue
+            fi
             # A run of more than 4 GB wants 5 GB to spare, a smaller one 2 GB;
             # it waits for them two minutes at most.
             margin=$((estimate > (4 << 30) ? 5 << 30 : 2 << 30))
