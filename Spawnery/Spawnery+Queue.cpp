@@ -17,10 +17,17 @@ Spawnery::Queue::AvailableMemoryReader& memoryReader()
     return reader;
 }
 
+Spawnery::Queue::AvailableMemoryReader& totalReader()
+{
+    static Spawnery::Queue::AvailableMemoryReader reader;
+    return reader;
+}
+
 } // namespace
 
 Spawnery::Queue::MemoryShortageError::MemoryShortageError(const MemoryShortage& shortage)
-    : HVError(QStringLiteral("The run needs about %1 of memory; %2 are free.")
+    : HVError((shortage.pastTotal ? QStringLiteral("The run needs about %1 of memory, more than the %2 there is in all.")
+                                  : QStringLiteral("The run needs about %1 of memory; %2 are free."))
                   .arg(AvailableMemory::sizeText(shortage.needed), AvailableMemory::sizeText(shortage.available)))
 {
 }
@@ -57,6 +64,18 @@ std::optional<qint64> Spawnery::Queue::availableMemory()
     if (const AvailableMemoryReader& reader = memoryReader())
         return reader();
     return AvailableMemory::bytes();
+}
+
+Spawnery::Queue::AvailableMemoryReader Spawnery::Queue::setTotalMemoryReader(AvailableMemoryReader reader)
+{
+    return std::exchange(totalReader(), std::move(reader));
+}
+
+std::optional<qint64> Spawnery::Queue::totalMemory()
+{
+    if (const AvailableMemoryReader& reader = totalReader())
+        return reader();
+    return AvailableMemory::totalBytes();
 }
 
 std::optional<qint64> Spawnery::Queue::needOf(const Spawnery* task)
@@ -102,13 +121,15 @@ QCoro::Task<> Spawnery::Queue::registerTask(Spawnery* task)
     const std::optional<qint64> need = needOf(task);
     std::optional<qint64> available;
     if (need) {
+        // No end of a task could make room for more than there is.
+        if (const std::optional<qint64> total = totalMemory(); total && *need > *total) {
+            task->m_memoryShortage = MemoryShortage{*need, *total, true};
+            throw MemoryShortageError(*task->m_memoryShortage);
+        }
         available = availableMemory();
-        // Beside nothing of this queue's there would be about as much as
-        // when its first reservation was made.
-        const std::optional<qint64> alone =
-            available && m_reservedMemory > 0 ? std::max(*available, m_memoryAtFirstReservation) : available;
-        if (alone && *need > *alone) {
-            task->m_memoryShortage = MemoryShortage{*need, *alone};
+        // Nor could it while nothing of this queue's runs.
+        if (available && *need > *available && m_activeTasks.empty()) {
+            task->m_memoryShortage = MemoryShortage{*need, *available};
             throw MemoryShortageError(*task->m_memoryShortage);
         }
     }
@@ -159,16 +180,17 @@ void Spawnery::Queue::admitWaiting()
             if (!available)
                 available = availableMemory();
             if (*available && *need > memoryLeft(**available)) {
-                if (m_reservedMemory > 0) {
-                    // It waits for a reservation to end; later needs wait behind it.
+                if (!m_activeTasks.empty()) {
+                    // It waits for a running task to end, with a reservation
+                    // or without; later needs wait behind it.
                     needsBlocked = true;
                     if (qsizetype(m_waitingTasks.size()) == m_waitingNeeds)
                         break;
                     ++waiting;
                     continue;
                 }
-                // Nothing reserved and still no room: no end of a task of
-                // this queue would make any.
+                // Nothing of this queue's runs and still no room: no end of
+                // a task of it would make any.
                 waiting = m_waitingTasks.erase(waiting);
                 m_waitingIndex.erase(next.task);
                 m_queue.erase(next.task);

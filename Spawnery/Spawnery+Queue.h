@@ -32,17 +32,21 @@
 // less all their needs. A task reserves its need from its admission until
 // its child ends (or it leaves the queue). While no reservation is held a
 // task whose need fits the memory available is admitted, so that needs run
-// one at a time at least; one whose need does not fit even then is refused
-// (MemoryShortageError), at its registration when it could not fit beside
-// nothing of the queue's, else when its turn comes with nothing reserved.
-// Tasks with needs are admitted in their order among themselves; a task
-// without one does not wait behind them for memory. Tasks without needs
-// never read the memory.
+// one at a time at least. A need that does not fit waits while any task of
+// the queue holds a slot, with a need or without one (an FFmpeg run names
+// none, yet frees its memory when it ends), and is refused
+// (MemoryShortageError) only where no end of a task of the queue could
+// make room: at its registration when it passes all the memory the process
+// may have (the total reader's: the machine's, or its control group's
+// limit), or when it does not fit while no task of the queue holds a slot,
+// then or when its turn comes. Tasks with needs are admitted in their order
+// among themselves; a task without one does not wait behind them for
+// memory. Tasks without needs never read the memory.
 class Spawnery::Queue final
 {
 public:
-    // The bytes of memory available now; none when not known (then needs
-    // are not counted).
+    // The bytes of memory available now, or all the process may have; none
+    // when not known (then needs are not counted, or not held to it).
     using AvailableMemoryReader = std::function<std::optional<qint64>()>;
 
     // Thrown by a run refused for memory; the task's memoryShortage() says
@@ -76,6 +80,10 @@ public:
     // (AvailableMemory::bytes() by default; none restores it) and hands back
     // the one it replaces.
     static AvailableMemoryReader setAvailableMemoryReader(AvailableMemoryReader reader);
+    // Replaces the process-wide reader of all the memory the process may
+    // have (AvailableMemory::totalBytes() by default; none restores it) and
+    // hands back the one it replaces.
+    static AvailableMemoryReader setTotalMemoryReader(AvailableMemoryReader reader);
 
 private:
     friend class Spawnery;
@@ -113,13 +121,14 @@ private:
 
     static void decide(const std::shared_ptr<Ticket>& ticket, bool admitted);
     static std::optional<qint64> availableMemory();
+    static std::optional<qint64> totalMemory();
     // The task's need, when it has one above nothing.
     static std::optional<qint64> needOf(const Spawnery* task);
     // The memory a need may take now, of the available memory read now.
     qint64 memoryLeft(qint64 available) const;
     void admit(Spawnery* task);
     // Admits waiting tasks while slots and memory last; refuses a task with
-    // a need that cannot fit even with nothing reserved.
+    // a need that does not fit while no task holds a slot.
     void admitWaiting();
 
     // The tasks with needs that wait, and the reservations of the admitted.

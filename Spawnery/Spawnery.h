@@ -100,11 +100,14 @@ public:
     };
 
     // A run refused by its queue for memory: what it needed and what was
-    // available, in bytes.
+    // available, in bytes; past all the memory the process may have
+    // (available is then that whole), or more than was free while nothing
+    // of its queue ran.
     struct MemoryShortage
     {
         qint64 needed = 0;
         qint64 available = 0;
+        bool pastTotal = false;
         bool operator==(const MemoryShortage&) const = default;
     };
 

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace AvailableMemory {
@@ -41,28 +42,62 @@ std::optional<qint64> statValue(const QByteArray& stat, const QByteArray& key)
     return std::nullopt;
 }
 
-// The room under one group's limit, none without a limit: v2 files
-// (memory.max, memory.current) first, then v1's.
-std::optional<qint64> roomInGroup(const QString& folder)
+// One group's limit, its usage and the key of its inactive file cache:
+// v2 files (memory.max, memory.current) first, then v1's; no limit where
+// none applies.
+struct GroupMemory
 {
-    const QDir group(folder);
     std::optional<qint64> limit;
     std::optional<qint64> usage;
     QByteArray inactiveKey;
+};
+
+GroupMemory groupMemory(const QDir& group)
+{
+    GroupMemory memory;
     if (const QByteArray max = contents(group.filePath(QStringLiteral("memory.max"))); !max.isEmpty()) {
-        limit = number(max); // "max" reads as none
-        usage = number(contents(group.filePath(QStringLiteral("memory.current"))));
-        inactiveKey = "inactive_file";
+        memory.limit = number(max); // "max" reads as none
+        memory.usage = number(contents(group.filePath(QStringLiteral("memory.current"))));
+        memory.inactiveKey = "inactive_file";
     } else if (const QByteArray v1 = contents(group.filePath(QStringLiteral("memory.limit_in_bytes"))); !v1.isEmpty()) {
-        limit = number(v1);
-        usage = number(contents(group.filePath(QStringLiteral("memory.usage_in_bytes"))));
-        inactiveKey = "total_inactive_file";
+        memory.limit = number(v1);
+        memory.usage = number(contents(group.filePath(QStringLiteral("memory.usage_in_bytes"))));
+        memory.inactiveKey = "total_inactive_file";
     }
     // v1 writes "no limit" as the largest page-aligned number.
-    if (!limit || !usage || *limit >= (qint64(1) << 60))
+    if (memory.limit && *memory.limit >= (qint64(1) << 60))
+        memory.limit.reset();
+    return memory;
+}
+
+// The room under one group's limit, none without a limit.
+std::optional<qint64> roomInGroup(const QString& folder)
+{
+    const QDir group(folder);
+    const GroupMemory memory = groupMemory(group);
+    if (!memory.limit || !memory.usage)
         return std::nullopt;
-    const qint64 inactive = statValue(contents(group.filePath(QStringLiteral("memory.stat"))), inactiveKey).value_or(0);
-    return std::max<qint64>(0, *limit - std::max<qint64>(0, *usage - inactive));
+    const qint64 inactive =
+        statValue(contents(group.filePath(QStringLiteral("memory.stat"))), memory.inactiveKey).value_or(0);
+    return std::max<qint64>(0, *memory.limit - std::max<qint64>(0, *memory.usage - inactive));
+}
+
+// The least of a value of the group at the path and of every group above it
+// down to the root; none where no group gives one.
+std::optional<qint64> leastUpTheGroups(const QString& groupFolder, const QString& rootFolder,
+                                       const std::function<std::optional<qint64>(const QString&)>& value)
+{
+    std::optional<qint64> least;
+    QString folder = QDir::cleanPath(groupFolder);
+    const QString root = QDir::cleanPath(rootFolder);
+    for (int depth = 0; depth < 64; ++depth) {
+        if (const std::optional<qint64> here = value(folder))
+            least = least ? std::min(*least, *here) : *here;
+        if (folder.size() <= root.size() || !folder.startsWith(root))
+            break;
+        folder = QDir::cleanPath(folder + QStringLiteral("/.."));
+    }
+    return least;
 }
 
 // The folder of the process's memory group under each hierarchy that
@@ -85,14 +120,29 @@ QList<std::pair<QString, QString>> groupFolders()
     return folders;
 }
 
-} // namespace
+// The least of the value and of the value under the process's group of
+// every hierarchy; none without the value.
+std::optional<qint64> leastOverOwnGroups(std::optional<qint64> least,
+                                         std::optional<qint64> (*underGroup)(const QString&, const QString&))
+{
+    if (!least)
+        return std::nullopt;
+    for (const auto& [group, root] : groupFolders()) {
+        if (!QDir(group).exists())
+            continue;
+        if (const std::optional<qint64> value = underGroup(group, root))
+            least = std::min(*least, *value);
+    }
+    return least;
+}
 
-std::optional<qint64> memAvailable(const QByteArray& meminfo)
+// The kilobytes of a "Key: N kB" line of a /proc/meminfo text, in bytes.
+std::optional<qint64> meminfoBytes(const QByteArray& meminfo, const QByteArray& key)
 {
     for (const QByteArray& line : meminfo.split('\n')) {
-        if (!line.startsWith("MemAvailable:"))
+        if (!line.startsWith(key))
             continue;
-        const QList<QByteArray> fields = line.mid(13).simplified().split(' ');
+        const QList<QByteArray> fields = line.mid(key.size()).simplified().split(' ');
         const std::optional<qint64> kilobytes = fields.isEmpty() ? std::nullopt : number(fields[0]);
         if (!kilobytes || *kilobytes > (qint64(1) << 50))
             return std::nullopt;
@@ -101,34 +151,37 @@ std::optional<qint64> memAvailable(const QByteArray& meminfo)
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<qint64> memAvailable(const QByteArray& meminfo)
+{
+    return meminfoBytes(meminfo, "MemAvailable:");
+}
+
+std::optional<qint64> memTotal(const QByteArray& meminfo)
+{
+    return meminfoBytes(meminfo, "MemTotal:");
+}
+
 std::optional<qint64> roomUnderGroupLimits(const QString& groupFolder, const QString& rootFolder)
 {
-    std::optional<qint64> room;
-    QString folder = QDir::cleanPath(groupFolder);
-    const QString root = QDir::cleanPath(rootFolder);
     // A group's room is bounded by every group above it too.
-    for (int depth = 0; depth < 64; ++depth) {
-        if (const std::optional<qint64> here = roomInGroup(folder))
-            room = room ? std::min(*room, *here) : *here;
-        if (folder.size() <= root.size() || !folder.startsWith(root))
-            break;
-        folder = QDir::cleanPath(folder + QStringLiteral("/.."));
-    }
-    return room;
+    return leastUpTheGroups(groupFolder, rootFolder, roomInGroup);
+}
+
+std::optional<qint64> leastGroupLimit(const QString& groupFolder, const QString& rootFolder)
+{
+    return leastUpTheGroups(groupFolder, rootFolder, [](const QString& folder) { return groupMemory(QDir(folder)).limit; });
 }
 
 std::optional<qint64> bytes()
 {
-    std::optional<qint64> available = memAvailable(contents(QStringLiteral("/proc/meminfo")));
-    if (!available)
-        return std::nullopt;
-    for (const auto& [group, root] : groupFolders()) {
-        if (!QDir(group).exists())
-            continue;
-        if (const std::optional<qint64> room = roomUnderGroupLimits(group, root))
-            available = std::min(*available, *room);
-    }
-    return available;
+    return leastOverOwnGroups(memAvailable(contents(QStringLiteral("/proc/meminfo"))), roomUnderGroupLimits);
+}
+
+std::optional<qint64> totalBytes()
+{
+    return leastOverOwnGroups(memTotal(contents(QStringLiteral("/proc/meminfo"))), leastGroupLimit);
 }
 
 std::optional<qint64> outOfMemoryKills()

@@ -15,6 +15,11 @@ namespace AvailableMemory {
 
 // The bytes available now; none when /proc/meminfo gives no MemAvailable.
 std::optional<qint64> bytes();
+// The most memory the process and its children may ever have: the
+// machine's (MemTotal) or, where less, the least limit of the process's
+// control groups and those above them; none when /proc/meminfo gives no
+// MemTotal.
+std::optional<qint64> totalBytes();
 // The kernel's count of the processes it ended for lack of memory, in the
 // whole system or under a control group's limit ("oom_kill" of
 // /proc/vmstat); none where it cannot be read.
@@ -27,6 +32,11 @@ std::optional<qint64> memAvailable(const QByteArray& meminfo);
 // control-group file system, e.g. /sys/fs/cgroup/memory/x/y) and of every
 // folder above it down to the root; none where no limit applies.
 std::optional<qint64> roomUnderGroupLimits(const QString& groupFolder, const QString& rootFolder);
+// MemTotal of a /proc/meminfo text, in bytes.
+std::optional<qint64> memTotal(const QByteArray& meminfo);
+// The least memory limit of the group at the path and of every folder above
+// it down to the root; none where no limit applies.
+std::optional<qint64> leastGroupLimit(const QString& groupFolder, const QString& rootFolder);
 // "12 GB", "1.5 GB", "9 GB", "800 MB": bytes in decimal units, whole from
 // 10 GB, else to a tenth of a gigabyte, and in megabytes below one.
 QString sizeText(qint64 bytes);

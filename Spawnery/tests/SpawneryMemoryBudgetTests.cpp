@@ -22,6 +22,13 @@ protected:
             ++m_reads;
             return m_available;
         }};
+    // All the memory the process may have.
+    qint64 m_total = 16'000 * megabytes;
+    ScopedHook<Spawnery::Queue::AvailableMemoryReader> m_totalReader{
+        &Spawnery::Queue::setTotalMemoryReader, [this]() -> std::optional<qint64> {
+            ++m_reads;
+            return m_total;
+        }};
 };
 
 std::unique_ptr<Spawnery> taskNeeding(std::optional<qint64> need, const std::shared_ptr<Spawnery::Queue>& queue,
@@ -176,4 +183,88 @@ TEST_F(MemoryBudgetTests, TasksWithoutNeedsNeverReadTheMemory)
     for (auto& run : runs)
         ASSERT_TRUE(run.wait());
     EXPECT_EQ(m_reads, 0);
+}
+
+// A need that does not fit now waits for running tasks without needs (an
+// FFmpeg run names none, yet holds memory that its end gives back), with
+// nothing reserved, rather than fail.
+TEST_F(MemoryBudgetTests, ANeedWaitsForRunningTasksWithoutNeedsToFreeTheirMemory)
+{
+    auto queue = std::make_shared<Spawnery::Queue>(3);
+    std::vector<std::unique_ptr<Spawnery>> encodes;
+    std::vector<PendingRun> encodeRuns(2);
+    for (int index = 0; index < 2; ++index)
+        encodes.push_back(taskNeeding(std::nullopt, queue, QStringLiteral("sleep 0.3")));
+    for (int index = 0; index < 2; ++index)
+        encodeRuns[index].start(*encodes[index]);
+    // While the encodes run, their memory is taken; each end gives back
+    // its share.
+    const ScopedHook<Spawnery::Queue::AvailableMemoryReader> encodesMemory{
+        &Spawnery::Queue::setAvailableMemoryReader, [&]() -> std::optional<qint64> {
+            qint64 available = 150 * megabytes;
+            for (const auto& encode : encodes)
+                available -= encode->state() == Spawnery::State::finished ? 0 : 60 * megabytes;
+            return available;
+        }};
+    auto picture = taskNeeding(100 * megabytes, queue, QStringLiteral("echo converted"));
+    PendingRun pictureRun;
+    pictureRun.start(*picture);
+    EXPECT_EQ(picture->state(), Spawnery::State::queued);
+    EXPECT_EQ(queue->reservedMemory(), 0);
+    for (auto& run : encodeRuns)
+        ASSERT_TRUE(run.wait());
+    ASSERT_TRUE(pictureRun.wait());
+    ASSERT_TRUE(pictureRun.outcome.result.has_value()) << "refused though the encodes' ends made room";
+    EXPECT_FALSE(picture->memoryShortage());
+    EXPECT_TRUE(pictureRun.outcome.result->output.contains(QStringLiteral("converted")));
+}
+
+// Past all the memory the process may have (the machine's, or its control
+// group's limit) a need fails at once, whatever runs beside it; below it,
+// it waits while anything of the queue runs, and fails only once nothing
+// does and it still does not fit.
+TEST_F(MemoryBudgetTests, ANeedFailsAtOnceOnlyPastAllTheMemoryOrWithNothingOfTheQueueRunning)
+{
+    struct Case
+    {
+        const char* what;
+        qint64 need;
+        bool besideARun;
+        std::optional<Spawnery::MemoryShortage> refusal;
+    };
+    const Case cases[] = {
+        {"past the whole, beside a run", 20'000 * megabytes, true,
+         Spawnery::MemoryShortage{20'000 * megabytes, 16'000 * megabytes, true}},
+        {"past the whole, alone", 20'000 * megabytes, false,
+         Spawnery::MemoryShortage{20'000 * megabytes, 16'000 * megabytes, true}},
+        {"within the whole, alone", 9'000 * megabytes, false,
+         Spawnery::MemoryShortage{9'000 * megabytes, 150 * megabytes, false}},
+        {"within the whole, beside a run that frees too little", 9'000 * megabytes, true,
+         Spawnery::MemoryShortage{9'000 * megabytes, 150 * megabytes, false}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        auto queue = std::make_shared<Spawnery::Queue>(2);
+        auto beside = taskNeeding(std::nullopt, queue, QStringLiteral("sleep 0.3"));
+        PendingRun besideRun;
+        if (testCase.besideARun)
+            besideRun.start(*beside);
+        auto picture = taskNeeding(testCase.need, queue, QStringLiteral("echo should not run"));
+        PendingRun pictureRun;
+        pictureRun.start(*picture);
+        // Refused at once: its registration never waited.
+        EXPECT_EQ(picture->state() == Spawnery::State::queued, !testCase.refusal->pastTotal && testCase.besideARun);
+        ASSERT_TRUE(pictureRun.wait());
+        ASSERT_TRUE(pictureRun.outcome.error<Spawnery::RunError>());
+        EXPECT_EQ(picture->memoryShortage(), testCase.refusal);
+        EXPECT_FALSE(picture->launchDate());
+        if (testCase.besideARun) {
+            ASSERT_TRUE(besideRun.wait());
+            EXPECT_TRUE(besideRun.outcome.result.has_value());
+        }
+        EXPECT_EQ(queue->waitingTaskCount(), 0);
+        EXPECT_EQ(queue->activeTaskCount(), 0);
+    }
+    EXPECT_EQ(Spawnery::Queue::MemoryShortageError({20'000 * megabytes, 16'000 * megabytes, true}).errorDescription(),
+              QStringLiteral("The run needs about 20 GB of memory, more than the 16 GB there is in all."));
 }

@@ -36,7 +36,8 @@ QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::op
     // A run its queue refused for memory names its file and the sizes.
     if (const std::optional<Spawnery::MemoryShortage> shortage = m_task->memoryShortage(); shortage && !m_files.isEmpty()) {
         customError = Spawnery::CustomError(
-            Localized(QStringLiteral("“%@” needs about %@ of memory; %@ are free."),
+            Localized(shortage->pastTotal ? QStringLiteral("“%@” needs about %@ of memory, more than the %@ there is in all.")
+                                          : QStringLiteral("“%@” needs about %@ of memory; %@ are free."),
                       {m_files.constFirst()->url().fileName(), AvailableMemory::sizeText(shortage->needed),
                        AvailableMemory::sizeText(shortage->available)},
                       HV::Bundle::talvoKit()));

@@ -1,5 +1,6 @@
 #include "TalvoKit/Conversion/Conversion.h"
 
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 #include "TalvoKit/Arguments/OutputFolder.h"
 #include "TalvoKit/Bundle+TalvoKit.h"
 #include "TalvoKit/Conversion/OutputVerification.h"
@@ -291,12 +292,15 @@ void Conversion::_finalize()
         callCallbackURL(url);
     }
 
+    if (const auto* helper = qobject_cast<const TalvoToolsConversion*>(m_task.get()))
+        m_madeSmaller = helper->madeSmaller();
     if (settings.removeOriginalSubtitleFiles())
         removeOriginalSubtitleFiles();
     removeOriginals();
 
     countPerformedConversion();
-    setProgress({Localized(QStringLiteral("Completed."), HV::Bundle::talvoKit()), 1.0});
+    const QString completed = Localized(QStringLiteral("Completed."), HV::Bundle::talvoKit());
+    setProgress({m_madeSmaller ? completed + u' ' + *m_madeSmaller : completed, 1.0});
     setState(State::finished);
     HVLog(QStringLiteral("Done finalizing conversion ") + description());
     HVLog(QStringLiteral("Is destination hidden: ")
@@ -387,6 +391,15 @@ void Conversion::removeOriginals()
         }
         if (heldBack)
             continue;
+
+        // An output the helper made smaller than asked holds less than its
+        // original: the original stays.
+        if (m_madeSmaller) {
+            HVLog(QStringLiteral("Keeping the original file at ") + url.toString() + QStringLiteral(" as the output ")
+                  + m_destinationURL.toString() + QStringLiteral(" was made smaller than it."));
+            kept.append(keptOriginal(url, Localized(QStringLiteral("its output was made smaller."), HV::Bundle::talvoKit())));
+            continue;
+        }
 
         // The original goes only when the output the check passed is there
         // to replace it, as the check found it (a folder output a folder).

@@ -142,6 +142,11 @@ public:
     // or there was none to write. The output stands without it. Set before
     // the conversion is finished.
     const std::optional<QString>& metadataNotCopied() const { return m_metadataNotCopied; }
+    // Why the output is smaller than its source or its scaling asked, in the
+    // helper's words: the picture passed what one conversion holds in
+    // memory, or what its format's decoders read. None when it is not. Set
+    // before the conversion is finished; its originals then stay.
+    const std::optional<QString>& madeSmaller() const { return m_madeSmaller; }
     // The task that runs the job now (replaced by a retry); for the
     // interface's details and tests, never to be started or stopped directly.
     const Spawnery& task() const { return *m_task; }
@@ -337,6 +342,7 @@ private:
     std::optional<Spawnery::CustomError> m_userPresentableError;
     std::optional<QString> m_keptOriginals;
     std::optional<QString> m_metadataNotCopied;
+    std::optional<QString> m_madeSmaller;
 };
 
 QString caseName(Conversion::State state);

@@ -163,12 +163,12 @@ Picture Converter::_applyDecoderLimits(const Picture& picture) const
     const QSize fitted = PictureLimits::heifFitted(picture.pixelWidth(), picture.pixelHeight());
     if (fitted == picture.pixelSize())
         return picture;
-    print(QStringLiteral("Warning: HEIC and AVIF are read up to %1 pixels a side and made up to %2 megapixels; the "
-                         "picture of ")
-              .arg(PictureLimits::heifSide)
-              .arg(PictureLimits::heifPixels / 1000000)
-          + PictureLimits::sizeText(picture.pixelWidth(), picture.pixelHeight()) + QStringLiteral(" is made ")
-          + PictureLimits::sizeText(fitted.width(), fitted.height()) + QLatin1Char('.'));
+    print(TalvoToolsConversion::madeSmallerLine(
+        QStringLiteral("HEIC and AVIF are read up to %1 pixels a side and made up to %2 megapixels; the picture of ")
+            .arg(PictureLimits::heifSide)
+            .arg(PictureLimits::heifPixels / 1000000)
+        + PictureLimits::sizeText(picture.pixelWidth(), picture.pixelHeight()) + QStringLiteral(" is made ")
+        + PictureLimits::sizeText(fitted.width(), fitted.height()) + QLatin1Char('.')));
     return _resizedImage(picture, fitted.width(), fitted.height());
 }
 

@@ -2,37 +2,7 @@
 
 #include "TalvoTools/HelperOutput.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-
-double PictureLimits::budgetScale(qint64 width, qint64 height, int bands, int bytesPerSample)
-{
-    const double bytes = double(std::max<qint64>(width, 1)) * double(std::max<qint64>(height, 1))
-                         * double(std::max(bands, 1)) * double(std::max(bytesPerSample, 1));
-    if (bytes <= double(sampleBytesBudget))
-        return 1.0;
-    // A little below the root, so that whole pixels stay within the budget.
-    return std::sqrt(double(sampleBytesBudget) / bytes) * 0.999;
-}
-
-QSize PictureLimits::heifFitted(int width, int height)
-{
-    const int longest = std::max(width, height);
-    double factor = longest > heifSide ? double(heifSide) / longest : 1.0;
-    const double pixels = double(width) * height * factor * factor;
-    if (pixels > double(heifPixels))
-        factor *= std::sqrt(double(heifPixels) / pixels);
-    return factor < 1.0 ? scaled(width, height, factor) : QSize(width, height);
-}
-
-QSize PictureLimits::scaled(qint64 width, qint64 height, double factor)
-{
-    const auto side = [factor](qint64 length) {
-        return int(std::clamp(std::floor(double(length) * factor), 1.0, double(INT_MAX)));
-    };
-    return {side(width), side(height)};
-}
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 
 QString PictureLimits::sizeText(qint64 width, qint64 height)
 {
@@ -41,12 +11,12 @@ QString PictureLimits::sizeText(qint64 width, qint64 height)
 
 QSize PictureLimits::withinBudget(const QString& what, qint64 width, qint64 height, int bands, int bytesPerSample)
 {
-    const double scale = budgetScale(width, height, bands, bytesPerSample);
-    if (scale >= 1.0)
-        return scaled(width, height, 1.0);
-    const QSize fitted = scaled(width, height, scale);
-    HelperOutput::writeLine(QStringLiteral("Warning: ") + what + QStringLiteral(" of ") + sizeText(width, height)
-                            + QStringLiteral(" passes what one conversion holds in memory; it is made ")
-                            + sizeText(fitted.width(), fitted.height()) + QLatin1Char('.'));
+    const QSize fitted = PictureSizeLimits::withinBudget(width, height, bands, bytesPerSample);
+    if (qint64(fitted.width()) == width && qint64(fitted.height()) == height)
+        return fitted;
+    HelperOutput::writeLine(TalvoToolsConversion::madeSmallerLine(
+        what + QStringLiteral(" of ") + sizeText(width, height)
+        + QStringLiteral(" passes what one conversion holds in memory; it is made ")
+        + sizeText(fitted.width(), fitted.height()) + QLatin1Char('.')));
     return fitted;
 }

@@ -26,6 +26,8 @@ QString phaseText(const ProgressReporter::FileProgress& file)
         return QString::number(ProgressReporter::wholePercent(file.fraction)) + QLatin1Char('%');
     case Phase::finished:
         return text("Done");
+    case Phase::madeSmaller:
+        return text("Done, made smaller");
     case Phase::failed:
         return text("Failed");
     }
@@ -53,7 +55,8 @@ QString ProgressReporter::plainLine(const FileProgress& file)
 
 bool ProgressReporter::hasEnded(const FileProgress& file)
 {
-    return file.phase == FileProgress::Phase::finished || file.phase == FileProgress::Phase::failed;
+    return file.phase == FileProgress::Phase::finished || file.phase == FileProgress::Phase::madeSmaller
+           || file.phase == FileProgress::Phase::failed;
 }
 
 QString ProgressReporter::fittedLine(qsizetype ended, qsizetype total, const std::function<const FileProgress*()>& next,

@@ -19,7 +19,9 @@ class ProgressReporter final
 public:
     struct FileProgress final
     {
-        enum class Phase { waiting, running, finished, failed };
+        // madeSmaller: finished, its output smaller than its source, which
+        // the run says at its end.
+        enum class Phase { waiting, running, finished, madeSmaller, failed };
         QString name;
         Phase phase = Phase::waiting;
         // 0...1 while running.

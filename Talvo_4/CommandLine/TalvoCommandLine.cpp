@@ -327,16 +327,18 @@ int TalvoCommandLine::reportOutcome(const std::optional<QString>& failure,
                 reason = Localized(QStringLiteral("%@ is no longer there."), {output}, HVBundle::main());
             } else if (!conversion->error()) {
                 // The output stands; metadata that is not in it (the line
-                // names the source) and an original that was to go and
-                // stayed are said, without failing the run.
-                const std::optional<QString>& kept = conversion->keptOriginals();
+                // names the source), a picture made smaller than its source
+                // and an original that was to go and stayed are said,
+                // without failing the run.
                 if (!saidKept.contains(conversion.get())) {
                     saidKept.insert(conversion.get());
                     if (const std::optional<QString>& metadata = conversion->metadataNotCopied())
                         printError(*metadata);
-                    if (kept)
-                        printError(Localized(QStringLiteral("%@: %@"),
-                                             {QFileInfo(file->url().toLocalFile()).fileName(), *kept}, HVBundle::main()));
+                    const QString name = QFileInfo(file->url().toLocalFile()).fileName();
+                    for (const std::optional<QString>& note : {conversion->madeSmaller(), conversion->keptOriginals()}) {
+                        if (note)
+                            printError(Localized(QStringLiteral("%@: %@"), {name, *note}, HVBundle::main()));
+                    }
                 }
                 continue;
             } else {
@@ -441,8 +443,9 @@ void TalvoCommandLine::reportChanges()
                 progress.fraction = conversion->progress().value;
                 break;
             case Conversion::State::finished:
-                progress.phase = conversion->error() ? ProgressReporter::FileProgress::Phase::failed
-                                                     : ProgressReporter::FileProgress::Phase::finished;
+                progress.phase = conversion->error()          ? ProgressReporter::FileProgress::Phase::failed
+                                 : conversion->madeSmaller() ? ProgressReporter::FileProgress::Phase::madeSmaller
+                                                             : ProgressReporter::FileProgress::Phase::finished;
                 // A run converts each file once: the frames of an animation
                 // that its conversion has read are of no further use.
                 if (const auto* sequence = qobject_cast<const ImageSequenceVideoFile*>(file.get());

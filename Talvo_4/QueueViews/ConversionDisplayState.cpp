@@ -16,5 +16,6 @@ std::optional<ConversionDisplayState> ConversionDisplayState::of(const Conversio
                         || (error && error->error() == Spawnery::ExecutionError::userCancelled);
     state.keptOriginals = conversion->keptOriginals();
     state.metadataNotCopied = conversion->metadataNotCopied();
+    state.madeSmaller = conversion->madeSmaller();
     return state;
 }

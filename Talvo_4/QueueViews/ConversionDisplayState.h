@@ -24,6 +24,8 @@ struct ConversionDisplayState final
     std::optional<QString> keptOriginals;
     // Why the metadata is not in the output, in words.
     std::optional<QString> metadataNotCopied;
+    // Why the output is smaller than its source, in words.
+    std::optional<QString> madeSmaller;
 
     // None without a conversion.
     static std::optional<ConversionDisplayState> of(const Conversion* conversion);

@@ -120,11 +120,12 @@ QString FileView::statusText(const std::optional<ConversionDisplayState>& state)
         return text(QStringLiteral("Cancelled."));
     if (state->hasError && state->userPresentableError)
         return *state->userPresentableError;
-    // Metadata that is not in the output, and an original the user wanted
-    // gone that stayed, are said with their causes.
+    // Metadata that is not in the output, a picture made smaller than its
+    // source, and an original the user wanted gone that stayed, are said
+    // with their causes.
     QString finished = text(QStringLiteral("Finished."));
     if (!state->hasError) {
-        for (const std::optional<QString>& note : {state->metadataNotCopied, state->keptOriginals}) {
+        for (const std::optional<QString>& note : {state->metadataNotCopied, state->madeSmaller, state->keptOriginals}) {
             if (note)
                 finished += u' ' + *note;
         }
@@ -142,6 +143,9 @@ std::optional<QColor> FileView::tintColor(const std::optional<ConversionDisplayS
         return std::nullopt;
     if (state->hasError)
         return withOpacity(QColor(255, 59, 48), 0.3);
+    // Converted, but not as asked.
+    if (state->madeSmaller)
+        return withOpacity(QColor(255, 149, 0), 0.3);
     return withOpacity(QColor(52, 199, 89), 0.3);
 }
 

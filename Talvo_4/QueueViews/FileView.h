@@ -58,8 +58,9 @@ public:
 
     // The status text by the conversion's state (empty without one).
     static QString statusText(const std::optional<ConversionDisplayState>& state);
-    // The bar's tint: blue while paused, green when finished well, red when
-    // failed, none otherwise (also for a cancelled end); 30 % opaque.
+    // The bar's tint: blue while paused, green when finished well, orange
+    // when finished with the picture made smaller, red when failed, none
+    // otherwise (also for a cancelled end); 30 % opaque.
     static std::optional<QColor> tintColor(const std::optional<ConversionDisplayState>& state);
 
     explicit FileView(MediaFile& file, QWidget* parent = nullptr);

@@ -132,6 +132,34 @@ TEST(TalvoHelperPresets, PicturesSayWhyTheyFailAndKeepTheirOwnDimensions)
     }
 }
 
+// A picture the helper makes smaller than its source to keep to its
+// limits (here HEIC's longest side) is converted, but not as a plain
+// success: its progress line and the run's end on stderr say so in the
+// helper's words; a picture within the limits is a plain Done.
+TEST(TalvoHelperPresets, APictureMadeSmallerSaysSoOnStandardError)
+{
+    QTemporaryDir folder;
+    const QString wide = folder.filePath("wide.png");
+    ASSERT_TRUE(runFFmpeg({"-f", "lavfi", "-i", "color=c=0x3a7bd5:s=30000x64", "-frames:v", "1", wide}));
+    const QString small = folder.filePath("small.png");
+    ASSERT_TRUE(runFFmpeg({"-f", "lavfi", "-i", "color=c=0x3a7bd5:s=300x64", "-frames:v", "1", small}));
+    const QString outputs = folder.filePath("outputs");
+    ASSERT_TRUE(QDir().mkpath(outputs));
+    const RunResult result = runTalvo({"convert", "--preset", "HEIC", "--destination", outputs, wide, small});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    ASSERT_EQ(result.outputLines().size(), 2);
+    const QString said = "wide.png: HEIC and AVIF are read up to 16384 pixels a side and made up to 25 megapixels; "
+                         "the picture of 30000 × 64 pixels is made 16384 × 34 pixels.";
+    EXPECT_TRUE(result.standardError.contains(said)) << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.contains("wide.png: Done, made smaller")) << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.contains("small.png: Done\n")) << result.standardError.toStdString();
+    EXPECT_FALSE(result.standardError.contains("small.png: HEIC")) << result.standardError.toStdString();
+    QProcess size;
+    size.start("exiftool", {"-s3", "-ImageWidth", "-ImageHeight", result.outputLines().constFirst()});
+    ASSERT_TRUE(size.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(size.readAllStandardOutput()), "16384\n34\n");
+}
+
 // A picture whose name is long but legal converts through the helper to each
 // of its picture presets and to PDF: the outputs take the names, and nothing
 // else is left beside them.

@@ -54,6 +54,27 @@ TEST(AvailableMemory, TheTightestGroupLimitOnTheWayUpCounts)
     write(v1 + QStringLiteral("/job/memory.stat"), "cache 1\ntotal_inactive_file 500000000\n");
     EXPECT_EQ(AvailableMemory::roomUnderGroupLimits(v1 + QStringLiteral("/job"), v1), qint64(1'000'000'000));
     EXPECT_FALSE(AvailableMemory::roomUnderGroupLimits(v1, v1));
+
+    // All a process may have: the least limit on the way up, whatever is
+    // used; none without a limit.
+    EXPECT_EQ(AvailableMemory::leastGroupLimit(v2 + QStringLiteral("/user/app"), v2), qint64(8'000'000'000));
+    write(v2 + QStringLiteral("/user/app/memory.max"), "3000000000\n");
+    EXPECT_EQ(AvailableMemory::leastGroupLimit(v2 + QStringLiteral("/user/app"), v2), qint64(3'000'000'000));
+    EXPECT_EQ(AvailableMemory::leastGroupLimit(v1 + QStringLiteral("/job"), v1), qint64(2'000'000'000));
+    EXPECT_FALSE(AvailableMemory::leastGroupLimit(v1, v1));
+}
+
+TEST(AvailableMemory, TheWholeIsTheMachinesOrLessUnderALimit)
+{
+    const QByteArray meminfo = "MemTotal:       24576000 kB\nMemFree:         1000 kB\nMemAvailable:   17000000 kB\n";
+    EXPECT_EQ(AvailableMemory::memTotal(meminfo), qint64(24576000) * 1024);
+    EXPECT_FALSE(AvailableMemory::memTotal("MemAvailable: 1 kB\n"));
+    // The machine's own: at least what is available now.
+    const std::optional<qint64> total = AvailableMemory::totalBytes();
+    const std::optional<qint64> now = AvailableMemory::bytes();
+    ASSERT_TRUE(total);
+    ASSERT_TRUE(now);
+    EXPECT_GE(*total, *now);
 }
 
 TEST(AvailableMemory, SizesAreSaidInDecimalUnits)

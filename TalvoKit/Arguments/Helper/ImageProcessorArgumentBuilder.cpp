@@ -34,6 +34,18 @@ Resolution scaledSize(const Scaling& scaling, const Resolution& pictureSize)
     return box;
 }
 
+// The size the helper scales its decoded picture to by the scaling it is
+// written: a percentage of 1 to 1999, a frame with a side; others leave it.
+Resolution helperScaledSize(const Scaling& scaling, const Resolution& decoded)
+{
+    if (const std::optional<qint64> percentage = scaling.percentage())
+        return *percentage >= 1 && *percentage <= 1999 ? scaledSize(scaling, decoded) : decoded;
+    const std::optional<ResolutionScaling> frame = scaling.resolutionScaling();
+    if (!frame || (frame->width() == 0 && frame->height() == 0))
+        return decoded;
+    return scaledSize(scaling, decoded);
+}
+
 void merge(QVariantMap& payload, const QVariantMap& entries)
 {
     for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry)
@@ -94,17 +106,29 @@ QVariantMap entries(const BitmapImageFormat& format, const GroupCustomizations& 
     return payload;
 }
 
-std::optional<qint64> memoryNeed(const MediaFile& first, BitmapImageFileType type)
+std::optional<qint64> memoryNeed(const BitmapImageFormat& format, const GroupCustomizations& customizations,
+                                 const MediaFile& first)
 {
+    const auto* picture = qobject_cast<const PictureFile*>(&first);
     std::optional<PictureMemoryNeed::Samples> samples = PictureMemoryNeed::samplesOfFile(first.url().toLocalFile());
     if (!samples) {
-        const auto* picture = qobject_cast<const PictureFile*>(&first);
         if (!picture || picture->resolution().width() <= 0 || picture->resolution().height() <= 0)
             return std::nullopt;
         samples = PictureMemoryNeed::Samples{qint64(picture->resolution().width()),
                                              qint64(picture->resolution().height())};
     }
-    return PictureMemoryNeed::bytes(*samples, type);
+    const BitmapImageFileType type = format.bitmapFileFormat();
+    const QSize decoded = PictureMemoryNeed::decodedSize(*samples);
+    Resolution scaled(decoded.width(), decoded.height());
+    // The scaling the payload gives the helper (entries()), on the picture
+    // as the helper decodes it.
+    if (picture) {
+        const std::optional<Scaling> requested = customizations.scaling ? customizations.scaling : format.scaling();
+        if (const std::optional<Scaling> scaling =
+                sizeRestriction(requested, format.maximumResolution(), picture->resolution()))
+            scaled = helperScaledSize(*scaling, scaled);
+    }
+    return PictureMemoryNeed::bytes(*samples, scaled, type);
 }
 
 } // namespace ImagePayload

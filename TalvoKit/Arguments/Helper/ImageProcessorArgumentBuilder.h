@@ -29,10 +29,13 @@ std::optional<Scaling> sizeRestriction(const std::optional<Scaling>& requested, 
 // in which later entries replace earlier ones.
 QVariantMap entries(const BitmapImageFormat& format, const GroupCustomizations& customizations, const MediaFile& first);
 
-// The memory a conversion of the picture to the type needs: by the
-// samples its header gives, else by its measured size; none for a file of
-// no known size.
-std::optional<qint64> memoryNeed(const MediaFile& first, BitmapImageFileType type);
+// The memory a conversion of the picture to the format needs
+// (PictureMemoryNeed): by the samples its header gives, else by its
+// measured size, and by the size its encoder gets, after the scaling and
+// size limit the payload gives the helper (sizeRestriction) and the
+// helper's own limits; none for a file of no known size.
+std::optional<qint64> memoryNeed(const BitmapImageFormat& format, const GroupCustomizations& customizations,
+                                 const MediaFile& first);
 
 } // namespace ImagePayload
 
@@ -76,7 +79,7 @@ public:
     {
         if (this->files().isEmpty())
             return std::nullopt;
-        return ImagePayload::memoryNeed(*this->files().constFirst(), this->preset().imageFormat().bitmapFileFormat());
+        return ImagePayload::memoryNeed(this->preset().imageFormat(), this->customizations(), *this->files().constFirst());
     }
 
 private:

@@ -133,7 +133,13 @@ QString TalvoToolsConversion::unexplainedFailureMessage()
 TalvoToolsConversion::OutputLine TalvoToolsConversion::parseLine(const QString& line)
 {
     if (line.startsWith(customErrorPrefix()))
-        return {fromOneLine(line.mid(customErrorPrefix().size())), std::nullopt};
+        return {fromOneLine(line.mid(customErrorPrefix().size())), std::nullopt, std::nullopt};
+    static const QRegularExpression madeSmallerPattern(QStringLiteral("^Warning: (?<sentence>.*is made \\d+ × \\d+ pixels\\.)$"));
+    if (const QRegularExpressionMatch match = madeSmallerPattern.match(line); match.hasMatch()) {
+        QString sentence = fromOneLine(match.captured(QStringLiteral("sentence")));
+        sentence[0] = sentence[0].toUpper();
+        return {std::nullopt, std::nullopt, sentence};
+    }
     static const QRegularExpression progressPattern(QStringLiteral("Progress: (?<percentage>\\d+)%"));
     const QRegularExpressionMatch match = progressPattern.match(line);
     if (!match.hasMatch())
@@ -142,7 +148,7 @@ TalvoToolsConversion::OutputLine TalvoToolsConversion::parseLine(const QString& 
     const double percentage = match.captured(QStringLiteral("percentage")).toDouble(&valid);
     if (!valid)
         return {};
-    return {std::nullopt, percentage / 100.0};
+    return {std::nullopt, percentage / 100.0, std::nullopt};
 }
 
 QString TalvoToolsConversion::asOneLine(const QString& text)
@@ -178,6 +184,11 @@ QString TalvoToolsConversion::fromOneLine(const QString& line)
     return text;
 }
 
+QString TalvoToolsConversion::madeSmallerLine(const QString& sentence)
+{
+    return QStringLiteral("Warning: ") + asOneLine(sentence);
+}
+
 void TalvoToolsConversion::printCustomError(const QString& message)
 {
     const QByteArray line = (customErrorPrefix() + asOneLine(message) + QLatin1Char('\n')).toUtf8();
@@ -198,6 +209,10 @@ QCoro::Task<> TalvoToolsConversion::processLine(QString line, Output)
     }
     else if (parsed.progress)
         setProgress(*parsed.progress);
+    // A picture made smaller twice (within the budget, then to its
+    // format's limits) says both, each once.
+    else if (parsed.madeSmaller && !(m_madeSmaller && m_madeSmaller->contains(*parsed.madeSmaller)))
+        m_madeSmaller = m_madeSmaller ? *m_madeSmaller + u' ' + *parsed.madeSmaller : *parsed.madeSmaller;
     // A helper that sent no message of its own may still name a known cause
     // in its failure line; else the line names the failure by the helper's
     // identifiers, which stay in the output for the log.

@@ -47,11 +47,13 @@ public:
         speechToText,
     };
 
-    // What one output line says: a user-facing error key, or progress.
+    // What one output line says: a user-facing error key, progress, or that
+    // the picture was made smaller than asked, in the helper's words.
     struct OutputLine final
     {
         std::optional<QString> customErrorKey;
         std::optional<double> progress;
+        std::optional<QString> madeSmaller = std::nullopt;
         bool operator==(const OutputLine&) const = default;
     };
 
@@ -78,9 +80,16 @@ public:
     static std::optional<QString> setApplicationFolderOverride(std::optional<QString> folder);
 
     // Reads one line: an error line when it begins "CE: " (the rest is the
-    // key, read back from asOneLine's form; nothing else is looked at);
-    // otherwise the first "Progress: N%" anywhere in it; else nothing.
+    // key, read back from asOneLine's form; nothing else is looked at); a
+    // picture made smaller when it is a madeSmallerLine (the sentence, its
+    // first letter capital); otherwise the first "Progress: N%" anywhere in
+    // it; else nothing.
     static OutputLine parseLine(const QString& line);
+    // The helper's side: the line that says a picture was made smaller than
+    // its source or its scaling asked, to stay within what one conversion
+    // holds or what its format's decoders read: "Warning: " + the sentence
+    // as one line, which ends "is made W × H pixels.".
+    static QString madeSmallerLine(const QString& sentence);
     // The helper's side: writes "CE: " + message as one line on standard
     // output (see asOneLine).
     static void printCustomError(const QString& message);
@@ -105,12 +114,20 @@ public:
     // the helper's identifier, which is no word for the user).
     static QString unexplainedFailureMessage();
 
+    // How the run's lines said the picture was made smaller, in the
+    // helper's words, each sentence once in their order; none when it was
+    // not.
+    const std::optional<QString>& madeSmaller() const { return m_madeSmaller; }
+
 private:
     TalvoToolsConversion(QStringList arguments, std::optional<QString> serviceSocket, QObject* parent);
+
+    std::optional<QString> m_madeSmaller;
 
 protected:
     // Error lines set customError() to the key's translation in the main
     // bundle (the key itself without one); progress lines set progress();
+    // a picture made smaller sets madeSmaller();
     // without an error line, a failure line sets it to its known cause, else
     // to unexplainedFailureMessage(). The output a line came from is not
     // looked at.

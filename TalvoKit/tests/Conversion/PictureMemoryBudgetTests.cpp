@@ -2,6 +2,8 @@
 #include "TalvoKit/Presets/ImagePresets.h"
 #include "TalvoKit/Presets/PresetClass.h"
 #include "TalvoKit/Presets/PresetConversionAdapter.h"
+#include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
 #include "TalvoKit/tests/HelperStubSupport.h"
 #include "TalvoKit/tests/OneColourPNG.h"
@@ -12,6 +14,7 @@
 #include "HVCore/tests/ScopedHook.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,8 @@ protected:
         &ConversionTaskQueue::setChooser, [this](const Spawnery&, const ConversionTaskQueue::MediaFiles&) { return m_queue; }};
     ScopedHook<Spawnery::Queue::AvailableMemoryReader> m_reader{
         &Spawnery::Queue::setAvailableMemoryReader, [this]() -> std::optional<qint64> { return m_available; }};
+    ScopedHook<Spawnery::Queue::AvailableMemoryReader> m_totalReader{
+        &Spawnery::Queue::setTotalMemoryReader, []() -> std::optional<qint64> { return 64 * gigabyte; }};
 };
 
 } // namespace
@@ -117,6 +122,96 @@ TEST_F(PictureMemoryBudgetTest, PicturesTooLargeForTwoAtOnceAreConvertedOneAfter
     QFile log(helper.helperPath() + QStringLiteral(".log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), "start\nend\nstart\nend\n");
+}
+
+// A picture the helper made smaller than its source to stay within its
+// limits is no plain success: the conversion says so in the helper's words,
+// and the original the user wanted gone stays. Without such a line the
+// conversion completes as ever.
+TEST_F(PictureMemoryBudgetTest, APictureMadeSmallerSaysSoAndKeepsItsOriginal)
+{
+    TalvoKitSettings settings = TalvoKitSettings::kit();
+    const RemoveAction previousAction = settings.removeOriginalFilesAction();
+    settings.setRemoveOriginalFilesAction(RemoveAction::deleteFile());
+    const auto restore = qScopeGuard([&] { TalvoKitSettings::kit().setRemoveOriginalFilesAction(previousAction); });
+    const QString sentence = QStringLiteral(
+        "the picture of 20000 × 20000 pixels passes what one conversion holds in memory; it is made 10565 × 10565 pixels.");
+    const QString heif = QStringLiteral("HEIC and AVIF are read up to 16384 pixels a side and made up to 25 megapixels; "
+                                        "the picture of 10565 × 10565 pixels is made 5016 × 5016 pixels.");
+    struct Case
+    {
+        const char* name;
+        QList<QByteArray> lines;
+        std::optional<QString> madeSmaller;
+    };
+    const QList<Case> cases{
+        {"smaller", {TalvoToolsConversion::madeSmallerLine(sentence).toUtf8()}, QStringLiteral("The") + sentence.mid(3)},
+        // Each sentence once, in the order said.
+        {"twice",
+         {TalvoToolsConversion::madeSmallerLine(sentence).toUtf8(), TalvoToolsConversion::madeSmallerLine(heif).toUtf8(),
+          TalvoToolsConversion::madeSmallerLine(sentence).toUtf8()},
+         QStringLiteral("The") + sentence.mid(3) + u' ' + heif},
+        {"whole", {QByteArray("Warning: unknown marker 225.")}, std::nullopt},
+    };
+    const std::unique_ptr<Preset> preset = PresetClass::of<PNGPreset>().make();
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QByteArray script = "cp \"$2\" \"$3\"\n";
+        for (const QByteArray& line : testCase.lines)
+            script += "echo '" + line + "'\n";
+        const HelperStub helper(script + "echo 'Progress: 100%'\n");
+        const QString source = path(QString::fromLatin1(testCase.name) + QStringLiteral(".png"));
+        ASSERT_TRUE(writeOneColourPNG(source, 300, 200, 10, 20, 30));
+        const std::shared_ptr<Conversion> converting =
+            conversion(source, *preset, path(QString::fromLatin1(testCase.name) + QStringLiteral("-out.png")));
+        ASSERT_TRUE(converting);
+        converting->files().constFirst()->setRemoveOriginalAfterConversion(true);
+        ASSERT_TRUE(start(*converting));
+        ASSERT_TRUE(waitUntilFinished(*converting));
+        ASSERT_FALSE(converting->error()) << converting->error()->description().toStdString();
+        EXPECT_EQ(converting->madeSmaller(), testCase.madeSmaller);
+        if (testCase.madeSmaller) {
+            EXPECT_EQ(converting->progress().status, QStringLiteral("Completed. ") + *testCase.madeSmaller);
+            EXPECT_TRUE(QFile::exists(source));
+            EXPECT_NE(converting->destinationURL().toLocalFile(), source);
+            EXPECT_EQ(converting->keptOriginals(), QStringLiteral("The original “") + QString::fromLatin1(testCase.name)
+                                                       + QStringLiteral(".png” was kept: its output was made smaller."));
+        } else {
+            EXPECT_EQ(converting->progress().status, QStringLiteral("Completed."));
+            // The original went, and the output took its freed name.
+            EXPECT_EQ(converting->destinationURL().toLocalFile(), source);
+            EXPECT_FALSE(converting->keptOriginals());
+        }
+    }
+}
+
+// The size an encoder gets: the scaled picture within the helper's budget,
+// and for HEIC and AVIF within their decoders' limits.
+TEST(PictureMemoryNeed, TheEncoderGetsThePictureWithinTheHelpersLimits)
+{
+    using PictureMemoryNeed::Samples;
+    struct Case
+    {
+        const char* label;
+        Samples samples;
+        Resolution scaled;
+        BitmapImageFileType type;
+        QSize encoded;
+    };
+    const QList<Case> cases{
+        {"as decoded", {12000, 9000}, {12000, 9000}, BitmapImageFileType::jpegXL, {12000, 9000}},
+        {"scaled down", {12000, 9000}, {3000, 2250}, BitmapImageFileType::jpegXL, {3000, 2250}},
+        {"scaled up past the budget", {12000, 9000}, {24000, 18000}, BitmapImageFileType::jpeg, {12199, 9149}},
+        {"HEIC and AVIF pixels", {12000, 9000}, {12000, 9000}, BitmapImageFileType::avif, {5792, 4344}},
+        {"HEIC and AVIF side", {30000, 1000}, {30000, 1000}, BitmapImageFileType::heic, {16384, 546}},
+        {"decoded smaller, then HEIC's pixels", {20000, 20000}, {10565, 10565}, BitmapImageFileType::heic, {5016, 5016}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        EXPECT_EQ(PictureMemoryNeed::encodedSize(testCase.samples, testCase.scaled, testCase.type), testCase.encoded);
+    }
+    EXPECT_EQ(PictureMemoryNeed::decodedSize(Samples{20000, 20000, 3, 1}), QSize(10565, 10565));
+    EXPECT_EQ(PictureMemoryNeed::decodedSize(Samples{20000, 20000, 4, 2}), QSize(6469, 6469));
 }
 
 // The needs the kit counts: the encoders' measured bytes a pixel, up to

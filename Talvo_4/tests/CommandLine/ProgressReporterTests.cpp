@@ -16,10 +16,14 @@ TEST(ProgressReporter, PlainLinesOnlyWhenAFileChanges)
     // The same whole percentage writes nothing.
     reporter.update({{QStringLiteral("a.mov"), Phase::running, 0.425}, {QStringLiteral("b.mov"), Phase::waiting, 0}});
     reporter.update({{QStringLiteral("a.mov"), Phase::finished, 1}, {QStringLiteral("b.mov"), Phase::failed, 0}});
+    // A picture made smaller ends, but not as a plain Done.
+    reporter.update({{QStringLiteral("a.mov"), Phase::finished, 1},
+                     {QStringLiteral("b.mov"), Phase::failed, 0},
+                     {QStringLiteral("c.png"), Phase::madeSmaller, 1}});
     reporter.finish();
     EXPECT_EQ(written, (QStringList{QStringLiteral("a.mov: Waiting\n"), QStringLiteral("b.mov: Waiting\n"),
                                     QStringLiteral("a.mov: 42%\n"), QStringLiteral("a.mov: Done\n"),
-                                    QStringLiteral("b.mov: Failed\n")}));
+                                    QStringLiteral("b.mov: Failed\n"), QStringLiteral("c.png: Done, made smaller\n")}));
 }
 
 TEST(ProgressReporter, TerminalRewritesOneLineAndClearsIt)
@@ -28,11 +32,16 @@ TEST(ProgressReporter, TerminalRewritesOneLineAndClearsIt)
     ProgressReporter reporter(ProgressReporter::Style::terminal, 80, [&](const QString& text) { written.append(text); });
     reporter.update({{QStringLiteral("a.mov"), Phase::running, 0.5}, {QStringLiteral("b.mov"), Phase::finished, 1}});
     reporter.update({{QStringLiteral("a.mov"), Phase::running, 0.501}, {QStringLiteral("b.mov"), Phase::finished, 1}});
+    // A picture made smaller counts as ended.
+    reporter.update({{QStringLiteral("a.mov"), Phase::running, 0.501},
+                     {QStringLiteral("b.mov"), Phase::finished, 1},
+                     {QStringLiteral("c.png"), Phase::madeSmaller, 1}});
     reporter.finish();
-    ASSERT_EQ(written.size(), 2);
+    ASSERT_EQ(written.size(), 3);
     EXPECT_EQ(written[0], QStringLiteral("\r[1/2] a.mov: 50%\x1b[K"));
     EXPECT_FALSE(written[0].contains(QLatin1Char('\n')));
-    EXPECT_EQ(written[1], QStringLiteral("\r\x1b[K"));
+    EXPECT_EQ(written[1], QStringLiteral("\r[2/3] a.mov: 50%\x1b[K"));
+    EXPECT_EQ(written[2], QStringLiteral("\r\x1b[K"));
 }
 
 TEST(ProgressReporter, TerminalLineFitsTheWidth)

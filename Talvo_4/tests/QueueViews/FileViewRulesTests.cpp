@@ -41,6 +41,16 @@ ConversionDisplayState withoutMetadata(QString why, std::optional<QString> kept 
     return display;
 }
 
+// Finished with the picture made smaller than its source, its original
+// kept for it.
+ConversionDisplayState madeSmaller(QString why, std::optional<QString> kept = std::nullopt)
+{
+    ConversionDisplayState display = shown(State::finished, "Completed.", 1);
+    display.madeSmaller = std::move(why);
+    display.keptOriginals = std::move(kept);
+    return display;
+}
+
 QColor at30(int red, int green, int blue)
 {
     QColor color(red, green, blue);
@@ -77,6 +87,12 @@ TEST(FileViewRules, StatusTextAndTintByState)
         {"finished without the metadata, an original kept",
          withoutMetadata("The metadata of “a.png” was not copied: x.", "The original “a.png” was kept: y."),
          "Finished. The metadata of “a.png” was not copied: x. The original “a.png” was kept: y.", at30(52, 199, 89)},
+        {"finished, made smaller", madeSmaller("The picture is made 10 × 10 pixels."),
+         "Finished. The picture is made 10 × 10 pixels.", at30(255, 149, 0)},
+        {"finished, made smaller, its original kept",
+         madeSmaller("The picture is made 10 × 10 pixels.", "The original “a.png” was kept: its output was made smaller."),
+         "Finished. The picture is made 10 × 10 pixels. The original “a.png” was kept: its output was made smaller.",
+         at30(255, 149, 0)},
         {"failed with a message", shown(State::finished, "Failed.", 1, true, "The disk is full."), "The disk is full.",
          at30(255, 59, 48)},
         {"failed without one", shown(State::finished, "Failed.", 1, true), "Finished.", at30(255, 59, 48)},

@@ -223,6 +223,41 @@ TEST_F(FileViewTest, ARowThroughItsStates)
     EXPECT_EQ(outputs(), QStringList{QStringLiteral("clip.mp4")});
 }
 
+// A picture the helper made smaller than its source (HEIC's longest side)
+// finishes saying so in the helper's words, with an orange bar rather than
+// a plain green one.
+TEST_F(FileViewTest, APictureMadeSmallerSaysSoOnItsRow)
+{
+    const QString path = m_folder.filePath(QStringLiteral("wide.png"));
+    ASSERT_TRUE(TalvoTestSupport::runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("color=c=0x3a7bd5:s=30000x64"), QStringLiteral("-frames:v"),
+                                             QStringLiteral("1"), path}));
+    const std::shared_ptr<MediaFile> file = recognise(path);
+    ASSERT_NE(file, nullptr);
+    const auto pictures = group(QStringLiteral("pictures"), {file});
+    Preset* heic = PresetRegistry::shared().presetNamed(QStringLiteral("HEIC"));
+    ASSERT_NE(heic, nullptr);
+    pictures->setPreset(heic);
+    ShownRow row(*file);
+    const QImage baseline = row.picture(QStringLiteral("FileView-made-smaller-before"));
+    QTest::mouseClick(row.view->startButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(HV::Testing::waitUntil([&] { return file->conversion() != nullptr; }, 30000));
+    const std::shared_ptr<Conversion> conversion = file->conversion();
+    ASSERT_TRUE(HV::Testing::waitUntil(
+        [&] { return row.view->displayState() && row.view->displayState()->state == Conversion::State::finished; },
+        120000));
+    ASSERT_FALSE(conversion->error().has_value()) << conversion->error()->description().toStdString();
+    const QImage finished = row.picture(QStringLiteral("FileView-made-smaller"));
+    const QString said = QStringLiteral("HEIC and AVIF are read up to 16384 pixels a side and made up to 25 megapixels; "
+                                        "the picture of 30000 × 64 pixels is made 16384 × 34 pixels.");
+    EXPECT_EQ(row.view->statusLabel()->text(), QStringLiteral("Finished. ") + said);
+    EXPECT_EQ(row.view->statusLabel()->toolTip(), row.view->statusLabel()->text());
+    const QPoint barEnd(row.bar().right() - 30, row.bar().center().y());
+    const Shift orange = meanShift(finished, baseline, QRect(barEnd - QPoint(3, 3), QSize(7, 7)));
+    EXPECT_GT(orange.red, orange.blue + 10);
+    EXPECT_GT(orange.red, orange.green);
+}
+
 // A conversion that fails shows the failure over the card and hides the
 // bar, keeping its room; the start button marks it and does nothing.
 TEST_F(FileViewTest, AFailedConversionCoversTheRow)

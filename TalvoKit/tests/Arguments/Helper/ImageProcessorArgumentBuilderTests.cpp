@@ -1,4 +1,5 @@
 #include "TalvoKit/Arguments/Helper/ImageProcessorArgumentBuilder.h"
+#include "TalvoKit/Arguments/Helper/PictureMemoryNeed.h"
 #include "TalvoKit/Arguments/ImageFilters/BlurImageFilters.h"
 #include "TalvoKit/Arguments/ImageFilters/ColorEffectImageFilters.h"
 #include "TalvoKit/Formats/Image/JPEGXLFormat.h"
@@ -227,4 +228,69 @@ TEST_F(ImagePayloadTest, ImagePresetsBuildThroughTheInstalledBuilder)
     EXPECT_EQ(decodedPayload(uri.value(3)).value(QStringLiteral("Format")).toInt(), 7);
     EXPECT_EQ(decodedPayload(uri.value(3)).value(QStringLiteral("AdditionalProperties")).toObject(),
               (QJsonObject{{QStringLiteral("NSImageInterlaced"), false}}));
+}
+
+// A conversion's memory need follows the picture its encoder is handed: the
+// source as the helper decodes it, after the preset's or the group's
+// scaling and the format's size limit, not the source's pixels.
+TEST_F(ImagePayloadTest, TheMemoryNeedFollowsTheSizeTheScalingGives)
+{
+    const auto jxl = PresetClass::of<JPEGXLPreset>().make();
+    const auto avif = PresetClass::of<AVIFPreset>().make();
+    const auto jpeg = PresetClass::of<JPEGPreset>().make();
+    const auto webp = PresetClass::of<WebPPreset>().make();
+    const auto fit = [](qint64 width, qint64 height) {
+        return Scaling::resolution(ResolutionScaling(width, height, ResolutionScaling::ScaleOptions::scaleDownToFit));
+    };
+    struct Case
+    {
+        const char* label;
+        Preset* preset;
+        BitmapImageFileType type;
+        std::optional<Scaling> scaling;
+        quint32 width;
+        quint32 height;
+        // What the preset's scaling makes of the decoded picture.
+        Resolution scaled;
+    };
+    const QList<Case> cases{
+        {"JPEG XL, as it is", jxl.get(), BitmapImageFileType::jpegXL, std::nullopt, 12000, 9000, {12000, 9000}},
+        {"JPEG XL, a quarter", jxl.get(), BitmapImageFileType::jpegXL, Scaling::percentual(25), 12000, 9000, {3000, 2250}},
+        {"JPEG XL, fitted into 2000 × 2000", jxl.get(), BitmapImageFileType::jpegXL, fit(2000, 2000), 12000, 9000,
+         {2000, 1500}},
+        {"JPEG XL, past the helper's limit", jxl.get(), BitmapImageFileType::jpegXL, std::nullopt, 20000, 20000,
+         {10565, 10565}},
+        {"JPEG XL, half of what the helper decodes", jxl.get(), BitmapImageFileType::jpegXL, Scaling::percentual(50),
+         20000, 20000, {5282, 5282}},
+        {"AVIF, a quarter", avif.get(), BitmapImageFileType::avif, Scaling::percentual(25), 12000, 9000, {3000, 2250}},
+        {"JPEG, twice", jpeg.get(), BitmapImageFileType::jpeg, Scaling::percentual(200), 12000, 9000, {24000, 18000}},
+        {"WebP, half, under its maximum", webp.get(), BitmapImageFileType::webP, Scaling::percentual(50), 12000, 9000,
+         {6000, 4500}},
+        {"JPEG XL, a percentage the helper does not take", jxl.get(), BitmapImageFileType::jpegXL,
+         Scaling::percentual(0), 12000, 9000, {12000, 9000}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        GroupCustomizations customizations;
+        customizations.scaling = testCase.scaling;
+        const std::shared_ptr<PictureFile> source = picture(testCase.width, testCase.height);
+        std::unique_ptr<ArgumentBuilder> builder = testCase.preset->createArgumentBuilder(
+            {source}, customizations, QUrl::fromLocalFile(QStringLiteral("/out/x")));
+        const std::optional<qint64> need = builder->memoryNeed();
+        ASSERT_TRUE(need);
+        const std::optional<PictureMemoryNeed::Samples> samples =
+            PictureMemoryNeed::samplesOfFile(source->url().toLocalFile());
+        ASSERT_TRUE(samples);
+        EXPECT_EQ(samples->width, testCase.width);
+        EXPECT_EQ(*need, PictureMemoryNeed::bytes(*samples, testCase.scaled, testCase.type));
+    }
+    // A 108-megapixel picture that the JPEG XL preset takes to a quarter
+    // needs a fraction of what it needs whole.
+    GroupCustomizations quarter;
+    quarter.scaling = Scaling::percentual(25);
+    const auto source = picture(12000, 9000);
+    const qint64 whole = *jxl->createArgumentBuilder({source}, {}, QUrl::fromLocalFile(QStringLiteral("/out/x")))->memoryNeed();
+    const qint64 scaled =
+        *jxl->createArgumentBuilder({source}, quarter, QUrl::fromLocalFile(QStringLiteral("/out/x")))->memoryNeed();
+    EXPECT_LT(scaled * 4, whole);
 }

@@ -88,8 +88,27 @@ TEST(TalvoToolsConversion, OutputLines)
         {QStringLiteral("x CE: y"), {}},
         {QStringLiteral("x CE: Progress: 5%"), {std::nullopt, 0.05}},
         {QString(), {}},
+        // A picture made smaller, in the helper's words, its first letter
+        // capital; other warnings are no such line.
+        {QStringLiteral("Warning: the picture of 20000 × 20000 pixels passes what one conversion holds in memory; it is "
+                        "made 10565 × 10565 pixels."),
+         {std::nullopt, std::nullopt,
+          QStringLiteral("The picture of 20000 × 20000 pixels passes what one conversion holds in memory; it is made "
+                         "10565 × 10565 pixels.")}},
+        {QStringLiteral("Warning: HEIC and AVIF are read up to 16384 pixels a side and made up to 25 megapixels; the "
+                        "picture of 30000 × 1000 pixels is made 16384 × 546 pixels."),
+         {std::nullopt, std::nullopt,
+          QStringLiteral("HEIC and AVIF are read up to 16384 pixels a side and made up to 25 megapixels; the picture of "
+                         "30000 × 1000 pixels is made 16384 × 546 pixels.")}},
+        {QStringLiteral("Warning: unknown marker 225."), {}},
+        {QStringLiteral("Log: Warning: the picture is made 1 × 1 pixels."), {}},
+        {QStringLiteral("Warning: the picture is made 10 × 10 pixels. Progress: 5%"), {std::nullopt, 0.05}},
     };
-    // The helper's writer makes exactly the line the reader takes.
+    // The helper's writers make exactly the lines the reader takes.
+    EXPECT_EQ(TalvoToolsConversion::parseLine(TalvoToolsConversion::madeSmallerLine(
+                                                  QStringLiteral("the page of 9 × 9 pixels is made 3 × 3 pixels.")))
+                  .madeSmaller,
+              QStringLiteral("The page of 9 × 9 pixels is made 3 × 3 pixels."));
     {
         LogCapture output;
         TalvoToolsConversion::printCustomError(QStringLiteral("The picture is damaged."));
@@ -107,6 +126,7 @@ TEST(TalvoToolsConversion, OutputLines)
         SCOPED_TRACE(testCase.line.toStdString());
         const OutputLine parsed = TalvoToolsConversion::parseLine(testCase.line);
         EXPECT_EQ(parsed.customErrorKey, testCase.expected.customErrorKey);
+        EXPECT_EQ(parsed.madeSmaller, testCase.expected.madeSmaller);
         ASSERT_EQ(parsed.progress.has_value(), testCase.expected.progress.has_value());
         if (parsed.progress) {
             EXPECT_DOUBLE_EQ(*parsed.progress, *testCase.expected.progress);
