@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+
 QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::optional<Spawnery::CustomError> customError)
 {
     const QPointer<Conversion> self(this);
@@ -60,9 +62,16 @@ QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::op
         customError = Spawnery::CustomError(*lostLink);
     if (error != Spawnery::ExecutionError::userCancelled && m_sourcePins) {
         for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {
-            const QString link = file ? m_sourcePins->readerPath(*file) : QString();
-            if (link.isEmpty() || link == file->url().toLocalFile() || QFileInfo(link).isSymLink()
-                || !QFileInfo::exists(file->url().toLocalFile()))
+            if (!file || !QFileInfo::exists(file->url().toLocalFile()))
+                continue;
+            // Its programs' link (to their own /dev/fd) and this process's
+            // (through /proc): either gone is the cause.
+            const QString own = file->url().toLocalFile();
+            const QStringList links{m_sourcePins->readerPath(*file),
+                                    m_sourcePins->isPinned() ? m_sourcePins->paths().value(file.get()) : QString()};
+            if (std::none_of(links.begin(), links.end(), [&own](const QString& link) {
+                    return !link.isEmpty() && link != own && !QFileInfo(link).isSymLink();
+                }))
                 continue;
             customError = Spawnery::CustomError(Localized(
                 QStringLiteral("“%@” could not be read: its link in the private temporary folder %@ was removed "

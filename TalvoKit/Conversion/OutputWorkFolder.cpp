@@ -420,8 +420,13 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
 
 std::optional<QString> OutputWorkFolder::lostLinkText() const
 {
-    struct stat status {};
-    if (m_linkPath.isEmpty() || ::lstat(QFile::encodeName(m_linkPath).constData(), &status) == 0 || errno != ENOENT)
+    // The link of this process's own and the one the writers are handed:
+    // either gone is the cause.
+    const auto went = [](const QString& link) {
+        struct stat status {};
+        return !link.isEmpty() && ::lstat(QFile::encodeName(link).constData(), &status) != 0 && errno == ENOENT;
+    };
+    if (!went(m_linkPath) && !went(m_handedLinkPath))
         return std::nullopt;
     return kitText(QStringLiteral("“%@” could not be written: its writers' link in the private temporary folder %@ was "
                                   "removed during the conversion; nothing was written to %@."),

@@ -132,7 +132,11 @@ TEST_F(TalvoOpenFileLimit, WhereDescriptorsRunOutTheFailuresSaySoAndLeaveNoWorkF
             EXPECT_TRUE(failure.contains(QStringLiteral("Too many open files"))) << failure.toStdString();
             EXPECT_FALSE(failure.contains(QStringLiteral("nknown"))) << failure.toStdString();
         }
-        EXPECT_LE(run.outputLines().size() + failures.size(), files.size()) << run.standardError.right(3000).toStdString();
+        // A converted file may also say that its metadata was not copied:
+        // it is listed all the same.
+        const qsizetype notes = failures.filter(QStringLiteral("talvo: The metadata of ")).size();
+        EXPECT_LE(run.outputLines().size() + failures.size() - notes, files.size())
+            << run.standardError.right(3000).toStdString();
         EXPECT_EQ(QDir(destination).entryList({QStringLiteral("*.") + batch.extension}, QDir::Files).size(),
                   run.outputLines().size());
         EXPECT_EQ(workFolders(destination), QStringList());

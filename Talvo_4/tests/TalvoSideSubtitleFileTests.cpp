@@ -50,10 +50,9 @@ TEST(TalvoSideSubtitleFile, AFileOrCueThatCannotGoIntoTheOutputIsLeftOutWithANot
          QStringLiteral("talvo: 'clip.srt' is left out of clip.mp4: it holds a line longer than 32 KB."), {}},
         {"NUL bytes", "1\n00:00:00,500 --> 00:00:01,000\nHel" + QByteArray(1, '\0') + "lo\n", false,
          QStringLiteral("talvo: 'clip.srt' is left out of clip.mp4: it holds NUL bytes, so it is no text."), {}},
-        {"a full temporary folder", plain, true,
-         QStringLiteral("talvo: 'clip.srt' is left out of clip.mp4: it could not be copied into the temporary folder (No "
-                        "space left on device)."),
-         {}},
+        // A private folder that cannot be made on the full volume is passed
+        // over for the next place (the cache folder): nothing is left out.
+        {"a full temporary folder", plain, true, {}, QStringLiteral("1\n00:00:00,500 --> 00:00:01,000\nHello")},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -82,7 +81,10 @@ TEST(TalvoSideSubtitleFile, AFileOrCueThatCannotGoIntoTheOutputIsLeftOutWithANot
         }
 
         EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
-        EXPECT_TRUE(result.standardError.contains(testCase.notice)) << result.standardError.toStdString();
+        if (testCase.notice.isEmpty())
+            EXPECT_FALSE(result.standardError.contains(QStringLiteral("is left out"))) << result.standardError.toStdString();
+        else
+            EXPECT_TRUE(result.standardError.contains(testCase.notice)) << result.standardError.toStdString();
         ASSERT_EQ(result.outputLines().size(), 1) << result.standardError.toStdString();
         const QString output = result.outputLines().constFirst();
         const Probe probed = probe(output);

@@ -7,6 +7,7 @@
 
 #include "HVCoreUI/Controls/CircularProgressView.h"
 #include "HVCoreUI/Controls/ElidedLabel.h"
+#include "HVCoreUI/Tooltips/View+Tooltips.h"
 #include "HVCoreUI/Environment/Environment.h"
 #include "HVCoreUI/Errors/ErrorAlert.h"
 #include "HVCoreUI/tests/FakeFileManager.h"
@@ -250,8 +251,15 @@ TEST_F(FileViewTest, APictureMadeSmallerSaysSoOnItsRow)
     const QImage finished = row.picture(QStringLiteral("FileView-made-smaller"));
     const QString said = QStringLiteral("HEIC and AVIF are read up to 16384 pixels a side and made up to 25 megapixels; "
                                         "the picture of 30000 × 64 pixels is made 16384 × 34 pixels.");
-    EXPECT_EQ(row.view->statusLabel()->text(), QStringLiteral("Finished. ") + said);
-    EXPECT_EQ(row.view->statusLabel()->toolTip(), row.view->statusLabel()->text());
+    ElidedLabel* status = row.view->statusLabel();
+    EXPECT_EQ(status->fullText(), QStringLiteral("Finished. ") + said);
+    EXPECT_EQ(status->accessibleName(), status->fullText());
+    // Cut with "…" in a narrow row, and whole on hover.
+    if (status->isElided()) {
+        const auto* overlay = status->findChild<TooltipOverlay*>();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->text(), status->fullText());
+    }
     const QPoint barEnd(row.bar().right() - 30, row.bar().center().y());
     const Shift orange = meanShift(finished, baseline, QRect(barEnd - QPoint(3, 3), QSize(7, 7)));
     EXPECT_GT(orange.red, orange.blue + 10);
