@@ -11,6 +11,8 @@
 #include "HVCore/Settings/PropertyList.h"
 #include "HVCore/Settings/SettingsManager.h"
 #include "HVCore/System/OpenFileLimit.h"
+#include "HVCore/Concurrency/FileCoordination.h"
+#include "HVCore/Concurrency/ReadyThreads.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +23,11 @@
 #include <optional>
 
 namespace {
+
+// A hard limit on open files below which the thread pools are made ready
+// at the start, and their threads then.
+constexpr rlim_t lowOpenFileLimit = 4096;
+constexpr int readyThreads = 4;
 
 QCoro::Task<> runCommand(TalvoCommandLine* commandLine, CommandLineArguments::Command command)
 {
@@ -42,8 +49,15 @@ QCoro::Task<> runCommand(TalvoCommandLine* commandLine, CommandLineArguments::Co
 int main(int argc, char** argv)
 {
     // Before anything is opened: a batch holds many files at once.
-    OpenFileLimit::raise();
+    const rlim_t openFiles = OpenFileLimit::raise();
     Console::capture();
+    // Under a low hard limit a batch may hold every descriptor there is
+    // while a pool would start a thread: the pools get a few threads now,
+    // which they keep.
+    if (openFiles < lowOpenFileLimit) {
+        HV::ReadyThreads::keep(*QThreadPool::globalInstance(), readyThreads);
+        HV::ReadyThreads::keep(HV::FileCoordinator::threads(), readyThreads);
+    }
     // A settings file that cannot be used is moved aside: the user hears of
     // it, not only the log.
     SettingsManager::setLoadProblemReporter([](const QString& line) {

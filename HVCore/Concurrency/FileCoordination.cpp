@@ -26,6 +26,15 @@ QThreadPool& coordinationThreads()
     return pool;
 }
 
+} // namespace
+
+QThreadPool& threads()
+{
+    return coordinationThreads();
+}
+
+namespace {
+
 using BlockingCall = std::function<void(const std::function<void(const QUrl&)>&)>;
 
 QFuture<QUrl> runInBackground(BlockingCall call)

@@ -3,6 +3,7 @@
 #include "HVCore/Platform/FileCoordinator.h"
 
 #include <QCoro/QCoroTask>
+#include <QThreadPool>
 #include <QUrl>
 
 // Waiting for coordinated access to a file without blocking the caller.
@@ -23,5 +24,8 @@ QCoro::Task<QUrl> coordinateReading(QUrl url, ReadingOptions options);
 
 // The same for writing.
 QCoro::Task<QUrl> coordinateWriting(QUrl url, WritingOptions options);
+
+// The pool the waits run on, a thread each.
+QThreadPool& threads();
 
 } // namespace HV::FileCoordinator
