@@ -18,6 +18,7 @@
 // fraction of the helper's time, which is what the service is for.
 
 #include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
+#include "TalvoTools/Service/SocketAddress.h"
 #include "TalvoTools/Service/WholeTransfer.h"
 
 #include <cerrno>
@@ -89,31 +90,6 @@ bool findHandedDescriptors(std::vector<int>& found)
     }
     ::closedir(listing);
     return found.size() <= std::size_t(ServiceProtocol::largestHandedCount);
-}
-
-// The socket's address: its name in its folder, held open at `folder`,
-// through this process's /proc/self/fd, which is short whatever the
-// folder's path; the whole path where that cannot be used and the path
-// fits. False when neither can.
-bool addressOf(const char* socketPath, int folder, sockaddr_un& address)
-{
-    address = {};
-    address.sun_family = AF_UNIX;
-    const char* const slash = std::strrchr(socketPath, '/');
-    const std::string name = slash ? slash + 1 : socketPath;
-    const std::string throughFolder = "/proc/self/fd/" + std::to_string(folder);
-    struct stat seen {};
-    struct stat held {};
-    if (folder >= 0 && !name.empty() && ::stat(throughFolder.c_str(), &seen) == 0 && ::fstat(folder, &held) == 0
-        && seen.st_dev == held.st_dev && seen.st_ino == held.st_ino
-        && throughFolder.size() + 1 + name.size() < sizeof address.sun_path) {
-        std::strcpy(address.sun_path, (throughFolder + '/' + name).c_str());
-        return true;
-    }
-    if (std::strlen(socketPath) >= sizeof address.sun_path)
-        return false;
-    std::strcpy(address.sun_path, socketPath);
-    return true;
 }
 
 // The folder of the socket's path.
@@ -192,7 +168,8 @@ void callService(const char* socketPath, int argc, char** argv)
         return;
     const int socketFolder = ::open(folderOf(socketPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     sockaddr_un address{};
-    const bool addressed = addressOf(socketPath, socketFolder, address);
+    const char* const slash = std::strrchr(socketPath, '/');
+    const bool addressed = SocketAddress::of(socketPath, socketFolder, slash ? slash + 1 : socketPath, address);
     const int connection = addressed ? connectToService(address, socketPath) : -1;
     if (socketFolder >= 0)
         ::close(socketFolder);

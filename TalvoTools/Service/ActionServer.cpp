@@ -1,4 +1,5 @@
 #include "TalvoTools/Service/ActionServer.h"
+#include "TalvoTools/Service/SocketAddress.h"
 #include "TalvoTools/Service/WholeTransfer.h"
 
 #include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
@@ -96,28 +97,6 @@ struct SocketFolder
         struct stat named {};
         return ::fstatat(descriptor, name.c_str(), &inFolder, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(inFolder.st_mode)
                && ::lstat(socketPath, &named) == 0 && HV::HeldFileName::isSameFile(inFolder, named);
-    }
-
-    // The socket's address: its name in the folder held, through
-    // /proc/self/fd; its path where that cannot be used and the path fits.
-    // False when neither can.
-    bool addressOf(sockaddr_un& address, const char* socketPath) const
-    {
-        address = {};
-        address.sun_family = AF_UNIX;
-        const std::string throughFolder = "/proc/self/fd/" + std::to_string(descriptor);
-        struct stat seen {};
-        struct stat held {};
-        if (::stat(throughFolder.c_str(), &seen) == 0 && ::fstat(descriptor, &held) == 0
-            && HV::HeldFileName::isSameFile(seen, held)
-            && throughFolder.size() + 2 + name.size() < sizeof address.sun_path) {
-            std::strcpy(address.sun_path, (throughFolder + '/' + name).c_str());
-            return true;
-        }
-        if (std::strlen(socketPath) >= sizeof address.sun_path)
-            return false;
-        std::strcpy(address.sun_path, socketPath);
-        return true;
     }
 
     // Removes an earlier service's socket at the name (or the given one);
@@ -369,7 +348,7 @@ int ActionServer::serve(const char* socketPath, Runner runner, void (*prepare)()
     // /proc/self/fd, whatever the length of the folder's path (by its path
     // where that cannot be used and the path fits).
     sockaddr_un address{};
-    if (!folder.addressOf(address, socketPath)) {
+    if (!SocketAddress::of(socketPath, folder.descriptor, folder.name, address)) {
         say("The helper's service cannot serve at %s: the path is too long.", socketPath);
         return 1;
     }
