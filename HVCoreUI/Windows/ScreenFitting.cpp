@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -171,13 +172,28 @@ protected:
 
 private:
     // The window manager has framed the window: its title bar is known now.
-    static void noticeFrame(QWidget* window)
+    static void noticeFrame(QWidget* window, int triesLeft = frameLooks)
     {
-        if (window->property(awaitsFrameProperty).toBool() && !frameOf(window).isNull()) {
+        if (!window->property(awaitsFrameProperty).toBool())
+            return;
+        if (!frameOf(window).isNull()) {
             window->setProperty(awaitsFrameProperty, false);
             fitToScreen(window);
+            return;
+        }
+        // Shown or activated before its frame is known: the frame's extents
+        // come in a property of the window manager's, which no event of the
+        // window tells, so the window looks again a few times.
+        if (window->testAttribute(Qt::WA_Moved) && triesLeft > 0) {
+            QTimer::singleShot(frameLookInterval, window,
+                               [window, triesLeft] { noticeFrame(window, triesLeft - 1); });
         }
     }
+
+    // How often, and how far apart, a window placed by its content looks
+    // for its frame once it is shown: two seconds in all.
+    static constexpr int frameLooks = 20;
+    static constexpr int frameLookInterval = 100;
 
     // The widget whose native window this is, among those awaiting their
     // frame.
