@@ -1,4 +1,5 @@
 #include "HVCoreUI/tests/support/ScopedWindowManager.h"
+#include "HVCoreUI/tests/support/XDisplayAccess.h"
 
 #include "HVCoreUI/tests/support/Interaction.h"
 
@@ -18,34 +19,20 @@
 
 namespace HV::Testing {
 
-namespace {
-
-xcb_connection_t* connection()
-{
-    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-} // namespace
-
 bool ScopedWindowManager::displayHasOne()
 {
-    xcb_connection_t* x11 = connection();
+    xcb_connection_t* x11 = xcbConnection();
     if (!x11)
         return false;
-    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(x11, xcb_intern_atom(x11, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    const xcb_atom_t atom = xcbAtom(x11, "_NET_SUPPORTING_WM_CHECK");
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x11));
-    if (!atom || screens.rem == 0)
+    if (atom == XCB_ATOM_NONE || screens.rem == 0)
         return false;
     // The window the root's property names, which names itself too while
     // its manager runs (the root's property outlives the manager).
     const auto named = [&](xcb_window_t window) -> xcb_window_t {
         const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-            xcb_get_property_reply(x11, xcb_get_property(x11, 0, window, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
+            xcb_get_property_reply(x11, xcb_get_property(x11, 0, window, atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
             &std::free);
         if (!property || property->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(property.get()) != 4)
             return XCB_WINDOW_NONE;
@@ -58,7 +45,7 @@ bool ScopedWindowManager::displayHasOne()
 ScopedWindowManager::ScopedWindowManager(const QString& program)
 {
     const QString path = QStandardPaths::findExecutable(program);
-    if (!connection() || path.isEmpty() || displayHasOne())
+    if (!xcbConnection() || path.isEmpty() || displayHasOne())
         return;
     const QByteArray file = path.toLocal8Bit();
     const pid_t process = fork();

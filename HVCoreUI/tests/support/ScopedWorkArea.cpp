@@ -1,4 +1,5 @@
 #include "HVCoreUI/tests/support/ScopedWorkArea.h"
+#include "HVCoreUI/tests/support/XDisplayAccess.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,14 +16,6 @@ namespace HV::Testing {
 
 namespace {
 
-xcb_connection_t* connection()
-{
-    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_window_t rootWindow(xcb_connection_t* connection)
 {
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -31,11 +24,7 @@ xcb_window_t rootWindow(xcb_connection_t* connection)
 
 xcb_atom_t workAreaAtom(xcb_connection_t* connection)
 {
-    static const char name[] = "_NET_WORKAREA";
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return xcbAtom(connection, "_NET_WORKAREA");
 }
 
 void writeWorkArea(xcb_connection_t* connection, const QByteArray& values)
@@ -57,7 +46,7 @@ bool awaitAvailableGeometry(const QRect& expected)
 
 ScopedWorkArea::ScopedWorkArea(const QRect& area)
 {
-    xcb_connection_t* x11 = connection();
+    xcb_connection_t* x11 = xcbConnection();
     if (!x11 || !QGuiApplication::primaryScreen())
         return;
     const xcb_atom_t atom = workAreaAtom(x11);
@@ -78,7 +67,7 @@ ScopedWorkArea::ScopedWorkArea(const QRect& area)
 
 ScopedWorkArea::~ScopedWorkArea()
 {
-    xcb_connection_t* x11 = connection();
+    xcb_connection_t* x11 = xcbConnection();
     if (!x11)
         return;
     if (m_hadWorkArea) {

@@ -1,4 +1,5 @@
 #include "HVCoreUI/tests/support/ShownWindowTitle.h"
+#include "HVCoreUI/tests/support/XDisplayAccess.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -10,17 +11,6 @@
 
 namespace HV::Testing {
 
-namespace {
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-} // namespace
 
 std::optional<QString> shownWindowTitle(QWidget* window)
 {
@@ -31,8 +21,8 @@ std::optional<QString> shownWindowTitle(QWidget* window)
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return std::nullopt;
-    const xcb_atom_t name = atom(connection, "_NET_WM_NAME");
-    const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
+    const xcb_atom_t name = xcbAtom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = xcbAtom(connection, "UTF8_STRING");
     if (name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
         return std::nullopt;
     const xcb_get_property_cookie_t cookie =
