@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,9 +18,18 @@ namespace HV {
 
 namespace {
 
-// Set on a window from its showing until the window manager's frame is
-// known and the window has been fitted with it.
-const char* const awaitsFrameProperty = "hvAwaitsWindowFrame";
+// Set on a window the fitter fitted as it showed, until it hides: the
+// window manager's frame it was last fitted with (none while unknown). A
+// window manager may tell a frame before it has settled on it (openbox, as
+// it reparents a window, tells a frame with no title bar for a moment), so
+// a window is fitted again whenever its frame turns out other than the one
+// it was fitted with; a window the user moves keeps its frame and its place.
+const char* const fittedFrameProperty = "hvFittedWindowFrame";
+
+// Set on a window for its first two seconds on the screen: a place or size
+// the window manager gives it then that leaves the screen (it may answer a
+// request that a later fitting has overtaken) is fitted again.
+const char* const settlingProperty = "hvSettlingWindow";
 
 QMargins frameOf(const QWidget* window)
 {
@@ -153,7 +163,9 @@ protected:
                 break;
             keepOffFullScreen(window);
             fitToScreen(window);
-            window->setProperty(awaitsFrameProperty, frameOf(window).isNull());
+            window->setProperty(fittedFrameProperty, QVariant::fromValue(frameOf(window)));
+            window->setProperty(settlingProperty, true);
+            lookForFrame(window, frameLooks);
             break;
         case QEvent::WindowActivate:
             if (window->testAttribute(Qt::WA_Moved))
@@ -164,44 +176,62 @@ protected:
             noticeFrame(window);
             break;
         default:
-            window->setProperty(awaitsFrameProperty, false);
+            window->setProperty(fittedFrameProperty, QVariant());
+            window->setProperty(settlingProperty, QVariant());
             break;
         }
         return false;
     }
 
 private:
-    // The window manager has framed the window: its title bar is known now.
-    static void noticeFrame(QWidget* window, int triesLeft = frameLooks)
+    // The window manager has framed the window, framed it otherwise than it
+    // was fitted with, or (while it settles) placed it off the screen: it is
+    // fitted with the frame it has now.
+    static void noticeFrame(QWidget* window)
     {
-        if (!window->property(awaitsFrameProperty).toBool())
+        const QVariant fitted = window->property(fittedFrameProperty);
+        if (!fitted.isValid())
             return;
-        if (!frameOf(window).isNull()) {
-            window->setProperty(awaitsFrameProperty, false);
+        const QMargins frame = frameOf(window);
+        if (frame.isNull())
+            return;
+        if (frame != fitted.value<QMargins>()) {
+            window->setProperty(fittedFrameProperty, QVariant::fromValue(frame));
             fitToScreen(window);
-            return;
-        }
-        // Shown or activated before its frame is known: the frame's extents
-        // come in a property of the window manager's, which no event of the
-        // window tells, so the window looks again a few times.
-        if (window->testAttribute(Qt::WA_Moved) && triesLeft > 0) {
-            QTimer::singleShot(frameLookInterval, window,
-                               [window, triesLeft] { noticeFrame(window, triesLeft - 1); });
+        } else if (window->property(settlingProperty).toBool()) {
+            fitToScreen(window);
         }
     }
 
-    // How often, and how far apart, a window placed by its content looks
-    // for its frame once it is shown: two seconds in all.
+    // A window placed by its content is neither moved nor resized when it
+    // is framed, and the frame's extents come in a property of the window
+    // manager's that no event of the window tells: it looks for its frame
+    // a few times once it is shown, and then has settled.
+    static void lookForFrame(QWidget* window, int triesLeft)
+    {
+        QTimer::singleShot(frameLookInterval, window, [window, triesLeft] {
+            if (!window->property(fittedFrameProperty).isValid())
+                return;
+            noticeFrame(window);
+            if (triesLeft > 1)
+                lookForFrame(window, triesLeft - 1);
+            else
+                window->setProperty(settlingProperty, QVariant());
+        });
+    }
+
+    // How often, and how far apart, a window looks for its frame once it
+    // is shown: two seconds in all.
     static constexpr int frameLooks = 20;
     static constexpr int frameLookInterval = 100;
 
-    // The widget whose native window this is, among those awaiting their
-    // frame.
+    // The widget whose native window this is, among those the fitter
+    // fitted.
     static QWidget* widgetOf(QObject* handle)
     {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->windowHandle() == handle)
-                return window->property(awaitsFrameProperty).toBool() ? window : nullptr;
+                return window->property(fittedFrameProperty).isValid() ? window : nullptr;
         }
         return nullptr;
     }

@@ -46,8 +46,11 @@ void keepDialogsOnScreen();
 
 // From now on every window of the program (main windows, dialogs and
 // sheets, tool windows; not menus, tooltips or splash screens) fits its
-// screen so, as it shows and once its frame is known: the application's
-// start calls it before its first window. A window the user moves later is left where the user puts it.
+// screen so, as it shows, once its frame is known, whenever the window
+// manager frames it otherwise, and when in its first two seconds the
+// window manager moves it off the screen: the application's start calls it
+// before its first window. A window the user moves later is left where the
+// user puts it.
 // A window of a fixed size shown at a scale other than 1 may grow by a
 // pixel in height, so that no window manager takes it for a full-screen
 // window.
