@@ -2,9 +2,13 @@
 
 #include "TalvoTools/ImageConversion/ImageMetadata.h"
 
+#include <QList>
 #include <QtEndian>
 
 #include <zlib.h>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -60,38 +64,89 @@ QByteArray jpegWithoutOrientation(const QByteArray& data)
     return data;
 }
 
-QByteArray pngWithoutOrientation(const QByteArray& data)
+const QByteArray& pngSignature()
 {
     static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (!data.startsWith(signature))
-        return data;
-    qsizetype offset = signature.size();
+    return signature;
+}
+
+// Calls the visitor with each chunk's offset, type and data length up to
+// IEND (not included); false when a chunk runs past the end.
+template<typename Visitor>
+bool forEachPNGChunk(const QByteArray& data, Visitor visit)
+{
+    qsizetype offset = pngSignature().size();
     while (offset + 12 <= data.size()) {
         const quint32 length = bigEndian32(data, offset);
         if (length > quint32(data.size() - offset - 12))
-            break;
+            return false;
         const QByteArray type = data.mid(offset + 4, 4);
         if (type == "IEND")
-            break;
-        if (type == "eXIf") {
-            const QByteArray payload = data.mid(offset + 8, length);
-            const QByteArray& header = ImageMetadata::exifHeader();
-            const QByteArray stripped = ImageMetadata::exifWithoutOrientation(header + payload);
-            if (!stripped.startsWith(header) || stripped.mid(header.size()) == payload)
-                return data;
-            const QByteArray block = stripped.mid(header.size());
-            const QByteArray typed = type + block;
-            const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.constData()),
-                                    uInt(typed.size()));
-            return data.left(offset) + bigEndianBytes(quint32(block.size())) + typed
-                   + bigEndianBytes(quint32(crc)) + data.mid(offset + 12 + length);
-        }
+            return true;
+        visit(offset, type, length);
         offset += 12 + length;
     }
-    return data;
+    return false;
+}
+
+QByteArray pngWithoutOrientation(const QByteArray& data)
+{
+    if (!data.startsWith(pngSignature()))
+        return data;
+    std::optional<qsizetype> exifOffset;
+    forEachPNGChunk(data, [&](qsizetype offset, const QByteArray& type, quint32) {
+        if (type == "eXIf" && !exifOffset)
+            exifOffset = offset;
+    });
+    if (!exifOffset)
+        return data;
+    const qsizetype offset = *exifOffset;
+    const quint32 length = bigEndian32(data, offset);
+    const QByteArray payload = data.mid(offset + 8, length);
+    const QByteArray& header = ImageMetadata::exifHeader();
+    const QByteArray stripped = ImageMetadata::exifWithoutOrientation(header + payload);
+    if (!stripped.startsWith(header) || stripped.mid(header.size()) == payload)
+        return data;
+    const QByteArray block = stripped.mid(header.size());
+    const QByteArray typed = QByteArrayLiteral("eXIf") + block;
+    const uLong crc =
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()));
+    return data.left(offset) + bigEndianBytes(quint32(block.size())) + typed + bigEndianBytes(quint32(crc))
+           + data.mid(offset + 12 + length);
+}
+
+QByteArray pngWithOneExifChunk(const QByteArray& data)
+{
+    if (!data.startsWith(pngSignature()))
+        return data;
+    QList<std::pair<qsizetype, qsizetype>> repeats; // offset and length of each chunk that goes
+    bool seen = false;
+    const bool whole = forEachPNGChunk(data, [&](qsizetype offset, const QByteArray& type, quint32 length) {
+        if (type != "eXIf")
+            return;
+        if (seen)
+            repeats.append({offset, 12 + qsizetype(length)});
+        seen = true;
+    });
+    if (!whole || repeats.isEmpty())
+        return data;
+    QByteArray kept;
+    kept.reserve(data.size());
+    qsizetype from = 0;
+    for (const auto& [offset, length] : std::as_const(repeats)) {
+        kept.append(data.constData() + from, offset - from);
+        from = offset + length;
+    }
+    kept.append(data.constData() + from, data.size() - from);
+    return kept;
 }
 
 } // namespace
+
+QByteArray EncodedExif::withOneExifBlock(const QByteArray& encoded, BitmapImageFileType fileType)
+{
+    return fileType == BitmapImageFileType::png ? pngWithOneExifChunk(encoded) : encoded;
+}
 
 QByteArray EncodedExif::withoutOrientation(const QByteArray& encoded, BitmapImageFileType fileType)
 {

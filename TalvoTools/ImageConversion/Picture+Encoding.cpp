@@ -184,11 +184,12 @@ std::optional<QByteArray> Picture::representation(BitmapImageFileType fileType, 
         }
         if (!buffer)
             return std::nullopt;
+        const QByteArray encoded = EncodedExif::withOneExifBlock(bytes(buffer, size), fileType);
         // libvips writes an Orientation as a required tag; the pixels are
         // upright, so the copied metadata carries none.
         if (metadata)
-            return EncodedExif::withoutOrientation(bytes(buffer, size), fileType);
-        return bytes(buffer, size);
+            return EncodedExif::withoutOrientation(encoded, fileType);
+        return encoded;
     } catch (const std::exception& error) {
         HelperOutput::writeLine(QStringLiteral("libvips cannot encode the picture: ") + VipsImaging::errorText(error));
         return std::nullopt;

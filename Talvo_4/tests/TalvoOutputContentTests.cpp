@@ -108,6 +108,36 @@ TEST_F(TalvoOutputContent, APhoneMovieKeepsItsMetadataThroughEveryVideoPreset)
     }
 }
 
+// A photo keeps its EXIF and XMP through every picture preset, and none says
+// its metadata was not copied. (A PNG that libvips wrote with its EXIF
+// block twice was refused by ExifTool: its XMP never came along.)
+TEST_F(TalvoOutputContent, APhotoKeepsItsMetadataThroughEveryPicturePreset)
+{
+    const QString photo = path(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc=size=320x240:duration=1"), QStringLiteral("-frames:v"),
+                           QStringLiteral("1"), photo}));
+    run(QStringLiteral("exiftool"),
+        {QStringLiteral("-overwrite_original"), QStringLiteral("-Artist=Someone"), QStringLiteral("-Make=Talvo Camera"),
+         QStringLiteral("-DateTimeOriginal=2020:01:02 03:04:05"), QStringLiteral("-XMP:Rating=4"), photo});
+    const QStringList names = {QStringLiteral("IFD0:Artist"), QStringLiteral("IFD0:Make"),
+                               QStringLiteral("ExifIFD:DateTimeOriginal"), QStringLiteral("XMP-xmp:Rating")};
+    const QJsonObject source = exifToolTags(photo);
+    for (const QString& name : names)
+        ASSERT_TRUE(source.contains(name)) << name.toStdString();
+    for (const QString& preset : {QStringLiteral("PNG"), QStringLiteral("JPEG"), QStringLiteral("HEIC")}) {
+        SCOPED_TRACE(preset.toStdString());
+        const RunResult result = convert(preset, {photo});
+        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        EXPECT_FALSE(result.standardError.contains(QStringLiteral("not copied"))) << result.standardError.toStdString();
+        const QString output = result.outputLines().value(0);
+        const QJsonObject tags = exifToolTags(output);
+        for (const QString& name : names)
+            EXPECT_EQ(tags.value(name), source.value(name)) << name.toStdString();
+        QFile::remove(output);
+    }
+}
+
 // Tags of single streams and of the source's container never become the
 // output's: a Matroska stream's number is no track number, a stream's
 // encoder is not the file's, and an MP4's brands are no ID3 frames.

@@ -2,6 +2,10 @@
 
 #include "TalvoTools/tests/ImageConversion/ImageConversionTestSupport.h"
 
+#include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -74,6 +78,36 @@ bool pngChunksAreSound(const QByteArray& data)
     return offset == data.size();
 }
 
+// The chunks of a PNG in their order, each whole (length, type, data and
+// CRC), and the file they make up.
+QList<QByteArray> pngChunks(const QByteArray& data)
+{
+    QList<QByteArray> chunks;
+    qsizetype offset = 8;
+    while (offset + 12 <= data.size()) {
+        const quint32 length = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(data.constData() + offset));
+        chunks.append(data.mid(offset, 12 + qsizetype(length)));
+        offset += 12 + qsizetype(length);
+    }
+    return chunks;
+}
+
+QByteArray pngOf(const QList<QByteArray>& chunks)
+{
+    QByteArray data("\x89PNG\r\n\x1a\n", 8);
+    for (const QByteArray& chunk : chunks)
+        data += chunk;
+    return data;
+}
+
+QList<QByteArray> pngChunkTypes(const QByteArray& data)
+{
+    QList<QByteArray> types;
+    for (const QByteArray& chunk : pngChunks(data))
+        types.append(chunk.mid(4, 4));
+    return types;
+}
+
 } // namespace
 
 // The Orientation leaves the EXIF block and everything else stays readable;
@@ -99,4 +133,60 @@ TEST(EncodedExifTests, TheOrientationLeavesJPEGAndPNGBlocks)
     }
     const QByteArray tiff = encodedWithOrientation(".tif");
     EXPECT_EQ(EncodedExif::withoutOrientation(tiff, BitmapImageFileType::tiff), tiff);
+}
+
+// A PNG holding its EXIF block twice, the second copy after the image data
+// (as libvips writes it), keeps the first alone: every chunk sound, the
+// pixels the same, and ExifTool writes into it. Bytes with one block, cut
+// short, or of another type come back as they are.
+TEST(EncodedExifTests, APNGKeepsOneExifBlock)
+{
+    // The file with its first eXIf chunk alone (libvips may have written
+    // two), and with that chunk once more before IEND.
+    QList<QByteArray> chunks;
+    for (const QByteArray& chunk : pngChunks(encodedWithOrientation(".png"))) {
+        if (chunk.mid(4, 4) != "eXIf" || !pngChunkTypes(pngOf(chunks)).contains("eXIf"))
+            chunks.append(chunk);
+    }
+    const QByteArray single = pngOf(chunks);
+    const qsizetype exif = pngChunkTypes(single).indexOf("eXIf");
+    ASSERT_GE(exif, 0);
+    chunks.insert(chunks.size() - 1, chunks[exif]);
+    const QByteArray doubled = pngOf(chunks);
+    ASSERT_EQ(pngChunkTypes(single).count("eXIf"), 1);
+    ASSERT_EQ(pngChunkTypes(doubled).count("eXIf"), 2);
+    ASSERT_EQ(pngChunkTypes(doubled).last(), "IEND");
+    ASSERT_TRUE(pngChunksAreSound(doubled));
+
+    const QByteArray kept = EncodedExif::withOneExifBlock(doubled, BitmapImageFileType::png);
+    const QList<QByteArray> types = pngChunkTypes(kept);
+    EXPECT_EQ(types.count("eXIf"), 1);
+    EXPECT_LT(types.indexOf("eXIf"), types.indexOf("IDAT"));
+    EXPECT_TRUE(pngChunksAreSound(kept));
+    EXPECT_EQ(kept, single);
+    EXPECT_EQ((decoded(kept) - decoded(doubled)).abs().max(), 0.0);
+    EXPECT_EQ(orientationAndMake(EncodedExif::withoutOrientation(kept, BitmapImageFileType::png)), QStringLiteral("- Talvo"));
+
+    // ExifTool refuses to write into the doubled file, and writes into the kept one.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto written = [&](const QByteArray& data, const char* name) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+            return -1;
+        file.close();
+        QProcess exiftool;
+        exiftool.start(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                                     QStringLiteral("-Artist=Someone"), path});
+        exiftool.waitForFinished(60000);
+        return exiftool.exitStatus() == QProcess::NormalExit ? exiftool.exitCode() : -1;
+    };
+    EXPECT_NE(written(doubled, "doubled.png"), 0);
+    EXPECT_EQ(written(kept, "kept.png"), 0);
+
+    EXPECT_EQ(EncodedExif::withOneExifBlock(single, BitmapImageFileType::png), single);
+    for (const qsizetype length : {qsizetype(0), qsizetype(20), doubled.size() - 20})
+        EXPECT_EQ(EncodedExif::withOneExifBlock(doubled.left(length), BitmapImageFileType::png), doubled.left(length));
+    EXPECT_EQ(EncodedExif::withOneExifBlock(doubled, BitmapImageFileType::jpeg), doubled);
 }
