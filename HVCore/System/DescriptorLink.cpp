@@ -1,5 +1,6 @@
 #include "HVCore/System/DescriptorLink.h"
 
+#include "HVCore/System/HandedLinks.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include <QDir>
@@ -81,10 +82,12 @@ DescriptorLink::DescriptorLink(int descriptor, QString folderName, QString fileN
     : m_descriptor(descriptor), m_folderName(std::move(folderName)), m_fileName(std::move(fileName)),
       m_path(std::move(path))
 {
+    HandedLinks::add(m_path, handedPath(), m_descriptor);
 }
 
 DescriptorLink::~DescriptorLink()
 {
+    HandedLinks::remove(m_path);
     const int folder = TemporaryDirectoryManager::temporaryDirectoryDescriptor();
     if (folder >= 0) {
         ::unlinkat(folder, QFile::encodeName(m_folderName + QLatin1Char('/') + m_fileName).constData(), 0);

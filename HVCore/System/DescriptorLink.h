@@ -19,8 +19,8 @@
 // which leads to /dev/fd/N: resolved in the opening process, it reaches the
 // very file there too. That link must go only to processes that hold the
 // descriptor at that number (this one, and the children it was handed to):
-// anyone else would open a file of its own. Main thread or any one thread
-// at a time.
+// anyone else would open a file of its own. The pair is among HandedLinks
+// while the object lives. Main thread or any one thread at a time.
 class DescriptorLink final
 {
 public:

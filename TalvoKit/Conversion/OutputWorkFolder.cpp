@@ -8,6 +8,7 @@
 #include "HVCore/Logging/HVError.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/DescriptorLink.h"
+#include "HVCore/System/HandedLinks.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 #include "HVCore/Text/CharacterExtensions.h"
 
@@ -415,6 +416,8 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     ::close(linkFolder);
     if (!linked)
         failInLinks(linkError);
+    if (handedTarget != target)
+        HandedLinks::add(made->m_linkPath, made->m_handedLinkPath, made->m_folder);
     return made;
 }
 
@@ -443,6 +446,8 @@ void OutputWorkFolder::discard()
 {
     liveFolders().remove(this);
     removePrivateOutput();
+    if (!m_linkPath.isEmpty())
+        HandedLinks::remove(m_linkPath);
     for (QString* link : {&m_linkPath, &m_handedLinkPath}) {
         if (!link->isEmpty())
             ::unlink(QFile::encodeName(std::exchange(*link, {})).constData());

@@ -34,7 +34,9 @@
 // answered. A worker that failed is gone, and the next command starts a
 // fresh one; a change of the program retires the workers of the old one.
 // A command whose arguments cannot travel one a line, or whose program does
-// not stay open, runs the program once instead, as before. Main thread.
+// not stay open, runs the program once instead, as before; so does a
+// command naming a link of this process's (HandedLinks) for a program that
+// cannot open those, which is handed the linked files. Main thread.
 class ExifToolWorkerPool final : public QObject
 {
     Q_OBJECT
@@ -152,7 +154,14 @@ private:
     // Stops idle and ending workers until a new one keeps within the limit,
     // and returns once they have ended (or after a bound).
     QCoro::Task<> makeRoomForWorker();
-    QCoro::Task<Spawnery::TaskResult> runOnce(ExifToolProgram program, QStringList arguments, QString subject);
+    QCoro::Task<Spawnery::TaskResult> runOnce(ExifToolProgram program, QStringList arguments, QString subject,
+                                              QList<int> handedDescriptors = {});
+    // run() once the slot is held, on a worker or once.
+    QCoro::Task<Spawnery::TaskResult> runInSlot(ExifToolProgram program, QStringList arguments,
+                                                std::chrono::milliseconds timeout, QString subject);
+    // Whether a failed answer may come from a program that cannot open the
+    // links it was given: it names no error, or only a missing file.
+    static bool mayNotReachLinks(const Spawnery::TaskResult& result);
     ExifToolWorker* takeIdleWorker(const ExifToolProgram& program);
     void giveBack(ExifToolWorker* worker);
     void retire(ExifToolWorker* worker);
@@ -170,6 +179,10 @@ private:
     std::vector<ExifToolWorker*> m_idle;
     QSet<ExifToolWorker*> m_held;
     QSet<QString> m_programsThatDoNotStayOpen;
+    // The programs that cannot open this process's links (HandedLinks),
+    // and those that failed as well when handed the files.
+    QSet<QString> m_programsThatCannotReachLinks;
+    QSet<QString> m_programsThatReachLinks;
     std::optional<ExifToolProgram> m_program;
     std::vector<std::weak_ptr<void>> m_reservations;
     // Workers in their warm-up, and the commands that wait for them rather

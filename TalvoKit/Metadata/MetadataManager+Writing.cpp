@@ -318,7 +318,9 @@ QCoro::Task<> MetadataManager::writeViaExifTool(Metadata metadata, QStringList a
         dictionary = metadata.dictionary();
     }
     dictionary = Internals::droppingFileOperationTags(dictionary);
-    dictionary.insert(QStringLiteral("SourceFile"), targetPath);
+    // The values are for the one file the command writes, by whichever
+    // path it reaches it (a program handed the file gets a path of its own).
+    dictionary.insert(QStringLiteral("SourceFile"), QStringLiteral("*"));
     const QByteArray json =
         QJsonDocument(QJsonArray{QJsonObject::fromVariantMap(dictionary)}).toJson(QJsonDocument::Indented);
 

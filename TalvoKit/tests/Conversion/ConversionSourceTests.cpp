@@ -7,6 +7,7 @@
 #include "TalvoKit/Conversion/Conversion.h"
 #include "TalvoKit/Conversion/ConversionTaskQueue.h"
 #include "TalvoKit/Media/TextFile.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Presets/PresetClass.h"
 #include "TalvoKit/Presets/PresetConversionAdapter.h"
 #include "TalvoKit/Presets/TextPresets.h"
@@ -219,6 +220,51 @@ TEST_F(ConversionSources, AnFFmpegInAPIDNamespaceOfItsOwnReadsAndWritesWhatItIsH
     ASSERT_FALSE(conversion->error()) << conversion->error()->description().toStdString();
     file->setConversion(nullptr);
     EXPECT_NEAR(durationOf(output), 2, 0.5);
+}
+
+// The user's ExifTool runs the real one in a PID namespace of its own: it
+// cannot open the links to this process's descriptors that its workers are
+// given, so it runs once a command, handed the held source and the work
+// folder, and the tags only it copies reach the output, beside the source
+// and on a volume open to all, with nothing said of metadata not copied.
+TEST_F(ConversionSources, AnExifToolInAPIDNamespaceOfItsOwnCopiesTheMetadataItIsHanded)
+{
+    if (!pidNamespacesRun())
+        GTEST_SKIP() << "unshare cannot make a PID namespace here (it needs root or user namespaces)";
+    const QString exiftool = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
+    ASSERT_FALSE(exiftool.isEmpty());
+    const QString wrapper = path(QStringLiteral("sandboxed-exiftool"));
+    write(wrapper, QStringLiteral("#!/bin/sh\nexec unshare --pid --fork --mount-proc '%1' \"$@\"\n").arg(exiftool).toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const auto restored = qScopeGuard(
+        [chosen = MetadataManager::customExifToolPath()] { MetadataManager::setCustomExifToolPath(chosen); });
+    MetadataManager::setCustomExifToolPath(wrapper);
+
+    const QString source = path(QStringLiteral("phone.mp4"));
+    makeClip(source, 1);
+    MetadataTesting::runTool(exiftool, {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                        QStringLiteral("-Keys:Make=Talvo Phone"), QStringLiteral("-Keys:Model=T1"), source});
+    const std::shared_ptr<MediaFile> file = recognised(source);
+    ASSERT_TRUE(file);
+    const std::unique_ptr<Preset> mp4 = PresetClass::of<MP4MPEG4BasedPreset>().make();
+    const MountedVolumes::OpenToAllVolume volume(m_folder.path());
+    QStringList outputs{path(QStringLiteral("out/phone.mp4"))};
+    if (!volume.unavailable())
+        outputs.append(QDir(volume.path()).filePath(QStringLiteral("phone.mp4")));
+    else
+        std::cout << "No volume open to all: " << volume.unavailable()->toStdString() << '\n';
+    for (const QString& output : std::as_const(outputs)) {
+        SCOPED_TRACE(output.toStdString());
+        const std::shared_ptr<Conversion> conversion = started(file, *mp4, output);
+        ASSERT_TRUE(conversion);
+        ASSERT_TRUE(waitUntilFinished(*conversion, 120000));
+        ASSERT_FALSE(conversion->error()) << conversion->error()->description().toStdString();
+        file->setConversion(nullptr);
+        EXPECT_FALSE(conversion->metadataNotCopied()) << conversion->metadataNotCopied()->toStdString();
+        const QVariantMap tags = MetadataTesting::exifToolTags(output, {QStringLiteral("-G1"), QStringLiteral("-Keys:all")});
+        EXPECT_EQ(tags.value(QStringLiteral("Keys:Make")).toString(), QStringLiteral("Talvo Phone"));
+        EXPECT_EQ(tags.value(QStringLiteral("Keys:Model")).toString(), QStringLiteral("T1"));
+    }
 }
 
 // An FFmpeg that closes what it was handed before it runs cannot open the
