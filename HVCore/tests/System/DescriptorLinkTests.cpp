@@ -1,4 +1,5 @@
 #include "HVCore/System/DescriptorLink.h"
+#include "HVCore/System/HandedLinks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,10 @@ TEST(DescriptorLink, LeadsToTheFileHeldWhateverItsPathNamesLater)
     EXPECT_EQ(QFileInfo(link->handedPath()).fileName(), QStringLiteral("notes.txt"));
     EXPECT_EQ(QFile::symLinkTarget(link->handedPath()), QStringLiteral("/dev/fd/%1").arg(descriptor));
     EXPECT_EQ(contents(link->handedPath()), QByteArray("the probed text"));
+    // The pair is among the handed links while the link lives.
+    const HandedLinks::HandedArguments handed = HandedLinks::handedArguments({link->path()});
+    EXPECT_EQ(handed.arguments, QStringList{link->handedPath()});
+    EXPECT_EQ(handed.descriptors, QList<int>{descriptor});
 
     const QString path = link->path();
     const QString handedPath = link->handedPath();
@@ -64,6 +69,7 @@ TEST(DescriptorLink, LeadsToTheFileHeldWhateverItsPathNamesLater)
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(gone).path())) << gone.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(linkFolder));
+    EXPECT_EQ(HandedLinks::handedArguments({path}).arguments, QStringList{path});
     EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1) << "the descriptor is closed with the link";
 }
 

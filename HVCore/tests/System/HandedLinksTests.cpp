@@ -1,13 +1,6 @@
-#include "HVCore/System/DescriptorLink.h"
 #include "HVCore/System/HandedLinks.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 // Arguments that are a link's path, or a path inside a folder's link, take
 // the twin's path and hand its descriptor once; other arguments, paths that
@@ -46,26 +39,4 @@ TEST(HandedLinks, ArgumentsThroughLinksTakeTheirTwins)
     const QStringList gone{QStringLiteral("/private/Outputs/key/out.mp4"), QStringLiteral("/private/link-a/clip.mov")};
     EXPECT_EQ(HandedLinks::handedArguments(gone).arguments, gone);
     EXPECT_TRUE(HandedLinks::handedArguments(gone).descriptors.isEmpty());
-}
-
-// A file's link is among them while it lives.
-TEST(HandedLinks, HoldADescriptorLinkWhileItLives)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString source = folder.filePath(QStringLiteral("notes.txt"));
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    const int descriptor = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(descriptor, 0);
-    auto link = DescriptorLink::make(descriptor, QStringLiteral("notes.txt"));
-    ASSERT_NE(link, nullptr);
-    const QString path = link->path();
-    const HandedLinks::HandedArguments handed = HandedLinks::handedArguments({path});
-    EXPECT_EQ(handed.arguments, QStringList{link->handedPath()});
-    EXPECT_EQ(handed.descriptors, QList<int>{descriptor});
-    link.reset();
-    EXPECT_EQ(HandedLinks::handedArguments({path}).arguments, QStringList{path});
 }
