@@ -56,8 +56,9 @@ ScopedWorkArea::ScopedWorkArea(const QRect& area)
         xcb_get_property_reply(x11, cookie, nullptr), &std::free);
     if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32) {
         m_hadWorkArea = true;
+        // The value's length is in bytes.
         m_previous = QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                                xcb_get_property_value_length(reply.get()) * 4);
+                                xcb_get_property_value_length(reply.get()));
     }
     // The screen's own pixels: the tests run at a scale of 1.
     const uint32_t values[4] = {uint32_t(area.x()), uint32_t(area.y()), uint32_t(area.width()), uint32_t(area.height())};
