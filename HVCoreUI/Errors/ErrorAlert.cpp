@@ -7,6 +7,7 @@
 #include "HVCore/Localization/Localized.h"
 
 #include <QEvent>
+#include <QMetaObject>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,8 +29,13 @@ ErrorAlert::~ErrorAlert()
 
 bool ErrorAlert::eventFilter(QObject* watched, QEvent* event)
 {
+    // The view's Show comes before its window is mapped, and a window is
+    // often raised and activated right after it is shown: an alert opened
+    // at once would be mapped first and could end up beneath it, holding
+    // the window's input where nobody sees it. It opens once the showing is
+    // done.
     if (watched == m_view && event->type() == QEvent::Show)
-        update();
+        QMetaObject::invokeMethod(this, &ErrorAlert::update, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 
@@ -65,8 +71,10 @@ void ErrorAlert::update()
     // Texts of errors are never markup; a long reason folds into the
     // details.
     HV::setAlertMessage(m_alert, error->failureReason().value_or(QString()));
-    if (!m_alert->isVisible())
+    if (!m_alert->isVisible()) {
         m_alert->open();
+        m_alert->raise();
+    }
 }
 
 namespace HV {

@@ -14,7 +14,8 @@ class ErrorManager;
 // failure reason (none without one; the recovery suggestion is not shown)
 // and whose one button is "OK". A new error opens it, another error while it
 // is open replaces its texts, and clearing the error closes it. An error
-// already present when the view is shown is presented then. However the
+// already present when the view is shown is presented once the showing is
+// done, above the view's window, whatever raised it meanwhile. However the
 // alert goes (OK, Escape, closed), the error is cleared, so an equal error
 // registered later is shown again. The alert lives as the view's child.
 class ErrorAlert final : public QObject
