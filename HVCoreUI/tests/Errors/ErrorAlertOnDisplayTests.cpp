@@ -67,17 +67,8 @@ int stackingPlace(xcb_connection_t* connection, xcb_window_t window)
 TEST(ErrorAlertOnDisplay, AnErrorThereBeforeItsWindowOpensIsShownAboveIt)
 {
     xcb_connection_t* connection = HV::Testing::xcbConnection();
-    if (!connection)
-        GTEST_SKIP() << "needs an X display";
-    if (HV::Testing::ScopedWindowManager::displayHasOne())
-        GTEST_SKIP() << "the display has a window manager of its own";
-    int managersRun = 0;
-    for (const char* manager : {"openbox", "jwm"}) {
-        const HV::Testing::ScopedWindowManager running{QString::fromLatin1(manager)};
-        if (!running.isRunning())
-            continue;
-        ++managersRun;
-        SCOPED_TRACE(manager);
+    const std::optional<QString> none = HV::Testing::ScopedWindowManager::underEach([&](const QString& manager) {
+        SCOPED_TRACE(manager.toStdString());
         ErrorManager errors;
         errors.registerError(HVError(QStringLiteral("Some stored settings could not be used.")));
         QWidget window;
@@ -100,15 +91,13 @@ TEST(ErrorAlertOnDisplay, AnErrorThereBeforeItsWindowOpensIsShownAboveIt)
             const int alertPlace = stackingPlace(connection, xcb_window_t(shown->winId()));
             return windowPlace >= 0 && alertPlace > windowPlace;
         });
-        HV::Testing::saveScreenshot(&window,
-                                    QStringLiteral("ErrorAlertAboveItsWindow-%1").arg(QString::fromLatin1(manager)));
-        HV::Testing::saveScreenshot(shown,
-                                    QStringLiteral("ErrorAlertAboveItsWindow-%1-alert").arg(QString::fromLatin1(manager)));
+        HV::Testing::saveScreenshot(&window, QStringLiteral("ErrorAlertAboveItsWindow-%1").arg(manager));
+        HV::Testing::saveScreenshot(shown, QStringLiteral("ErrorAlertAboveItsWindow-%1-alert").arg(manager));
         EXPECT_TRUE(above) << "window at " << stackingPlace(connection, xcb_window_t(window.winId())) << ", alert at "
                            << stackingPlace(connection, xcb_window_t(shown->winId()));
         shown->done(0);
         ASSERT_TRUE(HV::Testing::waitUntil([&] { return alert->alert() == nullptr; }));
-    }
-    if (managersRun == 0)
-        GTEST_SKIP() << "neither openbox nor jwm is installed";
+    });
+    if (none)
+        GTEST_SKIP() << none->toStdString();
 }

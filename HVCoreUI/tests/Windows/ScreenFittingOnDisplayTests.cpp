@@ -123,19 +123,10 @@ TEST(ScreenFittingOnDisplay, ASettingsWindowWithRoomDoesNotScroll)
 // size steps, can be taken for a full-screen one.)
 TEST(ScreenFittingOnDisplay, WindowsKeepTheirTitleBarsUnderAWindowManager)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs an X display";
-    if (HV::Testing::ScopedWindowManager::displayHasOne())
-        GTEST_SKIP() << "the display has a window manager of its own";
-    int managersRun = 0;
-    for (const char* manager : {"openbox", "jwm"}) {
-        const HV::Testing::ScopedWindowManager running{QString::fromLatin1(manager)};
-        if (!running.isRunning())
-            continue;
-        ++managersRun;
+    const std::optional<QString> none = HV::Testing::ScopedWindowManager::underEach([](const QString& manager) {
         for (const char* scale : {"1.5", "2"}) {
-            SCOPED_TRACE(std::string(manager) + " at " + scale);
-            const QString name = QStringLiteral("UnderWindowManager-%1-%2").arg(QString::fromLatin1(manager), QString::fromLatin1(scale));
+            SCOPED_TRACE(manager.toStdString() + " at " + scale);
+            const QString name = QStringLiteral("UnderWindowManager-%1-%2").arg(manager, QString::fromLatin1(scale));
             const QString folder = QDir(HV::Testing::screenshotFolder()).filePath(name);
             ASSERT_TRUE(QDir().mkpath(folder));
             QProcessEnvironment variables;
@@ -168,7 +159,7 @@ TEST(ScreenFittingOnDisplay, WindowsKeepTheirTitleBarsUnderAWindowManager)
             EXPECT_EQ(said, QStringList({QStringLiteral("Settings"), QStringLiteral("About"), QStringLiteral("Support")}))
                 << program.lines.join(u'\n').toStdString();
         }
-    }
-    if (managersRun == 0)
-        GTEST_SKIP() << "neither openbox nor jwm is installed";
+    });
+    if (none)
+        GTEST_SKIP() << none->toStdString();
 }

@@ -68,6 +68,25 @@ ScopedWindowManager::ScopedWindowManager(const QString& program)
     }
 }
 
+std::optional<QString> ScopedWindowManager::underEach(const std::function<void(const QString& program)>& body)
+{
+    if (!xcbConnection())
+        return QStringLiteral("needs an X display");
+    if (displayHasOne())
+        return QStringLiteral("the display has a window manager of its own");
+    int run = 0;
+    for (const QString& program : {QStringLiteral("openbox"), QStringLiteral("jwm")}) {
+        const ScopedWindowManager running(program);
+        if (!running.isRunning())
+            continue;
+        ++run;
+        body(program);
+    }
+    if (run == 0)
+        return QStringLiteral("neither openbox nor jwm is installed");
+    return std::nullopt;
+}
+
 ScopedWindowManager::~ScopedWindowManager()
 {
     if (m_process <= 0)

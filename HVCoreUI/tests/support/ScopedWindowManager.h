@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 #include <sys/types.h>
 
 namespace HV::Testing {
@@ -25,6 +28,12 @@ public:
 
     // Whether a window manager manages the display now.
     static bool displayHasOne();
+
+    // Runs the body under each window manager installed (openbox, then
+    // jwm), one after the other, each running for the body's call. Where
+    // none could run, why (no X display, one of the display's own, none
+    // installed), for the test to skip with; none where one ran.
+    static std::optional<QString> underEach(const std::function<void(const QString& program)>& body);
 
 private:
     pid_t m_process = -1;
