@@ -44,8 +44,7 @@ xcb_window_t topLevelOf(xcb_connection_t* connection, xcb_window_t window)
 int stackingPlace(xcb_connection_t* connection, xcb_window_t window)
 {
     const xcb_window_t frame = topLevelOf(connection, window);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const TreeReply reply = tree(connection, screen->root);
+    const TreeReply reply = tree(connection, HV::Testing::xcbRootWindow(connection));
     if (!reply)
         return -1;
     const xcb_window_t* children = xcb_query_tree_children(reply.get());

@@ -25,8 +25,8 @@ bool ScopedWindowManager::displayHasOne()
     if (!x11)
         return false;
     const xcb_atom_t atom = xcbAtom(x11, "_NET_SUPPORTING_WM_CHECK");
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x11));
-    if (atom == XCB_ATOM_NONE || screens.rem == 0)
+    const xcb_window_t root = xcbRootWindow(x11);
+    if (atom == XCB_ATOM_NONE || root == XCB_WINDOW_NONE)
         return false;
     // The window the root's property names, which names itself too while
     // its manager runs (the root's property outlives the manager).
@@ -38,7 +38,7 @@ bool ScopedWindowManager::displayHasOne()
             return XCB_WINDOW_NONE;
         return *static_cast<const xcb_window_t*>(xcb_get_property_value(property.get()));
     };
-    const xcb_window_t check = named(screens.data->root);
+    const xcb_window_t check = named(root);
     return check != XCB_WINDOW_NONE && named(check) == check;
 }
 

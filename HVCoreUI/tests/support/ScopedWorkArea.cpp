@@ -16,12 +16,6 @@ namespace HV::Testing {
 
 namespace {
 
-xcb_window_t rootWindow(xcb_connection_t* connection)
-{
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    return screens.rem > 0 ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
 xcb_atom_t workAreaAtom(xcb_connection_t* connection)
 {
     return xcbAtom(connection, "_NET_WORKAREA");
@@ -30,7 +24,7 @@ xcb_atom_t workAreaAtom(xcb_connection_t* connection)
 void writeWorkArea(xcb_connection_t* connection, const QByteArray& values)
 {
     const xcb_atom_t atom = workAreaAtom(connection);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, rootWindow(connection), atom, XCB_ATOM_CARDINAL, 32,
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcbRootWindow(connection), atom, XCB_ATOM_CARDINAL, 32,
                         uint32_t(values.size() / 4), values.constData());
     xcb_flush(connection);
 }
@@ -51,7 +45,7 @@ ScopedWorkArea::ScopedWorkArea(const QRect& area)
         return;
     const xcb_atom_t atom = workAreaAtom(x11);
     const xcb_get_property_cookie_t cookie
-        = xcb_get_property(x11, 0, rootWindow(x11), atom, XCB_ATOM_CARDINAL, 0, 1024);
+        = xcb_get_property(x11, 0, xcbRootWindow(x11), atom, XCB_ATOM_CARDINAL, 0, 1024);
     const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(x11, cookie, nullptr), &std::free);
     if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32) {
@@ -74,7 +68,7 @@ ScopedWorkArea::~ScopedWorkArea()
     if (m_hadWorkArea) {
         writeWorkArea(x11, m_previous);
     } else {
-        xcb_delete_property(x11, rootWindow(x11), workAreaAtom(x11));
+        xcb_delete_property(x11, xcbRootWindow(x11), workAreaAtom(x11));
         xcb_flush(x11);
     }
     QScreen* screen = QGuiApplication::primaryScreen();

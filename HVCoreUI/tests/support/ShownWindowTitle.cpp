@@ -1,7 +1,6 @@
 #include "HVCoreUI/tests/support/ShownWindowTitle.h"
 #include "HVCoreUI/tests/support/XDisplayAccess.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -11,15 +10,12 @@
 
 namespace HV::Testing {
 
-
 std::optional<QString> shownWindowTitle(QWidget* window)
 {
-    // The offscreen platform may answer for X11 too, without a display.
-    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb") || !window || !window->windowHandle())
-        return std::nullopt;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
+    // None but on the xcb platform: the offscreen one may answer for X11
+    // too, without a display.
+    xcb_connection_t* connection = xcbConnection();
+    if (!connection || !window || !window->windowHandle())
         return std::nullopt;
     const xcb_atom_t name = xcbAtom(connection, "_NET_WM_NAME");
     const xcb_atom_t utf8 = xcbAtom(connection, "UTF8_STRING");

@@ -9,7 +9,8 @@
 #include <memory>
 
 // What the UI tests that read or write an X display's properties share:
-// Qt's own connection to the display, and an atom by its name.
+// Qt's own connection to the display, its root window, and an atom by its
+// name.
 namespace HV::Testing {
 
 // None unless the application runs on the xcb platform.
@@ -19,6 +20,14 @@ inline xcb_connection_t* xcbConnection()
         return nullptr;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
+}
+
+// The first screen's root window; XCB_WINDOW_NONE when the display has no
+// screen.
+inline xcb_window_t xcbRootWindow(xcb_connection_t* connection)
+{
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    return screens.rem > 0 ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 // XCB_ATOM_NONE when the display gives none.
