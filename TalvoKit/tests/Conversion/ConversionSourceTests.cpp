@@ -13,6 +13,7 @@
 #include "TalvoKit/Presets/TextPresets.h"
 #include "TalvoKit/Presets/VideoCodecPresets.h"
 #include "TalvoKit/Presets/VideoToImagesPreset.h"
+#include "TalvoKit/tests/BuilderTestSupport.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
 #include "TalvoKit/tests/HelperStubSupport.h"
 #include "TalvoKit/tests/MetadataTestSupport.h"
@@ -234,8 +235,9 @@ TEST_F(ConversionSources, AnExifToolInAPIDNamespaceOfItsOwnCopiesTheMetadataItIs
     const QString exiftool = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
     ASSERT_FALSE(exiftool.isEmpty());
     const QString wrapper = path(QStringLiteral("sandboxed-exiftool"));
-    write(wrapper, QStringLiteral("#!/bin/sh\nexec unshare --pid --fork --mount-proc '%1' \"$@\"\n").arg(exiftool).toUtf8());
-    ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    BuilderTestSupport::writeScript(
+        wrapper, QStringLiteral("exec unshare --pid --fork --mount-proc '%1' \"$@\"\n").arg(exiftool).toUtf8());
+    ASSERT_TRUE(QFileInfo(wrapper).isExecutable());
     const auto restored = qScopeGuard(
         [chosen = MetadataManager::customExifToolPath()] { MetadataManager::setCustomExifToolPath(chosen); });
     MetadataManager::setCustomExifToolPath(wrapper);
@@ -314,11 +316,12 @@ TEST_F(ConversionSources, FFmpegAndTheMetadataCopyReadTheFileThatWasRecognised)
     const QString swapping = path(QStringLiteral("swapping-ffmpeg"));
     // Only a run that reads an input swaps (the builder asks FFmpeg for
     // its encoders before).
-    write(swapping, QStringLiteral("#!/bin/sh\nfor a; do [ \"$a\" = -i ] && [ -e '%1' ] && mv -f '%1' '%2'; done\n"
-                                   "exec '%3' \"$@\"\n")
-                        .arg(other, source, ffmpeg)
-                        .toUtf8());
-    ASSERT_TRUE(QFile::setPermissions(swapping, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    BuilderTestSupport::writeScript(
+        swapping, QStringLiteral("for a; do [ \"$a\" = -i ] && [ -e '%1' ] && mv -f '%1' '%2'; done\n"
+                                 "exec '%3' \"$@\"\n")
+                      .arg(other, source, ffmpeg)
+                      .toUtf8());
+    ASSERT_TRUE(QFileInfo(swapping).isExecutable());
     const std::optional<QString> customFFmpeg = FFmpegTask::cachedCustomFFmpegPath();
     FFmpegTask::setCachedCustomFFmpegPath(swapping);
     const auto restore = qScopeGuard([&] { FFmpegTask::setCachedCustomFFmpegPath(customFFmpeg); });
