@@ -2,6 +2,7 @@
 
 #include "Spawnery/Spawnery+Internal.h"
 #include "Spawnery/Spawnery+Queue.h"
+#include "Spawnery/Spawnery+TimeLimit.h"
 
 #include "HVCore/Logging/HVLog.h"
 
@@ -32,6 +33,8 @@ bool Spawnery::pause()
         return false;
     }
     setState(State::paused);
+    if (m_timeLimitClock)
+        m_timeLimitClock->pause();
     m_pauseDate = QDateTime::currentDateTimeUtc();
     Q_EMIT pauseDateChanged();
     return true;
@@ -52,6 +55,8 @@ bool Spawnery::resume()
         return false;
     }
     setState(State::running);
+    if (m_timeLimitClock)
+        m_timeLimitClock->run();
     if (m_pauseDate) {
         m_pauseTime += secondsSince(*m_pauseDate);
         m_pauseDate.reset();

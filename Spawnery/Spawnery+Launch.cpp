@@ -2,11 +2,13 @@
 
 #include "Spawnery/Spawnery+Queue.h"
 #include "Spawnery/Spawnery+RunChannels.h"
+#include "Spawnery/Spawnery+TimeLimit.h"
 
 #include "HVCore/Concurrency/Completion.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/OpenFileLimit.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
@@ -15,14 +17,18 @@
 
 #include <QCoroTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <coroutine>
 #include <cstring>
+#include <utility>
 
 #include <csignal>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +73,38 @@ QString launchFailureCause(const QString& launcherText)
     return launcherText;
 }
 
+// The descriptors every child is handed besides its own (see
+// passOnInheritedDescriptors()).
+QList<int>& passedOnDescriptors()
+{
+    static QList<int> descriptors;
+    return descriptors;
+}
+
+// One past the highest descriptor this process may hold, asked before the
+// fork: the child may not allocate.
+int highestDescriptorBound()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 65536;
+    return int(std::min<rlim_t>(limit.rlim_cur, rlim_t(1) << 20));
+}
+
+// Marks every descriptor from `first` on close-on-exec, in the forked child
+// (async-signal-safe calls only): at once where the kernel can, else one at
+// a time below `bound`.
+void closeOnExecFrom(int first, int bound)
+{
+    if (::close_range(unsigned(first), ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    for (int descriptor = first; descriptor < bound; ++descriptor) {
+        const int flags = ::fcntl(descriptor, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC);
+    }
+}
+
 // How the child ended, or why it never started.
 struct ChildEnd
 {
@@ -75,6 +113,34 @@ struct ChildEnd
     int status = 0; // exit status, or the signal number when signaled
     QString failure;
 };
+
+} // namespace
+
+QList<int> Spawnery::setPassedOnDescriptors(QList<int> descriptors)
+{
+    return std::exchange(passedOnDescriptors(), std::move(descriptors));
+}
+
+QList<int> Spawnery::inheritedDescriptors()
+{
+    // The links of /proc/self/fd lead to files, folders and sockets alike.
+    QList<int> inherited;
+    const QStringList entries =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isNumber = false;
+        const int descriptor = entry.toInt(&isNumber);
+        if (!isNumber || descriptor < 3)
+            continue;
+        const int flags = ::fcntl(descriptor, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            inherited.append(descriptor);
+    }
+    std::sort(inherited.begin(), inherited.end());
+    return inherited;
+}
+
+namespace {
 
 // Detached background run for start().
 QCoro::Task<> runInBackground(QPointer<Spawnery> task)
@@ -245,9 +311,18 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     // when this process is killed and can stop nothing itself: the kernel
     // sends it SIGKILL then. A parent that ended before the request was made
     // is no longer its parent, and the child ends at once.
-    // The handed descriptors stay open across the exec, at their numbers.
+    // The program gets standard input, output and error and the handed
+    // descriptors, at their numbers, and nothing else: a descriptor this
+    // process was started with (left open by whatever started it) or opened
+    // without close-on-exec is closed across the exec.
     const pid_t parent = ::getpid();
-    process->setChildProcessModifier([parent, handed = m_handedDescriptors] {
+    const int descriptorBound = highestDescriptorBound();
+    QList<int> handedDescriptors = m_handedDescriptors;
+    for (const int descriptor : std::as_const(passedOnDescriptors())) {
+        if (!handedDescriptors.contains(descriptor))
+            handedDescriptors.append(descriptor);
+    }
+    process->setChildProcessModifier([parent, descriptorBound, handed = std::move(handedDescriptors)] {
         ::setpgid(0, 0);
         // The program gets the open-file limit this process was started
         // with, not the one it raised for itself.
@@ -255,6 +330,7 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
+        closeOnExecFrom(3, descriptorBound);
         for (const int descriptor : handed) {
             if (descriptor > 2 && ::fcntl(descriptor, F_SETFD, 0) != 0)
                 ::_exit(127);
@@ -376,6 +452,7 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
         }
     } else {
         setState(State::running);
+        startTimeLimit();
     }
 
     const ChildEnd end = co_await ended;
@@ -385,6 +462,7 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     }
     m_abandonRun = nullptr;
     m_process = nullptr;
+    m_timeLimitClock.reset();
     process.reset();
 
     // End-of-run bookkeeping.
@@ -398,6 +476,10 @@ QCoro::Task<Spawnery::TaskResult> Spawnery::run(OutputFormattingOptions formatti
     }
     if (cancelled)
         failCancelled();
+    if (m_passedTimeLimit) {
+        setCustomError(CustomError(timeLimitText()));
+        failRun(HVError(timeLimitText()), ExecutionError::generic, suppressLogging);
+    }
     if (end.signaled) {
         m_terminatingSignal = end.status;
         failRun(HVError(QStringLiteral("The program %1 ended unexpectedly (%2).")

@@ -28,7 +28,8 @@ Spawnery::Queue::AvailableMemoryReader& totalReader()
 Spawnery::Queue::MemoryShortageError::MemoryShortageError(const MemoryShortage& shortage)
     : HVError((shortage.pastTotal ? QStringLiteral("The run needs about %1 of memory, more than the %2 there is in all.")
                                   : QStringLiteral("The run needs about %1 of memory; %2 are free."))
-                  .arg(AvailableMemory::sizeText(shortage.needed), AvailableMemory::sizeText(shortage.available)))
+                  .arg(AvailableMemory::sizeTextsApart(shortage.needed, shortage.available).first,
+                       AvailableMemory::sizeTextsApart(shortage.needed, shortage.available).second))
 {
 }
 

@@ -18,6 +18,7 @@
 class QProcess;
 class SettingsManager;
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -248,11 +249,29 @@ public:
     // may set them); they must stay open until the child has started.
     QList<int> handedDescriptors() const { return m_handedDescriptors; }
     void setHandedDescriptors(QList<int> descriptors) { m_handedDescriptors = std::move(descriptors); }
+    // A program started for another one, which handed it files as open
+    // descriptors at known numbers (the application's conversion helper),
+    // hands those on to every program it starts in turn, beside each task's
+    // own: these descriptors (none by default). Hands back the ones it
+    // replaces. Main thread, before the launches it is meant for.
+    static QList<int> setPassedOnDescriptors(QList<int> descriptors);
+    // The descriptors this process holds open across exec now, from 3 on:
+    // at the start of a program run by the application, those it was handed.
+    static QList<int> inheritedDescriptors();
     // The paths in the arguments that lead to handed descriptors: a
     // program that says it cannot open one could not reach what it was
     // handed, which says nothing of the file itself.
     QStringList handedPaths() const { return m_handedPaths; }
     void setHandedPaths(QStringList paths) { m_handedPaths = std::move(paths); }
+
+    // The longest the child may run, its pauses left out: one that runs
+    // longer is stopped (its whole group) and the run fails with error()
+    // generic and a custom error that says so, thrown by run() as a
+    // RunError. None, the default, for a run as long as its work.
+    std::optional<std::chrono::milliseconds> timeLimit() const { return m_timeLimit; }
+    void setTimeLimit(std::optional<std::chrono::milliseconds> limit) { m_timeLimit = limit; }
+    // Whether the run was stopped for passing its time limit.
+    bool passedTimeLimit() const { return m_passedTimeLimit; }
 
     // Runs once the task's turn has come, right before its child is
     // launched (after its queue gave it a slot, never for a cancelled task).
@@ -369,6 +388,9 @@ private:
     void endExecution();
     [[noreturn]] void failRun(const HVError& error, ExecutionError kind, bool suppressLogging);
     [[noreturn]] void failCancelled();
+    // Starts counting the time limit once the child runs (Spawnery+TimeLimit).
+    void startTimeLimit();
+    QString timeLimitText() const;
     QCoro::Task<> waitForOutputs();
 
     bool m_cancelled = false;
@@ -413,6 +435,11 @@ private:
     // The run ended well and kept its slot; releaseQueueSlot() hands it on.
     bool m_keptQueueSlot = false;
     bool m_failedInOutput = false;
+    std::optional<std::chrono::milliseconds> m_timeLimit;
+    bool m_passedTimeLimit = false;
+    // Counts the time limit down while the child runs (not while paused).
+    class TimeLimitClock;
+    std::shared_ptr<TimeLimitClock> m_timeLimitClock;
 
     bool m_startRequested = false; // start() was called: a second start is refused
     bool m_runStarted = false;     // run() has begun: it runs once

@@ -11,6 +11,8 @@
 #include "HVCore/Logging/HVDebugLog.h"
 #include "HVCore/System/OpenFileLimit.h"
 
+#include "Spawnery/Spawnery.h"
+
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -45,6 +47,9 @@ void prepareWorkers()
 // run under a QCoreApplication.
 static int runHelper(int argc, char** argv)
 {
+    // The files the application handed it as descriptors reach the programs
+    // it starts (FFmpeg, cwebp, cjxl) the same way.
+    Spawnery::setPassedOnDescriptors(Spawnery::inheritedDescriptors());
     // The command line is the helper's own: Qt sees only the program name,
     // so that no argument is taken for one of its options.
     QStringList commandLine;

@@ -7,6 +7,7 @@
 
 #include "HVCore/tests/FakeLoginService.h"
 #include "HVCore/tests/ScopedDescriptorShortage.h"
+#include "HVCore/tests/ScopedHook.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -218,7 +219,9 @@ TEST_F(RunTests, EnvironmentAndWorkingDirectoryAreGivenExactly)
 
 // A held file handed to the child reaches it at its number, as its own
 // /dev/fd/N; a descriptor of this process that was not handed stays out of
-// the child, as every one does by default.
+// the child, as every one does by default, and so does one open across
+// execs (as one left open by whatever started this process is): the child
+// holds its standard three and the handed one, nothing else.
 TEST_F(RunTests, HandedDescriptorsReachTheChildAtTheirNumbersAndNoOthers)
 {
     QTemporaryDir folder;
@@ -232,21 +235,63 @@ TEST_F(RunTests, HandedDescriptorsReachTheChildAtTheirNumbersAndNoOthers)
     };
     const int handed = held("handed.txt", "handed contents");
     const int kept = held("kept.txt", "kept contents");
+    const int inherited = held("inherited.txt", "inherited contents");
     ASSERT_GE(handed, 0);
     ASSERT_GE(kept, 0);
-    const auto closeBoth = qScopeGuard([&] {
+    ASSERT_GE(inherited, 0);
+    ASSERT_EQ(::fcntl(inherited, F_SETFD, 0), 0);
+    const auto closeAll = qScopeGuard([&] {
         ::close(handed);
         ::close(kept);
+        ::close(inherited);
     });
-    auto task = shellTask(QStringLiteral("cat /dev/fd/%1; echo; cat /dev/fd/%2 2>/dev/null || echo 'not open'")
+    // The shell's descriptors are looked up one by one: reading the folder
+    // of them would open one more.
+    auto task = shellTask(QStringLiteral("cat /dev/fd/%1; echo; cat /dev/fd/%2 2>/dev/null || echo 'not open'; "
+                                         "cat /dev/fd/%3 2>/dev/null || echo 'not open'; n=0; "
+                                         "while [ $n -lt 1024 ]; do [ -e /proc/$$/fd/$n ] && printf '%s ' $n; "
+                                         "n=$((n + 1)); done")
                               .arg(handed)
-                              .arg(kept));
+                              .arg(kept)
+                              .arg(inherited));
     task->setHandedDescriptors({handed});
     const Outcome outcome = runToEnd(*task);
     ASSERT_TRUE(outcome.result.has_value());
-    EXPECT_EQ(outcome.result->output, QStringLiteral("handed contents\nnot open"));
+    EXPECT_EQ(outcome.result->output.trimmed().toStdString(),
+              QStringLiteral("handed contents\nnot open\nnot open\n0 1 2 %1").arg(handed).toStdString());
     // Still held here, and still closed across other execs.
     EXPECT_EQ(::fcntl(handed, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+}
+
+// A program run for another that handed it files (the conversion helper)
+// finds them among its inherited descriptors and hands them on to each of
+// its own children, beside what the task hands; nothing else reaches them.
+TEST_F(RunTests, InheritedDescriptorsPassedOnReachEveryChild)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("passed.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("passed on") == 9);
+    }
+    const int passed = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(passed, 0);
+    const auto closed = qScopeGuard([&] { ::close(passed); });
+    EXPECT_FALSE(Spawnery::inheritedDescriptors().contains(passed));
+    ASSERT_EQ(::fcntl(passed, F_SETFD, 0), 0);
+    const QList<int> inherited = Spawnery::inheritedDescriptors();
+    EXPECT_TRUE(inherited.contains(passed)) << inherited.size();
+    ASSERT_EQ(::fcntl(passed, F_SETFD, FD_CLOEXEC), 0);
+
+    const ScopedHook<QList<int>> passing(&Spawnery::setPassedOnDescriptors, QList<int>{passed});
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        auto task = shellTask(QStringLiteral("cat /dev/fd/%1").arg(passed));
+        const Outcome outcome = runToEnd(*task);
+        ASSERT_TRUE(outcome.result.has_value());
+        EXPECT_EQ(outcome.result->output, QStringLiteral("passed on"));
+    }
 }
 
 // A long-lived child reads what the task writes while it runs: each line is
@@ -427,6 +472,40 @@ TEST_F(RunTests, AChildEndedByASignalItWasNotSentIsACrashWithTheSignalsName)
     EXPECT_EQ(task->progress(), 1);
     EXPECT_TRUE(log.text().contains(QStringLiteral("Process signaled when running Spawnery.Spawnery: 11 (SIGSEGV)")));
     EXPECT_EQ(task->collectedOutput(Spawnery::OutputSet::all, {}), QStringLiteral("before"));
+}
+
+// A child that runs past its time limit is stopped with everything it
+// started, and the run fails in words that say so; a child that ends
+// within it is not touched.
+TEST_F(RunTests, AChildPastItsTimeLimitIsStoppedWithItsGroupAndSaysSo)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString grandchild = folder.filePath(QStringLiteral("grandchild"));
+    auto stuck = shellTask(QStringLiteral("sleep 613 & echo $! > '%1'; wait").arg(grandchild));
+    stuck->setTimeLimit(std::chrono::milliseconds(300));
+    const Outcome outcome = runToEnd(*stuck);
+    const auto error = outcome.error<Spawnery::RunError>();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind(), Spawnery::ExecutionError::generic);
+    EXPECT_EQ(error->errorDescription().toStdString(), "The program sh did not end within 1 s.");
+    EXPECT_TRUE(stuck->passedTimeLimit());
+    EXPECT_EQ(stuck->error(), Spawnery::ExecutionError::generic);
+    ASSERT_TRUE(stuck->customError());
+    EXPECT_EQ(stuck->customError()->message.toStdString(), "The program sh did not end within 1 s.");
+    QFile written(grandchild);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const qint64 sleeper = written.readAll().trimmed().toLongLong();
+    ASSERT_GT(sleeper, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processState(sleeper).value_or('Z') == 'Z'; }, 10000));
+
+    auto quick = shellTask(QStringLiteral("echo done"));
+    quick->setTimeLimit(std::chrono::milliseconds(60000));
+    const Outcome ended = runToEnd(*quick);
+    ASSERT_TRUE(ended.result.has_value());
+    EXPECT_EQ(ended.result->output.toStdString(), "done");
+    EXPECT_FALSE(quick->passedTimeLimit());
+    EXPECT_FALSE(quick->error());
 }
 
 TEST_F(RunTests, StartRunsInTheBackgroundAndASecondStartIsRefused)
