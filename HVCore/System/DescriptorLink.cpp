@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QUuid>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +77,29 @@ std::unique_ptr<DescriptorLink> DescriptorLink::make(int descriptor, const QStri
     }
     return std::unique_ptr<DescriptorLink>(
         new DescriptorLink(descriptor, folderName, fileName, pathFor(folderName, fileName)));
+}
+
+bool DescriptorLink::restore() const
+{
+    const int folder = TemporaryDirectoryManager::temporaryDirectoryDescriptor();
+    if (folder < 0)
+        return false;
+    const QByteArray targets[] = {"/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(m_descriptor),
+                                  "/dev/fd/" + QByteArray::number(m_descriptor)};
+    const QByteArray names[] = {QFile::encodeName(m_folderName + QLatin1Char('/') + m_fileName),
+                                QFile::encodeName(handedFolderName(m_folderName) + QLatin1Char('/') + m_fileName)};
+    for (int index = 0; index < 2; ++index) {
+        char target[64] = {};
+        const ssize_t length = ::readlinkat(folder, names[index].constData(), target, sizeof target - 1);
+        if (length >= 0 && QByteArray(target, int(length)) == targets[index])
+            continue;
+        if (::unlinkat(folder, names[index].constData(), 0) != 0 && errno != ENOENT
+            && ::unlinkat(folder, names[index].constData(), AT_REMOVEDIR) != 0)
+            return false;
+        if (::symlinkat(targets[index].constData(), folder, names[index].constData()) != 0)
+            return false;
+    }
+    return true;
 }
 
 DescriptorLink::DescriptorLink(int descriptor, QString folderName, QString fileName, QString path)

@@ -45,6 +45,11 @@ public:
     QString handedPath() const { return handedPathFor(m_folderName, m_fileName); }
     // The file's descriptor, open as it was given.
     int descriptor() const { return m_descriptor; }
+    // Makes each of the two links anew where something else took its name
+    // (a program that saves by writing a new file and renaming it over the
+    // name it was given), removing what stands there. False when a link
+    // could not be made.
+    bool restore() const;
 
 private:
     DescriptorLink(int descriptor, QString folderName, QString fileName, QString path);

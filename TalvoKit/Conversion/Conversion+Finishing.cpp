@@ -117,6 +117,13 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     };
     if (lastInSight())
         MetadataManager::shared().stopIdleWorkers(1);
+    // A writer that saved the output anew under its private name left it
+    // beside the file the kit made: the metadata goes onto that file.
+    if (std::optional<QString> unadopted = _adoptRewrittenOutput()) {
+        auto failing = _failFinishing(std::move(*unadopted));
+        co_await failing;
+        co_return;
+    }
     try {
         if (destinationIsInput()) {
             // Written over the input: its metadata is its own already.
@@ -142,13 +149,16 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
     m_metadataWorkerReservation.reset();
     if (lastInSight())
         MetadataManager::shared().stopIdleWorkers(0);
-    // Read back as it stands, metadata and all, before anything counts on it.
-    // A check that cannot be made counts as a broken output.
-    std::optional<QString> problem;
+    // Read back as it stands, metadata and all, before anything counts on it
+    // (ExifTool writes its file anew). A check that cannot be made counts as
+    // a broken output.
+    std::optional<QString> problem = m_isCancelled ? std::nullopt : _adoptRewrittenOutput();
     std::optional<QString> uncheckable;
     try {
-        auto verifying = _verifyOutput();
-        problem = co_await verifying;
+        if (!problem && !m_isCancelled) {
+            auto verifying = _verifyOutput();
+            problem = co_await verifying;
+        }
     } catch (const std::exception& error) {
         uncheckable = errorText(error);
     }
@@ -195,6 +205,18 @@ QCoro::Task<> Conversion::_copyMetadataAndFinalize()
         auto failing = _failFinishing(*unfinished);
         co_await failing;
     }
+}
+
+std::optional<QString> Conversion::_adoptRewrittenOutput()
+{
+    if (!m_workFolder)
+        return std::nullopt;
+    try {
+        m_workFolder->adoptRewrittenOutput();
+    } catch (const HVError& error) {
+        return error.errorDescription();
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> Conversion::_commitOutput()
@@ -398,6 +420,16 @@ void Conversion::removeOriginals()
             HVLog(QStringLiteral("Keeping the original file at ") + url.toString() + QStringLiteral(" as the output ")
                   + m_destinationURL.toString() + QStringLiteral(" was made smaller than it."));
             kept.append(keptOriginal(url, Localized(QStringLiteral("its output was made smaller."), HV::Bundle::talvoKit())));
+            continue;
+        }
+
+        // An output without the metadata that was to be copied onto it
+        // lacks what its original may alone still hold (a photo's dates and
+        // places): the original stays.
+        if (m_metadataNotCopied) {
+            HVLog(QStringLiteral("Keeping the original file at ") + url.toString() + QStringLiteral(" as the metadata of ")
+                  + m_destinationURL.toString() + QStringLiteral(" was not copied."));
+            kept.append(keptOriginal(url, Localized(QStringLiteral("its output lacks its metadata."), HV::Bundle::talvoKit())));
             continue;
         }
 

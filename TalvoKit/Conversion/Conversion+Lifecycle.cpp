@@ -128,8 +128,11 @@ void Conversion::cancelAtAnyStage()
     // its output (which leaves no work file behind; the conversion then ends
     // cancelled) and the read of its source ahead of it.
     const bool updatingMetadata = m_state == State::updatingMetadata;
-    if (updatingMetadata)
+    if (updatingMetadata) {
         setIsCancelled(true);
+        // And the read-back that follows the metadata, or runs now.
+        m_readBackStop.request_stop();
+    }
     if ((updatingMetadata || m_metadataWorkerReservation) && m_stoppedMetadataFiles.isEmpty()) {
         m_stoppedMetadataFiles = {writerURL()};
         for (const std::shared_ptr<MediaFile>& file : std::as_const(m_files)) {

@@ -1,6 +1,7 @@
 #include "TalvoKit/Conversion/Conversion.h"
 
 #include "TalvoKit/Conversion/OutputVerification.h"
+#include "TalvoKit/Conversion/OutputWorkFolder.h"
 #include "TalvoKit/Media/AudioFile.h"
 
 #include "Spawnery/FFmpegTask.h"
@@ -47,22 +48,27 @@ OutputVerification::Expectation Conversion::outputExpectation() const
 
 QCoro::Task<std::optional<QString>> Conversion::_verifyOutput()
 {
-    // The work file is read, under the name the user will know it by: by
-    // the path its writers were handed where that still leads to it (a
-    // program that reads it back may run where it cannot see this process),
-    // else by the others' (a writer of the metadata made it anew there).
-    QString path = writerURL().toLocalFile();
+    // The work file is read here as it stands, under the name the user will
+    // know it by: where other users may write into the work folder, through
+    // this process's own link to the file the kit made (the only name of it
+    // nobody else can replace). A program that reads it back may run where
+    // it cannot see this process: it gets the path its writers were handed,
+    // where that still leads to the same file.
     OutputVerification::Expectation expectation = outputExpectation();
+    const OutputWorkFolder::ReadBackPath read =
+        m_workFolder ? m_workFolder->readBackPath() : OutputWorkFolder::ReadBackPath{writerURL().toLocalFile(), false};
+    expectation.throughOwnLink = read.throughOwnLink;
+    expectation.stop = m_readBackStop.get_token();
     const QString handed = handedWriterURL(m_destinationURL).toLocalFile();
     struct stat written {};
     struct stat reached {};
-    if (handed != path && ::stat(QFile::encodeName(path).constData(), &written) == 0
+    if (handed != read.path && ::stat(QFile::encodeName(read.path).constData(), &written) == 0
         && ::stat(QFile::encodeName(handed).constData(), &reached) == 0 && written.st_dev == reached.st_dev
         && written.st_ino == reached.st_ino) {
-        path = handed;
+        expectation.probedPath = handed;
         expectation.handedDescriptors = handedDescriptors();
     }
-    HVLog([&] { return QStringLiteral("Verifying the output ") + path; });
-    auto verifying = OutputVerification::problem(path, std::move(expectation));
+    HVLog([&] { return QStringLiteral("Verifying the output ") + read.path; });
+    auto verifying = OutputVerification::problem(read.path, std::move(expectation));
     co_return co_await verifying;
 }

@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class OutputWorkFolder;
 class SourcePins;
@@ -264,6 +265,10 @@ private:
     void _copyExtendedAttributes();
     void removeOriginalSubtitleFiles();
     void removeOriginals();
+    // Takes onto the work file what a writer saved anew under its private
+    // name (OutputWorkFolder::adoptRewrittenOutput()); the cause in words
+    // when that fails.
+    std::optional<QString> _adoptRewrittenOutput();
     // Moves the finished output onto its name; the cause in words when that
     // fails.
     std::optional<QString> _commitOutput();
@@ -330,6 +335,8 @@ private:
     // The files whose ExifTool commands a stop of this conversion stopped,
     // allowed again once it has finished.
     QList<QUrl> m_stoppedMetadataFiles;
+    // Stops the read-back of the output (its probe), once cancelled.
+    std::stop_source m_readBackStop;
     std::optional<ConversionError> m_error;
     const MediaFiles m_files;
     const bool m_forceStart;

@@ -8,6 +8,7 @@
 #include "TalvoKit/Recognition/MediaFile+Factory.h"
 #include "TalvoKit/Recognition/ProbeOutputParser.h"
 #include "TalvoKit/Values/BackgroundWork.h"
+#include "TalvoKit/Values/ReadingTime.h"
 
 #include "Spawnery/FFmpegTask.h"
 #include "Spawnery/TaskOutput.h"
@@ -177,13 +178,14 @@ std::optional<QString> problemOfDecodedCodestream(const QString& path, const QSt
     return std::nullopt;
 }
 
-// The problem of the file as the user knows it (by `name`).
-std::optional<QString> problemOfFileNamed(const QString& path, const QString& name)
+// The problem of the file as the user knows it (by `name`); a link at the
+// path is no output, unless it is the process's own that leads to it.
+std::optional<QString> problemOfFileNamed(const QString& path, const QString& name, bool throughOwnLink = false)
 {
     const QFileInfo information(path);
     if (!information.exists() && !information.isSymLink())
         return Localized(QStringLiteral("“%@” was not written."), {name}, HV::Bundle::talvoKit());
-    if (information.isSymLink() || !information.isFile())
+    if ((information.isSymLink() && !throughOwnLink) || !information.isFile())
         return Localized(QStringLiteral("“%@” is not a regular file."), {name}, HV::Bundle::talvoKit());
     if (information.size() <= 0)
         return Localized(QStringLiteral("“%@” was written empty."), {name}, HV::Bundle::talvoKit());
@@ -238,8 +240,10 @@ std::optional<QString> problemOfFolderNamed(const QString& path, const std::opti
 }
 
 QCoro::Task<std::optional<QString>> problemOfProbedFile(QString path, QString name, std::optional<double> expected,
-                                                        QList<int> handed)
+                                                        QList<int> handed, std::stop_token stop)
 {
+    if (stop.stop_requested())
+        throw Spawnery::CancellationError();
     if (ContainerStructure::readsKind(suffixOf(path))) {
         // Read by its structure, off the main thread: no FFmpeg to start.
         auto reading = runInBackground([path] { return ContainerStructure::readFile(path); });
@@ -253,15 +257,21 @@ QCoro::Task<std::optional<QString>> problemOfProbedFile(QString path, QString na
     task->setSuppressLogging(true);
     task->setHandedDescriptors(std::move(handed));
     task->setQueue(MediaFileFactory::probeQueue());
+    task->setTimeLimit(ReadingTime::limitForFile(path));
+    const std::stop_callback stopping(stop, [probe = task.get()] { probe->cancel(); });
     QString text;
     try {
         // Whatever the exit status (always 1 without an output), the text
         // tells.
         auto running = task->run(Spawnery::OutputFormattingOptions{});
         text = (co_await running).output;
+    } catch (const Spawnery::CancellationError&) {
+        throw;
     } catch (const HVError& error) {
-        co_return Localized(QStringLiteral("“%@” cannot be read back: %@."), {name, error.errorDescription()},
-                            HV::Bundle::talvoKit());
+        QString cause = error.errorDescription();
+        if (cause.endsWith(u'.'))
+            cause.chop(1);
+        co_return Localized(QStringLiteral("“%@” cannot be read back: %@."), {name, cause}, HV::Bundle::talvoKit());
     }
     co_return problemOfProbe(text, name, expected);
 }
@@ -379,19 +389,21 @@ QCoro::Task<std::optional<QString>> problem(QString path, Expectation expectatio
         });
         found = co_await walking;
         if (!found && expectation.playlist) {
-            auto probing = problemOfProbedFile(path + u'/' + *expectation.playlist, *expectation.playlist,
-                                               expectation.seconds, expectation.handedDescriptors);
+            auto probing = problemOfProbedFile(expectation.probedPath.value_or(path) + u'/' + *expectation.playlist,
+                                               *expectation.playlist, expectation.seconds,
+                                               expectation.handedDescriptors, expectation.stop);
             found = co_await probing;
         }
     } else {
-        found = problemOfFileNamed(path, name);
+        found = problemOfFileNamed(path, name, expectation.throughOwnLink);
         if (!found && isBareJPEGXLCodestream(path)) {
             // Decoded, so off the main thread.
             auto decoding = runInBackground([path, name] { return problemOfDecodedCodestream(path, name); });
             found = co_await decoding;
         }
         if (!found && isProbed(path)) {
-            auto probing = problemOfProbedFile(path, name, expectation.seconds, expectation.handedDescriptors);
+            auto probing = problemOfProbedFile(expectation.probedPath.value_or(path), name, expectation.seconds,
+                                               expectation.handedDescriptors, expectation.stop);
             found = co_await probing;
         }
     }

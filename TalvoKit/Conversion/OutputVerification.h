@@ -9,6 +9,7 @@
 #include <QCoroTask>
 
 #include <optional>
+#include <stop_token>
 
 // Whether what a conversion wrote is whole, read back before the conversion
 // counts as finished (and before its original is removed): the output is
@@ -44,9 +45,19 @@ struct Expectation final
     // The name the problem says: the one the user will know the output by
     // (it may be written under another first); the path's by default.
     std::optional<QString> name;
-    // The descriptors a program that reads the path is handed (the path
-    // leads to them, OutputWorkFolder::handedWriterPath()).
+    // The path a program that reads the output back is given, and the
+    // descriptors it is handed, which that path leads to
+    // (OutputWorkFolder::handedWriterPath()); the checked path, and none,
+    // by default.
+    std::optional<QString> probedPath;
     QList<int> handedDescriptors;
+    // The checked path's last part is a link of this process's own to the
+    // output (OutputWorkFolder::readBackPath()): the check reads the file it
+    // leads to, where a link anywhere else is no output.
+    bool throughOwnLink = false;
+    // Stops the check: a program it runs is stopped, and problem() throws
+    // Spawnery::CancellationError.
+    std::stop_token stop;
 
     // A folder of the preset's own entries: an HLS package has its master
     // playlist, frames have none.

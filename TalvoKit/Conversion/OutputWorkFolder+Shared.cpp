@@ -193,17 +193,28 @@ QList<int> OutputWorkFolder::descriptors() const
     return held;
 }
 
-void OutputWorkFolder::placeSharedFile()
+OutputWorkFolder::ReadBackPath OutputWorkFolder::readBackPath() const
 {
+    if (m_workFile)
+        return {m_workFile->path(), true};
+    return {m_writerPath, false};
+}
+
+void OutputWorkFolder::adoptRewrittenOutput()
+{
+    if (!m_workFile)
+        return;
     const int held = m_workFile->descriptor();
-    // A writer that made its file anew under the private name (ExifTool
-    // does) left the finished output there: it is copied onto the kit's
-    // file.
-    const QByteArray privateName = QFile::encodeName(m_workFile->path());
-    struct stat there {};
-    if (::lstat(privateName.constData(), &there) != 0)
-        failCreating(m_outputName, m_destinationFolderPath, errorText(errno));
-    if (S_ISREG(there.st_mode)) {
+    bool adopted = false;
+    for (const QString& privatePath : {m_workFile->path(), m_workFile->handedPath()}) {
+        const QByteArray privateName = QFile::encodeName(privatePath);
+        struct stat there {};
+        if (::lstat(privateName.constData(), &there) != 0)
+            failCreating(m_outputName, m_destinationFolderPath, errorText(errno));
+        if (S_ISLNK(there.st_mode))
+            continue;
+        if (!S_ISREG(there.st_mode))
+            failCreating(m_outputName, m_destinationFolderPath, errorText(EINVAL));
         const int written = ::open(privateName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         const bool copied = written >= 0 && copyFileOnto(written, held);
         const int error = errno;
@@ -211,9 +222,17 @@ void OutputWorkFolder::placeSharedFile()
             ::close(written);
         if (!copied)
             failCreating(m_outputName, m_destinationFolderPath, errorText(error));
-    } else if (!S_ISLNK(there.st_mode)) {
-        failCreating(m_outputName, m_destinationFolderPath, errorText(EINVAL));
+        adopted = true;
     }
+    if (adopted && !m_workFile->restore())
+        failCreating(m_outputName, m_destinationFolderPath, errorText(errno));
+}
+
+void OutputWorkFolder::placeSharedFile()
+{
+    const int held = m_workFile->descriptor();
+    // What a writer made anew under a private name is the finished output.
+    adoptRewrittenOutput();
     // The kit's file must still be the one at its name in the work folder
     // before it is moved, and be the one at the output's name after.
     struct stat made {};

@@ -69,6 +69,23 @@ public:
 
     // The output as its writers see it.
     const QString& writerPath() const { return m_writerPath; }
+    // Where this process reads the output back: the writers' path, and
+    // whether its last part is a link of this process's own (to the file
+    // the kit made, where other users may write into the work folder),
+    // which the reading follows.
+    struct ReadBackPath
+    {
+        QString path;
+        bool throughOwnLink = false;
+    };
+    ReadBackPath readBackPath() const;
+    // Where other users may write into the work folder, a writer that made
+    // the output anew under one of its private names (ExifTool does, and so
+    // does a program that saves by renaming a new file over the name it was
+    // given) left it in the private folder: it is copied onto the file the
+    // kit made, and both names lead to that file again. Does nothing
+    // elsewhere. Throws HVError, naming the output, when the copy fails.
+    void adoptRewrittenOutput();
     // The descriptors a writer given handedWriterPath() is handed: the
     // work folder's, and where other users may write into it the output
     // file's.

@@ -16,6 +16,7 @@
 #include "TalvoKit/Recognition/EncodingManager.h"
 #include "TalvoKit/Recognition/ProbeOutputParser.h"
 #include "TalvoKit/Recognition/WebPFileProcessor.h"
+#include "TalvoKit/Values/ReadingTime.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include <QFile>
@@ -100,6 +101,8 @@ QCoro::Task<std::unique_ptr<MediaFile>> probe(QUrl url, Options options)
     auto task = std::make_unique<FFmpegTask>(probeArguments(url), Spawnery::OutputSet::error);
     task->setSuppressLogging(options.suppressLogging);
     task->setQueue(probeQueue());
+    // A probe that never answers (a volume that hangs) fails in words.
+    task->setTimeLimit(ReadingTime::limitForFile(url.toLocalFile()));
     if (options.stopToken.stop_requested())
         throw Spawnery::CancellationError();
     std::optional<std::stop_callback<std::function<void()>>> stopping;

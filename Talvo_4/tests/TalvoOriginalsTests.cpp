@@ -1,12 +1,16 @@
 // `talvo convert` with "Remove original files" on acts on an original once
 // its output passed the check, a folder output's (the frames of Video to
 // Images) as a file's; an original that stays is said in words on standard
-// error, and the run still lists its output.
+// error, and the run still lists its output. An output whose metadata could
+// not be copied keeps its original, which may hold the only copy of it.
 
 #include "TalvoTestSupport.h"
 
+#include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Values/RemoveAction.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
+
+#include "HVCore/Settings/SettingsManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +36,20 @@ TEST(TalvoOriginals, AnOriginalGoesOnceItsOutputPassedTheCheckAndOneThatStaysIsS
         kit.setRemoveOriginalFilesAction(action);
     });
     settings.setRemoveOriginalFiles(true);
+    // The program's own store names the ExifTool it runs.
+    SettingsManager programStore(QStringLiteral("com.halvard.Talvo"));
+    const auto exifToolRestored = qScopeGuard([&programStore, chosen = programStore.value(MetadataManager::customExifToolPathKey())] {
+        programStore.setValue(MetadataManager::customExifToolPathKey(), chosen);
+    });
+    // An ExifTool that fails every command, staying open or not.
+    const QString brokenExifTool = folder.filePath(QStringLiteral("broken-exiftool"));
+    {
+        QFile script(brokenExifTool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'Error: this ExifTool is broken' >&2\nexit 1\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     // A data folder whose Trash is a plain file: no Trash of the user's own.
     const QString noTrash = folder.filePath(QStringLiteral("no trash"));
@@ -48,6 +66,7 @@ TEST(TalvoOriginals, AnOriginalGoesOnceItsOutputPassedTheCheckAndOneThatStaysIsS
         bool originalGoes;
         QString said;
         QString dataHome = {};
+        std::optional<QString> exifTool = {};
     } cases[] = {
         {"a file output, deleted", QStringLiteral("MP4"), RemoveAction::deleteFile(), QStringLiteral("clip.mp4"), true, {}},
         {"a folder output, deleted", QStringLiteral("Video to Images"), RemoveAction::deleteFile(), QStringLiteral("clip"),
@@ -64,6 +83,14 @@ TEST(TalvoOriginals, AnOriginalGoesOnceItsOutputPassedTheCheckAndOneThatStaysIsS
          QStringLiteral("clip.mov: The original “clip.mov” was kept: “clip.mov” couldn't be moved to the Trash: “")
              + noTrash + QStringLiteral("/Trash” is not a folder."),
          noTrash},
+        {"an output without its metadata, the original to be deleted", QStringLiteral("MP4"),
+         RemoveAction::deleteFile(), QStringLiteral("clip.mp4"), false,
+         QStringLiteral("clip.mov: The original “clip.mov” was kept: its output lacks its metadata."), {},
+         brokenExifTool},
+        {"an output without its metadata, the original to go to the Trash", QStringLiteral("MP4"),
+         RemoveAction::moveToTrash(), QStringLiteral("clip.mp4"), false,
+         QStringLiteral("clip.mov: The original “clip.mov” was kept: its output lacks its metadata."), {},
+         brokenExifTool},
     };
     int index = 0;
     for (const auto& testCase : cases) {
@@ -73,6 +100,7 @@ TEST(TalvoOriginals, AnOriginalGoesOnceItsOutputPassedTheCheckAndOneThatStaysIsS
         ASSERT_TRUE(QDir().mkpath(inputs) && QDir().mkpath(outputs));
         const QString clip = makeVideo(QDir(inputs).filePath(QStringLiteral("clip.mov")), 1);
         TalvoKitSettings::kit().setRemoveOriginalFilesAction(testCase.action);
+        programStore.setValue(MetadataManager::customExifToolPathKey(), testCase.exifTool);
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (!testCase.dataHome.isEmpty())
@@ -90,9 +118,14 @@ TEST(TalvoOriginals, AnOriginalGoesOnceItsOutputPassedTheCheckAndOneThatStaysIsS
         EXPECT_EQ(run.outputLines(), QStringList{output});
         EXPECT_TRUE(QFileInfo(output).size() > 0 || !folderEntries(output).isEmpty());
         EXPECT_EQ(QFileInfo::exists(clip), !testCase.originalGoes);
-        if (testCase.said.isEmpty())
+        if (testCase.said.isEmpty()) {
             EXPECT_FALSE(run.standardError.contains(QStringLiteral("was kept"))) << run.standardError.toStdString();
-        else
+        } else {
             EXPECT_TRUE(run.standardError.contains(testCase.said)) << run.standardError.toStdString();
+        }
+        if (testCase.exifTool) {
+            EXPECT_TRUE(run.standardError.contains(QStringLiteral("The metadata of “clip.mov” was not copied: ")))
+                << run.standardError.toStdString();
+        }
     }
 }

@@ -1,11 +1,18 @@
 #include "TalvoKit/Conversion/OutputVerification.h"
 #include "TalvoKit/tests/MediaFixtures.h"
+#include "TalvoKit/Values/ReadingTime.h"
+
+#include "Spawnery/FFmpegTask.h"
+
+#include "HVCore/tests/ScopedHook.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -155,6 +162,27 @@ TEST_F(OutputVerificationTests, BrokenOutputsAreNamedWithTheirProblem)
     OutputVerification::Expectation named;
     named.name = QStringLiteral("clip - 01.mp4");
     EXPECT_EQ(problem(path(QStringLiteral("empty.mp4")), named), QStringLiteral("“clip - 01.mp4” was written empty."));
+}
+
+// A read-back whose FFmpeg never answers is stopped at its time limit and
+// says so, naming the output, or is stopped at once by the check's stop
+// (a cancel), which ends the check as cancelled.
+TEST_F(OutputVerificationTests, AReadBackThatNeverEndsIsStoppedByItsLimitOrItsStop)
+{
+    const QString tone = path(QStringLiteral("tone.mp3"));
+    ASSERT_EQ(MediaFixtures::runFFmpeg({"-y", "-f", "lavfi", "-i", "sine=duration=2", tone}), 0);
+    const QString script = writeBytes(path(QStringLiteral("stuck-ffmpeg")), "#!/bin/sh\nexec sleep 619\n");
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+    const ScopedHook<std::chrono::milliseconds> base(&ReadingTime::setBase, std::chrono::milliseconds(300));
+    FFmpegTask::setCachedCustomFFmpegPath(script);
+    const auto restored = qScopeGuard([] { FFmpegTask::setCachedCustomFFmpegPath(std::nullopt); });
+    EXPECT_EQ(problem(tone), QStringLiteral("“tone.mp3” cannot be read back: The program stuck-ffmpeg did not end within 1 s."));
+
+    std::stop_source stopping;
+    OutputVerification::Expectation stopped;
+    stopped.stop = stopping.get_token();
+    QTimer::singleShot(0, [&stopping] { stopping.request_stop(); });
+    EXPECT_THROW(problem(tone, stopped), Spawnery::CancellationError);
 }
 
 // A folder output holds files, none empty, and its playlist, which plays

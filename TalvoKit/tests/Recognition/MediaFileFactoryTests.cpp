@@ -8,7 +8,11 @@
 #include "TalvoKit/Recognition/SideFileSettings.h"
 #include "TalvoKit/Recognition/SubtitlesEncodingResponseProcessor.h"
 
+#include "TalvoKit/Values/ReadingTime.h"
+
 #include "Spawnery/FFmpegTask.h"
+
+#include "HVCore/tests/ScopedHook.h"
 
 #include "RecognitionTestSupport.h"
 
@@ -278,6 +282,24 @@ TEST_F(MediaFileFactoryTest, ErrorsNameTheFile)
               (QStringLiteral("'junk.mp4' cannot be processed. The program ") + path(QStringLiteral("not-a-program"))
                + QStringLiteral(" is not executable."))
                   .toStdString());
+}
+
+// A probe that never answers (a volume that hangs under it) is stopped
+// once its time is up, and the file fails in words; a probe that answers
+// in time is not touched.
+TEST_F(MediaFileFactoryTest, AProbeThatNeverAnswersIsStoppedAndSaysSo)
+{
+    ASSERT_TRUE(makeVideo(QStringLiteral("clip.mp4")));
+    const ScopedHook<std::chrono::milliseconds> base(&ReadingTime::setBase, std::chrono::milliseconds(300));
+    EXPECT_TRUE(qobject_cast<VideoFile*>(recognise(QStringLiteral("clip.mp4")).get()));
+    const QString script = path(QStringLiteral("stuck-ffmpeg"));
+    ASSERT_TRUE(writeFile(script, "#!/bin/sh\nexec sleep 619\n"));
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+    FFmpegTask::setCachedCustomFFmpegPath(script);
+    const auto error = failure(url(QStringLiteral("clip.mp4")));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription().toStdString(),
+              "'clip.mp4' cannot be processed. The program stuck-ffmpeg did not end within 1 s.");
 }
 
 // Paths that can never be recognised are refused before anything runs, each
