@@ -26,8 +26,12 @@ void logLibraryMessage(const QString& source, const QString& text)
 void qtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const QLatin1String category(context.category ? context.category : "default");
-    if (type != QtFatalMsg && category != QLatin1String("default")) {
-        logLibraryMessage(category, message);
+    // Qt's own messages of the default category (QProcess's "Cannot create
+    // pipe" where descriptors ran out) name no source file: Qt is built
+    // without one. The program's own are built with it and keep their way.
+    const bool fromQtItself = category == QLatin1String("default") && !context.file;
+    if (type != QtFatalMsg && (category != QLatin1String("default") || fromQtItself)) {
+        logLibraryMessage(fromQtItself ? QStringLiteral("Qt") : QString(category), message);
         return;
     }
     if (earlierQtHandler())

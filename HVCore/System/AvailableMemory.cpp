@@ -209,4 +209,27 @@ QString sizeText(qint64 bytes)
     return QString::number(std::max(1.0, std::round(megabytes)), 'f', 0) + QStringLiteral(" MB");
 }
 
+std::pair<QString, QString> sizeTextsApart(qint64 needed, qint64 available)
+{
+    std::pair<QString, QString> texts{sizeText(needed), sizeText(available)};
+    if (texts.first != texts.second || needed == available)
+        return texts;
+    const qint64 larger = std::max<qint64>(std::max(needed, available), 0);
+    const bool inGigabytes = double(larger) / 1e9 >= 0.995;
+    const double unit = inGigabytes ? 1e9 : 1e6;
+    const QString unitName = inGigabytes ? QStringLiteral(" GB") : QStringLiteral(" MB");
+    const auto said = [&](qint64 bytes, int decimals) {
+        return QString::number(double(std::max<qint64>(bytes, 0)) / unit, 'f', decimals) + unitName;
+    };
+    for (int decimals = 1; decimals <= 3; ++decimals) {
+        texts = {said(needed, decimals), said(available, decimals)};
+        if (texts.first != texts.second)
+            return texts;
+    }
+    const auto inMegabytes = [](qint64 bytes) {
+        return QString::number(double(std::max<qint64>(bytes, 0)) / 1e6, 'f', 0) + QStringLiteral(" MB");
+    };
+    return {inMegabytes(needed), inMegabytes(available)};
+}
+
 } // namespace AvailableMemory

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // How much memory a new process can take before the kernel reclaims from
 // others or ends one: the system's MemAvailable (/proc/meminfo), and where
@@ -40,5 +41,10 @@ std::optional<qint64> leastGroupLimit(const QString& groupFolder, const QString&
 // "12 GB", "1.5 GB", "9 GB", "800 MB": bytes in decimal units, whole from
 // 10 GB, else to a tenth of a gigabyte, and in megabytes below one.
 QString sizeText(qint64 bytes);
+// A need and what there is, each as sizeText() says it unless the two
+// would then read alike while they differ: both are then said in one unit
+// with as many decimals as it takes to tell them apart ("24.31 GB",
+// "23.97 GB"), in megabytes at the finest.
+std::pair<QString, QString> sizeTextsApart(qint64 needed, qint64 available);
 
 } // namespace AvailableMemory

@@ -37,12 +37,11 @@ QCoro::Task<> Conversion::_taskDidFinish(Spawnery::ExecutionError error, std::op
     }
     // A run its queue refused for memory names its file and the sizes.
     if (const std::optional<Spawnery::MemoryShortage> shortage = m_task->memoryShortage(); shortage && !m_files.isEmpty()) {
+        const auto [needed, available] = AvailableMemory::sizeTextsApart(shortage->needed, shortage->available);
         customError = Spawnery::CustomError(
             Localized(shortage->pastTotal ? QStringLiteral("“%@” needs about %@ of memory, more than the %@ there is in all.")
                                           : QStringLiteral("“%@” needs about %@ of memory; %@ are free."),
-                      {m_files.constFirst()->url().fileName(), AvailableMemory::sizeText(shortage->needed),
-                       AvailableMemory::sizeText(shortage->available)},
-                      HV::Bundle::talvoKit()));
+                      {m_files.constFirst()->url().fileName(), needed, available}, HV::Bundle::talvoKit()));
     }
     // A destination folder that went away during the run is said as such,
     // rather than as a file that moved or was denied.

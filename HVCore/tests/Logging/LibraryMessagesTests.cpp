@@ -74,6 +74,10 @@ TEST(LibraryMessages, WhatTheLibrariesSayGoesToTheLogOnly)
         {"libtiff (TIFFReadDirectory)", "Unknown field with tag 50706",
          [] { TIFFWarning("TIFFReadDirectory", "Unknown field with tag %d", 50706); }},
         {"VIPS", "truncated file", [] { g_log("VIPS", G_LOG_LEVEL_WARNING, "truncated file"); }},
+        // As Qt's own code, built without its source file, says one.
+        {"Qt", "QProcessPrivate::createPipe: Cannot create pipe 0x5558 (Too many open files)",
+         [] { QMessageLogger().warning("QProcessPrivate::createPipe: Cannot create pipe %p (Too many open files)",
+                                        reinterpret_cast<void*>(0x5558)); }},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.source);

@@ -86,3 +86,30 @@ TEST(AvailableMemory, SizesAreSaidInDecimalUnits)
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(AvailableMemory::sizeText(bytes), QString::fromUtf8(text)) << bytes;
 }
+
+// A need and what is free that sizeText() would say alike are said apart,
+// with no more decimals than it takes; sizes that read apart already, or
+// are the same, are said as ever.
+TEST(AvailableMemory, ANeedAndWhatIsFreeAreSaidApart)
+{
+    const struct {
+        qint64 needed;
+        qint64 available;
+        const char* neededText;
+        const char* availableText;
+    } cases[] = {
+        {qint64(24'310'000'000), qint64(23'970'000'000), "24.3 GB", "24.0 GB"},
+        {qint64(24'312'400'000), qint64(24'311'400'000), "24.312 GB", "24.311 GB"},
+        {qint64(24'000'000'400), qint64(24'000'000'100), "24000 MB", "24000 MB"},
+        {qint64(1'549'000'000), qint64(1'520'000'000), "1.55 GB", "1.52 GB"},
+        {qint64(800'400'000), qint64(799'900'000), "800.4 MB", "799.9 MB"},
+        {qint64(12'300'000'000), qint64(9'000'000'000), "12 GB", "9 GB"},
+        {qint64(9'000'000'000), qint64(9'000'000'000), "9 GB", "9 GB"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.needed);
+        const auto [needed, available] = AvailableMemory::sizeTextsApart(testCase.needed, testCase.available);
+        EXPECT_EQ(needed, QString::fromUtf8(testCase.neededText));
+        EXPECT_EQ(available, QString::fromUtf8(testCase.availableText));
+    }
+}
