@@ -118,7 +118,9 @@ void FileCancelButton::press()
 void FileCancelButton::cancelAndDetach(Conversion& conversion)
 {
     const QPointer<Conversion> guarded(&conversion);
-    conversion.cancel();
+    // At whatever stage it is, also while its metadata is written and its
+    // output read back: its programs stop, and its output goes.
+    conversion.cancelAtAnyStage();
     if (!guarded || !m_file)
         return;
     ConversionGroup* group = groupOf(*m_file);

@@ -140,5 +140,10 @@ TEST_F(TalvoOpenFileLimit, WhereDescriptorsRunOutTheFailuresSaySoAndLeaveNoWorkF
         EXPECT_EQ(QDir(destination).entryList({QStringLiteral("*.") + batch.extension}, QDir::Files).size(),
                   run.outputLines().size());
         EXPECT_EQ(workFolders(destination), QStringList());
+        // What Qt says of its pipes and notifiers goes to the log: standard
+        // error keeps its own form.
+        const QStringList raw = run.standardError.split(u'\n', Qt::SkipEmptyParts)
+                                    .filter(QRegularExpression(QStringLiteral("^Q[A-Za-z]+::")));
+        EXPECT_EQ(raw, QStringList{}) << raw.size() << " lines of Qt's own";
     }
 }
