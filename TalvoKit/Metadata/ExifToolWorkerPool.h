@@ -173,6 +173,8 @@ private:
     void release(ExifToolWorker* worker);
     void removeEnded(ExifToolWorker* worker);
     qint64 currentLimit() const;
+    // Whether a command that comes now is given a slot at once.
+    bool hasFreeSlot() const;
 
     std::shared_ptr<Slot::Gate> m_gate;
     std::vector<ExifToolWorker*> m_workers; // children of this object, each until its run ended
