@@ -4,19 +4,20 @@
 #include "HVCore/System/HandedLinks.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram program, QStringList arguments,
                                                           std::chrono::milliseconds timeout, QString subject)
 {
     const QPointer<ExifToolWorkerPool> self(this);
-    const auto refused = [&] { return !subject.isEmpty() && m_stoppedSubjects.contains(subject); };
-    if (refused())
+    if (isStopped(subject))
         throw Spawnery::CancellationError();
     auto entering = enter();
     const Slot slot = co_await entering;
-    if (!self || refused())
+    if (!self || isStopped(subject))
         throw Spawnery::CancellationError();
 
     // A program that cannot open this process's links (it runs where this
@@ -29,7 +30,7 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
     const HandedLinks::HandedArguments handed = HandedLinks::handedArguments(arguments);
     if (!handed.descriptors.isEmpty() && m_programsThatCannotReachLinks.contains(programPath)) {
         useProgram(program);
-        auto once = runOnce(std::move(program), handed.arguments, subject, handed.descriptors);
+        auto once = runOnce(std::move(program), handed.arguments, timeout, subject, handed.descriptors);
         co_return co_await once;
     }
     auto running = runInSlot(program, arguments, timeout, subject);
@@ -37,7 +38,7 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
     if (!self || handed.descriptors.isEmpty() || m_programsThatReachLinks.contains(programPath)
         || !mayNotReachLinks(result))
         co_return result;
-    auto once = runOnce(std::move(program), handed.arguments, subject, handed.descriptors);
+    auto once = runOnce(std::move(program), handed.arguments, timeout, subject, handed.descriptors);
     const Spawnery::TaskResult handedResult = co_await once;
     if (!self)
         co_return result;
@@ -76,7 +77,7 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runInSlot(ExifToolProgram 
     useProgram(program);
     const bool travels = std::all_of(arguments.cbegin(), arguments.cend(), &ExifToolWorker::travelsOnOneLine);
     if (!travels || m_programsThatDoNotStayOpen.contains(programPath)) {
-        auto once = runOnce(std::move(program), std::move(arguments), subject);
+        auto once = runOnce(std::move(program), std::move(arguments), timeout, subject);
         const Spawnery::TaskResult result = co_await once;
         co_return result;
     }
@@ -120,7 +121,7 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runInSlot(ExifToolProgram 
             throw Spawnery::CancellationError();
         if (!staysOpen) {
             m_programsThatDoNotStayOpen.insert(programPath);
-            auto once = runOnce(std::move(program), std::move(arguments), subject);
+            auto once = runOnce(std::move(program), std::move(arguments), timeout, subject);
             const Spawnery::TaskResult result = co_await once;
             co_return result;
         }
@@ -133,14 +134,48 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runInSlot(ExifToolProgram 
 }
 
 QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runOnce(ExifToolProgram program, QStringList arguments,
-                                                              QString subject, QList<int> handedDescriptors)
+                                                              std::chrono::milliseconds timeout, QString subject,
+                                                              QList<int> handedDescriptors)
 {
     // The slot of the caller bounds it: it waits on no queue of the runner.
-    auto task = std::make_unique<Spawnery>(program.url, arguments, program.collectedOutputs, std::nullopt);
-    task->setQueue(nullptr);
-    task->setHandedDescriptors(std::move(handedDescriptors));
-    const std::shared_ptr<void> marked = markRunning(subject, task.get());
-    auto running = task->run(Spawnery::OutputFormattingOptions{});
+    Spawnery task(program.url, arguments, program.collectedOutputs, std::nullopt);
+    task.setQueue(nullptr);
+    task.setHandedDescriptors(std::move(handedDescriptors));
+    // Past the time a worker has for the command, the same words.
+    auto running = runChild(task, timeout, subject, ExifToolWorker::unansweredError(timeout));
     const Spawnery::TaskResult result = co_await running;
     co_return result;
+}
+
+QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runChild(Spawnery& child, std::chrono::milliseconds timeout,
+                                                               QString subject, Spawnery::RunError overtime,
+                                                               Spawnery::OutputFormattingOptions formatting)
+{
+    if (isStopped(subject))
+        throw Spawnery::CancellationError();
+    const std::shared_ptr<void> marked = markRunning(subject, &child);
+    // The child's own cancel stops its whole process group at once; the run
+    // then ends cancelled, which is said as the time having run out.
+    bool overran = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &child, [&child, &overran, timeout] {
+        overran = true;
+        HVLog([&] {
+            return QStringLiteral("Stopping ") + child.executableURL().fileName() + QStringLiteral(" [")
+                   + child.idText() + QStringLiteral("]: it has not ended within ")
+                   + QString::number(timeout.count()) + QStringLiteral(" ms.");
+        });
+        child.cancel();
+    });
+    limit.start(int(std::clamp<qint64>(timeout.count(), 0, std::numeric_limits<int>::max())));
+    try {
+        auto running = child.run(formatting);
+        const Spawnery::TaskResult result = co_await running;
+        co_return result;
+    } catch (const Spawnery::CancellationError&) {
+        if (!overran)
+            throw;
+    }
+    throw overtime;
 }

@@ -29,7 +29,7 @@ ExifToolWorkerPool::Reservation ExifToolWorkerPool::prepare(ExifToolProgram prog
                                                             AheadAnswer answered, QString subject)
 {
     Reservation reservation = std::make_shared<int>(0);
-    if (!subject.isEmpty() && m_stoppedSubjects.contains(subject))
+    if (isStopped(subject))
         return reservation;
     m_reservations.push_back(reservation);
     auto answer = std::make_shared<AnswerOnce>(std::move(answered));
@@ -76,7 +76,7 @@ QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList argu
     // takes the warmed worker.
     auto entering = enter();
     const Slot slot = co_await entering;
-    if (!self || (!subject.isEmpty() && m_stoppedSubjects.contains(subject)))
+    if (!self || isStopped(subject))
         co_return;
     useProgram(program);
     // Workers still ending count: a warm-up never takes the pool past its

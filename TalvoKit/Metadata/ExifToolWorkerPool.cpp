@@ -175,6 +175,11 @@ void ExifToolWorkerPool::useProgram(const ExifToolProgram& program)
     m_program = program;
 }
 
+bool ExifToolWorkerPool::isStopped(const QString& subject) const
+{
+    return !subject.isEmpty() && m_stoppedSubjects.contains(subject);
+}
+
 ExifToolWorker* ExifToolWorkerPool::startWorker(const ExifToolProgram& program)
 {
     auto* worker = new ExifToolWorker(program, TemporaryDirectoryManager::temporaryDirectoryPath(), this);
@@ -234,6 +239,11 @@ void ExifToolWorkerPool::stopCommandsOn(const QStringList& subjects)
                 m_idle.erase(std::remove(m_idle.begin(), m_idle.end(), worker), m_idle.end());
                 worker->stop();
             } else {
+                HVLog([&] {
+                    return QStringLiteral("Stopping ") + child->executableURL().fileName() + QStringLiteral(" [")
+                           + child->idText() + QStringLiteral("]: its run on ") + subject
+                           + QStringLiteral(" is no longer wanted.");
+                });
                 child->cancel();
             }
         }
