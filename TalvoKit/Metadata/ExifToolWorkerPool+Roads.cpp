@@ -19,39 +19,48 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram progra
     const Slot slot = co_await entering;
     if (!self || isStopped(subject))
         throw Spawnery::CancellationError();
+    useProgram(program);
 
     // A program that cannot open this process's links (it runs where this
     // process cannot be seen, in a PID namespace of its own) runs once for
     // each command that names one, handed the files they lead to. That is
-    // learnt once for each program: from the first failed command naming a
-    // link, whose errors name no cause (a chosen program's are not
-    // collected) or a missing file, and which succeeds when run so.
-    const QString programPath = program.url.toLocalFile();
+    // learnt from commands naming a link that failed with errors that name
+    // no cause (a chosen program's are not collected) or a missing file, and
+    // succeeded when run so: two in a row, with no command between that
+    // opened a link (ExifToolProgramLessons).
     const HandedLinks::HandedArguments handed = HandedLinks::handedArguments(arguments);
-    if (!handed.descriptors.isEmpty() && m_programsThatCannotReachLinks.contains(programPath)) {
-        useProgram(program);
+    if (!handed.descriptors.isEmpty() && m_lessons.handsLinkedFiles()) {
         auto once = runOnce(std::move(program), handed.arguments, timeout, subject, handed.descriptors);
         co_return co_await once;
     }
     auto running = runInSlot(program, arguments, timeout, subject);
     const Spawnery::TaskResult result = co_await running;
-    if (!self || handed.descriptors.isEmpty() || m_programsThatReachLinks.contains(programPath)
-        || !mayNotReachLinks(result))
+    if (!self || handed.descriptors.isEmpty())
         co_return result;
-    auto once = runOnce(std::move(program), handed.arguments, timeout, subject, handed.descriptors);
-    const Spawnery::TaskResult handedResult = co_await once;
-    if (!self)
-        co_return result;
-    if (handedResult.terminationStatus != 0) {
-        m_programsThatReachLinks.insert(programPath);
+    ExifToolProgramLessons* lessons = lessonsOf(program);
+    if (result.terminationStatus == 0) {
+        if (lessons)
+            lessons->noteLinksOpened();
         co_return result;
     }
-    HVLog([&] {
-        return QStringLiteral("ExifTool (") + programPath
-               + QStringLiteral(") cannot open this process's links: it runs once a command from now on, handed the "
-                                "files.");
-    });
-    m_programsThatCannotReachLinks.insert(programPath);
+    if (!lessons || !lessons->triesHanding() || !mayNotReachLinks(result))
+        co_return result;
+    auto once = runOnce(program, handed.arguments, timeout, subject, handed.descriptors);
+    const Spawnery::TaskResult handedResult = co_await once;
+    // Failed both ways: the file's failure, which says nothing of the
+    // program.
+    if (!self || handedResult.terminationStatus != 0)
+        co_return result;
+    if (ExifToolProgramLessons* learning = lessonsOf(program)) {
+        learning->noteLinksOnlyHanded();
+        if (learning->handsLinkedFiles()) {
+            HVLog([&] {
+                return QStringLiteral("ExifTool (") + program.url.toLocalFile()
+                       + QStringLiteral(") cannot open this process's links: it runs once a command from now on, "
+                                        "handed the files.");
+            });
+        }
+    }
     co_return handedResult;
 }
 
@@ -73,10 +82,9 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runInSlot(ExifToolProgram 
                                                                 std::chrono::milliseconds timeout, QString subject)
 {
     const QPointer<ExifToolWorkerPool> self(this);
-    const QString programPath = program.url.toLocalFile();
     useProgram(program);
     const bool travels = std::all_of(arguments.cbegin(), arguments.cend(), &ExifToolWorker::travelsOnOneLine);
-    if (!travels || m_programsThatDoNotStayOpen.contains(programPath)) {
+    if (!travels || m_lessons.runsOnce()) {
         auto once = runOnce(std::move(program), std::move(arguments), timeout, subject);
         const Spawnery::TaskResult result = co_await once;
         co_return result;
@@ -119,8 +127,19 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runInSlot(ExifToolProgram 
         const bool staysOpen = co_await launching;
         if (!self)
             throw Spawnery::CancellationError();
+        // One worker that ended before it answered is not yet a program
+        // that does not stay open: this command runs once, and the next
+        // tries a worker again.
+        if (ExifToolProgramLessons* lessons = lessonsOf(program)) {
+            lessons->noteLaunch(staysOpen);
+            if (lessons->runsOnce()) {
+                HVLog([&] {
+                    return QStringLiteral("ExifTool (") + program.url.toLocalFile()
+                           + QStringLiteral(") does not stay open: it runs once a command from now on.");
+                });
+            }
+        }
         if (!staysOpen) {
-            m_programsThatDoNotStayOpen.insert(programPath);
             auto once = runOnce(std::move(program), std::move(arguments), timeout, subject);
             const Spawnery::TaskResult result = co_await once;
             co_return result;

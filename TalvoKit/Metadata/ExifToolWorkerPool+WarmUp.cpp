@@ -41,7 +41,7 @@ ExifToolWorkerPool::Reservation ExifToolWorkerPool::prepare(ExifToolProgram prog
     // A new program (the setting changed) retires the idle workers of the
     // old one here already: the copy to come runs the new one.
     useProgram(program);
-    if (m_programsThatDoNotStayOpen.contains(program.url.toLocalFile()))
+    if (m_lessons.runsOnce())
         return reservation;
     const qint64 wanted = std::min<qint64>(currentLimit(), heldReservations());
     if (travel(warmUpArguments) && hasFreeSlot() && qint64(m_workers.size()) < wanted) {
@@ -111,10 +111,10 @@ QCoro::Task<> ExifToolWorkerPool::warm(ExifToolProgram program, QStringList argu
         const bool staysOpen = co_await launching;
         if (!self)
             co_return;
-        if (!staysOpen) {
-            m_programsThatDoNotStayOpen.insert(program.url.toLocalFile());
+        if (ExifToolProgramLessons* lessons = lessonsOf(program))
+            lessons->noteLaunch(staysOpen);
+        if (!staysOpen)
             co_return;
-        }
         if (!ahead.isEmpty()) {
             auto performingAhead = worker->perform(std::move(ahead), timeout);
             answered->give(co_await performingAhead);

@@ -171,8 +171,15 @@ void ExifToolWorkerPool::useProgram(const ExifToolProgram& program)
     // What was learnt of the old program does not hold for the new one.
     for (ExifToolWorker* worker : std::vector<ExifToolWorker*>(m_idle))
         retire(worker);
-    m_programsThatDoNotStayOpen.clear();
+    m_lessons = {};
     m_program = program;
+}
+
+ExifToolProgramLessons* ExifToolWorkerPool::lessonsOf(const ExifToolProgram& program)
+{
+    // A command that ended after the program was changed teaches nothing of
+    // the new one.
+    return m_program == program ? &m_lessons : nullptr;
 }
 
 bool ExifToolWorkerPool::isStopped(const QString& subject) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TalvoKit/Metadata/ExifToolProgramLessons.h"
 #include "TalvoKit/Metadata/ExifToolWorker.h"
 
 #include "HVCore/Concurrency/Completion.h"
@@ -36,7 +37,8 @@
 // A command whose arguments cannot travel one a line, or whose program does
 // not stay open, runs the program once instead, as before; so does a
 // command naming a link of this process's (HandedLinks) for a program that
-// cannot open those, which is handed the linked files.
+// cannot open those, which is handed the linked files. What the pool learns
+// of a program rests on more than one failure (ExifToolProgramLessons).
 // Every child runs within its time: a worker's command, a run once and the
 // other children of the metadata step (runChild()) alike. Main thread.
 class ExifToolWorkerPool final : public QObject
@@ -181,6 +183,8 @@ private:
     static bool mayNotReachLinks(const Spawnery::TaskResult& result);
     // Whether commands on the subject are refused now.
     bool isStopped(const QString& subject) const;
+    // What was learnt of the program, while it is the one in use.
+    ExifToolProgramLessons* lessonsOf(const ExifToolProgram& program);
     ExifToolWorker* takeIdleWorker(const ExifToolProgram& program);
     void giveBack(ExifToolWorker* worker);
     void retire(ExifToolWorker* worker);
@@ -199,12 +203,10 @@ private:
     std::vector<ExifToolWorker*> m_workers; // children of this object, each until its run ended
     std::vector<ExifToolWorker*> m_idle;
     QSet<ExifToolWorker*> m_held;
-    QSet<QString> m_programsThatDoNotStayOpen;
-    // The programs that cannot open this process's links (HandedLinks),
-    // and those that failed as well when handed the files.
-    QSet<QString> m_programsThatCannotReachLinks;
-    QSet<QString> m_programsThatReachLinks;
     std::optional<ExifToolProgram> m_program;
+    // What was learnt of m_program: whether it stays open, and whether it
+    // opens this process's links (HandedLinks).
+    ExifToolProgramLessons m_lessons;
     std::vector<std::weak_ptr<void>> m_reservations;
     // Workers in their warm-up, and the commands that wait for them rather
     // than start a cold worker.

@@ -1,5 +1,6 @@
-// The roads of an ExifTool command, on a worker or run once: every road
-// keeps to the time a worker has.
+// The roads of an ExifTool command, on a worker or run once: what the pool
+// learns of a program rests on more than one failure, and every road keeps
+// to the time a worker has.
 
 #include "MetadataTestSupport.h"
 
@@ -86,6 +87,57 @@ protected:
 };
 
 } // namespace
+
+// A program whose first start or first command fails once is given the
+// worker again by the next command, which keeps it: the failure costs one
+// start more, not one for every command. A program that truly never stays
+// open, or truly cannot open this process's links, is tried on a worker
+// twice and then runs once a command (handed the files), each read
+// answered.
+TEST_F(ExifToolRoads, OneFailureCostsItselfAndATrueLessonABoundedFewStarts)
+{
+    constexpr int reads = 6;
+    struct Case
+    {
+        const char* what;
+        MetadataStandIns::ExifToolBehaviour behaviour;
+        bool namesLinks;
+        int starts;
+        bool keepsWorker;
+    };
+    const Case cases[] = {
+        {"answers on a worker", {}, true, 1, true},
+        // The failed start, the read run once meanwhile, and the worker.
+        {"its first start fails once", {.firstStartFails = true}, false, 3, true},
+        {"its first start fails once, reading links", {.firstStartFails = true}, true, 3, true},
+        // The worker, and the first read run once more, handed the file.
+        {"its first command fails once as on a link it cannot open", {.firstCommandFails = true}, true, 2, true},
+        // Two workers that ended at once, and a run for every read.
+        {"never stays open", {.staysOpen = false}, false, reads + 2, false},
+        // One worker that failed twice, and a run for every read.
+        {"never opens this process's links", {.opensLinks = false}, true, reads + 1, true},
+    };
+    int number = 0;
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const QString program = path(QStringLiteral("exiftool-%1").arg(++number));
+        MetadataStandIns::writeExifTool(program, testCase.behaviour);
+        MetadataManager::setCustomExifToolPath(program);
+        const QString file = makeFile(QStringLiteral("picture-%1.jpg").arg(number));
+        const std::unique_ptr<DescriptorLink> link = linkTo(file);
+        ASSERT_TRUE(link);
+        const QUrl url = QUrl::fromLocalFile(testCase.namesLinks ? link->path() : file);
+        for (int read = 0; read < reads; ++read) {
+            const auto outcome = waitBounded(MetadataManager::shared().readMetadata(url));
+            ASSERT_TRUE(outcome.value) << "read " << read << ": " << describe(outcome.failure).toStdString();
+            EXPECT_EQ(outcome.value->value(MetadataTagKey::title())->stringValue(), QStringLiteral("Stand-in"));
+        }
+        EXPECT_EQ(MetadataStandIns::notedLines(program, "starts").size(), testCase.starts)
+            << MetadataStandIns::notedLines(program, "starts").join('\n').toStdString();
+        EXPECT_EQ(MetadataManager::shared().idleWorkerProcessIdentifiers().size(), testCase.keepsWorker ? 1 : 0);
+        waitBounded(MetadataManager::shared().shutDown());
+    }
+}
 
 // A command that runs the program once ends within the time a worker has
 // for it, on each road that leads there: a program that does not stay
