@@ -156,3 +156,35 @@ TEST_F(ConversionMetadataStops, ACancelOrTheTimeLimitEndsTheMetadataStepsProgram
         }
     }
 }
+
+// A cancel that comes as the encoder ends, before the conversion has taken
+// in that end, is not lost: the metadata step never starts, and the
+// conversion ends cancelled with nothing at the output's name.
+TEST_F(ConversionMetadataStops, ACancelAsTheEncoderEndsStartsNoMetadataStep)
+{
+    const auto source = clip(QStringLiteral("ending.mp4"));
+    ASSERT_TRUE(source);
+    const QStringList entries = folderEntries(m_folder.path());
+    const std::shared_ptr<Conversion> job = conversion(source, QStringLiteral("ending-out.mp4"));
+    ASSERT_TRUE(job);
+    bool cancelled = false;
+    bool metadataStepStarted = false;
+    QObject::connect(&job->task(), &Spawnery::stateChanged, job.get(), [&](Spawnery::State state) {
+        if (state == Spawnery::State::finished && !cancelled) {
+            cancelled = true;
+            job->cancelAtAnyStage();
+        }
+    });
+    QObject::connect(job.get(), &Conversion::stateChanged, job.get(), [&](Conversion::State state) {
+        if (state == Conversion::State::updatingMetadata)
+            metadataStepStarted = true;
+    });
+    ASSERT_TRUE(start(*job));
+    ASSERT_TRUE(waitUntilFinished(*job, 60000));
+    ASSERT_TRUE(cancelled);
+    EXPECT_FALSE(metadataStepStarted);
+    ASSERT_TRUE(job->error());
+    EXPECT_EQ(job->error()->error(), Spawnery::ExecutionError::userCancelled);
+    EXPECT_EQ(job->progress().status, QStringLiteral("Cancelled."));
+    EXPECT_EQ(folderEntries(m_folder.path()), entries);
+}
