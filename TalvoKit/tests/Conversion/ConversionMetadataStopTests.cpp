@@ -118,6 +118,11 @@ TEST_F(ConversionMetadataStops, ACancelOrTheTimeLimitEndsTheMetadataStepsProgram
             if (testCase.hangsInFFmpeg) {
                 MetadataStandIns::writeFFmpeg(program, R"(*" -map_chapters 0 "*)");
                 chosenFFmpeg.emplace(program);
+                // ExifTool reads the source at once, well within the short
+                // time.
+                const QString exifTool = program + QStringLiteral("-exiftool");
+                MetadataStandIns::writeExifTool(exifTool, {});
+                MetadataManager::setCustomExifToolPath(exifTool);
             } else {
                 MetadataStandIns::writeExifTool(program, {.staysOpen = false, .oneOffsHang = true});
                 MetadataManager::setCustomExifToolPath(program);

@@ -143,8 +143,8 @@ TEST_F(MetadataManagerStops, EveryChildOfTheMetadataStepEndsWhenStoppedOrPastIts
     for (const Case& testCase : cases) {
         for (const bool stopped : {true, false}) {
             SCOPED_TRACE(std::string(testCase.what) + (stopped ? ", stopped" : ", past its time"));
-            const ScopedHook<std::chrono::milliseconds> timeout(
-                &MetadataManager::setBaseCommandTimeout, std::chrono::milliseconds(stopped ? 120000 : 1500));
+            std::optional<ScopedHook<std::chrono::milliseconds>> timeout;
+            timeout.emplace(&MetadataManager::setBaseCommandTimeout, std::chrono::milliseconds(stopped ? 120000 : 1500));
             const QString program = m_programs.filePath(QStringLiteral("stand-in-%1").arg(++number));
             std::optional<MetadataStandIns::ChosenFFmpeg> chosenFFmpeg;
             if (testCase.exifTool) {
@@ -191,7 +191,8 @@ TEST_F(MetadataManagerStops, EveryChildOfTheMetadataStepEndsWhenStoppedOrPastIts
             EXPECT_EQ(scratch.entryList({QStringLiteral("*.jpg")}, QDir::Files), covers);
 
             // Let go, the file takes the same operation from the real
-            // programs.
+            // programs, in their own time.
+            timeout.reset();
             MetadataManager::setCustomExifToolPath(std::nullopt);
             chosenFFmpeg.reset();
             Running again;
