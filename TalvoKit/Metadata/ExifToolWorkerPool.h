@@ -84,7 +84,7 @@ public:
     // Spawnery::CancellationError while the subject is stopped. A child that
     // has not ended within the timeout has its process group stopped, and
     // the run fails with `overtime`. Otherwise gives and throws what
-    // Spawnery::run() does. The child has not run and waits on no queue.
+    // Spawnery::run() does. The child has not run yet and has no queue.
     QCoro::Task<Spawnery::TaskResult> runChild(Spawnery& child, std::chrono::milliseconds timeout, QString subject,
                                                Spawnery::RunError overtime,
                                                Spawnery::OutputFormattingOptions formatting = {});
