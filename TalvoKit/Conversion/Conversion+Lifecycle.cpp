@@ -144,6 +144,13 @@ void Conversion::cancelAtAnyStage()
     }
     if (updatingMetadata)
         return;
+    // The task ended well and its end is still to be handled: the metadata
+    // step never starts, and the conversion ends cancelled.
+    if ((m_state == State::running || m_state == State::paused) && m_task->state() == Spawnery::State::finished
+        && m_endedTask != m_task.get()) {
+        setIsCancelled(true);
+        return;
+    }
     cancel();
 }
 

@@ -86,8 +86,7 @@ ExifToolWorker::ExifToolWorker(ExifToolProgram program, const QString& workingFo
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] {
         m_didNotAnswer = true;
-        failAndStop(std::make_exception_ptr(workerError("ExifTool did not answer within %d s.",
-                                                        {qint64((m_timeout.interval() + 999) / 1000)})));
+        failAndStop(std::make_exception_ptr(unansweredError(std::chrono::milliseconds(m_timeout.interval()))));
     });
     connect(this, &Spawnery::stateChanged, this, [this](State state) {
         if (state == State::running)
@@ -134,6 +133,11 @@ QByteArray ExifToolWorker::commandText(const QStringList& arguments, quint64 num
     const QByteArray tag = QByteArray::number(number);
     text += "-echo3\n{status" + tag + " ${status}}\n-echo4\n{ready" + tag + "}\n-execute" + tag + '\n';
     return text;
+}
+
+Spawnery::RunError ExifToolWorker::unansweredError(std::chrono::milliseconds timeout)
+{
+    return workerError("ExifTool did not answer within %d s.", {qint64((timeout.count() + 999) / 1000)});
 }
 
 bool ExifToolWorker::ready() const

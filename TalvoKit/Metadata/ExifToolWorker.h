@@ -88,6 +88,10 @@ public:
     // on a line of their own, in the file-name encoding, ending with
     // "-execute<number>".
     static QByteArray commandText(const QStringList& arguments, quint64 number);
+    // What a command that got no answer within the time fails with, on a
+    // worker or run once: "ExifTool did not answer within N s." (whole
+    // seconds, rounded up).
+    static Spawnery::RunError unansweredError(std::chrono::milliseconds timeout);
 
 Q_SIGNALS:
     // Emitted once, when the child's run has ended (also when it never

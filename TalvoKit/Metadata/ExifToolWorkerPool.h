@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TalvoKit/Metadata/ExifToolProgramLessons.h"
 #include "TalvoKit/Metadata/ExifToolWorker.h"
 
 #include "HVCore/Concurrency/Completion.h"
@@ -36,7 +37,10 @@
 // A command whose arguments cannot travel one a line, or whose program does
 // not stay open, runs the program once instead, as before; so does a
 // command naming a link of this process's (HandedLinks) for a program that
-// cannot open those, which is handed the linked files. Main thread.
+// cannot open those, which is handed the linked files. What the pool learns
+// of a program rests on more than one failure (ExifToolProgramLessons).
+// Every child runs within its time: a worker's command, a run once and the
+// other children of the metadata step (runChild()) alike. Main thread.
 class ExifToolWorkerPool final : public QObject
 {
     Q_OBJECT
@@ -67,11 +71,23 @@ public:
 
     // Runs one ExifTool command in a slot of the queue and gives the status
     // and output a one-shot run would give; throws what a one-shot run or
-    // ExifToolWorker::perform() throws. The timeout bounds a worker's
-    // answer (one-shot runs have none).
+    // ExifToolWorker::perform() throws. The timeout bounds a worker's answer
+    // and a one-shot run alike: past it, either fails with
+    // ExifToolWorker::unansweredError().
     // The subject is the file the command concerns (stopCommandsOn()).
     QCoro::Task<Spawnery::TaskResult> run(ExifToolProgram program, QStringList arguments,
                                           std::chrono::milliseconds timeout, QString subject = {});
+
+    // Runs a child of the metadata step that is no ExifTool command (FFmpeg
+    // writing a file, its probe) as a command on the subject, in a slot the
+    // caller holds: stopCommandsOn() stops it, and it is refused with
+    // Spawnery::CancellationError while the subject is stopped. A child that
+    // has not ended within the timeout has its process group stopped, and
+    // the run fails with `overtime`. Otherwise gives and throws what
+    // Spawnery::run() does. The child has not run yet and has no queue.
+    QCoro::Task<Spawnery::TaskResult> runChild(Spawnery& child, std::chrono::milliseconds timeout, QString subject,
+                                               Spawnery::RunError overtime,
+                                               Spawnery::OutputFormattingOptions formatting = {});
 
     // What a conversion holds from the moment its encoder runs until its
     // metadata is written: a worker is warmed for each one that is held, as
@@ -100,7 +116,8 @@ public:
 
     // Stops every command that runs now on one of the files (as its
     // subject): a worker's child is stopped (the worker is gone, and the
-    // next command starts a new one), a one-shot run is cancelled. Their
+    // next command starts a new one), a one-shot run and a child of
+    // runChild() are cancelled, their process groups stopped at once. Their
     // callers get Spawnery::CancellationError. Until allowCommandsOn() is
     // called with them as often, commands on these files are refused with
     // that error, and none is warmed up for them.
@@ -154,7 +171,9 @@ private:
     // Stops idle and ending workers until a new one keeps within the limit,
     // and returns once they have ended (or after a bound).
     QCoro::Task<> makeRoomForWorker();
-    QCoro::Task<Spawnery::TaskResult> runOnce(ExifToolProgram program, QStringList arguments, QString subject,
+    // The command as a one-shot run of the program, within the timeout.
+    QCoro::Task<Spawnery::TaskResult> runOnce(ExifToolProgram program, QStringList arguments,
+                                              std::chrono::milliseconds timeout, QString subject,
                                               QList<int> handedDescriptors = {});
     // run() once the slot is held, on a worker or once.
     QCoro::Task<Spawnery::TaskResult> runInSlot(ExifToolProgram program, QStringList arguments,
@@ -162,6 +181,10 @@ private:
     // Whether a failed answer may come from a program that cannot open the
     // links it was given: it names no error, or only a missing file.
     static bool mayNotReachLinks(const Spawnery::TaskResult& result);
+    // Whether commands on the subject are refused now.
+    bool isStopped(const QString& subject) const;
+    // What was learnt of the program, while it is the one in use.
+    ExifToolProgramLessons* lessonsOf(const ExifToolProgram& program);
     ExifToolWorker* takeIdleWorker(const ExifToolProgram& program);
     void giveBack(ExifToolWorker* worker);
     void retire(ExifToolWorker* worker);
@@ -173,17 +196,17 @@ private:
     void release(ExifToolWorker* worker);
     void removeEnded(ExifToolWorker* worker);
     qint64 currentLimit() const;
+    // Whether a command that comes now is given a slot at once.
+    bool hasFreeSlot() const;
 
     std::shared_ptr<Slot::Gate> m_gate;
     std::vector<ExifToolWorker*> m_workers; // children of this object, each until its run ended
     std::vector<ExifToolWorker*> m_idle;
     QSet<ExifToolWorker*> m_held;
-    QSet<QString> m_programsThatDoNotStayOpen;
-    // The programs that cannot open this process's links (HandedLinks),
-    // and those that failed as well when handed the files.
-    QSet<QString> m_programsThatCannotReachLinks;
-    QSet<QString> m_programsThatReachLinks;
     std::optional<ExifToolProgram> m_program;
+    // What was learnt of m_program: whether it stays open, and whether it
+    // opens this process's links (HandedLinks).
+    ExifToolProgramLessons m_lessons;
     std::vector<std::weak_ptr<void>> m_reservations;
     // Workers in their warm-up, and the commands that wait for them rather
     // than start a cold worker.

@@ -1,6 +1,9 @@
 #include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/Metadata/MetadataWorkFolder.h"
 
+#include "TalvoKit/Bundle+TalvoKit.h"
+
+#include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
@@ -118,8 +121,18 @@ QString errorText(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
+// What an FFmpeg run of the metadata step that has not ended within its
+// time fails with.
+Spawnery::RunError ffmpegOvertime(std::chrono::milliseconds timeout)
+{
+    return Spawnery::RunError(Spawnery::ExecutionError::generic,
+                              Localized(QStringLiteral("FFmpeg did not finish within %d s."),
+                                        {qint64((timeout.count() + 999) / 1000)}, HV::Bundle::talvoKit()));
+}
+
 // The number of video streams FFmpeg's probe shows for the file; the probe
-// holds a slot of the metadata queue.
+// holds a slot of the metadata queue, runs as a command on the file and
+// within the time an ExifTool command on it has.
 QCoro::Task<int> videoStreamCount(ExifToolWorkerPool& queue, QString filePath)
 {
     auto entering = queue.enter();
@@ -127,7 +140,8 @@ QCoro::Task<int> videoStreamCount(ExifToolWorkerPool& queue, QString filePath)
     FFmpegTask probe(QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-i"), filePath});
     probe.setSuppressLogging(true);
     probe.setQueue(nullptr);
-    auto running = probe.run(Spawnery::OutputFormattingOptions{});
+    const std::chrono::milliseconds timeout = MetadataManager::Internals::commandTimeout(filePath);
+    auto running = queue.runChild(probe, timeout, filePath, ffmpegOvertime(timeout));
     const Spawnery::TaskResult result = co_await running;
     static const QRegularExpression videoStream(QStringLiteral("^\\s*Stream #0:\\d+.*: Video: "));
     int count = 0;
@@ -357,6 +371,8 @@ QCoro::Task<> MetadataManager::writeViaFFmpeg(Metadata metadata, bool allowQuick
     const QString extension = QFileInfo(filePath).suffix();
 
     std::optional<QString> coverPath;
+    // The cover's JPEG goes with the write, however it ends.
+    std::optional<FileRemoval> coverRemoval;
     int videoStreams = 0;
     if (extension != QLatin1String("mkv")) {
         auto cover = metadata.effectiveValue(MetadataTagKey::coverArt());
@@ -365,6 +381,7 @@ QCoro::Task<> MetadataManager::writeViaFFmpeg(Metadata metadata, bool allowQuick
         if (cover) {
             if (const auto jpeg = Internals::jpegData(cover->dataValue())) {
                 const QString path = TemporaryDirectoryManager::temporaryFileURL(QStringLiteral("jpg")).toLocalFile();
+                coverRemoval.emplace(path);
                 QFile file(path);
                 if (!file.open(QIODevice::WriteOnly) || file.write(*jpeg) != jpeg->size() || !file.flush())
                     throw FileOperationError(QStringLiteral("The cover could not be written: %1").arg(file.errorString()));
@@ -387,9 +404,13 @@ QCoro::Task<> MetadataManager::writeViaFFmpeg(Metadata metadata, bool allowQuick
     try {
         auto entering = m_workers->enter();
         const ExifToolWorkerPool::Slot slot = co_await entering;
+        // A command on the file like ExifTool's: stopped with the commands
+        // on it, and given as long as one of them.
         FFmpegTask task(arguments, Spawnery::OutputSet::error);
         task.setQueue(nullptr);
-        auto running = task.run(Spawnery::OutputFormattingOptions::all);
+        const std::chrono::milliseconds timeout = Internals::commandTimeout(filePath);
+        auto running = m_workers->runChild(task, timeout, filePath, ffmpegOvertime(timeout),
+                                           Spawnery::OutputFormattingOptions::all);
         const Spawnery::TaskResult result = co_await running;
         if (result.terminationStatus != 0) {
             HVLog([&] {
