@@ -1,6 +1,7 @@
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Foundation/FolderFlags.h"
 #include "HVCore/Foundation/HeldFileName.h"
 #include "HVCore/Foundation/TreeRemoval.h"
 #include "HVCore/Logging/HVLog.h"
@@ -36,7 +37,7 @@ QString errorText(int error = errno)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+using HV::folderFlags;
 
 // Whether the descriptor is a real folder of the user's own, which is made
 // closed to others (0700) when it is not.
