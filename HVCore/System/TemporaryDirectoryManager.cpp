@@ -265,24 +265,6 @@ void passOver(const PrivateFolder& folder)
 
 } // namespace
 
-std::optional<TemporaryDirectoryManager::Internals::PrivateFolder>
-TemporaryDirectoryManager::Internals::privateFolder(const QString& runtimeDirectory,
-                                                    const QString& systemTemporaryDirectory,
-                                                    const QString& cacheDirectory, unsigned int userId,
-                                                    const QString& applicationIdentifier)
-{
-    const QList<QPair<QString, QString>> candidates =
-        candidateLocations(runtimeDirectory, systemTemporaryDirectory, cacheDirectory, userId, applicationIdentifier);
-    for (const auto& [parent, location] : candidates) {
-        if (std::optional<PrivateFolder> folder = preparedCandidate(parent, location, cacheDirectory)) {
-            if (parent != candidates.constFirst().first)
-                HVLog([&] { return QStringLiteral("Using ") + folder->path + QStringLiteral(" as the private temporary folder instead."); });
-            return folder;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<TemporaryDirectoryManager::Internals::Folders>
 TemporaryDirectoryManager::Internals::folders(const QString& runtimeDirectory, const QString& systemTemporaryDirectory,
                                               const QString& cacheDirectory, unsigned int userId,
