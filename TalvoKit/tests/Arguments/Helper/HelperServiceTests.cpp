@@ -171,6 +171,28 @@ bool writeScript(const QString& path, const QByteArray& text)
     return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// The service's program replaced for a scope (HelperService's stand-in);
+// the service it started is shut down and turned off when the scope ends.
+class ScopedServiceProgram final
+{
+public:
+    explicit ScopedServiceProgram(const QString& program) : m_earlier(HelperService::setProgramOverride(program)) {}
+    ~ScopedServiceProgram()
+    {
+        QCoro::waitFor(HelperService::shared().shutDown());
+        HelperService::setEnabled(false);
+        HelperService::setProgramOverride(m_earlier);
+    }
+    ScopedServiceProgram(const ScopedServiceProgram&) = delete;
+    ScopedServiceProgram& operator=(const ScopedServiceProgram&) = delete;
+
+    // The program it replaced.
+    const std::optional<QString>& earlier() const { return m_earlier; }
+
+private:
+    std::optional<QString> m_earlier;
+};
+
 class HelperServiceTest : public ::testing::Test
 {
 protected:
@@ -315,12 +337,7 @@ TEST_F(HelperServiceTest, AServiceThatNeverListensIsLearnedOnce)
         ASSERT_TRUE(folder.isValid());
         const QString program = folder.filePath(QStringLiteral("silent-service"));
         ASSERT_TRUE(writeScript(program, testCase.script));
-        const std::optional<QString> earlier = HelperService::setProgramOverride(program);
-        const auto restore = qScopeGuard([&] {
-            QCoro::waitFor(HelperService::shared().shutDown());
-            HelperService::setEnabled(false);
-            HelperService::setProgramOverride(earlier);
-        });
+        const ScopedServiceProgram standIn(program);
         HelperService::setEnabled(true);
 
         TalvoToolsConversion first({QStringLiteral("noSuchAction")});
@@ -354,7 +371,7 @@ TEST_F(HelperServiceTest, AServiceThatNeverListensIsLearnedOnce)
         // Turned on again, it may start anew: the file goes first.
         QCoro::waitFor(HelperService::shared().shutDown());
         HelperService::setEnabled(false);
-        HelperService::setProgramOverride(earlier);
+        HelperService::setProgramOverride(standIn.earlier());
         HelperService::setEnabled(true);
         const TalvoToolsConversion anew({QStringLiteral("noSuchAction")});
         EXPECT_EQ(anew.environment()->value(HelperService::socketVariable()), socket);
@@ -380,12 +397,7 @@ TEST_F(HelperServiceTest, AServiceSlowToStartIsUsedOnceItServes)
     const QString program = folder.filePath(QStringLiteral("held-service"));
     ASSERT_TRUE(writeScript(program, "#!/bin/sh\nread word < '" + QFile::encodeName(word) + "'\nexec '"
                                          + QFile::encodeName(helper) + "' \"$@\"\n"));
-    const std::optional<QString> earlier = HelperService::setProgramOverride(program);
-    const auto restore = qScopeGuard([&] {
-        QCoro::waitFor(HelperService::shared().shutDown());
-        HelperService::setEnabled(false);
-        HelperService::setProgramOverride(earlier);
-    });
+    const ScopedServiceProgram standIn(program);
     HelperService::setEnabled(true);
 
     const QStringList waiting{QStringLiteral("mergePDF"), QStringLiteral("-"), QStringLiteral("none.pdf"),
