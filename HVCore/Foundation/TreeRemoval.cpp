@@ -1,5 +1,7 @@
 #include "HVCore/Foundation/TreeRemoval.h"
 
+#include "HVCore/Foundation/FolderFlags.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,12 +12,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-} // namespace
 
 namespace HV::TreeRemoval {
 

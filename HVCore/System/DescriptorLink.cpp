@@ -1,5 +1,6 @@
 #include "HVCore/System/DescriptorLink.h"
 
+#include "HVCore/Foundation/HeldFileName.h"
 #include "HVCore/System/HandedLinks.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
@@ -39,6 +40,20 @@ QString DescriptorLink::pathFor(const QString& folderName, const QString& fileNa
            + fileName;
 }
 
+std::optional<DescriptorLink::Targets> DescriptorLink::targetsOf(int descriptor)
+{
+    Targets targets{"/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(descriptor),
+                    "/dev/fd/" + QByteArray::number(descriptor)};
+    struct stat held {};
+    struct stat own {};
+    struct stat handed {};
+    if (descriptor < 0 || ::fstat(descriptor, &held) != 0 || ::stat(targets.own.constData(), &own) != 0
+        || ::stat(targets.handed.constData(), &handed) != 0 || !HV::HeldFileName::isSameFile(own, held)
+        || !HV::HeldFileName::isSameFile(handed, held))
+        return std::nullopt;
+    return targets;
+}
+
 QString DescriptorLink::handedPathFor(const QString& folderName, const QString& fileName)
 {
     return pathFor(handedFolderName(folderName), fileName);
@@ -55,21 +70,20 @@ std::unique_ptr<DescriptorLink> DescriptorLink::make(int descriptor, const QStri
     if (descriptor < 0 || !isPlainName(fileName) || !isPlainName(folderName))
         return closeAndFail();
     const int folder = TemporaryDirectoryManager::temporaryDirectoryDescriptor();
-    if (folder < 0 || !TemporaryDirectoryManager::isAtItsPath())
+    const std::optional<Targets> targets = targetsOf(descriptor);
+    if (folder < 0 || !targets || !TemporaryDirectoryManager::isAtItsPath())
         return closeAndFail();
     if (::mkdirat(folder, QFile::encodeName(folderName).constData(), 0700) != 0)
         return closeAndFail();
-    const QByteArray target = "/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(descriptor);
     const QByteArray relative = QFile::encodeName(folderName + QLatin1Char('/') + fileName);
-    if (::symlinkat(target.constData(), folder, relative.constData()) != 0) {
+    if (::symlinkat(targets->own.constData(), folder, relative.constData()) != 0) {
         ::unlinkat(folder, QFile::encodeName(folderName).constData(), AT_REMOVEDIR);
         return closeAndFail();
     }
     const QByteArray handedFolder = QFile::encodeName(handedFolderName(folderName));
-    const QByteArray handedTarget = "/dev/fd/" + QByteArray::number(descriptor);
     const QByteArray handedRelative = handedFolder + '/' + QFile::encodeName(fileName);
     if (::mkdirat(folder, handedFolder.constData(), 0700) != 0
-        || ::symlinkat(handedTarget.constData(), folder, handedRelative.constData()) != 0) {
+        || ::symlinkat(targets->handed.constData(), folder, handedRelative.constData()) != 0) {
         ::unlinkat(folder, handedFolder.constData(), AT_REMOVEDIR);
         ::unlinkat(folder, relative.constData(), 0);
         ::unlinkat(folder, QFile::encodeName(folderName).constData(), AT_REMOVEDIR);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // A name of the process's own for a file it holds open: a symbolic link in
 // a fresh folder inside the private temporary folder, named as given (so a
@@ -35,6 +37,18 @@ public:
     static QString pathFor(const QString& folderName, const QString& fileName);
     static QString handedPathFor(const QString& folderName, const QString& fileName);
     ~DescriptorLink();
+
+    // What a pair of links to a descriptor of this process leads to: `own`,
+    // /proc/<pid>/fd/N, for any program of the user that sees this process;
+    // `handed`, /dev/fd/N, for a program handed the descriptor at N (resolved
+    // in the program that opens it). Both reach the very file the descriptor
+    // holds; none when this process's /proc does not lead there (no /proc).
+    struct Targets final
+    {
+        QByteArray own;
+        QByteArray handed;
+    };
+    static std::optional<Targets> targetsOf(int descriptor);
 
     DescriptorLink(const DescriptorLink&) = delete;
     DescriptorLink& operator=(const DescriptorLink&) = delete;

@@ -1,6 +1,7 @@
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
 #include "HVCore/Application/ApplicationSetup.h"
+#include "HVCore/Foundation/FolderFlags.h"
 #include "HVCore/Foundation/HeldFileName.h"
 #include "HVCore/Foundation/TreeRemoval.h"
 #include "HVCore/Logging/HVLog.h"
@@ -36,7 +37,7 @@ QString errorText(int error = errno)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+using HV::folderFlags;
 
 // Whether the descriptor is a real folder of the user's own, which is made
 // closed to others (0700) when it is not.
@@ -263,24 +264,6 @@ void passOver(const PrivateFolder& folder)
 }
 
 } // namespace
-
-std::optional<TemporaryDirectoryManager::Internals::PrivateFolder>
-TemporaryDirectoryManager::Internals::privateFolder(const QString& runtimeDirectory,
-                                                    const QString& systemTemporaryDirectory,
-                                                    const QString& cacheDirectory, unsigned int userId,
-                                                    const QString& applicationIdentifier)
-{
-    const QList<QPair<QString, QString>> candidates =
-        candidateLocations(runtimeDirectory, systemTemporaryDirectory, cacheDirectory, userId, applicationIdentifier);
-    for (const auto& [parent, location] : candidates) {
-        if (std::optional<PrivateFolder> folder = preparedCandidate(parent, location, cacheDirectory)) {
-            if (parent != candidates.constFirst().first)
-                HVLog([&] { return QStringLiteral("Using ") + folder->path + QStringLiteral(" as the private temporary folder instead."); });
-            return folder;
-        }
-    }
-    return std::nullopt;
-}
 
 std::optional<TemporaryDirectoryManager::Internals::Folders>
 TemporaryDirectoryManager::Internals::folders(const QString& runtimeDirectory, const QString& systemTemporaryDirectory,

@@ -99,22 +99,15 @@ public:
         // a fresh private folder is made next to it. Gives the folder used,
         // or nothing when none could be made.
         static std::optional<PrivateFolder> preparePrivateFolder(const QString& path);
-        // The private folder in the first of the runtime, system temp and
-        // cache folders (an empty or relative one is not set; a missing cache
-        // folder is made) that keeps what the user puts in it safe from
-        // others: the runtime folder's when it can hold one, else one in the
-        // system temp folder, else one in the cache folder. Nothing when none
-        // could be made.
-        static std::optional<PrivateFolder> privateFolder(const QString& runtimeDirectory,
-                                                          const QString& systemTemporaryDirectory,
-                                                          const QString& cacheDirectory, unsigned int userId,
-                                                          const QString& applicationIdentifier);
-        // The shared folder and this run's folder in it, in the first place
-        // of privateFolder's order where a run folder can be made, locked
-        // and given a link (a place where it cannot is passed over, and a
-        // folder made there beside a taken name goes again); where none
-        // can, the first shared folder alone. Nothing when no private
-        // folder could be made.
+        // The shared folder and this run's folder in it. The shared folder
+        // is a private folder in the runtime, system temp or cache folder
+        // (an empty or relative one is not set; a missing cache folder is
+        // made), in that order, whose parent keeps what the user puts in it
+        // safe from others; it is the first of them where a run folder can
+        // be made, locked and given a link (a place where it cannot is
+        // passed over, and a folder made there beside a taken name goes
+        // again); where none can, the first shared folder alone. Nothing
+        // when no private folder could be made.
         struct Folders final
         {
             PrivateFolder shared;

@@ -1,5 +1,6 @@
 #include "HVCore/System/TemporaryFolderCleanUp.h"
 
+#include "HVCore/Foundation/FolderFlags.h"
 #include "HVCore/Foundation/TreeRemoval.h"
 #include "HVCore/System/TemporaryDirectoryManager.h"
 
@@ -8,14 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-} // namespace
-
 TemporaryFolderCleanUp::TemporaryFolderCleanUp(const QString& folder, OtherEntries others)
-    : m_folder(::open(QFile::encodeName(folder).constData(), folderFlags))
+    : m_folder(::open(QFile::encodeName(folder).constData(), HV::folderFlags))
 {
     if (m_folder < 0)
         return;

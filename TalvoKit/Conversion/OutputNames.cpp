@@ -1,5 +1,6 @@
 #include "TalvoKit/Conversion/OutputNames.h"
 
+#include "HVCore/Foundation/FolderFlags.h"
 #include "HVCore/Foundation/HeldFileName.h"
 #include "HVCore/Foundation/UnnamedFile.h"
 #include "HVCore/Logging/HVLog.h"
@@ -29,12 +30,10 @@ struct Entry
     int folder = -1;     // the folder it was made in, while it is held
 };
 
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
 // The folder of the path, opened without following a link in its place.
 int openFolder(const QString& path)
 {
-    return ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), folderFlags);
+    return ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), HV::folderFlags);
 }
 
 QByteArray encodedName(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HVCore/Foundation/FolderFlags.h"
 #include "HVCore/Foundation/HeldFileName.h"
 #include "HVCore/Foundation/TreeRemoval.h"
 
@@ -20,7 +21,7 @@
 // just made.
 namespace OutputWorkFolderSupport {
 
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+using HV::folderFlags;
 
 QString errorText(int error);
 QString kitText(const QString& key, const QVariantList& arguments);

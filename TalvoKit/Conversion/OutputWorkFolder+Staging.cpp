@@ -27,7 +27,7 @@ using namespace OutputWorkFolderSupport;
 // work folder's through /proc).
 bool copyTree(const QString& from, const QString& to)
 {
-    constexpr int parentFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    constexpr int parentFlags = folderFlags & ~O_NOFOLLOW;
     const QFileInfo source(from);
     const QFileInfo target(to);
     const int fromParent = ::open(QFile::encodeName(source.absolutePath()).constData(), parentFlags);

@@ -382,15 +382,9 @@ std::unique_ptr<OutputWorkFolder> OutputWorkFolder::make(const QString& key, con
     removeLinksOfEndedRuns(links);
     // The writers the folder's descriptor is handed to get a link to their
     // own /dev/fd, which they reach wherever they run.
-    QByteArray target = "/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(made->m_folder);
-    QByteArray handedTarget = "/dev/fd/" + QByteArray::number(made->m_folder);
-    struct stat seen {};
-    struct stat held {};
-    if (::stat(target.constData(), &seen) != 0 || ::fstat(made->m_folder, &held) != 0 || !isSameFile(seen, held)
-        || ::stat(handedTarget.constData(), &seen) != 0 || !isSameFile(seen, held)) {
-        target = QFile::encodeName(QDir(folderPath).filePath(made->m_folderName));
-        handedTarget = target;
-    }
+    const std::optional<DescriptorLink::Targets> targets = DescriptorLink::targetsOf(made->m_folder);
+    const QByteArray target = targets ? targets->own : QFile::encodeName(QDir(folderPath).filePath(made->m_folderName));
+    const QByteArray handedTarget = targets ? targets->handed : target;
     const QByteArray link = QFile::encodeName(QFileInfo(made->m_linkPath).fileName());
     const QByteArray handedLink = QFile::encodeName(QFileInfo(made->m_handedLinkPath).fileName());
     try {

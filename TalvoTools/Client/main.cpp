@@ -5,9 +5,10 @@
 // and ends as it ended: with its exit status, or by its signal. Its process
 // group is the run's, so pausing, resuming or stopping the group reaches the
 // run. A service that is starting (its socket not at its name yet) is waited
-// for, a short while at most. Without a service to take the request (none
-// named, none there within that while, none listening, or one that could
-// not start the run) it runs the helper beside it itself,
+// for only until the time the kit names (TALVO_TOOLS_SERVICE_WAIT_UNTIL,
+// shortly after the service's start). Without a service to take the request
+// (none named, none there by then, none listening, or one that could not
+// start the run) it runs the helper beside it itself,
 // and so it does when the one listening at the socket is another user, to
 // whom it sends nothing (it says so on its standard error). The descriptors
 // it was handed (open across its exec) go with the run, at their numbers.
@@ -21,6 +22,7 @@
 #include "TalvoTools/Service/SocketAddress.h"
 #include "TalvoTools/Service/WholeTransfer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -39,7 +41,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -114,22 +115,22 @@ int connectTo(const sockaddr_un& address)
     return connection;
 }
 
-std::int64_t monotonicMilliseconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // A connection to the service at the socket; -1 when none takes one. While
 // there is no socket at the name the service may be starting (it puts its
-// socket there once it listens): the socket's folder is watched for it, at
-// most ServiceProtocol::startWaitMilliseconds.
-int connectToService(const sockaddr_un& address, const char* socketPath)
+// socket there once it listens): the socket's folder is watched for it until
+// `waitUntil`, and never longer than ServiceProtocol::startWaitMilliseconds
+// from now. Past that time the run goes on without a service that is slow
+// to start.
+int connectToService(const sockaddr_un& address, const char* socketPath, std::int64_t waitUntil)
 {
+    using ServiceProtocol::monotonicMilliseconds;
     int connection = connectTo(address);
     if (connection >= 0 || errno != ENOENT)
         return connection;
+    const std::int64_t deadline =
+        std::min(waitUntil, monotonicMilliseconds() + ServiceProtocol::startWaitMilliseconds);
+    if (deadline <= monotonicMilliseconds())
+        return -1;
     const std::string folder = folderOf(socketPath);
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch < 0)
@@ -138,7 +139,6 @@ int connectToService(const sockaddr_un& address, const char* socketPath)
         ::close(watch);
         return -1;
     }
-    const std::int64_t deadline = monotonicMilliseconds() + ServiceProtocol::startWaitMilliseconds;
     for (;;) {
         // Tried again once the folder is watched: a socket put there before
         // is found now, one put there after wakes the wait.
@@ -161,7 +161,7 @@ int connectToService(const sockaddr_un& address, const char* socketPath)
 
 // Hands the run to the service and ends as it ended; returns only when the
 // service did not take it.
-void callService(const char* socketPath, int argc, char** argv)
+void callService(const char* socketPath, std::int64_t waitUntil, int argc, char** argv)
 {
     std::vector<int> handed;
     if (!findHandedDescriptors(handed))
@@ -170,7 +170,7 @@ void callService(const char* socketPath, int argc, char** argv)
     sockaddr_un address{};
     const char* const slash = std::strrchr(socketPath, '/');
     const bool addressed = SocketAddress::of(socketPath, socketFolder, slash ? slash + 1 : socketPath, address);
-    const int connection = addressed ? connectToService(address, socketPath) : -1;
+    const int connection = addressed ? connectToService(address, socketPath, waitUntil) : -1;
     if (socketFolder >= 0)
         ::close(socketFolder);
     if (connection < 0)
@@ -268,10 +268,16 @@ int main(int argc, char** argv)
 {
     const char* named = std::getenv(ServiceProtocol::socketVariable);
     const std::string socketPath = named ? named : "";
-    // Neither the service's run nor the helper's passes the name on.
+    // Not a number: no wait.
+    const char* until = std::getenv(ServiceProtocol::startWaitVariable);
+    char* end = nullptr;
+    const long long parsed = until ? std::strtoll(until, &end, 10) : 0;
+    const std::int64_t waitUntil = until && *until && end && *end == '\0' ? std::int64_t(parsed) : 0;
+    // Neither the service's run nor the helper's passes them on.
     ::unsetenv(ServiceProtocol::socketVariable);
+    ::unsetenv(ServiceProtocol::startWaitVariable);
     if (!socketPath.empty())
-        callService(socketPath.c_str(), argc, argv);
+        callService(socketPath.c_str(), waitUntil, argc, argv);
 
     const std::string helper = helperPath();
     argv[0] = const_cast<char*>(helper.c_str());

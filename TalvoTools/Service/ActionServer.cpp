@@ -4,6 +4,7 @@
 
 #include "TalvoKit/Arguments/Helper/HelperServiceProtocol.h"
 
+#include "HVCore/Foundation/FolderFlags.h"
 #include "HVCore/Foundation/HeldFileName.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ struct SocketFolder
         refusal = "its folder is not a private folder of this user's.";
         if (folder.name.empty() || folder.name == "." || folder.name == "..")
             return folder;
-        folder.descriptor = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        folder.descriptor = ::open(folder.path.c_str(), HV::folderFlags);
         struct stat status {};
         if (folder.descriptor >= 0
             && (::fstat(folder.descriptor, &status) != 0 || status.st_uid != ::geteuid()

@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+#include <utility>
+
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -106,4 +112,51 @@ TEST(DescriptorLink, InAFolderOfAGivenNameLiesWherePathForSaid)
               nullptr);
     link.reset();
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(expected).path()));
+}
+
+// The targets of a pair of links, for a held file and a held folder alike
+// (the work folders' writers reach theirs so): this process's /proc name and
+// the /dev/fd name of a holder, both reaching the very file held, also once
+// another took its path. A number where no descriptor is open has none.
+TEST(DescriptorLink, TargetsReachTheFileHeld)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("held.txt"));
+    const QString subfolder = folder.filePath(QStringLiteral("held"));
+    {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::mkdir(QFile::encodeName(subfolder).constData(), 0700), 0);
+    for (const auto& [path, flags] :
+         {std::pair{file, O_RDONLY | O_CLOEXEC}, std::pair{subfolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC}}) {
+        SCOPED_TRACE(path.toStdString());
+        const int descriptor = ::open(QFile::encodeName(path).constData(), flags);
+        ASSERT_GE(descriptor, 0);
+        struct stat held {};
+        ASSERT_EQ(::fstat(descriptor, &held), 0);
+        ASSERT_EQ(::rename(QFile::encodeName(path).constData(), QFile::encodeName(path + u'~').constData()), 0);
+        ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), 0700), 0);
+
+        const std::optional<DescriptorLink::Targets> targets = DescriptorLink::targetsOf(descriptor);
+        ASSERT_TRUE(targets);
+        EXPECT_EQ(targets->own, "/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(descriptor));
+        EXPECT_EQ(targets->handed, "/dev/fd/" + QByteArray::number(descriptor));
+        for (const QByteArray& target : {targets->own, targets->handed}) {
+            struct stat reached {};
+            ASSERT_EQ(::stat(target.constData(), &reached), 0) << target.constData();
+            EXPECT_EQ(reached.st_ino, held.st_ino) << target.constData();
+            EXPECT_EQ(reached.st_dev, held.st_dev) << target.constData();
+        }
+        ::close(descriptor);
+    }
+    // No descriptor is open at -1, nor at the number past the process's
+    // limit.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    EXPECT_FALSE(DescriptorLink::targetsOf(-1));
+    if (limit.rlim_cur < rlim_t(std::numeric_limits<int>::max())) {
+        EXPECT_FALSE(DescriptorLink::targetsOf(int(limit.rlim_cur)));
+    }
 }

@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <iostream>
+#include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,6 +71,44 @@ public:
 private:
     int m_descriptor;
 };
+
+// The folders a choice made: the shared folder and the run folder in it,
+// both closed when the test's scope ends.
+class ChosenFolders final
+{
+public:
+    using Folders = TemporaryDirectoryManager::Internals::Folders;
+    explicit ChosenFolders(std::optional<Folders> folders) : m_folders(std::move(folders)) {}
+    ~ChosenFolders()
+    {
+        if (!m_folders)
+            return;
+        if (m_folders->run)
+            ::close(m_folders->run->descriptor);
+        ::close(m_folders->shared.descriptor);
+    }
+    ChosenFolders(const ChosenFolders&) = delete;
+    ChosenFolders& operator=(const ChosenFolders&) = delete;
+
+    explicit operator bool() const { return m_folders.has_value(); }
+    const Folders* operator->() const { return &*m_folders; }
+
+private:
+    std::optional<Folders> m_folders;
+};
+
+// Whether the chosen folders hold a run folder of this process in the
+// shared one: a real folder of the user's own, closed to others, named as a
+// run folder, at its path.
+void expectRunFolderIn(const ChosenFolders& chosen)
+{
+    using Internals = TemporaryDirectoryManager::Internals;
+    ASSERT_TRUE(chosen->run) << "no run folder in " << chosen->shared.path.toStdString();
+    const QFileInfo run(chosen->run->path);
+    EXPECT_EQ(run.absolutePath(), chosen->shared.path);
+    EXPECT_TRUE(run.fileName().startsWith(QString::fromLatin1(Internals::runFolderPrefix()))) << run.fileName().toStdString();
+    EXPECT_TRUE(Internals::isNamedPrivateFolder(chosen->run->descriptor, chosen->run->path));
+}
 
 // Another user, for the folders that root hands over.
 constexpr uid_t nobody = 65534;
@@ -338,24 +378,23 @@ TEST(TemporaryDirectoryManager, MissingRuntimeFolderFallsBackToTheSystemTemporar
 
     // A runtime folder that is named but missing: the system temp folder
     // holds the private folder, and it is usable.
-    const auto fallback =
-        Internals::privateFolder(runtime + QStringLiteral("/user/1000"), system, QString(), 1000, identifier);
-    ASSERT_TRUE(fallback.has_value());
-    const HeldFolder heldFallback(fallback->descriptor);
-    EXPECT_EQ(fallback->path, system + QStringLiteral("/com.example.Test-1000"));
-    EXPECT_EQ(modeOf(fallback->path), mode_t(0700));
+    const ChosenFolders fallback(
+        Internals::folders(runtime + QStringLiteral("/user/1000"), system, QString(), 1000, identifier));
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->shared.path, system + QStringLiteral("/com.example.Test-1000"));
+    EXPECT_EQ(modeOf(fallback->shared.path), mode_t(0700));
+    expectRunFolderIn(fallback);
 
     // A runtime folder that exists keeps it.
     ASSERT_TRUE(QDir().mkdir(runtime));
-    const auto inRuntime = Internals::privateFolder(runtime, system, QString(), 1000, identifier);
-    ASSERT_TRUE(inRuntime.has_value());
-    const HeldFolder heldInRuntime(inRuntime->descriptor);
-    EXPECT_EQ(inRuntime->path, runtime + QStringLiteral("/com.example.Test"));
+    const ChosenFolders inRuntime(Internals::folders(runtime, system, QString(), 1000, identifier));
+    ASSERT_TRUE(inRuntime);
+    EXPECT_EQ(inRuntime->shared.path, runtime + QStringLiteral("/com.example.Test"));
+    expectRunFolderIn(inRuntime);
 
     // Neither usable: nothing.
-    EXPECT_FALSE(Internals::privateFolder(base.filePath(QStringLiteral("none/a")), base.filePath(QStringLiteral("none/b")),
-                                          QString(), 1000, identifier)
-                     .has_value());
+    EXPECT_FALSE(ChosenFolders(Internals::folders(base.filePath(QStringLiteral("none/a")),
+                                                  base.filePath(QStringLiteral("none/b")), QString(), 1000, identifier)));
 }
 
 // Where the private folder goes for runtime, temp and cache folders of every
@@ -416,19 +455,20 @@ TEST(TemporaryDirectoryManager, ThePrivateFolderLiesOnlyWhereNoOneElseCanMoveIt)
         c.prepare(at);
         if (::testing::Test::HasFatalFailure())
             return;
-        const auto chosen = Internals::privateFolder(c.runtimeIsSet ? at.filePath(QStringLiteral("runtime")) : QString(),
-                                                     at.filePath(QStringLiteral("tmp")), at.filePath(c.cache), 1000,
-                                                     identifier);
+        const ChosenFolders chosen(Internals::folders(c.runtimeIsSet ? at.filePath(QStringLiteral("runtime")) : QString(),
+                                                      at.filePath(QStringLiteral("tmp")), at.filePath(c.cache), 1000,
+                                                      identifier));
         if (c.expected.isEmpty()) {
-            EXPECT_FALSE(chosen) << chosen->path.toStdString();
+            EXPECT_FALSE(chosen) << chosen->shared.path.toStdString();
             continue;
         }
         ASSERT_TRUE(chosen);
-        const HeldFolder held(chosen->descriptor);
-        EXPECT_EQ(chosen->path, at.filePath(c.expected));
-        EXPECT_EQ(modeOf(chosen->path), mode_t(0700));
-        EXPECT_EQ(QFileInfo(chosen->path).ownerId(), ::getuid());
-        EXPECT_TRUE(Internals::isNamedPrivateFolder(chosen->descriptor, chosen->path));
+        const Internals::PrivateFolder& shared = chosen->shared;
+        EXPECT_EQ(shared.path, at.filePath(c.expected));
+        EXPECT_EQ(modeOf(shared.path), mode_t(0700));
+        EXPECT_EQ(QFileInfo(shared.path).ownerId(), ::getuid());
+        EXPECT_TRUE(Internals::isNamedPrivateFolder(shared.descriptor, shared.path));
+        expectRunFolderIn(chosen);
         // Nothing of the user's is left in a parent that was passed by.
         if (!c.expected.startsWith(QStringLiteral("tmp/"))) {
             EXPECT_EQ(entriesOf(at.filePath(QStringLiteral("tmp"))), QStringList());

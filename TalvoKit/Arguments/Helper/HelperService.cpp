@@ -31,6 +31,16 @@ std::optional<QString>& programOverride()
     return program;
 }
 
+std::optional<std::chrono::milliseconds>& startLimitOverride()
+{
+    static std::optional<std::chrono::milliseconds> limit;
+    return limit;
+}
+
+// How long a service may take to listen: a cold start on a loaded machine
+// takes a few seconds.
+constexpr std::chrono::milliseconds ownStartLimit(30000);
+
 // The service's process: says when it serves.
 class ServiceProcess final : public Spawnery
 {
@@ -107,7 +117,7 @@ void HelperService::setEnabled(bool value)
     enabled() = value;
 }
 
-std::optional<QString> HelperService::socketPath(const QString& applicationFolder)
+std::optional<HelperService::Socket> HelperService::socket(const QString& applicationFolder)
 {
     if (!enabled())
         return std::nullopt;
@@ -115,7 +125,7 @@ std::optional<QString> HelperService::socketPath(const QString& applicationFolde
         start(applicationFolder);
     if (!m_service)
         return std::nullopt;
-    return m_socketPath;
+    return Socket{m_socketPath, m_waitUntil};
 }
 
 void HelperService::start(const QString& applicationFolder)
@@ -152,6 +162,7 @@ void HelperService::start(const QString& applicationFolder)
         QFile::remove(m_socketPath);
     m_applicationFolder = applicationFolder;
     m_serving = false;
+    m_waitUntil = ServiceProtocol::monotonicMilliseconds() + ServiceProtocol::startWaitMilliseconds;
     auto* const process = new ServiceProcess(applicationFolder, m_socketPath, [this] { m_serving = true; });
     m_service.reset(process);
     QObject::connect(process, &Spawnery::stateChanged, process, [this, process](Spawnery::State state) {
@@ -178,11 +189,13 @@ void HelperService::start(const QString& applicationFolder)
             giveUp(QStringLiteral("it ended too often"));
         }
     });
-    // A service that has not listened by the time a client stops waiting
-    // for it is not coming.
-    QTimer::singleShot(std::chrono::milliseconds(ServiceProtocol::startWaitMilliseconds), process, [this, process] {
+    // Runs go on without a service that is slow to start, and use it once
+    // it listens; one that has not listened long after is not coming, and
+    // is stopped.
+    const std::chrono::milliseconds limit = startLimit();
+    QTimer::singleShot(limit, process, [this, process, limit] {
         if (m_service.get() == process && !m_serving)
-            giveUp(QStringLiteral("it has not listened within %1 ms").arg(ServiceProtocol::startWaitMilliseconds));
+            giveUp(QStringLiteral("it has not listened within %1 ms").arg(limit.count()));
     });
     process->start();
 }
@@ -211,6 +224,17 @@ std::optional<QString> HelperService::setProgramOverride(std::optional<QString> 
     return std::exchange(programOverride(), std::move(program));
 }
 
+std::chrono::milliseconds HelperService::startLimit()
+{
+    return startLimitOverride().value_or(ownStartLimit);
+}
+
+std::optional<std::chrono::milliseconds>
+HelperService::setStartLimitOverride(std::optional<std::chrono::milliseconds> limit)
+{
+    return std::exchange(startLimitOverride(), limit);
+}
+
 QCoro::Task<> HelperService::shutDown()
 {
     if (!m_service)
@@ -220,6 +244,14 @@ QCoro::Task<> HelperService::shutDown()
     noMoreStarts();
     m_stopping = true;
     QPointer<Spawnery> process = m_service.get();
+    // One still starting is stopped at once: it has not said that it takes
+    // runs, and one slow to start may not read its input yet.
+    if (!m_serving && process->state() == Spawnery::State::running) {
+        process->cancel();
+        if (process && m_service.get() == process)
+            m_service.reset();
+        co_return;
+    }
     // Woken by its end, or once the grace is over: the application is ending,
     // so not for long.
     HV::Completion<bool> ended;

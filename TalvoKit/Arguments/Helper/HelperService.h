@@ -5,6 +5,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -14,11 +16,14 @@ class Spawnery;
 // "TalvoTools serve SOCKET" that has loaded the helper's libraries once and
 // forks a worker for each run, so that a batch of thousands of pictures does
 // not pay the helper's start-up for each. A helper run made while the
-// service serves starts the small client "TalvoToolsClient" in the helper's
-// place, with the same words; the client hands them to the service (one
-// that is starting it waits for, a short while at most), or runs the
-// helper itself when no service listens (by then, or any more). The run stays one
-// process group of its own, paused, resumed and cancelled as before.
+// service starts or serves starts the small client "TalvoToolsClient" in the
+// helper's place, with the same words; the client hands them to the
+// service, or runs the helper itself when no service listens. A service that
+// is starting is waited for only in the first moments after its start
+// (ServiceProtocol::startWaitMilliseconds): a run that starts later while it
+// still starts, as on a loaded or cold machine, goes on without it, and the
+// runs that start once it listens use it. The run stays one process group of
+// its own, paused, resumed and cancelled as before.
 //
 // The application turns the service on; the kit's tests and the helper's
 // own runs keep starting the helper itself. It is not used while the
@@ -31,12 +36,11 @@ class Spawnery;
 // service starts; it is bound and reached through the folder's descriptor,
 // so the folder's path may be of any length.
 //
-// A service that ends before it listened, has not listened by the time a
-// client stops waiting for it (ServiceProtocol::startWaitMilliseconds), or
-// ended once too often is not coming: the kit learns it once, stops it,
-// hands later runs no socket, and leaves at the socket's name a file that
-// takes no connection, so that the clients of runs made before run the
-// helper at once rather than wait each.
+// A service that ends before it listened, has not listened within
+// startLimit() of its start (it is stopped then), or ended once too often is
+// not coming: the kit learns it once, hands later runs no socket, and leaves
+// at the socket's name a file that takes no connection, so that the clients
+// of runs made before run the helper at once rather than wait for it.
 // Everything here is used on the main thread.
 class HelperService final
 {
@@ -50,16 +54,22 @@ public:
     // on again after a shut-down, the service may start anew.
     static void setEnabled(bool enabled);
 
-    // The socket of the service for a helper in the given application
-    // folder; starts the service when it is on and none runs. None when it
-    // is off or cannot run. A run whose client finds no service there yet
-    // (it is starting) waits for it, and runs the helper itself when none
-    // comes within ServiceProtocol::startWaitMilliseconds.
-    std::optional<QString> socketPath(const QString& applicationFolder);
+    // Where a run reaches the service: its socket, and until when a client
+    // that finds no socket there yet waits for the service that is starting
+    // (ServiceProtocol::startWaitVariable).
+    struct Socket final
+    {
+        QString path;
+        std::int64_t waitUntil = 0;
+    };
+    // The service for a helper in the given application folder; starts the
+    // service when it is on and none runs. None when it is off or cannot
+    // run.
+    std::optional<Socket> socket(const QString& applicationFolder);
 
     // Ends the service: its input is closed, so it takes no more requests
     // and ends once its runs ended; one that has not ended within the grace
-    // is stopped.
+    // is stopped, and one still starting is stopped at once.
     QCoro::Task<> shutDown();
     // From now on a service that ends is not started again: the application
     // is ending (a termination signal, the quit), and what still runs, the
@@ -75,10 +85,21 @@ public:
     // replaces.
     static std::optional<QString> setProgramOverride(std::optional<QString> program);
 
+    // How long a service may take to listen before it is given up and
+    // stopped: far longer than a start takes on a loaded machine, as runs
+    // go on without it meanwhile.
+    static std::chrono::milliseconds startLimit();
+    // The bound in place of startLimit()'s, for tests; none: its own. Hands
+    // back the one it replaces.
+    static std::optional<std::chrono::milliseconds> setStartLimitOverride(std::optional<std::chrono::milliseconds> limit);
+
     // The name of the client program, in the helper's folder.
     static QString clientName() { return QString::fromLatin1(ServiceProtocol::clientName); }
     // The variable that names the socket to the client.
     static QString socketVariable() { return QString::fromLatin1(ServiceProtocol::socketVariable); }
+    // The variable that tells the client until when it waits for a service
+    // that is starting.
+    static QString startWaitVariable() { return QString::fromLatin1(ServiceProtocol::startWaitVariable); }
     // The most starts of the service in one run of the application after
     // its first.
     static constexpr int largestRestartCount = 3;
@@ -94,6 +115,8 @@ private:
     std::unique_ptr<Spawnery> m_service;
     QString m_socketPath;
     QString m_applicationFolder;
+    // Until when clients wait for the running service while it starts.
+    std::int64_t m_waitUntil = 0;
     int m_starts = 0;
     // The running service has said that it listens.
     bool m_serving = false;

@@ -28,6 +28,8 @@
 
 #include <cstdint>
 
+#include <time.h>
+
 namespace ServiceProtocol {
 
 constexpr std::uint32_t requestMagic = 0x54545332; // "TTS2"
@@ -51,11 +53,28 @@ constexpr const char* socketVariable = "TALVO_TOOLS_SERVICE";
 // The client's program, in the helper's folder.
 constexpr const char* clientName = "TalvoToolsClient";
 
-// The longest a client waits for a service that is starting: one whose
-// socket is not at its name yet (the service puts it there once it
-// listens). A service starts in a fraction of it; one that has not come by
-// then, or failed, leaves the client to run the helper itself.
-constexpr int startWaitMilliseconds = 2000;
+// How long after a service's start the clients of runs wait for it while
+// its socket is not at its name yet (the service puts it there once it
+// listens): a service starts in a fraction of it. A client that finds no
+// socket there later runs the helper itself at once, so that runs go on
+// without a service that is slow to start, and those that start once it
+// listens use it.
+constexpr int startWaitMilliseconds = 1000;
+
+// The variable that tells the client until when it waits for a service that
+// is starting: the service's start plus startWaitMilliseconds, on
+// monotonicMilliseconds()'s clock. The client takes it out of the
+// environment it passes on; without it, it does not wait.
+constexpr const char* startWaitVariable = "TALVO_TOOLS_SERVICE_WAIT_UNTIL";
+
+// The clock of that time, which the kit and its clients share: CLOCK_MONOTONIC
+// in milliseconds.
+inline std::int64_t monotonicMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 // The line the service prints on its standard output once its socket takes
 // requests.

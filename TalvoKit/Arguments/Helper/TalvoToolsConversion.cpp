@@ -55,24 +55,33 @@ std::optional<TalvoToolsConversion::Action> TalvoToolsConversion::action(const Q
 
 namespace {
 
-// The socket of the helper's service for a run now, when the run may use it:
-// never with a stand-in helper's folder.
-std::optional<QString> serviceSocket()
+// The variables that send a run made now through the helper's service, when
+// it may use it (never with a stand-in helper's folder): its socket, and
+// until when the run's client waits for a service that is starting. None
+// when the run starts the helper itself.
+QMap<QString, QString> serviceVariables()
 {
     if (applicationFolderOverride())
-        return std::nullopt;
-    return HelperService::shared().socketPath(QCoreApplication::applicationDirPath());
+        return {};
+    const std::optional<HelperService::Socket> socket =
+        HelperService::shared().socket(QCoreApplication::applicationDirPath());
+    if (!socket)
+        return {};
+    return {{HelperService::socketVariable(), socket->path},
+            {HelperService::startWaitVariable(), QString::number(socket->waitUntil)}};
 }
 
 } // namespace
 
 TalvoToolsConversion::TalvoToolsConversion(QStringList arguments, QObject* parent)
-    : TalvoToolsConversion(std::move(arguments), serviceSocket(), parent)
+    : TalvoToolsConversion(std::move(arguments), serviceVariables(), parent)
 {
 }
 
-TalvoToolsConversion::TalvoToolsConversion(QStringList arguments, std::optional<QString> serviceSocket, QObject* parent)
-    : Spawnery(serviceSocket ? HelperService::clientName() : executableName(), BinaryLocation::libexecFolder,
+TalvoToolsConversion::TalvoToolsConversion(QStringList arguments, QMap<QString, QString> serviceVariables,
+                                           QObject* parent)
+    : Spawnery(serviceVariables.isEmpty() ? executableName() : HelperService::clientName(),
+               BinaryLocation::libexecFolder,
                applicationFolderOverride().value_or(QCoreApplication::applicationDirPath()), std::move(arguments),
                OutputSet::standard, preferredReadBufferSize, parent)
 {
@@ -86,8 +95,7 @@ TalvoToolsConversion::TalvoToolsConversion(QStringList arguments, std::optional<
     if (Debugging::isRunningInDebugMode())
         environment.insert(QStringLiteral("CGBITMAP_CONTEXT_LOG_ERRORS"), QStringLiteral("1"));
     // The client hands the run to the service, or runs the helper itself.
-    if (serviceSocket)
-        environment.insert(HelperService::socketVariable(), *serviceSocket);
+    environment.insert(serviceVariables);
     setEnvironment(std::move(environment));
     // A helper ended by a signal it was not sent says nothing itself.
     connect(this, &Spawnery::errorChanged, this, [this] {

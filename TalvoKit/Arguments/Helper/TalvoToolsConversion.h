@@ -120,7 +120,9 @@ public:
     const std::optional<QString>& madeSmaller() const { return m_madeSmaller; }
 
 private:
-    TalvoToolsConversion(QStringList arguments, std::optional<QString> serviceSocket, QObject* parent);
+    // With the variables that name the helper's service to its client (none:
+    // the run starts the helper itself).
+    TalvoToolsConversion(QStringList arguments, QMap<QString, QString> serviceVariables, QObject* parent);
 
     std::optional<QString> m_madeSmaller;
 

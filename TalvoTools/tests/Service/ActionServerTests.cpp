@@ -118,11 +118,21 @@ protected:
 
     QString path(const QString& name) const { return m_folder.filePath(name); }
 
-    QProcessEnvironment serviceEnvironment(const QString& socket) const
+    // With the time until which the client waits for a service that is
+    // starting, when given (none: it does not wait).
+    QProcessEnvironment serviceEnvironment(const QString& socket, const QString& waitUntil = QString()) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(ServiceProtocol::socketVariable), socket);
+        environment.remove(QString::fromLatin1(ServiceProtocol::startWaitVariable));
+        if (!waitUntil.isNull())
+            environment.insert(QString::fromLatin1(ServiceProtocol::startWaitVariable), waitUntil);
         return environment;
+    }
+    // A time on the clients' clock, `offset` milliseconds from now.
+    static QString fromNow(qint64 offset)
+    {
+        return QString::number(ServiceProtocol::monotonicMilliseconds() + offset);
     }
 
     // A client run of the words, in the folder, with the file-mode mask.
@@ -374,8 +384,10 @@ TEST_F(ActionService, TheRunLivesAndEndsWithItsClient)
     EXPECT_TRUE(eventually([&] { return ::kill(*worker, 0) != 0; }));
 }
 
-// No service named, none listening, or one that ended: the client runs the
-// helper beside it, with the same outcome.
+// No service named, none listening, one that ended, or none there by the
+// time its clients wait for a service that is starting (none named, past,
+// or not a time: no wait): the client runs the helper beside it, with the
+// same outcome.
 TEST_F(ActionService, WithoutAServiceTheClientRunsTheHelper)
 {
     const QString gone = path(QStringLiteral("gone.socket"));
@@ -393,8 +405,11 @@ TEST_F(ActionService, WithoutAServiceTheClientRunsTheHelper)
     const std::pair<const char*, QProcessEnvironment> cases[] = {
         {"no service named", unnamed},
         {"a socket no one listens at", serviceEnvironment(gone)},
-        // Once the client has waited for a service that might be starting.
-        {"no socket", serviceEnvironment(path(QStringLiteral("none.socket")))},
+        {"no socket, no wait named", serviceEnvironment(path(QStringLiteral("none.socket")))},
+        {"no socket, its wait over", serviceEnvironment(path(QStringLiteral("none.socket")), fromNow(-1))},
+        {"no socket by the end of its wait", serviceEnvironment(path(QStringLiteral("none.socket")), fromNow(300))},
+        {"no socket, a wait that is not a time",
+         serviceEnvironment(path(QStringLiteral("none.socket")), QStringLiteral("soon"))},
         {"a path too long for a socket", serviceEnvironment(QString(200, QLatin1Char('x')))},
     };
     for (const auto& [what, environment] : cases) {
@@ -420,15 +435,17 @@ bool watchesAFolder(qint64 process)
 }
 
 // A client that finds no socket at the name waits for a service that is
-// starting: the socket that comes there once it listens, as the service
-// puts it (bound beside the name, then moved onto it), takes the request,
-// and the client ends as that run ended. One that never comes leaves the
-// client to run the helper itself ("no socket" above).
+// starting, until the time it was given: the socket that comes there once
+// it listens, as the service puts it (bound beside the name, then moved
+// onto it), takes the request, and the client ends as that run ended. One
+// that never comes leaves the client to run the helper itself ("no socket"
+// above).
 TEST_F(ActionService, AClientWaitsForAServiceThatIsStarting)
 {
     const QString later = path(QStringLiteral("later.socket"));
     QProcess client;
-    client.setProcessEnvironment(serviceEnvironment(later));
+    // A time further off than a client waits: it waits its longest.
+    client.setProcessEnvironment(serviceEnvironment(later, fromNow(600000)));
     client.setWorkingDirectory(m_folder.path());
     client.start(clientPath(), {QStringLiteral("noSuchAction")});
     ASSERT_TRUE(client.waitForStarted(10000));

@@ -1,14 +1,18 @@
 // The helper's service as the kit uses it, with the built helper and client:
 // off until it is turned on, then every helper run starts the client, which
 // hands the run to the service or, without one, runs the helper itself; a
-// service that ends is started again, one that never listens is given up
-// once, and the shut-down ends it.
+// service slow to start is used once it listens, one that ends is started
+// again, one that never listens is given up once, and the shut-down ends it.
 
 #include "TalvoKit/Arguments/Helper/HelperService.h"
 #include "TalvoKit/Arguments/Helper/TalvoToolsConversion.h"
 
 #include "HVCore/System/TemporaryDirectoryManager.h"
 #include "HVCore/tests/AwaitTask.h"
+
+#include "Spawnery/Spawnery.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +25,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -154,6 +161,38 @@ std::optional<pid_t> takerOf(TalvoToolsConversion& task)
     return taker;
 }
 
+// Writes an executable script at the path.
+bool writeScript(const QString& path, const QByteArray& text)
+{
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly) || script.write(text) != text.size())
+        return false;
+    script.close();
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The service's program replaced for a scope (HelperService's stand-in);
+// the service it started is shut down and turned off when the scope ends.
+class ScopedServiceProgram final
+{
+public:
+    explicit ScopedServiceProgram(const QString& program) : m_earlier(HelperService::setProgramOverride(program)) {}
+    ~ScopedServiceProgram()
+    {
+        QCoro::waitFor(HelperService::shared().shutDown());
+        HelperService::setEnabled(false);
+        HelperService::setProgramOverride(m_earlier);
+    }
+    ScopedServiceProgram(const ScopedServiceProgram&) = delete;
+    ScopedServiceProgram& operator=(const ScopedServiceProgram&) = delete;
+
+    // The program it replaced.
+    const std::optional<QString>& earlier() const { return m_earlier; }
+
+private:
+    std::optional<QString> m_earlier;
+};
+
 class HelperServiceTest : public ::testing::Test
 {
 protected:
@@ -272,10 +311,10 @@ TEST_F(HelperServiceTest, AServiceThatEndsIsStartedAgainForTheRunsMadeBefore)
 }
 
 // A service that never listens, or ends before it listens, is not coming:
-// the kit learns it once, by the time a client stops waiting for it, and
-// from then on hands runs no socket; a run made before finds at the
-// socket's name a file that takes no connection (refused at once, not
-// missing), so its client runs the helper without waiting.
+// the kit learns it once, at the latest when its start's bound is over (it
+// is stopped then), and from then on hands runs no socket; a run made before
+// finds at the socket's name a file that takes no connection (refused at
+// once, not missing), so its client runs the helper without waiting.
 TEST_F(HelperServiceTest, AServiceThatNeverListensIsLearnedOnce)
 {
     struct Case
@@ -287,23 +326,18 @@ TEST_F(HelperServiceTest, AServiceThatNeverListensIsLearnedOnce)
         {"a service that never listens", "#!/bin/sh\nexec cat > /dev/null\n"},
         {"a service that ends before it listens", "#!/bin/sh\nexit 1\n"},
     };
+    // Bounded as the program bounds it, sooner, so that the test does not
+    // wait for the program's own bound.
+    const std::optional<std::chrono::milliseconds> earlierLimit =
+        HelperService::setStartLimitOverride(std::chrono::milliseconds(3000));
+    const auto restoreLimit = qScopeGuard([&] { HelperService::setStartLimitOverride(earlierLimit); });
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         const QString program = folder.filePath(QStringLiteral("silent-service"));
-        {
-            QFile script(program);
-            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-            script.write(testCase.script);
-        }
-        ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        const std::optional<QString> earlier = HelperService::setProgramOverride(program);
-        const auto restore = qScopeGuard([&] {
-            QCoro::waitFor(HelperService::shared().shutDown());
-            HelperService::setEnabled(false);
-            HelperService::setProgramOverride(earlier);
-        });
+        ASSERT_TRUE(writeScript(program, testCase.script));
+        const ScopedServiceProgram standIn(program);
         HelperService::setEnabled(true);
 
         TalvoToolsConversion first({QStringLiteral("noSuchAction")});
@@ -337,10 +371,69 @@ TEST_F(HelperServiceTest, AServiceThatNeverListensIsLearnedOnce)
         // Turned on again, it may start anew: the file goes first.
         QCoro::waitFor(HelperService::shared().shutDown());
         HelperService::setEnabled(false);
-        HelperService::setProgramOverride(earlier);
+        HelperService::setProgramOverride(standIn.earlier());
         HelperService::setEnabled(true);
         const TalvoToolsConversion anew({QStringLiteral("noSuchAction")});
         EXPECT_EQ(anew.environment()->value(HelperService::socketVariable()), socket);
         EXPECT_FALSE(QFileInfo(socket).isFile());
     }
+}
+
+// A service slow to start, as on a loaded or cold machine: its start is held
+// back past the time clients wait for it (a stand-in that waits for the
+// test's word and then starts the helper's service). It is not given up
+// meanwhile: runs made then still carry its socket, and those that start go
+// on without it, each the helper's own; once it listens, a run made while
+// it was held and one made after go through it.
+TEST_F(HelperServiceTest, AServiceSlowToStartIsUsedOnceItServes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString word = folder.filePath(QStringLiteral("word"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(word).constData(), 0600), 0);
+    const QString helper = Spawnery::toolPath(TalvoToolsConversion::executableName(),
+                                              Spawnery::BinaryLocation::libexecFolder,
+                                              QCoreApplication::applicationDirPath());
+    const QString program = folder.filePath(QStringLiteral("held-service"));
+    ASSERT_TRUE(writeScript(program, "#!/bin/sh\nread word < '" + QFile::encodeName(word) + "'\nexec '"
+                                         + QFile::encodeName(helper) + "' \"$@\"\n"));
+    const ScopedServiceProgram standIn(program);
+    HelperService::setEnabled(true);
+
+    const QStringList waiting{QStringLiteral("mergePDF"), QStringLiteral("-"), QStringLiteral("none.pdf"),
+                              QStringLiteral("merged.pdf")};
+    const qint64 started = ServiceProtocol::monotonicMilliseconds();
+    TalvoToolsConversion first({QStringLiteral("noSuchAction")});
+    const QString socket = first.environment()->value(HelperService::socketVariable());
+    ASSERT_FALSE(socket.isEmpty());
+    expectTheHelpersAnswer(first);
+
+    // Held three seconds from its start, past the clients' wait: it still
+    // starts, and runs made now carry its socket.
+    ASSERT_TRUE(eventually([&] { return ServiceProtocol::monotonicMilliseconds() >= started + 3000; }));
+    ASSERT_EQ(servicesAt(socket).size(), 1) << "the service that is starting was stopped";
+    EXPECT_FALSE(listensAt(socket));
+    TalvoToolsConversion madeWhileHeld(waiting);
+    EXPECT_EQ(madeWhileHeld.executableURL().fileName(), HelperService::clientName());
+    EXPECT_EQ(madeWhileHeld.environment()->value(HelperService::socketVariable()), socket);
+    {
+        TalvoToolsConversion meanwhile({QStringLiteral("noSuchAction")});
+        EXPECT_EQ(meanwhile.environment()->value(HelperService::socketVariable()), socket);
+        expectTheHelpersAnswer(meanwhile);
+    }
+    EXPECT_FALSE(listensAt(socket));
+
+    // Its start goes on.
+    {
+        const int held = ::open(QFile::encodeName(word).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(held, 0) << "the stand-in does not wait: " << std::strerror(errno);
+        ASSERT_EQ(::write(held, "go\n", 3), 3);
+        ::close(held);
+    }
+    const std::optional<pid_t> service = servingAt(socket);
+    ASSERT_TRUE(service);
+    EXPECT_EQ(takerOf(madeWhileHeld), *service);
+    TalvoToolsConversion later(waiting);
+    EXPECT_EQ(later.environment()->value(HelperService::socketVariable()), socket);
+    EXPECT_EQ(takerOf(later), *service);
 }
