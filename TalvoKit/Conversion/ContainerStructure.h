@@ -51,12 +51,13 @@ struct Reading final
     // Whether it holds a frame of the tracks it promises (false: it has
     // tracks, but not one block).
     bool holdsFrames = true;
+    // What became of the file while it was read, when anything did (a read
+    // failed, it got shorter, grew or was written); the reading is not
+    // whole then.
+    StructureBytes::Change changeWhileRead = StructureBytes::Change::none;
     // Why the file could not be read (the system's words), when a read
-    // failed; the reading is not whole then.
+    // failed.
     std::optional<QString> unreadable;
-    // Whether the file got shorter while it was read (a volume that went
-    // away, another user cutting it); the reading is not whole then.
-    bool wasCutWhileRead = false;
 };
 
 // Whether files of the extension (lower case) are read here.
@@ -67,9 +68,10 @@ bool readsKind(const QString& extension);
 // under the extension), so that the caller may read them another way.
 std::optional<Reading> read(const QString& extension, QByteArrayView bytes);
 std::optional<Reading> read(const QString& extension, const StructureBytes::Bytes& bytes);
-// The same of the file at the path, read by offset (a file cut while it is
-// read reads as not whole); none also when it cannot be opened. The number
-// of bytes read goes to `bytesRead` when given.
+// The same of the file at the path, read by offset: a file that changed
+// while it was read (StructureBytes::changeWhileRead) reads as that change,
+// not whole; none also when it cannot be opened. The number of bytes read
+// goes to `bytesRead` when given.
 std::optional<Reading> readFile(const QString& path, qint64* bytesRead = nullptr);
 
 // Each container on its own.
