@@ -65,6 +65,9 @@ std::optional<Reading> readMatroska(const Bytes& bytes)
         }
     }
 
+    // Whether the blocks of the last Cluster were read: how far they reach
+    // is known then.
+    bool endRead = true;
     if (firstCluster) {
         // The first Cluster's blocks, then the end: from the last Cluster
         // on.
@@ -77,9 +80,26 @@ std::optional<Reading> readMatroska(const Bytes& bytes)
         }
         if (!readCluster(bytes, first->data, end, segmentSpan.end, walk))
             return reading;
-        if (*end < segmentSpan.end
-            && !readFromLastCluster(bytes, segmentSpan, *firstCluster, laterCues.value_or(segmentSpan.end), walk))
-            return reading;
+        if (*end < segmentSpan.end) {
+            switch (readFromLastCluster(bytes, segmentSpan, *firstCluster, *end - *firstCluster,
+                                        laterCues.value_or(segmentSpan.end), walk)) {
+            case Tail::whole:
+                break;
+            case Tail::broken:
+                return reading;
+            case Tail::unreached:
+                // Its last Cluster lies farther back than any look reaches.
+                // A Segment of a known size that lies within the file was
+                // ended by its writer: its end is told by that size, its
+                // frames by its first Cluster, how far they reach not at
+                // all. One of no known size has nothing else to tell its
+                // end by.
+                if (!whole->size)
+                    return reading;
+                endRead = false;
+                break;
+            }
+        }
     }
     // Every position points inside the Segment (a SeekHead read at the end
     // too), the Cues' first and last at a Cluster.
@@ -101,7 +121,7 @@ std::optional<Reading> readMatroska(const Bytes& bytes)
     reading.trackCount = walk.trackCount;
     reading.holdsFrames = walk.trackCount == 0 || walk.anyBlock;
     const double scale = double(walk.timestampScale) / 1e9;
-    if (walk.blocksEnd && *walk.blocksEnd > 0)
+    if (endRead && walk.blocksEnd && *walk.blocksEnd > 0)
         reading.reachedSeconds = *walk.blocksEnd * scale;
     if (walk.duration && *walk.duration > 0)
         reading.seconds = *walk.duration * scale;

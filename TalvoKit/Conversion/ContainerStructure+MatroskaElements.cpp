@@ -193,13 +193,16 @@ bool isClusterStart(const Bytes& bytes, qint64 at)
     return first && first->identifier == clusterTimestamp;
 }
 
-bool readCluster(const Bytes& bytes, qint64 from, std::optional<qint64>& end, qint64 segmentEnd, Walk& walk)
+bool readCluster(const Bytes& bytes, qint64 from, std::optional<qint64>& end, qint64 segmentEnd, Walk& walk,
+                 Allowance* allowance)
 {
     const qint64 limit = end.value_or(segmentEnd);
     // Any number the file gives: summed as a double, never overflowing.
     double timestamp = 0;
     qint64 at = from;
     while (at < limit) {
+        if (allowance && !allowance->take())
+            return false;
         const std::optional<Element> element = elementAt(bytes, at);
         if (!element)
             return false;

@@ -81,6 +81,27 @@ struct Walk final
     std::optional<double> blocksEnd;
 };
 
+// How many more elements a walk may read; no limit when none are given.
+struct Allowance final
+{
+    std::optional<int> left;
+    // Whether a read was refused.
+    bool spent = false;
+
+    // Whether one more element may be read (counting it).
+    bool take()
+    {
+        if (!left)
+            return true;
+        if (*left <= 0) {
+            spent = true;
+            return false;
+        }
+        --*left;
+        return true;
+    }
+};
+
 // A variable-length number's length by its first byte: 1 to 8, or none.
 std::optional<int> lengthOf(const Bytes& bytes, qint64 at);
 // The element's header at the offset; none when it is cut or malformed.
@@ -100,16 +121,28 @@ const Element* firstElement(const std::vector<Element>& elements, quint64 identi
 bool isClusterStart(const Bytes& bytes, qint64 at);
 // Whether the cluster's elements, from `from`, lie within it and its blocks
 // are blocks; `end` is its end, or where the next Segment element begins
-// for one of no known size (set here).
-bool readCluster(const Bytes& bytes, qint64 from, std::optional<qint64>& end, qint64 segmentEnd, Walk& walk);
+// for one of no known size (set here). Each element read takes one of the
+// allowance when one is given.
+bool readCluster(const Bytes& bytes, qint64 from, std::optional<qint64>& end, qint64 segmentEnd, Walk& walk,
+                 Allowance* allowance = nullptr);
 // The Cues' positions of their Clusters.
 bool readCues(const Bytes& bytes, const Element& element, Walk& walk);
 // Reads a Segment element other than a Cluster: those that tell something.
 bool readSegmentElement(const Bytes& bytes, const Element& element, Walk& walk);
 
-// Reads from the last Cluster to the Segment's end; the Clusters end where
-// `clustersEnd` is (the Cues' start, or the Segment's end).
-bool readFromLastCluster(const Bytes& bytes, const Span& segment, qint64 firstCluster, qint64 clustersEnd,
-                         Walk& walk);
+// How the read of a Segment's end went.
+enum class Tail {
+    // Its last Cluster and all after it lie within the Segment.
+    whole,
+    broken,
+    // Its last Cluster lies farther back than any look reaches.
+    unreached,
+};
+
+// Reads from the last Cluster to the Segment's end, the Clusters ending at
+// `clustersEnd` (the Cues' start, or the Segment's end), the first at
+// `firstCluster`, `firstLength` long.
+Tail readFromLastCluster(const Bytes& bytes, const Span& segment, qint64 firstCluster, qint64 firstLength,
+                         qint64 clustersEnd, Walk& walk);
 
 } // namespace ContainerStructure::Matroska
