@@ -245,13 +245,16 @@ bool readCluster(const Bytes& bytes, qint64 from, std::optional<qint64>& end, qi
 
 bool readCues(const Bytes& bytes, const Element& element, Walk& walk)
 {
-    const std::optional<std::vector<Element>> points = elementsIn(bytes, element.data, element.end());
-    if (!points)
-        return false;
-    for (const Element& point : *points) {
-        if (point.identifier != cuePoint)
+    // Point by point, each read as it is met: the Cues of a long file are
+    // long, and read once through.
+    for (qint64 at = element.data; at < element.end();) {
+        const std::optional<Element> point = elementAt(bytes, at);
+        if (!point || !point->size || point->data > element.end() || *point->size > element.end() - point->data)
+            return false;
+        at = point->end();
+        if (point->identifier != cuePoint)
             continue;
-        const std::optional<std::vector<Element>> fields = elementsIn(bytes, point.data, point.end());
+        const std::optional<std::vector<Element>> fields = elementsIn(bytes, point->data, point->end());
         if (!fields)
             return false;
         for (const Element& field : *fields) {
@@ -270,6 +273,7 @@ bool readCues(const Bytes& bytes, const Element& element, Walk& walk)
             }
         }
     }
+    walk.cuesRead.push_back(element.offset);
     return true;
 }
 
@@ -281,7 +285,8 @@ bool readSegmentElement(const Bytes& bytes, const Element& element, Walk& walk)
     case tracks:
         return walk.readTracks || readTracks(bytes, element, walk);
     case cues:
-        return readCues(bytes, element, walk);
+        return std::find(walk.cuesRead.begin(), walk.cuesRead.end(), element.offset) != walk.cuesRead.end()
+               || readCues(bytes, element, walk);
     case seekHead:
         return readSeekHead(bytes, element, walk);
     default:

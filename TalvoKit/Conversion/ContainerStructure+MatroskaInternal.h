@@ -70,6 +70,9 @@ struct Walk final
     // The SeekHead's entries: an element's identifier and its position.
     std::vector<std::pair<quint64, quint64>> seeks;
     std::vector<quint64> cuedClusters; // the Cues' positions
+    // Where the Cues read begin: a walk that passes them again does not
+    // read them again.
+    std::vector<qint64> cuesRead;
     quint64 timestampScale = 1000000;
     std::optional<double> duration;
     bool readInfo = false;
@@ -125,7 +128,7 @@ bool isClusterStart(const Bytes& bytes, qint64 at);
 // allowance when one is given.
 bool readCluster(const Bytes& bytes, qint64 from, std::optional<qint64>& end, qint64 segmentEnd, Walk& walk,
                  Allowance* allowance = nullptr);
-// The Cues' positions of their Clusters.
+// The Cues' positions of their Clusters, read once through.
 bool readCues(const Bytes& bytes, const Element& element, Walk& walk);
 // Reads a Segment element other than a Cluster: those that tell something.
 bool readSegmentElement(const Bytes& bytes, const Element& element, Walk& walk);

@@ -118,12 +118,16 @@ Tail readFromLastCluster(const Bytes& bytes, const Span& segment, qint64 firstCl
     // Where walks failed from: one that comes to such a place fails there.
     std::vector<qint64> failed;
     // A walk from a Cluster the look back does not find, as far as its
-    // allowance goes.
-    const auto walkFrom = [&](qint64 from) {
+    // allowance goes, with what `known` adds to the walk so far (Cues met
+    // on the way).
+    const auto walkFrom = [&](qint64 from, const Walk* known = nullptr) {
         Allowance allowance{farWalkLength};
-        const Walked read = readTail(bytes, from, segment, walk, &allowance, failed);
+        Walk walked = known ? *known : walk;
+        const Walked read = readTail(bytes, from, segment, walked, &allowance, failed);
         if (read == Walked::broken)
             failed.push_back(from);
+        if (read == Walked::whole)
+            walk = std::move(walked);
         return read;
     };
 
@@ -170,7 +174,7 @@ Tail readFromLastCluster(const Bytes& bytes, const Span& segment, qint64 firstCl
                 foundCues.push_back(windowStart + index);
         }
         for (const qint64 at : foundCues) {
-            Walk met;
+            Walk met = walk;
             const std::optional<Element> element = sizedElementAt(bytes, at, segment);
             if (!element || element->identifier != cues || !readCues(bytes, *element, met))
                 continue;
@@ -178,7 +182,7 @@ Tail readFromLastCluster(const Bytes& bytes, const Span& segment, qint64 firstCl
             if (!cued)
                 continue;
             cuesMet = true;
-            const Walked read = walkFrom(*cued);
+            const Walked read = walkFrom(*cued, &met);
             if (read == Walked::whole)
                 return Tail::whole;
             if (read == Walked::joinsBroken)
