@@ -24,7 +24,8 @@ namespace {
 // Cluster longer than those before it (a writer's remainder, one large
 // frame) is found too.
 constexpr qint64 lastClusterSearchLength = 32 * 1024 * 1024;
-// How many places that look like a Cluster are tried there.
+// How many places that look like a Cluster are tried there, and as many
+// that look like Cues.
 constexpr int lastClusterTries = 8;
 // How many elements a walk from a Cluster the look does not find (the last
 // cued one, the first) may pass before it gives up.
@@ -153,6 +154,7 @@ Tail readFromLastCluster(const Bytes& bytes, const Span& segment, qint64 firstCl
     const QByteArrayView clusterIdentifier("\x1F\x43\xB6\x75", 4);
     const QByteArrayView cuesIdentifier("\x1C\x53\xBB\x6B", 4);
     bool cuesMet = !walk.cuedClusters.empty();
+    int cuesTries = 0;
     const qint64 step = Bytes::windowLength - 4096;
     for (qint64 windowEnd = clustersEnd; windowEnd > lowest && int(failed.size()) < lastClusterTries;) {
         const qint64 windowStart = std::max(lowest, windowEnd - step);
@@ -170,10 +172,12 @@ Tail readFromLastCluster(const Bytes& bytes, const Span& segment, qint64 firstCl
             const QByteArrayView here(window + index, 4);
             if (here == clusterIdentifier)
                 found.push_back(windowStart + index);
-            else if (here == cuesIdentifier && !cuesMet)
+            else if (here == cuesIdentifier && !cuesMet && cuesTries < lastClusterTries)
                 foundCues.push_back(windowStart + index);
         }
         for (const qint64 at : foundCues) {
+            if (++cuesTries > lastClusterTries)
+                break;
             Walk met = walk;
             const std::optional<Element> element = sizedElementAt(bytes, at, segment);
             if (!element || element->identifier != cues || !readCues(bytes, *element, met))
