@@ -52,31 +52,25 @@ std::optional<Reading> readFile(const QString& path, qint64* bytesRead)
     if (!readsKind(extension))
         return std::nullopt;
     StructureBytes::FileSource file(path);
-    if (!file.isOpen())
-        return std::nullopt;
-    const qint64 size = file.size();
-    if (size <= 0)
+    if (!file.isOpen() || file.openedSize() <= 0)
         return std::nullopt;
     // Read by offset, a window at a time: only the parts the lengths point
     // at are read, the samples themselves never, and a file that gets
     // shorter on the way (a volume that goes away, another user cutting it)
     // fails a read rather than signalling the process as a mapping would.
-    const StructureBytes::Bytes bytes(file, size);
+    const StructureBytes::Bytes bytes(file, file.openedSize());
     std::optional<Reading> reading = read(extension, bytes);
     if (bytesRead)
         *bytesRead = bytes.bytesRead();
-    if (!bytes.wasCut() && file.size() != size)
-        bytes.setCut();
-    if (bytes.wasCut()) {
-        // Not what it was when it was opened, whatever the parts read said.
-        Reading cut;
-        if (bytes.readError() != 0)
-            cut.unreadable = QString::fromLocal8Bit(std::strerror(bytes.readError()));
-        else
-            cut.wasCutWhileRead = true;
-        return cut;
-    }
-    return reading;
+    const StructureBytes::ChangeWhileRead change = StructureBytes::changeWhileRead(file, bytes);
+    if (change.change == StructureBytes::Change::none)
+        return reading;
+    // Not what it was when it was opened, whatever the parts read said.
+    Reading changed;
+    changed.changeWhileRead = change.change;
+    if (change.change == StructureBytes::Change::unreadable)
+        changed.unreadable = QString::fromLocal8Bit(std::strerror(change.error));
+    return changed;
 }
 
 } // namespace ContainerStructure

@@ -29,12 +29,20 @@
 // elements (their SimpleBlocks and BlockGroups) within them, and the
 // SeekHead's and the Cues' positions point inside the Segment, the Cues' at
 // a Cluster. Only these are read, whatever the file's size: the last Cluster
-// is found from where the Cues point, or by looking back from the end. It
-// lasts as its Info's Duration says, or as far as its last block reaches;
-// one whose blocks reach less far than its Duration says was cut.
+// is found from the last one the Cues point at (the Cues the SeekHead points
+// at, or those met after the Clusters), by looking back from the end as far
+// as twice the first Cluster or 32 MB, or from the first Cluster, a walk by
+// the Clusters' sizes passing a few hundred at most. A file whose last
+// Cluster lies farther back than all of these is whole by its Segment's
+// size, which its writer wrote at its end, how far its blocks reach not
+// known; in a Segment of no known size only the last Cluster tells the end,
+// and the file is not whole. It lasts as its Info's Duration says, or as
+// far as its last block reaches; one whose blocks reach less far than its
+// Duration says was cut.
 //
 // A file is read by offset into a few buffers, never mapped: one that gets
-// shorter while it is read is cut, not a signal to the process.
+// shorter while it is read is cut, not a signal to the process; one that
+// grows or is written while it is read is told so.
 namespace ContainerStructure {
 
 // What the structure of a whole file tells.
@@ -51,12 +59,13 @@ struct Reading final
     // Whether it holds a frame of the tracks it promises (false: it has
     // tracks, but not one block).
     bool holdsFrames = true;
+    // What became of the file while it was read, when anything did (a read
+    // failed, it got shorter, grew or was written); the reading is not
+    // whole then.
+    StructureBytes::Change changeWhileRead = StructureBytes::Change::none;
     // Why the file could not be read (the system's words), when a read
-    // failed; the reading is not whole then.
+    // failed.
     std::optional<QString> unreadable;
-    // Whether the file got shorter while it was read (a volume that went
-    // away, another user cutting it); the reading is not whole then.
-    bool wasCutWhileRead = false;
 };
 
 // Whether files of the extension (lower case) are read here.
@@ -67,9 +76,10 @@ bool readsKind(const QString& extension);
 // under the extension), so that the caller may read them another way.
 std::optional<Reading> read(const QString& extension, QByteArrayView bytes);
 std::optional<Reading> read(const QString& extension, const StructureBytes::Bytes& bytes);
-// The same of the file at the path, read by offset (a file cut while it is
-// read reads as not whole); none also when it cannot be opened. The number
-// of bytes read goes to `bytesRead` when given.
+// The same of the file at the path, read by offset: a file that changed
+// while it was read (StructureBytes::changeWhileRead) reads as that change,
+// not whole; none also when it cannot be opened. The number of bytes read
+// goes to `bytesRead` when given.
 std::optional<Reading> readFile(const QString& path, qint64* bytesRead = nullptr);
 
 // Each container on its own.

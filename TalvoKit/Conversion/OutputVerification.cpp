@@ -132,19 +132,19 @@ std::optional<QString> problemOfLength(double seconds, const QString& fileName, 
 
 // Whether the file is whole by the structure of its kind; none for a kind
 // of no structure read here. It is read by offset, a window at a time: only
-// the parts its lengths point at, and a file that gets shorter on the way
-// is not whole, never a signal to the process as a mapping's would be.
+// the parts its lengths point at, and a file that changes on the way
+// (StructureBytes::changeWhileRead) is not whole, never a signal to the
+// process as a mapping's would be.
 std::optional<bool> wholeByStructure(const QString& path, const QString& extension)
 {
     if (!PictureStructure::readsKind(extension))
         return std::nullopt;
     StructureBytes::FileSource file(path);
-    const qint64 size = file.isOpen() ? file.size() : -1;
-    if (size <= 0)
+    if (!file.isOpen() || file.openedSize() <= 0)
         return false;
-    StructureBytes::Bytes bytes(file, size);
+    StructureBytes::Bytes bytes(file, file.openedSize());
     const std::optional<bool> whole = PictureStructure::isWhole(extension, bytes);
-    if (bytes.wasCut() || file.size() != size)
+    if (StructureBytes::changeWhileRead(file, bytes).change != StructureBytes::Change::none)
         return false;
     return whole;
 }
@@ -324,9 +324,20 @@ std::optional<QString> problemOfStructure(const ContainerStructure::Reading& rea
     if (reading.unreadable)
         return Localized(QStringLiteral("“%@” cannot be read back: %@."), {fileName, *reading.unreadable},
                          HV::Bundle::talvoKit());
-    if (reading.wasCutWhileRead)
+    switch (reading.changeWhileRead) {
+    case StructureBytes::Change::none:
+    case StructureBytes::Change::unreadable:
+        break;
+    case StructureBytes::Change::gotShorter:
         return Localized(QStringLiteral("“%@” cannot be read back: it got shorter while it was read."), {fileName},
                          HV::Bundle::talvoKit());
+    case StructureBytes::Change::grew:
+        return Localized(QStringLiteral("“%@” cannot be read back: it grew while it was read."), {fileName},
+                         HV::Bundle::talvoKit());
+    case StructureBytes::Change::changed:
+        return Localized(QStringLiteral("“%@” cannot be read back: it changed while it was read."), {fileName},
+                         HV::Bundle::talvoKit());
+    }
     if (!reading.isWhole)
         return incomplete(fileName);
     if (reading.trackCount == 0 || !reading.holdsFrames)

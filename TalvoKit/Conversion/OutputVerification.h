@@ -94,7 +94,8 @@ std::optional<QString> problemOfProbe(const QString& probeText, const QString& f
 // shows, as problemOfProbe() words the probe's: a length or offset past its
 // end, no track or no frame of its tracks, frames that end well before the
 // time it says it lasts, or less time than expected; a read that failed in
-// the system's words.
+// the system's words; a file that got shorter, grew or changed while it was
+// read, each in words of its own.
 std::optional<QString> problemOfStructure(const ContainerStructure::Reading& reading, const QString& fileName,
                                           std::optional<double> expectedSeconds);
 // The folder holds at least one file, every file in it is a regular file

@@ -20,6 +20,8 @@ constexpr qint64 pageLength = 4096;
 FileSource::FileSource(const QString& path)
     : m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
 {
+    if (m_descriptor >= 0)
+        m_opened = status();
 }
 
 FileSource::~FileSource()
@@ -28,10 +30,12 @@ FileSource::~FileSource()
         ::close(m_descriptor);
 }
 
-qint64 FileSource::size() const
+std::optional<FileSource::Status> FileSource::status() const
 {
-    struct stat status {};
-    return ::fstat(m_descriptor, &status) == 0 ? qint64(status.st_size) : -1;
+    struct stat information {};
+    if (::fstat(m_descriptor, &information) != 0)
+        return std::nullopt;
+    return Status{qint64(information.st_size), information.st_mtim};
 }
 
 qint64 FileSource::readAt(qint64 at, char* into, qint64 length)
@@ -105,6 +109,27 @@ const char* Bytes::fromWindow(qint64 at, qint64 length) const
     }
     window->used = ++m_uses;
     return window->bytes.get() + (at - window->start);
+}
+
+ChangeWhileRead changeWhileRead(const FileSource& file, const Bytes& bytes)
+{
+    if (bytes.readError() != 0)
+        return {Change::unreadable, bytes.readError()};
+    if (bytes.wasCut())
+        return {Change::gotShorter};
+    const std::optional<FileSource::Status> now = file.status();
+    if (!now)
+        return {Change::unreadable, errno};
+    const std::optional<FileSource::Status>& opened = file.openedStatus();
+    if (!opened)
+        return {Change::unreadable, EBADF};
+    if (now->size < opened->size)
+        return {Change::gotShorter};
+    if (now->size > opened->size)
+        return {Change::grew};
+    if (now->written.tv_sec != opened->written.tv_sec || now->written.tv_nsec != opened->written.tv_nsec)
+        return {Change::changed};
+    return {};
 }
 
 } // namespace StructureBytes

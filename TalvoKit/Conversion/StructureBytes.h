@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -26,7 +27,8 @@ public:
     virtual qint64 readAt(qint64 at, char* into, qint64 length) = 0;
 };
 
-// A file opened for reading by offset; closed with this.
+// A file opened for reading by offset, with its size and the time it was
+// last written as they were when it was opened; closed with this.
 class FileSource final : public Source
 {
 public:
@@ -36,12 +38,24 @@ public:
     FileSource& operator=(const FileSource&) = delete;
 
     bool isOpen() const { return m_descriptor >= 0; }
-    // The file's size now; -1 when it cannot be told.
-    qint64 size() const;
+    // The file's size when it was opened; -1 when it cannot be told.
+    qint64 openedSize() const { return m_opened ? m_opened->size : -1; }
     qint64 readAt(qint64 at, char* into, qint64 length) override;
+
+    // The file's size and the time it was last written.
+    struct Status final
+    {
+        qint64 size = 0;
+        timespec written{};
+    };
+    // As it is now; none when it cannot be told (errno tells why).
+    std::optional<Status> status() const;
+    // As it was when it was opened.
+    const std::optional<Status>& openedStatus() const { return m_opened; }
 
 private:
     int m_descriptor = -1;
+    std::optional<Status> m_opened;
 };
 
 class Bytes final
@@ -107,10 +121,11 @@ public:
     int readError() const { return m_readError; }
     // How many bytes were read from the source in all.
     qint64 bytesRead() const { return m_bytesRead; }
+
+private:
     // Marks the file as cut, or as unreadable with the error.
     void setCut(int error = 0) const;
 
-private:
     struct Window final
     {
         qint64 start = -1;
@@ -133,6 +148,35 @@ private:
     mutable int m_readError = 0;
     mutable qint64 m_bytesRead = 0;
 };
+
+// What became of a file while its structure was read. Whatever its parts
+// said counts only when nothing did: the file checked is then the one that
+// will be kept.
+enum class Change {
+    none,
+    // A read failed, or the file can no longer be told.
+    unreadable,
+    // A read came short of the size it had when it was opened, or it is
+    // shorter now: a volume that went away, another user cutting it.
+    gotShorter,
+    // It is longer now: something went on writing it.
+    grew,
+    // Of its size still, but written since it was opened.
+    changed,
+};
+
+struct ChangeWhileRead final
+{
+    Change change = Change::none;
+    // Why it could not be read (an errno value), when unreadable.
+    int error = 0;
+};
+
+// The one rule by which every reader of a file's structure tells a file
+// changed under it: by its reads (one that failed, one that came short),
+// then by its size and the time it was last written now against when it
+// was opened, in that order.
+ChangeWhileRead changeWhileRead(const FileSource& file, const Bytes& bytes);
 
 constexpr quint32 fourCC(const char (&name)[5])
 {
