@@ -19,7 +19,7 @@ void openDebugLogInConsole()
 void selectDebugLogInFileViewer()
 {
     HVDebugLog::flushLog();
-    FileManager::showItem(HVDebugLog::logFileURL());
+    FileManager::showItem(HVDebugLog::logFileURL(), QApplication::activeWindow());
 }
 
 } // namespace HV::DebugLog

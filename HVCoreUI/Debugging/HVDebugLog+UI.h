@@ -8,7 +8,8 @@ namespace HV::DebugLog {
 // text files.
 void openDebugLogInConsole();
 // Flushes the log and shows the file selected in the file manager (else its
-// folder).
+// folder; where nothing shows either, an alert over the active window says
+// so and names the log's folder).
 void selectDebugLogInFileViewer();
 
 } // namespace HV::DebugLog

@@ -1,20 +1,26 @@
 #include "HVCoreUI/Platform/FileManager.h"
 
+#include "HVCoreUI/Bundle+HVCoreUI.h"
+#include "HVCoreUI/Platform/DesktopOpener.h"
 #include "HVCoreUI/Platform/SessionBus.h"
 
+#include "HVCore/Localization/Localized.h"
 #include "HVCore/Logging/HVLog.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 
 #include <QCoroDBusPendingCall>
 
@@ -34,31 +40,66 @@ QDBusMessage showItemsCall(const QStringList& uris)
     return call;
 }
 
-void openFolder(const QString& path)
+QString localized(const QString& key, const QVariantList& arguments = {})
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    return Localized(key, arguments, HV::Bundle::coreUI());
+}
+
+// The alert of a file that neither a file manager nor the desktop's
+// application for folders showed.
+void showCannotShowAlert(const QString& folder, QWidget* window)
+{
+    auto* alert = new QMessageBox(window);
+    alert->setObjectName(QStringLiteral("HVCannotShowAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setText(localized(QStringLiteral("The file could not be shown in a file manager.")));
+    alert->setInformativeText(
+        localized(QStringLiteral("No file manager of this desktop could be started. Its folder:\n%@"), {folder}));
+    // The folder is there to be copied into a terminal or a file manager.
+    alert->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    alert->addButton(localized(QStringLiteral("OK")), QMessageBox::AcceptRole);
+    if (window)
+        alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+}
+
+// Opens the file's folder with the desktop's application for folders; when
+// nothing opens it, says so over the window (on its own when the window
+// went meanwhile).
+void openFolderOrSay(const QString& path, const QPointer<QWidget>& window)
+{
+    [](QString folder, QPointer<QWidget> window) -> QCoro::Task<> {
+        auto opening = HV::DesktopOpener::open(QUrl::fromLocalFile(folder));
+        if (co_await opening)
+            co_return;
+        HVLog([&] { return QStringLiteral("Nothing showed the folder ") + folder + QLatin1Char('.'); });
+        showCannotShowAlert(folder, window);
+    }(QFileInfo(path).absolutePath(), window);
 }
 
 } // namespace
 
-void showItem(const QString& path)
+void showItem(const QString& path, QWidget* window)
 {
+    const QPointer<QWidget> owner = window ? window->window() : QApplication::activeWindow();
     const QDBusConnection bus = HV::SessionBus::connection();
     if (!bus.isConnected()) {
-        openFolder(path);
+        openFolderOrSay(path, owner);
         return;
     }
     const QDBusMessage call = showItemsCall({QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
     // The file manager may have to start first: the answer is awaited
     // without blocking the interface.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), nullptr);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, path] {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, path, owner] {
         if (watcher->isError()) {
             HVLog([&] {
                 return QStringLiteral("No file manager shows ") + path + QStringLiteral(" (") + watcher->error().message()
                        + QStringLiteral("); opening its folder.");
             });
-            openFolder(path);
+            openFolderOrSay(path, owner);
         }
         watcher->deleteLater();
     });

@@ -31,6 +31,25 @@ const char* const fittedFrameProperty = "hvFittedWindowFrame";
 // request that a later fitting has overtaken) is fitted again.
 const char* const settlingProperty = "hvSettlingWindow";
 
+// Set on a window the program placed (one it moved, and every dialog, which
+// places itself as it shows; the window manager places the others), from
+// its fitting until it hides: the content's
+// place and size the fitter gave it last. While the window settles, a place
+// off the screen that the window manager tells (an answer to a request a
+// later fitting overtook, or, as openbox frames a window, the corner of the
+// screen for a moment) is not taken for the window's own: the window goes
+// back where it was placed, fitted with the frame it has then. A window
+// manager that places the window elsewhere on the screen is let be.
+const char* const placedProperty = "hvPlacedWindow";
+
+// Set on a window from its widget's showing until its native window's,
+// where it is fitted: by then its own showing has placed and sized it (a
+// dialog centres itself on the window it belongs to, a message box takes
+// its size), and the window system has not shown it yet. Fitted before,
+// a dialog would have been placed by the fitting (it would keep the
+// corner of the screen a new window starts at) rather than by its window.
+const char* const showingProperty = "hvShowingWindow";
+
 QMargins frameOf(const QWidget* window)
 {
     const QWindow* handle = window->windowHandle();
@@ -60,25 +79,104 @@ QMargins expectedFrameOf(const QWidget* window)
     return {};
 }
 
-// The frame's top-left corner and the content's place are reckoned from
-// the content's geometry with the frame given: before the window manager
-// has framed a window, and for a while after, QWidget's pos() and move()
-// take the frame as none, and a window placed by its content (as X places
-// a window of static gravity) would get its title bar above the place
-// asked for.
-void applyPlacement(QWidget* window, const QMargins& frame, const QRect& area)
+// Fits the content (the window's geometry, or the one it was placed at) to
+// the area. The frame's top-left corner and the content's place are
+// reckoned from the content's geometry with the frame given: before the
+// window manager has framed a window, and for a while after, QWidget's
+// pos() and move() take the frame as none, and a window placed by its
+// content (as X places a window of static gravity) would get its title bar
+// above the place asked for.
+void applyPlacement(QWidget* window, const QMargins& frame, const QRect& area, const QRect& content)
 {
     const QPoint frameOffset(std::max(0, frame.left()), std::max(0, frame.top()));
-    const QRect content = window->geometry();
     const WindowPlacement asked{content.topLeft() - frameOffset, content.size(), window->minimumSize()};
     const WindowPlacement fitted = placementOnArea(asked, frame, area);
-    if (fitted == asked)
-        return;
     if (fitted.minimumSize != asked.minimumSize)
         window->setMinimumSize(fitted.minimumSize);
     const QRect placed(fitted.position + frameOffset, fitted.size);
     if (placed != window->geometry())
         window->setGeometry(placed);
+}
+
+// The screen under the centre of a frame around the content, else the
+// window's own.
+QScreen* screenOf(const QWidget* window, const QRect& content, const QMargins& frame)
+{
+    const QRect outer(content.topLeft() - QPoint(frame.left(), frame.top()), content.size().grownBy(frame));
+    QScreen* screen = QGuiApplication::screenAt(outer.center());
+    return screen ? screen : window->screen();
+}
+
+// Fits the content given (the window's own geometry, or the one it was
+// placed at) to the available area of its screen, with the frame the
+// window has or is expected to get. A maximized, full-screen or minimized
+// window is left alone.
+void fitContent(QWidget* window, const QRect& content)
+{
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    const QMargins frame = expectedFrameOf(window);
+    if (QScreen* screen = screenOf(window, content, frame))
+        applyPlacement(window, frame, screen->availableGeometry(), content);
+}
+
+// A window that the program did not place is placed by the window manager
+// (Qt hands it no place): until then only its size is cut to the free area
+// of its screen, so that it can be placed whole, and its place is fitted
+// once the window manager has framed it. Fitted from where its widget
+// stands until then, the screen's top left corner, it would be pinned
+// there.
+void fitSizeToScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const WindowPlacement asked{QPoint(), window->size(), window->minimumSize()};
+    const WindowPlacement fitted =
+        placementOnArea(asked, expectedFrameOf(window), QRect(QPoint(), screen->availableGeometry().size()));
+    if (fitted.minimumSize != asked.minimumSize)
+        window->setMinimumSize(fitted.minimumSize);
+    if (fitted.size != asked.size)
+        window->resize(fitted.size);
+}
+
+// Whether the program placed the window as it showed: moved it, or, for a
+// dialog, let it place itself (over the window it belongs to).
+bool isPlacedByProgram(const QWidget* window)
+{
+    return window->testAttribute(Qt::WA_Moved) || qobject_cast<const QDialog*>(window);
+}
+
+// Whether the window's whole frame lies on its screen's available area.
+bool liesOnItsScreen(const QWidget* window)
+{
+    const QMargins frame = frameOf(window);
+    const QRect content = window->geometry();
+    const QScreen* screen = screenOf(window, content, frame);
+    return !screen || screen->availableGeometry().contains(content.marginsAdded(frame));
+}
+
+// A dialog of a window that placed itself as it showed (the program did
+// not move it) is centred on that window. Qt centres it so, but reckons
+// with a frame it guesses from the program's other windows, and before the
+// dialog's own frame is known its move() puts the content where it meant
+// the frame's corner: the dialog would stand a title bar's height above the
+// centre. Centred as Qt centres a dialog whose frame it knows, the content
+// on the content.
+void centreOnOwner(QWidget* window)
+{
+    auto* dialog = qobject_cast<QDialog*>(window);
+    if (!dialog || dialog->testAttribute(Qt::WA_Moved) || !dialog->parentWidget() || !frameOf(dialog).isNull())
+        return;
+    const QWidget* owner = dialog->parentWidget()->window();
+    if (!owner->isVisible())
+        return;
+    const QRect ownerContent = owner->geometry();
+    const QSize size = dialog->size();
+    const QPoint corner(ownerContent.x() + ownerContent.width() / 2 - size.width() / 2,
+                        ownerContent.y() + ownerContent.height() / 2 - size.height() / 2);
+    if (corner != dialog->geometry().topLeft())
+        dialog->setGeometry(QRect(corner, size));
 }
 
 // A window of a fixed size (its minimum its maximum) that Qt hands the
@@ -144,8 +242,13 @@ protected:
         // then. (One the window manager places is moved, and its place
         // known only then.)
         if (type == QEvent::Expose && !watched->isWidgetType()) {
-            if (QWidget* window = widgetOf(watched); window && window->testAttribute(Qt::WA_Moved))
+            if (QWidget* window = widgetOf(watched); window && window->property(placedProperty).isValid())
                 noticeFrame(window);
+            return false;
+        }
+        if (type == QEvent::Show && !watched->isWidgetType()) {
+            if (QWidget* window = widgetOf(watched); window && window->property(showingProperty).toBool())
+                place(window);
             return false;
         }
         if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::Hide
@@ -159,16 +262,11 @@ protected:
         case QEvent::Show:
             // A window shown again by the window system (restored from
             // the task bar) stays where it was.
-            if (event->spontaneous() || (!fitsEveryWindow && !outgrowsItsScreen(window)))
-                break;
-            keepOffFullScreen(window);
-            fitToScreen(window);
-            window->setProperty(fittedFrameProperty, QVariant::fromValue(frameOf(window)));
-            window->setProperty(settlingProperty, true);
-            lookForFrame(window, frameLooks);
+            if (!event->spontaneous())
+                window->setProperty(showingProperty, true);
             break;
         case QEvent::WindowActivate:
-            if (window->testAttribute(Qt::WA_Moved))
+            if (window->property(placedProperty).isValid())
                 noticeFrame(window);
             break;
         case QEvent::Move:
@@ -176,17 +274,40 @@ protected:
             noticeFrame(window);
             break;
         default:
-            window->setProperty(fittedFrameProperty, QVariant());
-            window->setProperty(settlingProperty, QVariant());
+            for (const char* property : {fittedFrameProperty, showingProperty, settlingProperty, placedProperty})
+                window->setProperty(property, QVariant());
             break;
         }
         return false;
     }
 
 private:
+    // The window has placed and sized itself as it shows: it is fitted
+    // before the window system shows it (a dialog only when it is larger
+    // than its screen, unless every window is fitted).
+    void place(QWidget* window) const
+    {
+        window->setProperty(showingProperty, QVariant());
+        if (!fitsEveryWindow && !outgrowsItsScreen(window))
+            return;
+        keepOffFullScreen(window);
+        if (isPlacedByProgram(window)) {
+            centreOnOwner(window);
+            fitToScreen(window);
+            window->setProperty(placedProperty, window->geometry());
+        } else {
+            fitSizeToScreen(window);
+        }
+        window->setProperty(fittedFrameProperty, QVariant::fromValue(frameOf(window)));
+        window->setProperty(settlingProperty, true);
+        lookForFrame(window, frameLooks);
+    }
+
     // The window manager has framed the window, framed it otherwise than it
     // was fitted with, or (while it settles) placed it off the screen: it is
-    // fitted with the frame it has now.
+    // fitted with the frame it has now, where the window manager put it, or,
+    // when that is off the screen while it settles, where the program
+    // placed it.
     static void noticeFrame(QWidget* window)
     {
         const QVariant fitted = window->property(fittedFrameProperty);
@@ -195,12 +316,19 @@ private:
         const QMargins frame = frameOf(window);
         if (frame.isNull())
             return;
-        if (frame != fitted.value<QMargins>()) {
+        const bool reframed = frame != fitted.value<QMargins>();
+        const bool settling = window->property(settlingProperty).toBool();
+        if (!reframed && !settling)
+            return;
+        if (reframed)
             window->setProperty(fittedFrameProperty, QVariant::fromValue(frame));
+        const QVariant placed = window->property(placedProperty);
+        if (settling && placed.isValid() && !liesOnItsScreen(window))
+            fitContent(window, placed.toRect());
+        else
             fitToScreen(window);
-        } else if (window->property(settlingProperty).toBool()) {
-            fitToScreen(window);
-        }
+        if (placed.isValid())
+            window->setProperty(placedProperty, window->geometry());
     }
 
     // A window placed by its content is neither moved nor resized when it
@@ -226,12 +354,14 @@ private:
     static constexpr int frameLookInterval = 100;
 
     // The widget whose native window this is, among those the fitter
-    // fitted.
+    // fitted or is about to fit.
     static QWidget* widgetOf(QObject* handle)
     {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->windowHandle() == handle)
-                return window->property(fittedFrameProperty).isValid() ? window : nullptr;
+                return window->property(fittedFrameProperty).isValid() || window->property(showingProperty).toBool()
+                           ? window
+                           : nullptr;
         }
         return nullptr;
     }
@@ -283,23 +413,13 @@ void fitToArea(QWidget* window, const QRect& area)
 {
     if (!window || area.isEmpty())
         return;
-    applyPlacement(window, frameOf(window), area);
+    applyPlacement(window, frameOf(window), area, window->geometry());
 }
 
 void fitToScreen(QWidget* window)
 {
-    if (!window || !window->isWindow()
-        || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-        return;
-    const QMargins frame = expectedFrameOf(window);
-    const QRect content = window->geometry();
-    const QRect outer(content.topLeft() - QPoint(frame.left(), frame.top()), content.size().grownBy(frame));
-    QScreen* screen = QGuiApplication::screenAt(outer.center());
-    if (!screen)
-        screen = window->screen();
-    if (!screen)
-        return;
-    applyPlacement(window, frame, screen->availableGeometry());
+    if (window && window->isWindow())
+        fitContent(window, window->geometry());
 }
 
 void keepDialogsOnScreen()

@@ -46,11 +46,13 @@ void keepDialogsOnScreen();
 
 // From now on every window of the program (main windows, dialogs and
 // sheets, tool windows; not menus, tooltips or splash screens) fits its
-// screen so, as it shows, once its frame is known, whenever the window
-// manager frames it otherwise, and when in its first two seconds the
-// window manager moves it off the screen: the application's start calls it
-// before its first window. A window the user moves later is left where the
-// user puts it.
+// screen so, as it shows (once its own showing has placed it: a dialog of
+// a window opens centred on that window), once its frame is known,
+// whenever the window manager frames it otherwise, and when in its first
+// two seconds the window manager moves it off the screen (a window the
+// program placed, a dialog among them, then goes back where it was
+// placed): the application's start calls it before its first window. A
+// window the user moves later is left where the user puts it.
 // A window of a fixed size shown at a scale other than 1 may grow by a
 // pixel in height, so that no window manager takes it for a full-screen
 // window.

@@ -7,10 +7,12 @@
 #include "HVCoreUI/tests/UITestProgram.h"
 #include "HVCoreUI/tests/support/Interaction.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
+#include "HVCoreUI/tests/support/StubDesktopOpener.h"
 
 #include "HVCore/Logging/HVDebugLog.h"
 #include "HVCore/tests/LogCapture.h"
 #include "HVCore/tests/PrivateBus.h"
+#include "HVCore/tests/ScopedEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,11 +24,14 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -81,6 +86,13 @@ public:
 
 public Q_SLOTS:
     void open(const QUrl& url) { urls.append(url); }
+};
+
+// A PATH of an empty folder while it lives: no program is found on it.
+struct PathWithoutPrograms
+{
+    QTemporaryDir empty;
+    ScopedEnvironment path{"PATH", empty.path()};
 };
 
 } // namespace
@@ -179,10 +191,12 @@ TEST(DebugLogMenu, ShowLogInFileManager)
     QAction* show = item(&menu, QStringLiteral("Show Log in File Manager"));
     OpenedURLs opened;
 
-    // Without a file manager the log's folder opens.
+    // Without a file manager the log's folder opens, and nothing says it
+    // could not.
     show->trigger();
     ASSERT_TRUE(HV::Testing::waitUntil([&] { return !opened.urls.isEmpty(); }));
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(HVDebugLog::logFileURL()).absolutePath())});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // With one, the log is shown selected.
     {
@@ -204,6 +218,58 @@ TEST(DebugLogMenu, ShowLogInFileManager)
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(HVDebugLog::logFileURL())});
 }
 
+// Where neither a file manager nor the desktop's application for folders
+// shows the log, an alert over the window says so and names the log's
+// folder, to be copied. (It did nothing on screen; only standard error
+// said "Unable to detect a launcher".)
+TEST(DebugLogMenu, ShowLogInFileManagerSaysSoWhereNothingShowsIt)
+{
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "no private bus";
+    // No file manager answers on it.
+    const ScopedSessionBus sessionBus(bus.address());
+    ASSERT_TRUE(sessionBus.isConnected());
+    const QString folder = QFileInfo(HVDebugLog::logFileURL()).absolutePath();
+    const struct {
+        const char* name;
+        // Stands the desktop's opener in for the case's life, or takes it away.
+        std::function<std::shared_ptr<void>()> desktop;
+        // Whether the desktop's opener ran, given the folder.
+        bool openerRuns;
+    } cases[] = {
+        {"NoOpenerOnThePath",
+         [] { return std::static_pointer_cast<void>(std::make_shared<PathWithoutPrograms>()); }, false},
+        {"AnOpenerWithoutAnApplicationForFolders",
+         [] { return std::static_pointer_cast<void>(std::make_shared<HV::Testing::StubDesktopOpener>(3)); }, true},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const std::shared_ptr<void> desktop = entry.desktop();
+        QMainWindow window;
+        window.resize(640, 400);
+        DebugLogMenu* menu = DebugLogMenu::install(window.menuBar());
+        ASSERT_TRUE(HV::Testing::showActivated(&window));
+        LogCapture log;
+        item(menu, QStringLiteral("Show Log in File Manager"))->trigger();
+        QPointer<QMessageBox> alert;
+        ASSERT_TRUE(HV::Testing::waitUntil(
+            [&] { return (alert = window.findChild<QMessageBox*>(QStringLiteral("HVCannotShowAlert"))) && alert->isVisible(); },
+            10000));
+        EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(alert->text(), QStringLiteral("The file could not be shown in a file manager."));
+        EXPECT_EQ(alert->informativeText(),
+                  QStringLiteral("No file manager of this desktop could be started. Its folder:\n") + folder);
+        EXPECT_TRUE(alert->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        EXPECT_EQ(log.count(QStringLiteral("Nothing showed the folder ") + folder), 1);
+        if (entry.openerRuns) {
+            const auto* opener = static_cast<const HV::Testing::StubDesktopOpener*>(desktop.get());
+            EXPECT_EQ(opener->arguments(), QStringList{folder});
+        }
+        HV::Testing::saveScreenshot(alert, QStringLiteral("DebugLogMenu-CannotShowLog-%1").arg(QString::fromLatin1(entry.name)));
+        EXPECT_TRUE(HV::Testing::pressButton(alert, QStringLiteral("OK")));
+        EXPECT_TRUE(HV::Testing::waitUntil([&] { return alert.isNull(); }));
+    }
+}
 
 TEST(DebugLogMenu, TheSwitchAndClearingActOnTheLogFile)
 {

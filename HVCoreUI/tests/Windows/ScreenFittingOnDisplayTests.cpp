@@ -6,7 +6,9 @@
 #include "HVCoreUI/Windows/WindowRegistry.h"
 
 #include "HVCoreUI/tests/UITestProgram.h"
+#include "HVCoreUI/tests/support/DialogPlacement.h"
 #include "HVCoreUI/tests/support/Interaction.h"
+#include "HVCoreUI/tests/support/ScaledRerun.h"
 #include "HVCoreUI/tests/support/ScopedWindowManager.h"
 #include "HVCoreUI/tests/support/ScopedWorkArea.h"
 #include "HVCoreUI/tests/support/Screenshots.h"
@@ -14,6 +16,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QMoveEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,6 +37,34 @@ class ScopedScreenFitting final
 public:
     ScopedScreenFitting() { HV::keepWindowsOnScreen(); }
     ~ScopedScreenFitting() { HV::stopKeepingWindowsOnScreen(); }
+};
+
+// Whether the window has been moved off its screen's free area since the
+// watch began.
+class OffTheAreaWatch final : public QObject
+{
+public:
+    explicit OffTheAreaWatch(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    bool seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // As the move tells it: a fitting may have moved the window back
+        // already.
+        if (watched != m_window || event->type() != QEvent::Move)
+            return false;
+        // (The event tells where the content went.)
+        const QRect frame = HV::Testing::frameOnScreen(m_window);
+        const QPoint moved = static_cast<QMoveEvent*>(event)->pos() - (m_window->geometry().topLeft() - frame.topLeft());
+        if (!m_window->screen()->availableGeometry().contains(QRect(moved, frame.size())))
+            m_seen = true;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    bool m_seen = false;
 };
 
 } // namespace
@@ -158,6 +191,109 @@ TEST(ScreenFittingOnDisplay, WindowsKeepTheirTitleBarsUnderAWindowManager)
             }
             EXPECT_EQ(said, QStringList({QStringLiteral("Settings"), QStringLiteral("About"), QStringLiteral("Support")}))
                 << program.lines.join(u'\n').toStdString();
+        }
+    });
+    if (none)
+        GTEST_SKIP() << none->toStdString();
+}
+
+// A window's dialogs, opened as the program opens them (open(), every
+// window fitted to its screen): each opens centred on its window, as Qt
+// centres a dialog, and whole on the screen's free area, against the
+// area's edge where centring would take it off the area. Fitted as the
+// dialog showed, before it had placed itself, it stood in the screen's
+// top left corner. At the scale the process has, under the display's
+// window manager, if any (the next test runs it under each, at each
+// scale).
+TEST(ScreenFittingOnDisplay, ADialogOpensCentredOnItsWindow)
+{
+    const ScopedScreenFitting fitting;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto dialog = [](QWidget* parent, const QSize& size) {
+        auto* dialog = new QDialog(parent);
+        dialog->resize(size);
+        return dialog;
+    };
+    const struct {
+        const char* name;
+        // The window's frame, asked for.
+        QRect window;
+        std::function<QDialog*(QWidget* window)> make;
+        // Whether the window manager is asked to move the dialog off the
+        // screen once it shows, while it settles, as an answer to a
+        // request that a later one overtook, or a place told for a moment
+        // as the window is framed (openbox's top left corner), may.
+        bool movedOffTheScreen = false;
+    } cases[] = {
+        // A control's question, as a group's "Remove All Files?".
+        {"MessageBoxOfAControl", QRect(480, 240, 960, 600),
+         [](QWidget* window) {
+             return new QMessageBox(QMessageBox::Warning, QStringLiteral("Remove"),
+                                    QStringLiteral("Do you really want to remove all files from this group?"),
+                                    QMessageBox::Cancel, window->findChild<QPushButton*>());
+         }},
+        {"DialogOfTheWindow", QRect(480, 240, 960, 600), [&](QWidget* window) { return dialog(window, {500, 300}); }},
+        // It goes back where it was placed, not into the corner it was
+        // moved nearest to.
+        {"DialogTheWindowManagerMovesOffTheScreen", QRect(480, 240, 960, 600),
+         [&](QWidget* window) { return dialog(window, {500, 300}); }, true},
+        // Centred, the dialog would stand out left of and above the area.
+        {"LargerDialogOfAWindowInTheCorner", QRect(area.topLeft(), QSize(300, 200)),
+         [&](QWidget* window) { return dialog(window, {700, 400}); }},
+        // Nearly as tall as the area, of a window that fills it.
+        {"TallDialogOfAWindowFillingTheArea", area,
+         [&](QWidget* window) {
+             QDialog* tall = dialog(window, {460, area.height() * 9 / 10});
+             tall->setMinimumSize(tall->size());
+             return tall;
+         }},
+        // ... and right of and below it.
+        {"LargerDialogOfAWindowAtTheEnd", QRect(area.bottomRight() - QPoint(360, 260), QSize(300, 200)),
+         [&](QWidget* window) { return dialog(window, {700, 400}); }},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        QWidget window;
+        window.setWindowTitle(QString::fromLatin1(entry.name));
+        auto* control = new QPushButton(QStringLiteral("Remove All Files..."), &window);
+        control->move(20, 20);
+        window.move(entry.window.topLeft());
+        window.resize(entry.window.size());
+        ASSERT_TRUE(HV::Testing::showActivated(&window));
+        ASSERT_TRUE(HV::Testing::waitUntilShownOnScreen(&window));
+        const std::unique_ptr<QDialog> opened(entry.make(&window));
+        opened->setWindowModality(Qt::WindowModal);
+        opened->open();
+        ASSERT_TRUE(HV::Testing::waitUntilShownOnScreen(opened.get()));
+        // Without a window manager nothing is framed, and nothing fitted
+        // again.
+        if (entry.movedOffTheScreen && HV::Testing::ScopedWindowManager::displayHasOne()) {
+            const OffTheAreaWatch watch(opened.get());
+            HV::Testing::requestMoveFromOutside(opened.get(), area.topLeft() - QPoint(300, 200));
+            EXPECT_TRUE(HV::Testing::waitUntil([&] { return watch.seen(); })) << "the window manager did not move it";
+        }
+        std::optional<QString> fault;
+        EXPECT_TRUE(HV::Testing::waitUntil([&] { return !(fault = HV::Testing::dialogPlacementFault(opened.get())); }))
+            << fault.value_or(QString()).toStdString();
+        QCoreApplication::processEvents();
+        HV::Testing::saveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                                    QStringLiteral("DialogOverItsWindow-%1-%2")
+                                        .arg(HV::Testing::placementRunName(), QString::fromLatin1(entry.name)));
+        opened->reject();
+    }
+}
+
+// The test above under each window manager installed (openbox, jwm), at
+// scales of 1, 1.5 and 2 (1920 × 1080 as 1280 × 720 and 960 × 540): a
+// process of its own at each scale.
+TEST(ScreenFittingOnDisplay, DialogsOpenCentredOnTheirWindowsUnderEachWindowManagerAtEachScale)
+{
+    const std::optional<QString> none = HV::Testing::ScopedWindowManager::underEach([](const QString& manager) {
+        for (const char* scale : {"1", "1.5", "2"}) {
+            SCOPED_TRACE(manager.toStdString() + " at " + scale);
+            const HV::Testing::RerunOutcome run = HV::Testing::rerunAtScale(
+                QStringLiteral("ScreenFittingOnDisplay.ADialogOpensCentredOnItsWindow"), QString::fromLatin1(scale));
+            EXPECT_TRUE(run.passed()) << run.output.toStdString();
         }
     });
     if (none)

@@ -19,17 +19,18 @@
 
 namespace HV::Testing {
 
-bool ScopedWindowManager::displayHasOne()
+namespace {
+
+// The window manager's check window: the window the root's
+// _NET_SUPPORTING_WM_CHECK names, which names itself too while its manager
+// runs (the root's property outlives the manager); none when no manager
+// runs.
+xcb_window_t checkWindow(xcb_connection_t* x11)
 {
-    xcb_connection_t* x11 = xcbConnection();
-    if (!x11)
-        return false;
     const xcb_atom_t atom = xcbAtom(x11, "_NET_SUPPORTING_WM_CHECK");
     const xcb_window_t root = xcbRootWindow(x11);
     if (atom == XCB_ATOM_NONE || root == XCB_WINDOW_NONE)
-        return false;
-    // The window the root's property names, which names itself too while
-    // its manager runs (the root's property outlives the manager).
+        return XCB_WINDOW_NONE;
     const auto named = [&](xcb_window_t window) -> xcb_window_t {
         const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
             xcb_get_property_reply(x11, xcb_get_property(x11, 0, window, atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
@@ -39,7 +40,33 @@ bool ScopedWindowManager::displayHasOne()
         return *static_cast<const xcb_window_t*>(xcb_get_property_value(property.get()));
     };
     const xcb_window_t check = named(root);
-    return check != XCB_WINDOW_NONE && named(check) == check;
+    return check != XCB_WINDOW_NONE && named(check) == check ? check : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+} // namespace
+
+bool ScopedWindowManager::displayHasOne()
+{
+    xcb_connection_t* x11 = xcbConnection();
+    return x11 && checkWindow(x11) != XCB_WINDOW_NONE;
+}
+
+QString ScopedWindowManager::nameOnDisplay()
+{
+    xcb_connection_t* x11 = xcbConnection();
+    const xcb_window_t check = x11 ? checkWindow(x11) : xcb_window_t(XCB_WINDOW_NONE);
+    if (check == XCB_WINDOW_NONE)
+        return {};
+    const xcb_atom_t name = xcbAtom(x11, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = xcbAtom(x11, "UTF8_STRING");
+    if (name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return {};
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+        xcb_get_property_reply(x11, xcb_get_property(x11, 0, check, name, utf8, 0, 256), nullptr), &std::free);
+    if (!property || property->type != utf8)
+        return {};
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(property.get())),
+                             xcb_get_property_value_length(property.get()));
 }
 
 ScopedWindowManager::ScopedWindowManager(const QString& program)

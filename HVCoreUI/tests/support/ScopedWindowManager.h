@@ -28,6 +28,9 @@ public:
 
     // Whether a window manager manages the display now.
     static bool displayHasOne();
+    // The name the display's window manager gives itself ("Openbox",
+    // "JWM"); empty when none manages it.
+    static QString nameOnDisplay();
 
     // Runs the body under each window manager installed (openbox, then
     // jwm), one after the other, each running for the body's call. Where

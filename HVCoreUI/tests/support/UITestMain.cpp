@@ -1,4 +1,5 @@
 #include "HVCoreUI/tests/support/UITestMain.h"
+#include "HVCoreUI/tests/support/ScaledRerun.h"
 
 #include "HVCoreUI/Environment/Animation.h"
 
@@ -15,7 +16,9 @@ void prepareDisplayEnvironment()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", "96");
-    qputenv("QT_SCALE_FACTOR", "1");
+    // A test run again at another scale (rerunAtScale()) keeps that scale.
+    const QByteArray scale = qgetenv(rerunScaleVariable);
+    qputenv("QT_SCALE_FACTOR", scale.isEmpty() ? QByteArray("1") : scale);
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
     qunsetenv("QT_STYLE_OVERRIDE");

@@ -16,7 +16,7 @@ namespace HV::Testing {
 
 // Fixes what a screenshot depends on, before the application exists: the
 // offscreen platform unless the tests ask for another, 96 dots per inch,
-// no scaling.
+// no scaling (but the scale a rerun asks for, ScaledRerun.h).
 void prepareDisplayEnvironment();
 // Fixes the look for every test: the Fusion style and its standard palette,
 // the DejaVu Sans font at 10 points, the Adwaita icon theme, and no
