@@ -98,8 +98,10 @@ bool DescriptorLink::restore() const
     const int folder = TemporaryDirectoryManager::temporaryDirectoryDescriptor();
     if (folder < 0)
         return false;
-    const QByteArray targets[] = {"/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(m_descriptor),
-                                  "/dev/fd/" + QByteArray::number(m_descriptor)};
+    const std::optional<Targets> held = targetsOf(m_descriptor);
+    if (!held)
+        return false;
+    const QByteArray targets[] = {held->own, held->handed};
     const QByteArray names[] = {QFile::encodeName(m_folderName + QLatin1Char('/') + m_fileName),
                                 QFile::encodeName(handedFolderName(m_folderName) + QLatin1Char('/') + m_fileName)};
     for (int index = 0; index < 2; ++index) {

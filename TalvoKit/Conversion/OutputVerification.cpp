@@ -135,18 +135,43 @@ std::optional<QString> problemOfLength(double seconds, const QString& fileName, 
 // the parts its lengths point at, and a file that changes on the way
 // (StructureBytes::changeWhileRead) is not whole, never a signal to the
 // process as a mapping's would be.
-std::optional<bool> wholeByStructure(const QString& path, const QString& extension)
+std::optional<QString> problemOfChange(StructureBytes::Change change, const QString& name)
+{
+    switch (change) {
+    case StructureBytes::Change::none:
+    case StructureBytes::Change::unreadable:
+        break;
+    case StructureBytes::Change::gotShorter:
+        return Localized(QStringLiteral("“%@” cannot be read back: it got shorter while it was read."), {name},
+                         HV::Bundle::talvoKit());
+    case StructureBytes::Change::grew:
+        return Localized(QStringLiteral("“%@” cannot be read back: it grew while it was read."), {name},
+                         HV::Bundle::talvoKit());
+    case StructureBytes::Change::changed:
+        return Localized(QStringLiteral("“%@” cannot be read back: it changed while it was read."), {name},
+                         HV::Bundle::talvoKit());
+    }
+    return std::nullopt;
+}
+
+// The problem of a picture by the structure of its kind: none when it is
+// whole or of a kind of no structure read here; a file changed on the way
+// says how.
+std::optional<QString> problemOfPictureStructure(const QString& path, const QString& extension, const QString& name)
 {
     if (!PictureStructure::readsKind(extension))
         return std::nullopt;
     StructureBytes::FileSource file(path);
     if (!file.isOpen() || file.openedSize() <= 0)
-        return false;
+        return incomplete(name);
     StructureBytes::Bytes bytes(file, file.openedSize());
     const std::optional<bool> whole = PictureStructure::isWhole(extension, bytes);
-    if (StructureBytes::changeWhileRead(file, bytes).change != StructureBytes::Change::none)
-        return false;
-    return whole;
+    const StructureBytes::Change change = StructureBytes::changeWhileRead(file, bytes).change;
+    if (std::optional<QString> changed = problemOfChange(change, name))
+        return changed;
+    if (change != StructureBytes::Change::none || whole == false)
+        return incomplete(name);
+    return std::nullopt;
 }
 
 // Whether the file is a JPEG XL picture as a bare codestream, which only
@@ -200,9 +225,7 @@ std::optional<QString> problemOfFileNamed(const QString& path, const QString& na
         return Localized(QStringLiteral("“%@” cannot be read back: %@."), {name, file.errorString()},
                          HV::Bundle::talvoKit());
     if (!shape) {
-        if (wholeByStructure(path, extension) == false)
-            return incomplete(name);
-        return std::nullopt;
+        return problemOfPictureStructure(path, extension, name);
     }
     const qint64 size = file.size();
     if (!file.seek(std::max<qint64>(0, size - tailLength)))
@@ -324,20 +347,8 @@ std::optional<QString> problemOfStructure(const ContainerStructure::Reading& rea
     if (reading.unreadable)
         return Localized(QStringLiteral("“%@” cannot be read back: %@."), {fileName, *reading.unreadable},
                          HV::Bundle::talvoKit());
-    switch (reading.changeWhileRead) {
-    case StructureBytes::Change::none:
-    case StructureBytes::Change::unreadable:
-        break;
-    case StructureBytes::Change::gotShorter:
-        return Localized(QStringLiteral("“%@” cannot be read back: it got shorter while it was read."), {fileName},
-                         HV::Bundle::talvoKit());
-    case StructureBytes::Change::grew:
-        return Localized(QStringLiteral("“%@” cannot be read back: it grew while it was read."), {fileName},
-                         HV::Bundle::talvoKit());
-    case StructureBytes::Change::changed:
-        return Localized(QStringLiteral("“%@” cannot be read back: it changed while it was read."), {fileName},
-                         HV::Bundle::talvoKit());
-    }
+    if (std::optional<QString> changed = problemOfChange(reading.changeWhileRead, fileName))
+        return changed;
     if (!reading.isWhole)
         return incomplete(fileName);
     if (reading.trackCount == 0 || !reading.holdsFrames)

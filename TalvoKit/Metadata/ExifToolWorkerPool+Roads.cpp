@@ -4,10 +4,8 @@
 #include "HVCore/System/HandedLinks.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
-#include <limits>
 
 QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::run(ExifToolProgram program, QStringList arguments,
                                                           std::chrono::milliseconds timeout, QString subject)
@@ -173,27 +171,15 @@ QCoro::Task<Spawnery::TaskResult> ExifToolWorkerPool::runChild(Spawnery& child, 
     if (isStopped(subject))
         throw Spawnery::CancellationError();
     const std::shared_ptr<void> marked = markRunning(subject, &child);
-    // The child's own cancel stops its whole process group at once; the run
-    // then ends cancelled, which is said as the time having run out.
-    bool overran = false;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &child, [&child, &overran, timeout] {
-        overran = true;
-        HVLog([&] {
-            return QStringLiteral("Stopping ") + child.executableURL().fileName() + QStringLiteral(" [")
-                   + child.idText() + QStringLiteral("]: it has not ended within ")
-                   + QString::number(timeout.count()) + QStringLiteral(" ms.");
-        });
-        child.cancel();
-    });
-    limit.start(int(std::clamp<qint64>(timeout.count(), 0, std::numeric_limits<int>::max())));
+    // Past its time the runner stops the child's whole process group at
+    // once, and the run fails with the caller's words.
+    child.setTimeLimit(timeout);
     try {
         auto running = child.run(formatting);
         const Spawnery::TaskResult result = co_await running;
         co_return result;
-    } catch (const Spawnery::CancellationError&) {
-        if (!overran)
+    } catch (const Spawnery::RunError&) {
+        if (!child.passedTimeLimit())
             throw;
     }
     throw overtime;

@@ -1,5 +1,7 @@
 #include "TalvoKit/Metadata/MetadataManager.h"
 
+#include "TalvoKit/Values/ReadingTime.h"
+
 #include "TalvoKit/Bundle+TalvoKit.h"
 
 #include "HVCore/Concurrency/Completion.h"
@@ -116,9 +118,10 @@ std::chrono::milliseconds MetadataManager::setBaseCommandTimeout(std::chrono::mi
 
 std::chrono::milliseconds MetadataManager::Internals::commandTimeout(const QString& filePath)
 {
-    // Writing copies the whole file; even a slow disk moves 10 MB a second.
-    const qint64 megabytes = QFileInfo(filePath).size() / 1'000'000;
-    return baseCommandTimeout() + std::chrono::milliseconds(megabytes * 100);
+    // Writing copies the whole file: the time of reading it, from the
+    // commands' own base.
+    const QFileInfo information(filePath);
+    return ReadingTime::limitFor(information.isFile() ? information.size() : 0, baseCommandTimeout());
 }
 
 QCoro::Task<> MetadataManager::shutDown() const

@@ -19,7 +19,12 @@ std::chrono::milliseconds& base()
 
 std::chrono::milliseconds limitFor(qint64 fileBytes)
 {
-    return base() + std::chrono::milliseconds(std::max<qint64>(fileBytes, 0) / 1'000'000 * 100);
+    return limitFor(fileBytes, base());
+}
+
+std::chrono::milliseconds limitFor(qint64 fileBytes, std::chrono::milliseconds from)
+{
+    return from + std::chrono::milliseconds(std::max<qint64>(fileBytes, 0) / 1'000'000 * 100);
 }
 
 std::chrono::milliseconds limitForFile(const QString& path)

@@ -12,6 +12,8 @@
 namespace ReadingTime {
 
 std::chrono::milliseconds limitFor(qint64 fileBytes);
+// The same from another base (a caller with a base of its own).
+std::chrono::milliseconds limitFor(qint64 fileBytes, std::chrono::milliseconds base);
 // For the file at the path (a folder or a missing file: the base alone).
 std::chrono::milliseconds limitForFile(const QString& path);
 // The base; tests set a short one. Hands back the one it replaces.

@@ -30,6 +30,8 @@ QString phaseText(const ProgressReporter::FileProgress& file)
         return text("Done, made smaller");
     case Phase::failed:
         return text("Failed");
+    case Phase::cancelled:
+        return text("Cancelled");
     }
     return {};
 }
@@ -56,7 +58,7 @@ QString ProgressReporter::plainLine(const FileProgress& file)
 bool ProgressReporter::hasEnded(const FileProgress& file)
 {
     return file.phase == FileProgress::Phase::finished || file.phase == FileProgress::Phase::madeSmaller
-           || file.phase == FileProgress::Phase::failed;
+           || file.phase == FileProgress::Phase::failed || file.phase == FileProgress::Phase::cancelled;
 }
 
 QString ProgressReporter::fittedLine(qsizetype ended, qsizetype total, const std::function<const FileProgress*()>& next,

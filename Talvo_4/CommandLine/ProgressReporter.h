@@ -20,8 +20,9 @@ public:
     struct FileProgress final
     {
         // madeSmaller: finished, its output smaller than its source, which
-        // the run says at its end.
-        enum class Phase { waiting, running, finished, madeSmaller, failed };
+        // the run says at its end. cancelled: stopped by the run's cancel,
+        // leaving no output.
+        enum class Phase { waiting, running, finished, madeSmaller, failed, cancelled };
         QString name;
         Phase phase = Phase::waiting;
         // 0...1 while running.

@@ -443,7 +443,9 @@ void TalvoCommandLine::reportChanges()
                 progress.fraction = conversion->progress().value;
                 break;
             case Conversion::State::finished:
-                progress.phase = conversion->error()          ? ProgressReporter::FileProgress::Phase::failed
+                progress.phase = conversion->error() && conversion->error()->error() == Spawnery::ExecutionError::userCancelled
+                                     ? ProgressReporter::FileProgress::Phase::cancelled
+                                 : conversion->error()       ? ProgressReporter::FileProgress::Phase::failed
                                  : conversion->madeSmaller() ? ProgressReporter::FileProgress::Phase::madeSmaller
                                                              : ProgressReporter::FileProgress::Phase::finished;
                 // A run converts each file once: the frames of an animation

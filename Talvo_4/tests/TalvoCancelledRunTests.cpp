@@ -307,9 +307,12 @@ TEST_F(TalvoCancelledRun, ASignalAtAnyStageEndsItsProgramsAndLeavesNothing)
         ASSERT_TRUE(process.waitForFinished(60000)) << "the run went on after the signal";
         std::cout << testCase.stage << ": ended " << sinceSignal.elapsed() << " ms after the signal\n";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 128 + testCase.signalNumber) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitCode(), 128 + testCase.signalNumber);
         EXPECT_FALSE(isRunning(stuck)) << "the stage's program still runs";
         EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+        // A cancelled file is said as such.
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_FALSE(said.contains(QStringLiteral(": Failed\n"))) << said.toStdString();
         EXPECT_EQ(QDir(destination).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   QStringList{});
     }

@@ -4,6 +4,7 @@
 
 #include "Spawnery/FFmpegTask.h"
 
+#include "HVCore/tests/AwaitTask.h"
 #include "HVCore/tests/ScopedHook.h"
 
 #include <QCoroTask>
@@ -182,7 +183,9 @@ TEST_F(OutputVerificationTests, AReadBackThatNeverEndsIsStoppedByItsLimitOrItsSt
     OutputVerification::Expectation stopped;
     stopped.stop = stopping.get_token();
     QTimer::singleShot(0, [&stopping] { stopping.request_stop(); });
-    EXPECT_THROW(problem(tone, stopped), Spawnery::CancellationError);
+    const TaskOutcome<std::optional<QString>> outcome = awaitTask(OutputVerification::problem(tone, stopped), 60000);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_TRUE(outcome.errorAs<Spawnery::CancellationError>());
 }
 
 // A folder output holds files, none empty, and its playlist, which plays

@@ -16,14 +16,17 @@ TEST(ProgressReporter, PlainLinesOnlyWhenAFileChanges)
     // The same whole percentage writes nothing.
     reporter.update({{QStringLiteral("a.mov"), Phase::running, 0.425}, {QStringLiteral("b.mov"), Phase::waiting, 0}});
     reporter.update({{QStringLiteral("a.mov"), Phase::finished, 1}, {QStringLiteral("b.mov"), Phase::failed, 0}});
-    // A picture made smaller ends, but not as a plain Done.
+    // A picture made smaller ends, but not as a plain Done; a cancelled
+    // file is said as such, not as failed.
     reporter.update({{QStringLiteral("a.mov"), Phase::finished, 1},
                      {QStringLiteral("b.mov"), Phase::failed, 0},
-                     {QStringLiteral("c.png"), Phase::madeSmaller, 1}});
+                     {QStringLiteral("c.png"), Phase::madeSmaller, 1},
+                     {QStringLiteral("d.mov"), Phase::cancelled, 0}});
     reporter.finish();
     EXPECT_EQ(written, (QStringList{QStringLiteral("a.mov: Waiting\n"), QStringLiteral("b.mov: Waiting\n"),
                                     QStringLiteral("a.mov: 42%\n"), QStringLiteral("a.mov: Done\n"),
-                                    QStringLiteral("b.mov: Failed\n"), QStringLiteral("c.png: Done, made smaller\n")}));
+                                    QStringLiteral("b.mov: Failed\n"), QStringLiteral("c.png: Done, made smaller\n"),
+                                    QStringLiteral("d.mov: Cancelled\n")}));
 }
 
 TEST(ProgressReporter, TerminalRewritesOneLineAndClearsIt)
