@@ -277,7 +277,13 @@ void setModificationDate(const QUrl& url, const std::optional<QDateTime>& date)
     }
     const qint64 milliseconds = date->toMSecsSinceEpoch();
     struct timespec times[2] {};
-    times[0].tv_nsec = UTIME_OMIT;
+    // The access time is given as it stands rather than left out: some FUSE
+    // volumes (bindfs) drop a change of the modification time alone.
+    struct stat status {};
+    if (::stat(QFile::encodeName(*path).constData(), &status) == 0)
+        times[0] = status.st_atim;
+    else
+        times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = time_t(milliseconds / 1000);
     times[1].tv_nsec = long(milliseconds % 1000) * 1000000L;
     if (times[1].tv_nsec < 0) {

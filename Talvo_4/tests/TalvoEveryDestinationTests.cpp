@@ -10,12 +10,14 @@
 
 #include "TalvoKit/tests/FuseVolume.h"
 #include "TalvoKit/tests/MountedVolumes.h"
+#include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -57,6 +59,9 @@ public:
     // Whether a folder output fails here (the volume loses what a folder
     // holds when it moves it).
     virtual bool takesNoFolder() const { return false; }
+    // Whether a file's modification time, once set, stays (fusefat sets a
+    // file's time anew when it moves it onto a name that was taken).
+    virtual bool keepsDates() const { return true; }
     virtual void clear() const
     {
         for (const QString& entry : entries()) {
@@ -92,6 +97,7 @@ public:
     QString path() const override { return m_volume.path(); }
     QStringList entries() const override { return m_volume.entries(); }
     bool takesNoFolder() const override { return m_kind == FuseVolume::Kind::fat; }
+    bool keepsDates() const override { return m_kind != FuseVolume::Kind::fat; }
 
 private:
     FuseVolume::Kind m_kind;
@@ -173,6 +179,15 @@ TEST(TalvoEveryDestination, EveryKindOfOutputLandsWholeOrFailsInWordsLeavingNoth
     const QString document = makePDF(source(QStringLiteral("doc.pdf")));
     const QString note = source(QStringLiteral("note.txt"));
     writeFile(note, "A short note to be read aloud.\n");
+    // Every output carries its source's modification date.
+    const QDateTime past(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    for (const QString& input : {picture, clip, tone, document, note}) {
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    const bool preservedDates = TalvoKitSettings::kit().preservesModificationDate();
+    TalvoKitSettings::kit().setPreservesModificationDate(true);
+    const auto restored = qScopeGuard([preservedDates] { TalvoKitSettings::kit().setPreservesModificationDate(preservedDates); });
 
     const Family families[] = {
         {"a PNG picture", QStringLiteral("PNG"), picture, QStringLiteral("p.png")},
@@ -241,6 +256,10 @@ TEST(TalvoEveryDestination, EveryKindOfOutputLandsWholeOrFailsInWordsLeavingNoth
                     EXPECT_FALSE(folderEntries(output).isEmpty());
                 } else {
                     EXPECT_GT(QFileInfo(output).size(), 0);
+                    if (destination->keepsDates()) {
+                        EXPECT_EQ(QFileInfo(output).lastModified(), past)
+                            << QFileInfo(output).lastModified().toString(Qt::ISODate).toStdString();
+                    }
                 }
                 if (family.isMedia) {
                     EXPECT_TRUE(probe(output).readable);
