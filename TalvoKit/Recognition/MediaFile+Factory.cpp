@@ -54,12 +54,12 @@ QByteArray readFileStart(const QUrl& url, qint64 length)
     return file.read(length);
 }
 
-QCoro::Task<std::unique_ptr<MediaFile>> webPFile(QUrl url)
+QCoro::Task<std::unique_ptr<MediaFile>> webPFile(QUrl url, std::stop_token stop)
 {
     // The animation chunks are looked for in the head alone.
     const QByteArray data = readFileStart(url, 64);
     if (hasWebPAnimationChunk(data)) {
-        const WebPFileProcessor processor(url);
+        const WebPFileProcessor processor(url, stop);
         auto processing = processor.process();
         std::unique_ptr<MediaFile> file = co_await processing;
         co_return file;
@@ -142,7 +142,7 @@ QCoro::Task<std::unique_ptr<MediaFile>> recognise(QUrl url, Options options)
 
     if (MediaFile::ExtensionFilters::images().contains(extension)) {
         if (extension == QLatin1String("webp")) {
-            auto making = webPFile(url);
+            auto making = webPFile(url, options.stopToken);
             std::unique_ptr<MediaFile> file = co_await making;
             co_return file;
         }
@@ -399,7 +399,7 @@ QCoro::Task<std::unique_ptr<MediaFile>> mediaFileFromProbeOutput(QString text, Q
     }
 
     if (videoTracks.size() == 1 && videoTracks.first().format().startsWith(QLatin1String("webp"))) {
-        auto making = webPFile(url);
+        auto making = webPFile(url, options.stopToken);
         std::unique_ptr<MediaFile> file = co_await making;
         co_return file;
     }

@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <exception>
+#include <functional>
 
 // The frame dumper's task. It reads no progress from the dumper's lines.
 class WebPFileProcessor::Demuxer final : public Spawnery
@@ -50,8 +51,13 @@ QCoro::Task<std::optional<WebPFileProcessor::Frames>> WebPFileProcessor::extract
     auto folder = FrameFolder::adopt(folderPath);
 
     auto demuxer = std::make_unique<Demuxer>(demuxerArguments(folderPath, m_url.toLocalFile()));
+    if (m_stop.stop_requested())
+        throw Spawnery::CancellationError();
+    auto stopping = std::make_unique<std::stop_callback<std::function<void()>>>(
+        m_stop, std::function<void()>([dumper = demuxer.get()] { dumper->cancel(); }));
     auto running = demuxer->run(Spawnery::OutputFormattingOptions::all);
     const Spawnery::TaskResult result = co_await running;
+    stopping.reset();
     demuxer.reset();
     if (result.terminationStatus != 0)
         co_return std::nullopt;

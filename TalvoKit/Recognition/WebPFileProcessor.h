@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class ImageSequenceVideoFile;
 
@@ -20,7 +21,9 @@ class ImageSequenceVideoFile;
 class WebPFileProcessor final
 {
 public:
-    explicit WebPFileProcessor(QUrl url) : m_url(std::move(url)) {}
+    // A stop of the recognition stops the dumper, and the extraction ends
+    // with Spawnery::CancellationError.
+    explicit WebPFileProcessor(QUrl url, std::stop_token stop = {}) : m_url(std::move(url)), m_stop(std::move(stop)) {}
     const QUrl& url() const { return m_url; }
 
     // The frames of one extraction: the folder (owned, shared by every file
@@ -57,4 +60,5 @@ public:
 private:
     class Demuxer;
     QUrl m_url;
+    std::stop_token m_stop;
 };

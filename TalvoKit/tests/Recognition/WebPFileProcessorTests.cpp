@@ -3,6 +3,9 @@
 #include "TalvoKit/Media/ImageSequenceVideoFile.h"
 
 #include "HVCore/System/TemporaryDirectoryManager.h"
+#include "HVCore/tests/AwaitTask.h"
+
+#include "Spawnery/Spawnery.h"
 
 #include "RecognitionTestSupport.h"
 
@@ -11,6 +14,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +100,30 @@ TEST(WebPFileProcessor, FailedExtractionRemovesItsFolder)
     const auto before = temporary.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     EXPECT_FALSE(await(WebPFileProcessor(QUrl::fromLocalFile(junk)).extractFrames()).has_value());
     EXPECT_EQ(temporary.entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+}
+
+// A stop of the recognition stops the dumper: the extraction ends cancelled
+// and leaves no folder, whether the stop came before it or while it ran.
+TEST(WebPFileProcessor, AStoppedExtractionEndsCancelledAndRemovesItsFolder)
+{
+    QTemporaryDir folder;
+    const QString webp = animatedWebP(folder, 12);
+    ASSERT_FALSE(webp.isEmpty());
+    const QDir temporary(TemporaryDirectoryManager::temporaryDirectoryPath());
+    const auto before = temporary.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const bool beforeStart : {true, false}) {
+        SCOPED_TRACE(beforeStart);
+        std::stop_source stopping;
+        if (beforeStart)
+            stopping.request_stop();
+        else
+            QTimer::singleShot(0, [&stopping] { stopping.request_stop(); });
+        const TaskOutcome<std::optional<WebPFileProcessor::Frames>> outcome =
+            awaitTask(WebPFileProcessor(QUrl::fromLocalFile(webp), stopping.get_token()).extractFrames(), 60000);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_TRUE(outcome.errorAs<Spawnery::CancellationError>());
+        EXPECT_EQ(temporary.entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+    }
 }
 
 // Each frame keeps its own duration: the concat list names the frames in
