@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HVCore/Logging/HVError.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QEventLoop>
@@ -24,6 +26,20 @@
 #include <unistd.h>
 
 namespace MetadataTesting {
+
+// What a failure says, for assertion messages.
+inline QString describe(std::exception_ptr failure)
+{
+    if (!failure)
+        return QStringLiteral("no error");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HVError& error) {
+        return error.errorDescription();
+    } catch (...) {
+        return QStringLiteral("another error");
+    }
+}
 
 // The result or the error of an awaited task.
 template<typename T>

@@ -3,11 +3,10 @@
 // signal at any stage of a conversion ends its programs and the run at
 // once, leaving nothing behind.
 
+#include "StoredMatroskaPreset.h"
 #include "TalvoTestSupport.h"
 
 #include "TalvoKit/Metadata/MetadataManager.h"
-#include "TalvoKit/Presets/PresetRegistry.h"
-#include "TalvoKit/Presets/VideoPreset.h"
 #include "TalvoKit/Values/SettingsManager+TalvoKit.h"
 
 #include "HVCore/Settings/SettingsManager.h"
@@ -231,18 +230,8 @@ TEST_F(TalvoCancelledRun, ASignalAtAnyStageEndsItsProgramsAndLeavesNothing)
         TalvoKitSettings::kit().setMaxNumberOfConcurrentConversions(std::nullopt);
         programStore.setValue(MetadataManager::customExifToolPathKey(), chosen);
     });
-    // The MP4 preset set to write Matroska: its metadata goes in through
-    // FFmpeg's second pass.
-    const std::unique_ptr<SettingsManager> store =
-        SettingsManager::withGroupIdentifier(QStringLiteral("group.halvard.TalvoKit"));
-    PresetRegistry registry(*store, PresetRegistry::Configuration::standard());
-    Preset* matroska =
-        registry.duplicatePreset(*registry.presetNamed(QStringLiteral("MP4")), QStringLiteral("MP4 as Matroska"));
-    auto* video = qobject_cast<VideoPreset*>(matroska);
-    ASSERT_NE(video, nullptr);
-    video->setContainer(Format::Container::mkv);
-    registry.savePreset(*matroska);
-    const auto removed = qScopeGuard([&] { registry.removePreset(*matroska); });
+    const StoredMatroskaPreset matroska;
+    ASSERT_TRUE(matroska.isStored());
 
     struct Case
     {
@@ -256,7 +245,7 @@ TEST_F(TalvoCancelledRun, ASignalAtAnyStageEndsItsProgramsAndLeavesNothing)
         {"waiting", QStringLiteral("MP4"), {first, second}},
         {"probe", QStringLiteral("MP4"), {first}},
         {"encode", QStringLiteral("MP4"), {first}, false, SIGINT},
-        {"second-pass", QStringLiteral("MP4 as Matroska"), {first}},
+        {"second-pass", StoredMatroskaPreset::name(), {first}},
         {"metadata", QStringLiteral("MP4"), {first}, true},
         {"read-back", QStringLiteral("MP3"), {tone}},
         {"helper", QStringLiteral("GIF Animation"), {first}},

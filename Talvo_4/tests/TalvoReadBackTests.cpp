@@ -3,6 +3,7 @@
 // words that name it, the run goes on to its end, and nothing stays at the
 // output's name.
 
+#include "StoredMatroskaPreset.h"
 #include "TalvoTestSupport.h"
 
 #include "TalvoKit/Presets/PresetRegistry.h"
@@ -99,20 +100,13 @@ TEST_F(TalvoReadBack, AMatroskaOutputWithoutAFrameFails)
     const QString destination = path(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(destination));
 
-    // The preset goes into the kit's store as the program reads it.
-    const std::unique_ptr<SettingsManager> store =
-        SettingsManager::withGroupIdentifier(QStringLiteral("group.halvard.TalvoKit"));
-    PresetRegistry registry(*store, PresetRegistry::Configuration::standard());
-    Preset* matroska =
-        registry.duplicatePreset(*registry.presetNamed(QStringLiteral("MP4")), QStringLiteral("MP4 as Matroska"));
-    auto* video = qobject_cast<VideoPreset*>(matroska);
-    ASSERT_NE(video, nullptr);
-    video->setContainer(Format::Container::mkv);
-    registry.savePreset(*matroska);
+    std::optional<StoredMatroskaPreset> matroska;
+    matroska.emplace();
+    ASSERT_TRUE(matroska->isStored());
     const RunResult result = runTalvo({QStringLiteral("convert"), QStringLiteral("--preset"),
-                                       QStringLiteral("MP4 as Matroska"), QStringLiteral("--destination"), destination,
+                                       StoredMatroskaPreset::name(), QStringLiteral("--destination"), destination,
                                        source});
-    registry.removePreset(*matroska);
+    matroska.reset();
     EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
     EXPECT_TRUE(result.standardOutput.isEmpty()) << result.standardOutput.toStdString();
     EXPECT_TRUE(result.standardError.contains(QStringLiteral("talvo: past-its-end.mp4: ")))

@@ -35,19 +35,6 @@ Outcome<T> waitBounded(QCoro::Task<T> task)
     return outcome;
 }
 
-QString describe(std::exception_ptr failure)
-{
-    if (!failure)
-        return QStringLiteral("no error");
-    try {
-        std::rethrow_exception(failure);
-    } catch (const HVError& error) {
-        return error.errorDescription();
-    } catch (...) {
-        return QStringLiteral("another error");
-    }
-}
-
 class ExifToolRoads : public ::testing::Test
 {
 protected:

@@ -59,19 +59,6 @@ bool processGone(qint64 pid)
     return !status || !status->isRunning();
 }
 
-QString describe(std::exception_ptr failure)
-{
-    if (!failure)
-        return QStringLiteral("no error");
-    try {
-        std::rethrow_exception(failure);
-    } catch (const HVError& error) {
-        return error.errorDescription();
-    } catch (...) {
-        return QStringLiteral("another error");
-    }
-}
-
 // Waits for the task at most two minutes, so that a fault shows as a
 // failure rather than a hang.
 template<typename T>

@@ -24,19 +24,6 @@ using namespace MetadataTesting;
 
 namespace {
 
-QString describe(std::exception_ptr failure)
-{
-    if (!failure)
-        return QStringLiteral("no error");
-    try {
-        std::rethrow_exception(failure);
-    } catch (const HVError& error) {
-        return error.errorDescription();
-    } catch (...) {
-        return QStringLiteral("another error");
-    }
-}
-
 // Every entry of the folder, hidden ones included.
 QStringList folderEntries(const QString& path)
 {
