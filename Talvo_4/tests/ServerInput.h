@@ -6,6 +6,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QList>
 #include <QPoint>
 #include <QTest>
 
@@ -82,6 +83,66 @@ inline void click(QPoint at)
     fake(XCB_BUTTON_PRESS, 1);
     fake(XCB_BUTTON_RELEASE, 1);
 }
+
+// The display's input as it was, for a scope: the window or mode that had
+// the keyboard focus has it again at the end (whatever took it meanwhile:
+// a window manager that ended, another program's window that went), the
+// pointer is back where it was, and the window managers' word on the root
+// window that they handle activation (_NET_SUPPORTED, which they leave
+// behind when they end) goes where there was none: Qt then gives its
+// windows the focus itself again, as on a display that never had one.
+class ScopedDisplayState final
+{
+public:
+    ScopedDisplayState()
+    {
+        xcb_connection_t* x11 = HV::Testing::xcbConnection();
+        const xcb_window_t root = HV::Testing::xcbRootWindow(x11);
+        const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+            xcb_get_input_focus_reply(x11, xcb_get_input_focus(x11), nullptr), &std::free);
+        if (focus) {
+            m_focus = focus->focus;
+            m_revertTo = focus->revert_to;
+        }
+        const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+            xcb_query_pointer_reply(x11, xcb_query_pointer(x11, root), nullptr), &std::free);
+        if (pointer)
+            m_pointer = QPoint(pointer->root_x, pointer->root_y);
+        for (const char* name : {"_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK"}) {
+            const xcb_atom_t atom = HV::Testing::xcbAtom(x11, name);
+            const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+                xcb_get_property_reply(x11, xcb_get_property(x11, 0, root, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+                                       nullptr),
+                &std::free);
+            if (!property || property->type == XCB_ATOM_NONE)
+                m_absent.append(atom);
+        }
+    }
+    ~ScopedDisplayState()
+    {
+        xcb_connection_t* x11 = HV::Testing::xcbConnection();
+        const xcb_window_t root = HV::Testing::xcbRootWindow(x11);
+        for (const xcb_atom_t atom : std::as_const(m_absent))
+            xcb_delete_property(x11, root, atom);
+        xcb_warp_pointer(x11, XCB_NONE, root, 0, 0, 0, 0, int16_t(m_pointer.x()), int16_t(m_pointer.y()));
+        // A window that had the focus may have gone since: the pointer's
+        // root then.
+        const xcb_void_cookie_t cookie = xcb_set_input_focus_checked(x11, m_revertTo, m_focus, XCB_CURRENT_TIME);
+        if (xcb_generic_error_t* error = xcb_request_check(x11, cookie)) {
+            std::free(error);
+            xcb_set_input_focus(x11, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+        }
+        xcb_flush(x11);
+    }
+    ScopedDisplayState(const ScopedDisplayState&) = delete;
+    ScopedDisplayState& operator=(const ScopedDisplayState&) = delete;
+
+private:
+    xcb_window_t m_focus = XCB_INPUT_FOCUS_POINTER_ROOT;
+    uint8_t m_revertTo = XCB_INPUT_FOCUS_POINTER_ROOT;
+    QPoint m_pointer;
+    QList<xcb_atom_t> m_absent;
+};
 
 // Alt+Tab as a hand types it: Alt is released only once the window manager
 // has taken the keyboard for its switch, or has switched already (at the

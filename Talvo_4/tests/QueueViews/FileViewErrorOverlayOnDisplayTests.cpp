@@ -64,6 +64,7 @@ TEST_F(FileViewErrorOverlayOnDisplay, RetryFollowsAltHeldAndReleasedOutsideTheWi
         GTEST_SKIP() << "needs an X display with XTEST";
     TalvoSettings::application().setDidShowIntro(true);
     const ScopedDeclaredScenes scenes;
+    const ServerInput::ScopedDisplayState displayState;
     int run = 0;
     const std::optional<QString> none = HV::Testing::ScopedWindowManager::underEach([&](const QString& program) {
         SCOPED_TRACE(program.toStdString());
@@ -184,6 +185,11 @@ TEST_F(FileViewErrorOverlayOnDisplay, RetryFollowsAltHeldAndReleasedOutsideTheWi
             EXPECT_EQ(good->conversion(), converted);
             ServerInput::release(ServerInput::altKey);
         }
+        // The application learns that Alt is up from the pointer's next
+        // move over its window (it saw no release), so that no test after
+        // this one starts with Alt held.
+        ServerInput::movePointer(centreOf(&window));
+        EXPECT_TRUE(HV::Testing::waitUntil([] { return QGuiApplication::keyboardModifiers() == Qt::NoModifier; }));
         window.close();
     });
     if (none)
