@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -98,6 +99,10 @@ PresetList::PresetList(PresetRegistry& registry, QWidget* parent) : QWidget(pare
     });
     connect(&m_registry, &PresetRegistry::availablePresetsChanged, this, &PresetList::scheduleRebuild);
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        // A row the keys chose is brought into sight, also where the window
+        // shows only part of the list; a click leaves it under the pointer.
+        if (item && QGuiApplication::mouseButtons() == Qt::NoButton)
+            revealCurrentRow();
         if (m_rebuilding || !item)
             return;
         auto* row = qobject_cast<PresetCell*>(m_list->itemWidget(item));
@@ -196,10 +201,28 @@ void PresetList::setSelection(Preset* preset)
         auto* cell = qobject_cast<PresetCell*>(m_list->itemWidget(m_list->item(row)));
         if (cell && cell->preset() == preset) {
             m_list->setCurrentRow(row);
-            m_list->scrollToItem(m_list->item(row));
+            revealCurrentRow();
         }
     }
     m_rebuilding = rebuilding;
+}
+
+void PresetList::revealCurrentRow()
+{
+    QListWidgetItem* item = m_list->currentItem();
+    if (!item)
+        return;
+    m_list->scrollToItem(item);
+    // The areas the list lies in scroll too, the innermost first (a pane
+    // that scrolls, the settings window cut to a small screen).
+    const QRect row = m_list->visualItemRect(item);
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(m_list))
+            continue;
+        const QRect shown(m_list->viewport()->mapTo(area->widget(), row.topLeft()), row.size());
+        area->ensureVisible(shown.center().x(), shown.center().y(), 0, shown.height() / 2 + 1);
+    }
 }
 
 void PresetList::reveal(const Preset* preset)

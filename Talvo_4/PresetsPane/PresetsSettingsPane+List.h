@@ -25,8 +25,10 @@ class QToolButton;
 // stop whose rows the arrow keys walk (Space switches the current row on or
 // off, the menu key opens its menu). A fresh duplicate's name field takes
 // the keyboard focus when its row first comes on screen; typing in the
-// search field only filters. It follows the registry and the names. Main
-// thread.
+// search field only filters. The row the keys or the pane choose is
+// scrolled into sight, in the list and in whatever scrolls around it (the
+// settings window on a small screen). It follows the registry and the
+// names. Main thread.
 class PresetList final : public QWidget
 {
     Q_OBJECT
@@ -65,6 +67,7 @@ Q_SIGNALS:
 private:
     void scheduleRebuild();
     void rebuild();
+    void revealCurrentRow();
 
     PresetRegistry& m_registry;
     QLineEdit* m_search = nullptr;

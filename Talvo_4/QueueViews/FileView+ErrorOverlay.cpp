@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -155,7 +156,11 @@ FileViewErrorOverlay::FileViewErrorOverlay(MediaFile& file, ConversionError erro
 
     connect(m_reportButton, &QPushButton::clicked, this, &FileViewErrorOverlay::report);
     connect(m_retryButton, &QPushButton::clicked, this, &FileViewErrorOverlay::retry);
-    // Alt switches Retry to Retry All from its next press or release on.
+    // Alt switches Retry to Retry All from its next press or release on
+    // (in any window of the application), or once the keys are read again.
+    m_releaseWatch = new QTimer(this);
+    m_releaseWatch->setInterval(150);
+    connect(m_releaseWatch, &QTimer::timeout, this, &FileViewErrorOverlay::readOptionKey);
     qApp->installEventFilter(this);
     HV::errorAlert(this, &m_errorManager);
     refresh();
@@ -199,13 +204,40 @@ bool FileViewErrorOverlay::eventFilter(QObject* watched, QEvent* event)
         QToolTip::hideText();
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-        const bool down = event->type() == QEvent::KeyPress;
-        if (down != m_isOptionKeyDown) {
-            m_isOptionKeyDown = down;
-            refresh();
-        }
+        setOptionKeyDown(event->type() == QEvent::KeyPress);
+    } else if (event->type() == QEvent::ApplicationStateChange
+               || ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+                   && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+               || (watched == m_retryButton && event->type() == QEvent::Enter)) {
+        // Alt may have been pressed or released where this application saw
+        // no key: in another program, or while the window manager held the
+        // keyboard (Alt+Tab, Alt+F4). The keys held are read afresh when a
+        // window gains or loses the focus and when the pointer comes to the
+        // button, so that the title says what a click will do.
+        readOptionKey();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FileViewErrorOverlay::setOptionKeyDown(bool down)
+{
+    // No window is told of a release the window manager took (a switch
+    // that keeps the keyboard until Alt is up, as Alt+Tab does in some):
+    // while the title says "Retry All", the keys are read again a few times
+    // a second, until Alt is up.
+    if (down)
+        m_releaseWatch->start();
+    else
+        m_releaseWatch->stop();
+    if (down == m_isOptionKeyDown)
+        return;
+    m_isOptionKeyDown = down;
+    refresh();
+}
+
+void FileViewErrorOverlay::readOptionKey()
+{
+    setOptionKeyDown(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
 }
 
 void FileViewErrorOverlay::paintEvent(QPaintEvent*)

@@ -18,6 +18,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 class CircularProgressView;
 
 // What a row shows over a conversion that failed, under the row's header
@@ -33,7 +34,13 @@ class CircularProgressView;
 // the report with the address used last (after asking) or opens the report
 // sheet.
 // "Retry" ("Retry All" while Alt is held) makes the file, or in a
-// stitching group every file, ready to convert again.
+// stitching group every file, ready to convert again. The title follows
+// Alt's presses and releases in the application's windows from the first
+// after the overlay shows; the keys held are read again when a window of
+// the application gains or loses the focus and when the pointer enters
+// the button, and while the title says "Retry All", so a release the
+// application never saw (Alt+Tab, Alt+F4, another program) leaves no
+// "Retry All" behind.
 class FileViewErrorOverlay final : public QWidget
 {
     Q_OBJECT
@@ -81,6 +88,8 @@ protected:
 private:
     void refresh();
     void refreshButtonTitles();
+    void setOptionKeyDown(bool down);
+    void readOptionKey();
     void showCommonError();
     void showLastEmailConfirmation(const QString& address);
     void showReportDetails();
@@ -107,4 +116,5 @@ private:
     QLabel* m_statusLabel = nullptr;
     QPointer<QMessageBox> m_alert;
     QPointer<ErrorDetailView> m_sheet;
+    QTimer* m_releaseWatch = nullptr;
 };

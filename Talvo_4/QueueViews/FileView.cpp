@@ -220,6 +220,10 @@ bool FileView::isAtRest() const
 {
     if (m_disposed || m_dragging || m_startButton->isStarting() || m_dropOverlay->isBusy())
         return false;
+    // A control with the keyboard focus keeps its file: a key acts on the
+    // file the user reached, not on one the row took as it scrolled away.
+    if (const QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        return false;
     // A sheet, menu, question or alert of the row's that is open.
     const QList<QWidget*> parts = findChildren<QWidget*>();
     return std::none_of(parts.begin(), parts.end(), [](const QWidget* part) { return part->isWindow() && part->isVisible(); });
@@ -382,13 +386,19 @@ QRect FileView::failureRect() const
     return QRect(0, top, width(), height() - top);
 }
 
-void FileView::orderTabStops()
+QList<QWidget*> FileView::tabStops() const
 {
-    QList<QWidget*> stops{m_startButton->button()};
+    QList<QWidget*> stops{m_header->titleLabel()->renameButton(), m_startButton->button()};
     stops << m_buttons->tabStops();
     if (const auto* overlay = qobject_cast<const FileViewErrorOverlay*>(m_failureOverlay))
         stops << overlay->tabStops();
     stops << m_cancelButton;
+    return stops;
+}
+
+void FileView::orderTabStops()
+{
+    const QList<QWidget*> stops = tabStops();
     for (qsizetype index = 1; index < stops.size(); ++index)
         QWidget::setTabOrder(stops[index - 1], stops[index]);
 }

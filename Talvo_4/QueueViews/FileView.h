@@ -36,10 +36,10 @@ class QLabel;
 // it asks for the thumbnail the first time it is shown. The group view
 // decides its width.
 //
-// Tab walks the row's controls in the order they show: the start button,
-// the tools left to right, a failure's message and buttons, then the
-// cancel button; the Menu key and Shift+F10 on any of them open the row's
-// gear menu.
+// Tab walks the row's controls in the order they show: the title's rename
+// button (while it shows), the start button, the tools left to right, a
+// failure's message and buttons, then the cancel button; the Menu key and
+// Shift+F10 on any of them open the row's gear menu.
 class FileView final : public QWidget
 {
     Q_OBJECT
@@ -71,7 +71,8 @@ public:
     // Only a row at rest takes another file.
     void setFile(MediaFile& file);
     // Whether nothing of the row's is under way: no drag of it or onto it,
-    // no start, no drop being read, no sheet, menu or question open.
+    // no start, no drop being read, no sheet, menu or question open, and
+    // no control of it has the keyboard focus.
     bool isAtRest() const;
 
     MediaFile* file() const { return m_file; }
@@ -103,6 +104,10 @@ public:
     double opacity() const;
     // Whether a drag of this row runs now.
     bool isDragging() const { return m_dragging; }
+
+    // The row's Tab stops in their order, shown or not (the list puts the
+    // rows' stops one after the other).
+    QList<QWidget*> tabStops() const;
 
     // Lets the row go: at once, or, while its drag runs, hidden and out of
     // its parent until the drag has ended (a drop may take its file away

@@ -154,6 +154,29 @@ GroupViewHeader::GroupViewHeader(ConversionGroup& group, QWidget* parent) : QWid
 
 GroupViewHeader::~GroupViewHeader() = default;
 
+QList<QWidget*> GroupViewHeader::tabStops() const
+{
+    // The bar's controls in the order they were made, which is their order
+    // in the bar (the title's buttons come and go within the title); a
+    // control that hands its focus on is reached through the one it hands
+    // it to, and a menu or dialog is a window of its own.
+    QList<QWidget*> stops;
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) && !control->focusProxy() && control->window() == window())
+            stops << control;
+    }
+    return stops;
+}
+
+void GroupViewHeader::leaveTabOrder()
+{
+    // A click still acts on them; it leaves the focus where it was.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control->window() == window())
+            control->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
 int GroupViewHeader::preferredHeight()
 {
     return std::max(HeaderTitleView::preferredHeight(), 28) + 8;

@@ -42,6 +42,11 @@ public:
     static bool showsStartButton(const ConversionGroup& group);
 
     ConversionGroup* group() const { return m_group; }
+    // The header's Tab stops, shown or not, left to right.
+    QList<QWidget*> tabStops() const;
+    // Takes the header's controls out of the Tab order and the focus (for a
+    // copy of a header whose group's own is reached by the keyboard).
+    void leaveTabOrder();
     QToolButton* startButton() const { return m_startButton; }
     PresetPicker* presetPicker() const { return m_presetPicker; }
     HeaderTitleView* titleView() const { return m_titleView; }

@@ -179,6 +179,7 @@ void GroupView::dispose()
             view->dispose();
     }
     m_fileViews.clear();
+    m_rowOrder.clear();
     hide();
     deleteLater();
 }
@@ -252,8 +253,9 @@ void GroupView::relayout(bool layoutChanged)
     const int contentTop = headerHeight() + spacing;
     const bool expanded = m_group->uiState().isExpanded;
     const bool stitching = m_group->customizations().isStitching;
+    QList<FileView*> rows;
     if (expanded && stitching && !m_group->files().isEmpty()) {
-        layoutStrip(contentTop);
+        rows = layoutStrip(contentTop);
     } else {
         if (m_strip) {
             QHash<const MediaFile*, QPointer<FileView>> stripViews;
@@ -272,7 +274,7 @@ void GroupView::relayout(bool layoutChanged)
             m_links.clear();
         }
         if (expanded) {
-            layoutGrid(contentTop);
+            rows = layoutGrid(contentTop);
         } else {
             QHash<const MediaFile*, QPointer<FileView>> views = std::exchange(m_fileViews, {});
             disposeFileViews(views);
@@ -284,9 +286,30 @@ void GroupView::relayout(bool layoutChanged)
     m_moveOverlay->raise();
     if (layoutChanged)
         update();
+    // The focus chain follows the rows only where they came, went or moved
+    // among each other.
+    const bool reordered = rows.size() != m_rowOrder.size()
+                           || !std::equal(rows.begin(), rows.end(), m_rowOrder.begin(),
+                                          [](const FileView* row, const QPointer<FileView>& before) { return row == before; });
+    if (reordered) {
+        m_rowOrder = QList<QPointer<FileView>>(rows.begin(), rows.end());
+        Q_EMIT tabStopsChanged();
+    }
 }
 
-void GroupView::layoutGrid(int contentTop)
+QList<QWidget*> GroupView::tabStops() const
+{
+    QList<QWidget*> stops;
+    if (auto* header = qobject_cast<GroupViewHeader*>(m_header))
+        stops << header->tabStops();
+    for (const QPointer<FileView>& row : m_rowOrder) {
+        if (row)
+            stops << row->tabStops();
+    }
+    return stops;
+}
+
+QList<FileView*> GroupView::layoutGrid(int contentTop)
 {
     QHash<const MediaFile*, QPointer<FileView>> previous = std::exchange(m_fileViews, {});
     const ConversionGroup::MediaFiles& files = m_group->files();
@@ -334,6 +357,7 @@ void GroupView::layoutGrid(int contentTop)
             ++view;
         }
     }
+    QList<FileView*> rows;
     for (const Cell& cell : std::as_const(cells)) {
         FileView* view = nullptr;
         if (!previous.contains(cell.file))
@@ -352,10 +376,12 @@ void GroupView::layoutGrid(int contentTop)
             view->setGeometry(cell.frame);
         }
         view->show();
+        rows << view;
     }
     for (FileView* view : std::as_const(spare))
         rowPool().put(view);
     disposeFileViews(previous);
+    return rows;
 }
 
 void GroupView::setRowPool(FileViewPool* pool)
@@ -368,7 +394,7 @@ FileViewPool& GroupView::rowPool()
     return m_sharedPool ? *m_sharedPool : m_ownPool;
 }
 
-void GroupView::layoutStrip(int contentTop)
+QList<FileView*> GroupView::layoutStrip(int contentTop)
 {
     if (!m_strip) {
         m_strip = new QScrollArea(this);
@@ -376,6 +402,9 @@ void GroupView::layoutStrip(int contentTop)
         m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_strip->setWidgetResizable(false);
+        // Not a Tab stop of its own: it scrolls to the row whose control
+        // the keyboard reaches.
+        m_strip->setFocusPolicy(Qt::NoFocus);
         m_strip->viewport()->setBackgroundRole(QPalette::Window);
         m_strip->viewport()->setAutoFillBackground(true);
         m_stripContent = new QWidget;
@@ -390,10 +419,12 @@ void GroupView::layoutStrip(int contentTop)
     const int cell = int(minimumFileViewWidth);
     const int linkWidth = 24;
     int x = 0;
+    QList<FileView*> rows;
     for (qsizetype index = 0; index < files.size(); ++index) {
         FileView* view = takeOrMakeFileView(*files[index], previous, m_stripContent);
         view->setGeometry(x + cellInset, 0, cell - 2 * cellInset, FileView::cardHeight);
         view->show();
+        rows << view;
         x += cell;
         if (index + 1 < files.size()) {
             auto* link = new QLabel(m_stripContent);
@@ -412,6 +443,7 @@ void GroupView::layoutStrip(int contentTop)
     }
     m_stripContent->resize(x, FileView::cardHeight);
     disposeFileViews(previous);
+    return rows;
 }
 
 void GroupView::resizeEvent(QResizeEvent* event)

@@ -79,6 +79,9 @@ public:
 
     // The rows that exist now, in file order.
     QList<FileView*> fileViews() const;
+    // The header's Tab stops, then those of the rows that exist, in the
+    // order the rows show.
+    QList<QWidget*> tabStops() const;
     FileView* fileView(const MediaFile& file) const;
     QWidget* header() const { return m_header; }
     QScrollArea* stitchingStrip() const { return m_strip; }
@@ -99,6 +102,12 @@ public:
     // dragged stays until its drag has ended).
     void dispose();
 
+Q_SIGNALS:
+    // Other rows show, or the rows moved among each other: the rows' Tab
+    // stops are to be put in order again. Emitted at the end of the layout
+    // that made the change.
+    void tabStopsChanged();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -112,8 +121,9 @@ private:
     // the layout itself repaints the whole view; a moved visible area only
     // paints the rows it brings.
     void relayout(bool layoutChanged = true);
-    void layoutGrid(int contentTop);
-    void layoutStrip(int contentTop);
+    // Each returns the rows it shows, in their order.
+    QList<FileView*> layoutGrid(int contentTop);
+    QList<FileView*> layoutStrip(int contentTop);
     FileView* takeOrMakeFileView(MediaFile& file, QHash<const MediaFile*, QPointer<FileView>>& existing,
                                  QWidget* parent);
     void disposeFileViews(QHash<const MediaFile*, QPointer<FileView>>& views);
@@ -131,6 +141,8 @@ private:
     QWidget* m_stripContent = nullptr;
     QWidget* m_moveOverlay = nullptr;
     QHash<const MediaFile*, QPointer<FileView>> m_fileViews;
+    // The rows shown, in their order: the order of their Tab stops.
+    QList<QPointer<FileView>> m_rowOrder;
     QList<QLabel*> m_links;
     bool m_draggingInside = false;
     QPointer<FileViewPool> m_sharedPool;

@@ -1,6 +1,8 @@
 #include "Talvo_4/Shell/ConversionsQueueView.h"
 
+#include "Talvo_4/QueueViews/FileView.h"
 #include "Talvo_4/QueueViews/FileViewPool.h"
+#include "Talvo_4/QueueViews/GroupView+Header.h"
 #include "Talvo_4/QueueViews/GroupView.h"
 #include "Talvo_4/QueueViews/PendingFilesView.h"
 #include "Talvo_4/Shared/WindowHeaderView.h"
@@ -8,6 +10,7 @@
 #include "TalvoKit/Queue/ConversionGroup.h"
 #include "TalvoKit/Queue/ConversionQueue.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -43,6 +46,10 @@ protected:
         if (!by.isNull())
             viewport()->scroll(by.x(), by.y());
     }
+
+    // The list scrolls the newly focused control into sight itself, clear
+    // of what lies over its top (QScrollArea's own scroll ignores that).
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
 } // namespace
@@ -62,7 +69,6 @@ ConversionsQueueView::ConversionsQueueView(QWidget* parent) : QWidget(parent)
     m_content->setBackgroundRole(QPalette::Window);
     m_content->setAutoFillBackground(true);
     m_scrollArea->setWidget(m_content);
-    m_scrollArea->viewport()->installEventFilter(this);
     m_scrollArea->verticalScrollBar()->setSingleStep(40);
     connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         updateVisibleGroups();
@@ -81,13 +87,20 @@ ConversionsQueueView::ConversionsQueueView(QWidget* parent) : QWidget(parent)
     m_backdropOverScrollBar = new WindowHeaderView(backdropHeight, this);
     m_backdropOverScrollBar->hide();
 
+    connect(qApp, &QApplication::focusChanged, this, &ConversionsQueueView::revealFocus);
+    // The viewport's resizes, and the keys of the window (see eventFilter).
+    qApp->installEventFilter(this);
+
     m_observations << HV::Observable::observe(&ConversionQueue::shared(), &ConversionQueue::groupsChanged,
                                               &ConversionQueue::groups,
                                               [this](ConversionQueue*, auto&&) { followGroups(); });
     followGroups();
 }
 
-ConversionsQueueView::~ConversionsQueueView() = default;
+ConversionsQueueView::~ConversionsQueueView()
+{
+    qApp->removeEventFilter(this);
+}
 
 void ConversionsQueueView::followGroups()
 {
@@ -229,6 +242,8 @@ void ConversionsQueueView::updateVisibleGroups()
         if (!view || view->group() != entry.group.data()) {
             view = new GroupView(*entry.group, m_content);
             view->setRowPool(m_rowPool);
+            connect(view, &GroupView::tabStopsChanged, this, [this] { m_tabStopsStale = true; });
+            m_tabStopsStale = true;
         }
         m_groupViews.insert(entry.group.data(), view);
         view->setGeometry(entry.frame);
@@ -240,6 +255,66 @@ void ConversionsQueueView::updateVisibleGroups()
         if (view)
             view->dispose();
     }
+}
+
+void ConversionsQueueView::orderTabStops()
+{
+    m_tabStopsStale = false;
+    QList<QWidget*> stops;
+    for (GroupView* view : groupViews())
+        stops << view->tabStops();
+    // Each stop that does not follow the one before (widgets that take no
+    // focus may lie between) is moved behind it: the first group's first
+    // stop keeps the list's place in the window's order.
+    const auto follows = [](const QWidget* stop, const QWidget* before) {
+        const QWidget* previous = stop->previousInFocusChain();
+        while (previous != before && previous != stop && previous->focusPolicy() == Qt::NoFocus)
+            previous = previous->previousInFocusChain();
+        return previous == before;
+    };
+    for (qsizetype index = 1; index < stops.size(); ++index) {
+        if (!follows(stops[index], stops[index - 1]))
+            QWidget::setTabOrder(stops[index - 1], stops[index]);
+    }
+}
+
+void ConversionsQueueView::revealFocus(QWidget* previous, QWidget* focused)
+{
+    // Only a focus the keyboard moved: a click leaves the list where it is
+    // (a scroll under the pointer would move the click), and the focus a
+    // row hands on as it scrolls away and is hidden leaves it too.
+    if (!focused || !m_content->isAncestorOf(focused) || !focused->isVisible()
+        || (previous && !previous->isVisible()) || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    // The whole row or header of the control.
+    QWidget* shown = focused;
+    for (QWidget* up = focused; up && up != m_content; up = up->parentWidget()) {
+        if (qobject_cast<FileView*>(up) || qobject_cast<GroupViewHeader*>(up)) {
+            shown = up;
+            break;
+        }
+    }
+    // A stitching group's strip scrolls sideways to it first.
+    for (QWidget* up = shown->parentWidget(); up && up != m_content; up = up->parentWidget()) {
+        if (auto* strip = qobject_cast<QScrollArea*>(up)) {
+            strip->ensureWidgetVisible(shown, GroupView::cellInset, 0);
+            break;
+        }
+    }
+    // A row lies below its group's header, which is pinned over the rows
+    // that scroll under the title area.
+    const QRect frame(shown->mapTo(m_content, QPoint(0, 0)), shown->size());
+    const bool isHeader = qobject_cast<GroupViewHeader*>(shown) != nullptr;
+    const int clearTop = topInset + (isHeader ? 0 : GroupView::headerHeight() + GroupView::spacing);
+    const int scrollY = scrollPosition().y();
+    const int viewportHeight = m_scrollArea->viewport()->height();
+    int wanted = scrollY;
+    if (frame.top() < scrollY + clearTop || frame.height() > viewportHeight - clearTop)
+        wanted = frame.top() - clearTop;
+    else if (frame.bottom() + GroupView::spacing >= scrollY + viewportHeight)
+        wanted = frame.bottom() + 1 + GroupView::spacing - viewportHeight;
+    if (wanted != scrollY)
+        m_scrollArea->verticalScrollBar()->setValue(std::max(0, wanted));
 }
 
 void ConversionsQueueView::updatePinnedHeader()
@@ -262,6 +337,8 @@ void ConversionsQueueView::updatePinnedHeader()
         if (pinned) {
             m_pinnedHeader = GroupView::makeHeader(*pinned, m_scrollArea->viewport());
             m_pinnedHeader->setObjectName(QStringLiteral("PinnedGroupHeader"));
+            if (auto* header = qobject_cast<GroupViewHeader*>(m_pinnedHeader))
+                header->leaveTabOrder();
         }
     }
     if (!m_pinnedHeader)
@@ -299,5 +376,11 @@ bool ConversionsQueueView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
         relayout();
+    // The Tab stops are put in order before a key of the window is handled
+    // (Tab, Shift+Tab and a button's arrow keys follow them), not at each
+    // step of a scroll.
+    else if (m_tabStopsStale && event->type() == QEvent::KeyPress && watched->isWidgetType()
+             && static_cast<QWidget*>(watched)->window() == window())
+        orderTabStops();
     return QWidget::eventFilter(watched, event);
 }

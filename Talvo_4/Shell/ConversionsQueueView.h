@@ -35,7 +35,13 @@ class QScrollArea;
 // Only the groups near the visible area exist as widgets, and each builds
 // only its rows near it: the list's height follows from the groups alone.
 // Files added to a group (or a group added) out of sight are scrolled to.
-// Main thread.
+//
+// Tab walks the groups in their order, each header's controls and then its
+// rows', in the order the rows show; the control the keyboard moves the
+// focus to is scrolled into sight with its row or header (clear of the
+// title area and the pinned header), which builds the rows that follow it.
+// The pinned copy of a header takes no focus: the group's own header is
+// reached instead. Main thread.
 class ConversionsQueueView final : public QWidget
 {
     Q_OBJECT
@@ -92,6 +98,11 @@ private:
     void updateVisibleGroups();
     void updatePinnedHeader();
     void updateBackdrop();
+    // Puts the Tab stops of the groups that exist one after the other.
+    void orderTabStops();
+    // Scrolls the row or header of a control that the keyboard gave the
+    // focus into sight.
+    void revealFocus(QWidget* previous, QWidget* focused);
     // Scrolls the end of the group, where its new files are, into sight.
     void reveal(const ConversionGroup& group);
     // The blank under the last group, within the viewport.
@@ -113,5 +124,7 @@ private:
     QHash<const ConversionGroup*, qsizetype> m_fileCounts;
     int m_bottomOverlayHeight = 0;
     bool m_followedGroups = false;
+    // Rows came, went or moved since the Tab stops were last put in order.
+    bool m_tabStopsStale = false;
     ViewObservations m_observations;
 };
