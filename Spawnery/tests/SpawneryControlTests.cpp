@@ -1,6 +1,8 @@
 #include "Spawnery/tests/SpawneryTestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -427,4 +429,38 @@ TEST_F(QueueTests, AListenerToTheEndHandsTheKeptSlotOn)
     EXPECT_EQ(second->collectedOutput(Spawnery::OutputSet::all, {}), QStringLiteral("second"));
     EXPECT_FALSE(first->holdsQueueSlot());
     EXPECT_EQ(queue->activeTaskCount(), 0);
+}
+
+// A child that runs past its time limit is stopped with everything it
+// started, and the run fails in words that say so; a child that ends
+// within it is not touched.
+TEST_F(ControlTests, AChildPastItsTimeLimitIsStoppedWithItsGroupAndSaysSo)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString grandchild = folder.filePath(QStringLiteral("grandchild"));
+    auto stuck = shellTask(QStringLiteral("sleep 613 & echo $! > '%1'; wait").arg(grandchild));
+    stuck->setTimeLimit(std::chrono::milliseconds(300));
+    const Outcome outcome = runToEnd(*stuck);
+    const auto error = outcome.error<Spawnery::RunError>();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind(), Spawnery::ExecutionError::generic);
+    EXPECT_EQ(error->errorDescription().toStdString(), "The program sh did not end within 1 s.");
+    EXPECT_TRUE(stuck->passedTimeLimit());
+    EXPECT_EQ(stuck->error(), Spawnery::ExecutionError::generic);
+    ASSERT_TRUE(stuck->customError());
+    EXPECT_EQ(stuck->customError()->message.toStdString(), "The program sh did not end within 1 s.");
+    QFile written(grandchild);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const qint64 sleeper = written.readAll().trimmed().toLongLong();
+    ASSERT_GT(sleeper, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processState(sleeper).value_or('Z') == 'Z'; }, 10000));
+
+    auto quick = shellTask(QStringLiteral("echo done"));
+    quick->setTimeLimit(std::chrono::milliseconds(60000));
+    const Outcome ended = runToEnd(*quick);
+    ASSERT_TRUE(ended.result.has_value());
+    EXPECT_EQ(ended.result->output.toStdString(), "done");
+    EXPECT_FALSE(quick->passedTimeLimit());
+    EXPECT_FALSE(quick->error());
 }

@@ -99,6 +99,9 @@ ConversionsQueueView::ConversionsQueueView(QWidget* parent) : QWidget(parent)
 
 ConversionsQueueView::~ConversionsQueueView()
 {
+    // The rows and headers going after this body move the focus: no longer
+    // this view's to follow.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     qApp->removeEventFilter(this);
 }
 

@@ -180,7 +180,8 @@ protected:
             const QString secondHeader = QStringLiteral("header ") + m_second->name();
             if (key == Qt::Key_Tab
                 && (stops.constLast().control == QStringLiteral("Retry")
-                    || (stops.constLast().owner == secondHeader && stops.at(stops.size() - 2).owner != secondHeader))) {
+                    || (stops.constLast().owner == secondHeader
+                        && (stops.size() < 2 || stops.at(stops.size() - 2).owner != secondHeader)))) {
                 QTest::qWait(200);
                 HV::Testing::saveScreenshot(m_window.get(), QStringLiteral("GroupViewKeys-%1-%2-%3")
                                                                 .arg(m_window->width())
