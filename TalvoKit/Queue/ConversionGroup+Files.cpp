@@ -127,11 +127,12 @@ void ConversionGroup::cancelObservations(const MediaFile& file)
 namespace {
 
 // Stops a conversion that has not ended, so that nothing keeps converting a
-// file that left its group.
+// file that left its group: also one that writes its output's metadata or
+// reads it back, whose output then goes.
 void cancelIfActive(const std::shared_ptr<Conversion>& conversion)
 {
     if (conversion && conversion->state() != Conversion::State::finished)
-        conversion->cancel();
+        conversion->cancelAtAnyStage();
 }
 
 } // namespace

@@ -4,11 +4,15 @@
 #include "Talvo_4/QueueViews/GroupView.h"
 
 #include "TalvoKit/Media/VideoFile.h"
+#include "TalvoKit/Metadata/MetadataManager.h"
 #include "TalvoKit/tests/ConversionTestSupport.h"
+#include "TalvoKit/tests/MetadataStandIns.h"
 
 #include "HVCore/tests/ScopedHook.h"
 
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -133,6 +137,76 @@ TEST_F(FileCancelButtonTest, TheAnswersOverARunningConversion)
     }
     // Nothing was written for a cancelled conversion.
     EXPECT_TRUE(outputs().isEmpty()) << outputs().join(QStringLiteral(", ")).toStdString();
+}
+
+// A cancel from the window reaches a conversion that writes its output's
+// metadata: the row's two answers that cancel, and the group's Remove All
+// Files. An ExifTool that hangs on its commands holds the conversion in its
+// metadata step; each way ends it cancelled, stops that ExifTool and leaves
+// nothing in the destination, neither the output nor a work folder.
+TEST_F(FileCancelButtonTest, TheWindowsCancelsReachTheMetadataStep)
+{
+    const struct {
+        const char* what;
+        // The answer to the row's question, or none for the group's removal.
+        const char* answer;
+        bool staysInGroup;
+    } cases[] = {
+        {"the row's Cancel Conversion", "Cancel Conversion", false},
+        {"the row's Cancel and Keep in Queue", "Cancel and Keep in Queue", true},
+        {"the group's Remove All Files", nullptr, false},
+    };
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    const auto restore = qScopeGuard([] {
+        MetadataManager::setCustomExifToolPath(std::nullopt);
+        QCoro::waitFor(MetadataManager::shared().shutDown());
+    });
+    int index = 0;
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        const QString exifTool = programs.filePath(QStringLiteral("exiftool-%1").arg(++index));
+        MetadataStandIns::writeExifTool(exifTool, {.staysOpen = false, .oneOffsHang = true});
+        MetadataManager::setCustomExifToolPath(exifTool);
+        const std::shared_ptr<MediaFile> file = clip(QStringLiteral("tagged-%1.mov").arg(index), 1);
+        ASSERT_NE(file, nullptr);
+        const auto converting = group(QStringLiteral("tagged-%1").arg(index), {file});
+        ASSERT_TRUE(converting->preset()->copyMetadata());
+        ShownGroup shown(*converting);
+        ASSERT_TRUE(finishes(converting->startConversion(file, true)));
+        const std::shared_ptr<Conversion> conversion = file->conversion();
+        ASSERT_NE(conversion, nullptr);
+        ASSERT_TRUE(HV::Testing::waitUntil(
+            [&] {
+                return MetadataStandIns::hangingRuns(exifTool) == 1
+                       && conversion->state() == Conversion::State::updatingMetadata;
+            },
+            60000))
+            << "the conversion did not reach its metadata step";
+        if (entry.answer) {
+            FileView* row = nullptr;
+            ASSERT_TRUE(HV::Testing::waitUntil([&] {
+                row = shown.row(*file);
+                return row && row->cancelButton()->accessibleName() == QStringLiteral("Cancel");
+            }));
+            QMessageBox* alert = pressCancel(*row);
+            ASSERT_NE(alert, nullptr);
+            EXPECT_TRUE(HV::Testing::pressButton(alert, QString::fromUtf8(entry.answer)));
+        } else {
+            converting->removeAllFiles();
+        }
+        EXPECT_TRUE(HV::Testing::waitUntil([&] { return conversion->state() == Conversion::State::finished; }, 10000))
+            << "the cancel did not reach the metadata step";
+        EXPECT_TRUE(conversion->isCancelled());
+        EXPECT_TRUE(HV::Testing::waitUntil([&] { return MetadataStandIns::hangingRuns(exifTool) == 0; }, 10000))
+            << "ExifTool was not stopped";
+        EXPECT_EQ(file->conversion(), nullptr);
+        EXPECT_EQ(converting->contains(*file), entry.staysInGroup);
+        EXPECT_TRUE(outputs().isEmpty()) << outputs().join(QStringLiteral(", ")).toStdString();
+        converting->removeAllFiles();
+        MetadataManager::setCustomExifToolPath(std::nullopt);
+        QCoro::waitFor(MetadataManager::shared().shutDown());
+    }
 }
 
 // Without an active conversion the file goes at once; a finished file of a
