@@ -69,6 +69,19 @@ QMessageBox* pressCancel(FileView& row)
     return QTest::qWaitForWindowExposed(alert) ? alert : nullptr;
 }
 
+// Presses the × of the file's row once it offers to cancel, and hands back
+// the question that opens.
+QMessageBox* pressCancel(const ShownGroup& shown, const MediaFile& file)
+{
+    FileView* row = nullptr;
+    const bool offered = HV::Testing::waitUntil([&] {
+        row = shown.row(file);
+        return row && row->cancelButton()->accessibleName() == QStringLiteral("Cancel");
+    });
+    EXPECT_TRUE(offered) << "the row does not offer to cancel";
+    return offered ? pressCancel(*row) : nullptr;
+}
+
 class FileCancelButtonTest : public QueueViewTest
 {
 };
@@ -97,12 +110,7 @@ TEST_F(FileCancelButtonTest, TheAnswersOverARunningConversion)
         const std::shared_ptr<Conversion> conversion = startRunning(*running, file);
         ASSERT_NE(conversion, nullptr);
         const std::optional<qint64> pid = conversion->task().processIdentifier();
-        FileView* row = nullptr;
-        ASSERT_TRUE(HV::Testing::waitUntil([&] {
-            row = shown.row(*file);
-            return row && row->cancelButton()->accessibleName() == QStringLiteral("Cancel");
-        }));
-        QMessageBox* alert = pressCancel(*row);
+        QMessageBox* alert = pressCancel(shown, *file);
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->text(), QStringLiteral("There is a conversion in progress. Do you want to cancel the conversion?"));
         EXPECT_EQ(alert->informativeText(), QStringLiteral("This action cannot be undone."));
@@ -184,12 +192,7 @@ TEST_F(FileCancelButtonTest, TheWindowsCancelsReachTheMetadataStep)
             60000))
             << "the conversion did not reach its metadata step";
         if (entry.answer) {
-            FileView* row = nullptr;
-            ASSERT_TRUE(HV::Testing::waitUntil([&] {
-                row = shown.row(*file);
-                return row && row->cancelButton()->accessibleName() == QStringLiteral("Cancel");
-            }));
-            QMessageBox* alert = pressCancel(*row);
+            QMessageBox* alert = pressCancel(shown, *file);
             ASSERT_NE(alert, nullptr);
             EXPECT_TRUE(HV::Testing::pressButton(alert, QString::fromUtf8(entry.answer)));
         } else {
@@ -260,12 +263,7 @@ TEST_F(FileCancelButtonTest, CancellingOneStitchedFileDetachesTheGroup)
         ASSERT_EQ(second->conversion(), shared);
         ASSERT_TRUE(HV::Testing::waitUntil([&] { return shared->task().processIdentifier().has_value(); }, 30000));
         const std::optional<qint64> pid = shared->task().processIdentifier();
-        FileView* row = nullptr;
-        ASSERT_TRUE(HV::Testing::waitUntil([&] {
-            row = shown.row(*second);
-            return row && row->cancelButton()->accessibleName() == QStringLiteral("Cancel");
-        }));
-        QMessageBox* alert = pressCancel(*row);
+        QMessageBox* alert = pressCancel(shown, *second);
         ASSERT_NE(alert, nullptr);
         EXPECT_TRUE(HV::Testing::pressButton(alert, QString::fromUtf8(answer)));
         EXPECT_TRUE(HV::Testing::waitUntil([&] { return !processRuns(pid); }, 10000));
