@@ -127,12 +127,11 @@ void ConversionGroup::cancelObservations(const MediaFile& file)
 namespace {
 
 // Stops a conversion that has not ended, so that nothing keeps converting a
-// file that left its group: also one that writes its output's metadata or
-// reads it back, whose output then goes.
+// file that left its group.
 void cancelIfActive(const std::shared_ptr<Conversion>& conversion)
 {
     if (conversion && conversion->state() != Conversion::State::finished)
-        conversion->cancelAtAnyStage();
+        conversion->cancel();
 }
 
 } // namespace

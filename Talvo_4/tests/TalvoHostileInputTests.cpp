@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -172,12 +173,15 @@ TEST_F(TalvoHostileInput, AQuestionWithoutASafeAnswerFailsTheFile)
 // probed at all: nobody would ever write into it.
 TEST_F(TalvoHostileInput, TheFirstSignalEndsARunThatIsStillReadingItsFiles)
 {
-    // An FFmpeg that never ends its probe of "slow" files.
+    // An FFmpeg that never ends its probe of "slow" files. Its sleep is told
+    // apart from those of the tests that run beside this one by its length.
+    const QString hanging = QStringLiteral("sleep 600.%1").arg(QRandomGenerator::global()->bounded(100000, 1000000));
     const QString fakes = path(QStringLiteral("bin"));
     QDir().mkpath(fakes);
     QFile fake(fakes + QStringLiteral("/ffmpeg"));
     ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
-    fake.write("#!/bin/sh\ncase \"$*\" in *slow*) sleep 600 & wait ;; *) exec /usr/bin/ffmpeg \"$@\" ;; esac\n");
+    fake.write("#!/bin/sh\ncase \"$*\" in *slow*) " + hanging.toLatin1()
+               + " & wait ;; *) exec /usr/bin/ffmpeg \"$@\" ;; esac\n");
     fake.close();
     fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString input = makeVideo(path(QStringLiteral("slow.mov")), 1);
@@ -191,7 +195,7 @@ TEST_F(TalvoHostileInput, TheFirstSignalEndsARunThatIsStillReadingItsFiles)
         ASSERT_TRUE(process.waitForStarted(10000));
         QElapsedTimer timer;
         timer.start();
-        while (processesMentioning(QStringLiteral("sleep 600")).isEmpty() && timer.elapsed() < 30000)
+        while (processesMentioning(hanging).isEmpty() && timer.elapsed() < 30000)
             QThread::msleep(50);
         ASSERT_FALSE(processesMentioning(input).isEmpty());
         signalProcess(process, signalNumber);
@@ -199,7 +203,7 @@ TEST_F(TalvoHostileInput, TheFirstSignalEndsARunThatIsStillReadingItsFiles)
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), status);
         EXPECT_TRUE(noChildLeft());
-        EXPECT_TRUE(noChildLeft(QStringLiteral("sleep 600")));
+        EXPECT_TRUE(noChildLeft(hanging));
     }
 
     const QString pipe = path(QStringLiteral("clip.mp4"));

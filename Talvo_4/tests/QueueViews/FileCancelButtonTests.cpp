@@ -147,22 +147,20 @@ TEST_F(FileCancelButtonTest, TheAnswersOverARunningConversion)
     EXPECT_TRUE(outputs().isEmpty()) << outputs().join(QStringLiteral(", ")).toStdString();
 }
 
-// A cancel from the window reaches a conversion that writes its output's
-// metadata: the row's two answers that cancel, and the group's Remove All
-// Files. An ExifTool that hangs on its commands holds the conversion in its
-// metadata step; each way ends it cancelled, stops that ExifTool and leaves
-// nothing in the destination, neither the output nor a work folder.
-TEST_F(FileCancelButtonTest, TheWindowsCancelsReachTheMetadataStep)
+// The row's cancel reaches a conversion that writes its output's metadata:
+// both answers that cancel. An ExifTool that hangs on its commands holds the
+// conversion in its metadata step; each answer ends it cancelled, stops that
+// ExifTool and leaves nothing in the destination, neither the output nor a
+// work folder. (A file removed from its group at that stage lets its
+// conversion end on its own, as the group's tests show.)
+TEST_F(FileCancelButtonTest, BothCancellingAnswersReachTheMetadataStep)
 {
     const struct {
-        const char* what;
-        // The answer to the row's question, or none for the group's removal.
         const char* answer;
         bool staysInGroup;
     } cases[] = {
-        {"the row's Cancel Conversion", "Cancel Conversion", false},
-        {"the row's Cancel and Keep in Queue", "Cancel and Keep in Queue", true},
-        {"the group's Remove All Files", nullptr, false},
+        {"Cancel Conversion", false},
+        {"Cancel and Keep in Queue", true},
     };
     QTemporaryDir programs;
     ASSERT_TRUE(programs.isValid());
@@ -172,7 +170,7 @@ TEST_F(FileCancelButtonTest, TheWindowsCancelsReachTheMetadataStep)
     });
     int index = 0;
     for (const auto& entry : cases) {
-        SCOPED_TRACE(entry.what);
+        SCOPED_TRACE(entry.answer);
         const QString exifTool = programs.filePath(QStringLiteral("exiftool-%1").arg(++index));
         MetadataStandIns::writeExifTool(exifTool, {.staysOpen = false, .oneOffsHang = true});
         MetadataManager::setCustomExifToolPath(exifTool);
@@ -191,13 +189,9 @@ TEST_F(FileCancelButtonTest, TheWindowsCancelsReachTheMetadataStep)
             },
             60000))
             << "the conversion did not reach its metadata step";
-        if (entry.answer) {
-            QMessageBox* alert = pressCancel(shown, *file);
-            ASSERT_NE(alert, nullptr);
-            EXPECT_TRUE(HV::Testing::pressButton(alert, QString::fromUtf8(entry.answer)));
-        } else {
-            converting->removeAllFiles();
-        }
+        QMessageBox* alert = pressCancel(shown, *file);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_TRUE(HV::Testing::pressButton(alert, QString::fromUtf8(entry.answer)));
         EXPECT_TRUE(HV::Testing::waitUntil([&] { return conversion->state() == Conversion::State::finished; }, 10000))
             << "the cancel did not reach the metadata step";
         EXPECT_TRUE(conversion->isCancelled());
