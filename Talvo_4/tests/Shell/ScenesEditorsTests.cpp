@@ -60,14 +60,17 @@ protected:
     }
 
     // The group header's "Manage Presets..." sheet.
-    QDialog* openManagement(MainWindow& window)
+    QDialog* openManagement(MainWindow& window, std::optional<MediaFile::FileType> type = std::nullopt)
     {
         // The header's picker as it stands once the group's changes have
-        // been shown.
+        // been shown: that of the group of the type, once a group that went
+        // has taken its header along.
         QPointer<PresetPicker> picker;
         EXPECT_TRUE(HV::Testing::waitUntil([&] {
             const QList<PresetPicker*> pickers = window.findChildren<PresetPicker*>();
-            picker = pickers.size() == 1 && pickers.first()->isVisible() ? pickers.first() : nullptr;
+            picker = pickers.size() == 1 && pickers.first()->isVisible() && (!type || pickers.first()->type() == type)
+                         ? pickers.first()
+                         : nullptr;
             return picker != nullptr;
         }));
         if (!picker)
@@ -156,7 +159,7 @@ TEST_F(ScenesEditorsTest, ThePresetSheetShowsTheDocumentAndFilterEditors)
     const std::shared_ptr<ConversionGroup> pictures = group(QStringLiteral("Pictures"), {picture()});
     JPEGPreset jpeg(QStringLiteral("com.halvard.test.scenes.jpeg"), QStringLiteral("JPEG"));
     pictures->setPreset(&jpeg);
-    QPointer<QDialog> sheet = openManagement(window);
+    QPointer<QDialog> sheet = openManagement(window, MediaFile::FileType::picture);
     ASSERT_TRUE(sheet);
     auto* filters = sheet->findChild<EditFiltersSection*>();
     ASSERT_TRUE(filters);
