@@ -164,16 +164,17 @@ TEST_F(FileCancelButtonTest, BothCancellingAnswersReachTheMetadataStep)
     };
     QTemporaryDir programs;
     ASSERT_TRUE(programs.isValid());
-    const auto restore = qScopeGuard([] {
-        MetadataManager::setCustomExifToolPath(std::nullopt);
-        QCoro::waitFor(MetadataManager::shared().shutDown());
-    });
     int index = 0;
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.answer);
         const QString exifTool = programs.filePath(QStringLiteral("exiftool-%1").arg(++index));
         MetadataStandIns::writeExifTool(exifTool, {.staysOpen = false, .oneOffsHang = true});
         MetadataManager::setCustomExifToolPath(exifTool);
+        // Each case's ExifTool and what the pool learnt of it go with the case.
+        const auto restore = qScopeGuard([] {
+            MetadataManager::setCustomExifToolPath(std::nullopt);
+            QCoro::waitFor(MetadataManager::shared().shutDown());
+        });
         const std::shared_ptr<MediaFile> file = clip(QStringLiteral("tagged-%1.mov").arg(index), 1);
         ASSERT_NE(file, nullptr);
         const auto converting = group(QStringLiteral("tagged-%1").arg(index), {file});
@@ -201,8 +202,6 @@ TEST_F(FileCancelButtonTest, BothCancellingAnswersReachTheMetadataStep)
         EXPECT_EQ(converting->contains(*file), entry.staysInGroup);
         EXPECT_TRUE(outputs().isEmpty()) << outputs().join(QStringLiteral(", ")).toStdString();
         converting->removeAllFiles();
-        MetadataManager::setCustomExifToolPath(std::nullopt);
-        QCoro::waitFor(MetadataManager::shared().shutDown());
     }
 }
 
